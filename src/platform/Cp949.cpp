@@ -1,0 +1,134 @@
+#include "platform/Cp949.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace {
+
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from))
+    {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("iconv cannot convert to code page 949");
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts in; on a sequence the target lacks, writes `replacement` and skips `skip` input bytes.
+    QByteArray run(const QByteArray& in, const QByteArray& replacement, int unitBytes)
+    {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        QByteArray out;
+        out.resize(in.size() * 2 + 8);
+        char* src = const_cast<char*>(in.constData());
+        size_t srcLeft = in.size();
+        char* dst = out.data();
+        size_t dstLeft = out.size();
+        while (srcLeft > 0) {
+            if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1))
+                break;
+            if (errno == E2BIG) {
+                const auto used = dst - out.data();
+                out.resize(out.size() * 2);
+                dst = out.data() + used;
+                dstLeft = out.size() - used;
+                continue;
+            }
+            // EILSEQ or EINVAL: replace one unit (a whole surrogate pair for UTF-16).
+            size_t skip = unitBytes;
+            if (unitBytes == 2 && srcLeft >= 4) {
+                const char16_t u = static_cast<unsigned char>(src[0]) | (static_cast<unsigned char>(src[1]) << 8);
+                if (u >= 0xD800 && u < 0xDC00)
+                    skip = 4;
+            }
+            if (unitBytes == 1 && srcLeft >= 2 && static_cast<unsigned char>(src[0]) >= 0x81)
+                skip = 2;
+            skip = std::min(skip, srcLeft);
+            src += skip;
+            srcLeft -= skip;
+            if (dstLeft < static_cast<size_t>(replacement.size()) + 4) {
+                const auto used = dst - out.data();
+                out.resize(out.size() * 2 + replacement.size());
+                dst = out.data() + used;
+                dstLeft = out.size() - used;
+            }
+            memcpy(dst, replacement.constData(), replacement.size());
+            dst += replacement.size();
+            dstLeft -= replacement.size();
+        }
+        out.resize(dst - out.data());
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Converter& encoder()
+{
+    thread_local Converter c("CP949", "UTF-16LE");
+    return c;
+}
+
+Converter& decoder()
+{
+    thread_local Converter c("UTF-16LE", "CP949");
+    return c;
+}
+
+} // namespace
+
+namespace cp949 {
+
+QByteArray encode(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return encoder().run(utf16, "?", 2);
+}
+
+QString decode(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    static const QByteArray replacement("?\0", 2);
+    const QByteArray utf16 = decoder().run(bytes, replacement, 1);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(utf16.constData()), utf16.size() / 2);
+}
+
+int byteLength(const QString& text)
+{
+    return encode(text).size();
+}
+
+int wholeCharPrefix(const QByteArray& bytes, int maxBytes)
+{
+    int i = 0;
+    while (i < bytes.size()) {
+        const int width = static_cast<unsigned char>(bytes[i]) >= 0x81 && i + 1 < bytes.size() ? 2 : 1;
+        if (i + width > maxBytes)
+            break;
+        i += width;
+    }
+    return i;
+}
+
+QByteArray cutBytes(const QByteArray& bytes, int maxBytes)
+{
+    return bytes.left(wholeCharPrefix(bytes, std::max(0, maxBytes)));
+}
+
+QString cut(const QString& text, int maxBytes)
+{
+    const QByteArray bytes = encode(text);
+    if (bytes.size() <= maxBytes)
+        return text;
+    return decode(cutBytes(bytes, maxBytes));
+}
+
+} // namespace cp949

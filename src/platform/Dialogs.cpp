@@ -1,0 +1,105 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace Dialogs {
+namespace {
+
+class BoxHandler : public Handler {
+public:
+    Answer message(const QString& text, Kind kind, Buttons buttons) override
+    {
+        static constexpr QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
+                                                     QMessageBox::Critical, QMessageBox::Question};
+        QMessageBox box(icons[static_cast<int>(kind)], QApplication::applicationDisplayName(),
+                        DisplayText(text), QMessageBox::NoButton, QApplication::activeWindow());
+        auto add = [&](const char* caption, QMessageBox::ButtonRole role, Answer answer) {
+            QPushButton* b = box.addButton(QString::fromUtf8(caption), role);
+            b->setProperty("answer", static_cast<int>(answer));
+            return b;
+        };
+        switch (buttons) {
+        case Buttons::Ok:
+            box.setDefaultButton(add("확인", QMessageBox::AcceptRole, Answer::Ok));
+            break;
+        case Buttons::OkCancel:
+            box.setDefaultButton(add("확인", QMessageBox::AcceptRole, Answer::Ok));
+            add("취소", QMessageBox::RejectRole, Answer::Cancel);
+            break;
+        case Buttons::YesNo:
+            box.setDefaultButton(add("예", QMessageBox::YesRole, Answer::Yes));
+            add("아니오", QMessageBox::NoRole, Answer::No);
+            break;
+        case Buttons::YesNoCancel:
+            box.setDefaultButton(add("예", QMessageBox::YesRole, Answer::Yes));
+            add("아니오", QMessageBox::NoRole, Answer::No);
+            add("취소", QMessageBox::RejectRole, Answer::Cancel);
+            break;
+        }
+        box.exec();
+        if (QAbstractButton* clicked = box.clickedButton())
+            return static_cast<Answer>(clicked->property("answer").toInt());
+        return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    }
+
+    bool input(const QString& caption, const QString& prompt, QString& value, bool password) override
+    {
+        QInputDialog dlg(QApplication::activeWindow());
+        dlg.setWindowTitle(caption);
+        dlg.setLabelText(DisplayText(prompt));
+        dlg.setTextValue(value);
+        dlg.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+        dlg.setOkButtonText(QString::fromUtf8("확인"));
+        dlg.setCancelButtonText(QString::fromUtf8("취소"));
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        value = dlg.textValue();
+        return true;
+    }
+};
+
+Handler* installed = nullptr;
+
+Handler& handler()
+{
+    static BoxHandler boxes;
+    return installed ? *installed : boxes;
+}
+
+} // namespace
+
+void SetHandler(Handler* h) { installed = h; }
+
+QString DisplayText(const QString& text)
+{
+    QString t = text;
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    return t;
+}
+
+void ShowMessage(const QString& text) { handler().message(text, Kind::Information, Buttons::Ok); }
+void Information(const QString& text) { handler().message(text, Kind::Information, Buttons::Ok); }
+void Warning(const QString& text) { handler().message(text, Kind::Warning, Buttons::Ok); }
+void Error(const QString& text) { handler().message(text, Kind::Error, Buttons::Ok); }
+
+Answer MessageDlg(const QString& text, Kind kind, Buttons buttons)
+{
+    return handler().message(text, kind, buttons);
+}
+
+bool Confirm(const QString& text)
+{
+    return handler().message(text, Kind::Confirmation, Buttons::YesNo) == Answer::Yes;
+}
+
+bool InputQuery(const QString& caption, const QString& prompt, QString& value, bool password)
+{
+    return handler().input(caption, prompt, value, password);
+}
+
+} // namespace Dialogs

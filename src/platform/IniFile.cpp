@@ -1,0 +1,205 @@
+#include "platform/IniFile.h"
+
+#include "platform/Cp949.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+struct Line {
+    QString text;    // the line as it stands, for lines kept unchanged
+    QString key;     // set for "key=value" lines
+    QString value;
+};
+
+struct Section {
+    QString name;    // empty for lines before the first section header
+    QList<Line> lines;
+};
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QList<Section> load(const QString& path)
+{
+    QList<Section> sections{Section{}};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return sections;
+    const QString content = cp949::decode(f.readAll());
+    for (QString raw : content.split('\n')) {
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        const QString t = raw.trimmed();
+        if (t.startsWith('[') && t.contains(']')) {
+            sections.append(Section{t.mid(1, t.indexOf(']') - 1).trimmed(), {}});
+            continue;
+        }
+        Line line{raw, {}, {}};
+        const int eq = raw.indexOf('=');
+        if (eq > 0 && !t.startsWith(';')) {
+            line.key = raw.left(eq).trimmed();
+            line.value = raw.mid(eq + 1).trimmed();
+            if (line.value.size() >= 2 && line.value.startsWith('"') && line.value.endsWith('"'))
+                line.value = line.value.mid(1, line.value.size() - 2);
+        }
+        sections.last().lines.append(line);
+    }
+    // The split leaves one empty line for the final line end.
+    auto& tail = sections.last().lines;
+    if (!tail.isEmpty() && tail.last().text.isEmpty())
+        tail.removeLast();
+    return sections;
+}
+
+void save(const QString& path, const QList<Section>& sections)
+{
+    QString out;
+    for (const Section& s : sections) {
+        if (!s.name.isNull())
+            out += '[' + s.name + "]\r\n";
+        for (const Line& l : s.lines)
+            out += (l.key.isEmpty() ? l.text : l.key + '=' + l.value) + "\r\n";
+    }
+    // Unbuffered, so that a short write (a full disk) is seen here and not lost in a flush.
+    const QByteArray bytes = cp949::encode(out);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() || !f.commit())
+        throw IniWriteError(QString("%1: %2").arg(path, f.errorString()).toStdString());
+}
+
+Section* findSection(QList<Section>& sections, const QString& name)
+{
+    for (auto it = sections.begin() + 1; it != sections.end(); ++it)
+        if (sameName(it->name, name))
+            return &*it;
+    return nullptr;
+}
+
+std::optional<QString> findValue(const QString& path, const QString& section, const QString& key)
+{
+    QList<Section> sections = load(path);
+    if (Section* s = findSection(sections, section))
+        for (const Line& l : std::as_const(s->lines))
+            if (!l.key.isEmpty() && sameName(l.key, key))
+                return l.value;
+    return std::nullopt;
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : path_(std::move(path)) {}
+
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const
+{
+    return findValue(path_, section, key).value_or(def);
+}
+
+int IniFile::ReadInteger(const QString& section, const QString& key, int def) const
+{
+    const auto v = findValue(path_, section, key);
+    if (!v)
+        return def;
+    bool ok = false;
+    const int n = v->startsWith('$') ? v->mid(1).toInt(&ok, 16) : v->toInt(&ok);
+    return ok ? n : def;
+}
+
+bool IniFile::ReadBool(const QString& section, const QString& key, bool def) const
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool IniFile::SectionExists(const QString& section) const
+{
+    QList<Section> sections = load(path_);
+    return findSection(sections, section) != nullptr;
+}
+
+bool IniFile::ValueExists(const QString& section, const QString& key) const
+{
+    return findValue(path_, section, key).has_value();
+}
+
+QStringList IniFile::ReadSection(const QString& section) const
+{
+    QList<Section> sections = load(path_);
+    QStringList keys;
+    if (Section* s = findSection(sections, section))
+        for (const Line& l : std::as_const(s->lines))
+            if (!l.key.isEmpty())
+                keys << l.key;
+    return keys;
+}
+
+QStringList IniFile::ReadSections() const
+{
+    QStringList names;
+    const QList<Section> sections = load(path_);
+    for (auto it = sections.begin() + 1; it != sections.end(); ++it)
+        names << it->name;
+    return names;
+}
+
+void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    QList<Section> sections = load(path_);
+    Section* s = findSection(sections, section);
+    if (!s) {
+        sections.append(Section{section, {}});
+        s = &sections.last();
+    }
+    for (Line& l : s->lines)
+        if (!l.key.isEmpty() && sameName(l.key, key)) {
+            l.value = value;
+            save(path_, sections);
+            return;
+        }
+    // A new key goes after the section's last key, before any trailing blank lines.
+    qsizetype at = s->lines.size();
+    while (at > 0 && s->lines[at - 1].key.isEmpty() && s->lines[at - 1].text.trimmed().isEmpty())
+        --at;
+    s->lines.insert(at, Line{{}, key, value});
+    save(path_, sections);
+}
+
+void IniFile::WriteInteger(const QString& section, const QString& key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void IniFile::WriteBool(const QString& section, const QString& key, bool value)
+{
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void IniFile::EraseSection(const QString& section)
+{
+    QList<Section> sections = load(path_);
+    const auto before = sections.size();
+    sections.erase(std::remove_if(sections.begin() + 1, sections.end(),
+                                  [&](const Section& s) { return sameName(s.name, section); }),
+                   sections.end());
+    if (sections.size() != before)
+        save(path_, sections);
+}
+
+void IniFile::DeleteKey(const QString& section, const QString& key)
+{
+    QList<Section> sections = load(path_);
+    Section* s = findSection(sections, section);
+    if (!s)
+        return;
+    const auto before = s->lines.size();
+    s->lines.erase(std::remove_if(s->lines.begin(), s->lines.end(),
+                                  [&](const Line& l) { return !l.key.isEmpty() && sameName(l.key, key); }),
+                   s->lines.end());
+    if (s->lines.size() != before)
+        save(path_, sections);
+}

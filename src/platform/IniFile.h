@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// A Windows-style ini file: code page 949 on disk, CRLF line ends, section and key names matched
+// without regard to ASCII case. Every call opens the file, does its work and closes it again;
+// a write replaces the whole file atomically, so a crash never leaves half a file.
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    const QString& fileName() const { return path_; }
+
+    QString ReadString(const QString& section, const QString& key, const QString& def) const;
+    int ReadInteger(const QString& section, const QString& key, int def) const;
+    bool ReadBool(const QString& section, const QString& key, bool def) const;
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& key) const;
+    // The section's keys in file order.
+    QStringList ReadSection(const QString& section) const;
+    QStringList ReadSections() const;
+
+    // The writers throw IniWriteError when the file cannot be replaced; the old file then stays.
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, int value);
+    void WriteBool(const QString& section, const QString& key, bool value);
+    void EraseSection(const QString& section);
+    void DeleteKey(const QString& section, const QString& key);
+
+private:
+    QString path_;
+};
+
+class IniWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};

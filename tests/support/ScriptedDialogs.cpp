@@ -1,0 +1,41 @@
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+ScriptedDialogs::ScriptedDialogs() { Dialogs::SetHandler(this); }
+
+ScriptedDialogs::~ScriptedDialogs() { Dialogs::SetHandler(nullptr); }
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList t;
+    for (const Shown& s : shown_)
+        t << s.text;
+    return t;
+}
+
+Dialogs::Answer ScriptedDialogs::message(const QString& text, Dialogs::Kind kind, Dialogs::Buttons buttons)
+{
+    shown_.append({text, kind, buttons});
+    if (buttons == Dialogs::Buttons::Ok)
+        return Dialogs::Answer::Ok;
+    if (answers_.isEmpty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return Dialogs::Answer::Cancel;
+    }
+    return answers_.dequeue();
+}
+
+bool ScriptedDialogs::input(const QString& caption, const QString& prompt, QString& value, bool)
+{
+    shown_.append({caption + ": " + prompt, Dialogs::Kind::Confirmation, Dialogs::Buttons::OkCancel});
+    if (inputs_.isEmpty()) {
+        ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
+        return false;
+    }
+    const QString typed = inputs_.dequeue();
+    if (typed.isNull())
+        return false;
+    value = typed;
+    return true;
+}
