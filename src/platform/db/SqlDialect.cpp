@@ -1,0 +1,8 @@
+#include "platform/db/SqlDialect.h"
+
+namespace db {
+QString ToSqlite(const QString& statement)
+{
+    return statement;
+}
+}
