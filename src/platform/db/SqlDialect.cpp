@@ -18,21 +18,19 @@ struct Token {
 bool isWordStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
-// Index just past a quoted run that starts at `from` with `quote`; a doubled quote stays inside.
+// Index just past a quoted run that starts at `from` with `quote` (a doubled quote stays inside);
+// -1 when the run is never closed.
 qsizetype quotedEnd(const QString& s, qsizetype from, QChar quote)
 {
-    qsizetype i = from + 1;
-    while (i < s.size()) {
-        if (s[i] == quote) {
-            if (i + 1 < s.size() && s[i + 1] == quote) {
-                i += 2;
-                continue;
-            }
+    for (qsizetype i = from + 1; i < s.size(); ++i) {
+        if (s[i] != quote)
+            continue;
+        if (i + 1 < s.size() && s[i + 1] == quote)
+            ++i;
+        else
             return i + 1;
-        }
-        ++i;
     }
-    return s.size(); // unterminated: the engine reports it
+    return -1;
 }
 
 QList<Token> tokenize(const QString& s)
@@ -58,8 +56,10 @@ QList<Token> tokenize(const QString& s)
             end = s.indexOf(QStringLiteral("*/"), i + 2);
             end = end < 0 ? s.size() : end + 2;
         } else if (c == u'\'' || c == u'"') {
-            kind = c == u'"' ? Kind::Quoted : Kind::Literal;
+            // An unclosed quote passes through untouched, for the engine to report.
             end = quotedEnd(s, i, c);
+            kind = end < 0 ? Kind::Punct : c == u'"' ? Kind::Quoted : Kind::Literal;
+            end = end < 0 ? s.size() : end;
         } else if (c == u':' && isWordChar(next)) {
             kind = Kind::Param;
             end = i + 2;
@@ -95,9 +95,7 @@ QList<Token> tokenize(const QString& s)
 QString unquoted(const QString& quoted)
 {
     const QChar q = quoted[0];
-    const bool closed = quoted.size() >= 2 && quoted.endsWith(q);
-    QString inner = quoted.mid(1, quoted.size() - (closed ? 2 : 1));
-    return inner.replace(QString(2, q), QString(q));
+    return quoted.mid(1, quoted.size() - 2).replace(QString(2, q), QString(q));
 }
 
 QString sqlLiteral(const QString& value) { return u'\'' + QString(value).replace(u'\'', QStringLiteral("''")) + u'\''; }
@@ -129,7 +127,7 @@ const QSet<QString>& reservedWords()
     return words;
 }
 
-enum class Clause { Other, Select, From, Where, List, Set };
+enum class Clause { Other, Select, From, Where, List };
 
 class Rewriter {
 public:
@@ -210,9 +208,7 @@ private:
             clause() = Clause::Where;
         else if (upper == u"BY" && (previousUpper_ == u"ORDER" || previousUpper_ == u"GROUP"))
             clause() = Clause::List;
-        else if (upper == u"SET")
-            clause() = Clause::Set;
-        else if (upper == u"UNION" || upper == u"VALUES")
+        else if (upper == u"SET" || upper == u"UNION" || upper == u"VALUES")
             clause() = Clause::Other;
         expectTable_ = upper == u"FROM" || upper == u"JOIN" || upper == u"UPDATE" || upper == u"INTO" ||
                        upper == u"TABLE";
@@ -232,7 +228,7 @@ private:
             statements_.append(current_);
             current_.clear();
             clause() = Clause::Other;
-            previous_ = {};
+            previous_ = {Kind::Space, {}};
             previousUpper_.clear();
             return true;
         }
@@ -259,12 +255,10 @@ QString joined(const QList<Token>& tokens)
 // The engine layer's column type for a type name of the original engine.
 QString sqliteType(const QString& typeName)
 {
-    static const QSet<QString> text{"CHAR", "VARCHAR", "CHARACTER", "ALPHA", "MEMO", "FMTMEMO", "DATE", "TIME",
-                                    "TIMESTAMP"};
-    static const QSet<QString> real{"NUMERIC", "DECIMAL", "MONEY", "FLOAT", "DOUBLE", "BCD", "NUMBER"};
-    static const QSet<QString> integer{"INTEGER", "INT", "SMALLINT", "SHORT", "LONGINT", "AUTOINC", "BOOLEAN",
-                                       "LOGICAL"};
-    static const QSet<QString> blob{"BLOB", "GRAPHIC", "BINARY", "BYTES", "OLEOBJ"};
+    static const QSet<QString> text{"CHAR", "VARCHAR", "CHARACTER", "ALPHA", "MEMO", "DATE", "TIME", "TIMESTAMP"};
+    static const QSet<QString> real{"NUMERIC", "DECIMAL", "MONEY", "FLOAT"};
+    static const QSet<QString> integer{"INTEGER", "SMALLINT", "BOOLEAN"};
+    static const QSet<QString> blob{"BLOB"};
     const QString upper = typeName.toUpper();
     if (text.contains(upper))
         return QStringLiteral("TEXT");

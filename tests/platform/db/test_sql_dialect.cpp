@@ -138,6 +138,7 @@ TEST(SqlDialect, TokenizerEdges)
          "ALTER TABLE t ADD COLUMN d REAL;\nALTER TABLE t ADD COLUMN e INTEGER;\nALTER TABLE t ADD COLUMN f INTEGER;\n"
          "ALTER TABLE t ADD COLUMN g TEXT;\nALTER TABLE t ADD COLUMN h BLOB;\nALTER TABLE t ADD COLUMN i INTEGER"},
         {"empty statements dropped", " ; SELECT 1;;", "SELECT 1"},
+        {"unclosed quote left for the engine", R"(WHERE a = "x"" AND b = 1)", R"(WHERE a = "x"" AND b = 1)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ToSqlite(QString::fromUtf8(c.original)).toStdString(), c.expected) << c.name;
