@@ -1,8 +1,13 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace db {
 // Rewrites a statement written in the original engine's dialect (double-quoted string literals,
 // table names given as file names, multi-column ALTER TABLE … ADD …) into SQLite.
 QString ToSqlite(const QString& statement);
+
+// The same rewrite, one SQLite statement per entry: a multi-column ALTER TABLE becomes one
+// statement per column, to be run in order. ToSqlite joins these with ";\n".
+QStringList ToSqliteStatements(const QString& statement);
 }

@@ -1,0 +1,13 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+// Every statement the program writes in the original engine's dialect, with the SQLite text it
+// must become (several statements are joined by ";\n").
+struct DialectCase {
+    QString name;
+    QString original;
+    QString expected;
+};
+
+const QList<DialectCase>& DialectCases();
