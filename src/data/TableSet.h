@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/db/Schema.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+// The shop's 29 tables, in the order in which a new data folder creates them. Table creation,
+// the index checks at start and the data module's field lists all read these declarations.
+const QList<db::TableDef>& TableSet();
+
+// The declaration of a table named as the Parts spell it: "Gomast.DB", "gomast.db" or "Gomast".
+// Null for a name outside the set.
+const db::TableDef* FindTableDef(const QString& name);
+
+// A field of the table, matched without regard to case ("code" finds `Code`). Null when missing.
+const db::FieldDef* FindFieldDef(const db::TableDef& table, const QString& name);
+
+// The one row that a newly created Setup.DB receives, field by field in creation order
+// (the AutoInc `No` is left to the engine). The backup folder is the one beside the program.
+QList<QPair<QString, QVariant>> SetupDefaultRow(const QDate& today);
