@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdint>
 
-// a × b / c in 64 bits, rounded to the nearest integer with halves away from zero;
-// -1 when c is 0, as the drawing code of the original controls expects.
+// a × b / c in 64 bits, rounded to the nearest integer with halves away from zero.
+// A divisor of 0 gives -1.
 inline int MulDiv(int a, int b, int c)
 {
     if (c == 0)

@@ -70,7 +70,7 @@ QHostAddress Resolve(const QString& host)
         loop.quit();
     });
     QTimer::singleShot(LookupLimitMs, &loop, &QEventLoop::quit);
-    loop.exec();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (found.isNull())
         QHostInfo::abortHostLookup(id);
     return found;
@@ -112,7 +112,7 @@ std::optional<QDateTime> SntpTime(const TimeServer& server)
     roundTrip.start();
     if (socket.writeDatagram(request, address, server.port) != request.size())
         return std::nullopt;
-    loop.exec();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     return answer;
 }
 
