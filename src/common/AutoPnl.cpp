@@ -34,6 +34,8 @@ TAutoPanel::TAutoPanel(QWidget* parent) : QFrame(parent) {}
 
 void TAutoPanel::Loaded()
 {
+    if (loaded_)
+        return;
     loaded_ = true;
     designSize_ = size();
     designChildren_.clear();

@@ -16,7 +16,8 @@ struct AutoChildSwitches {
 QRect AutoChildRect(const QRect& design, const QSize& designPanel, const QSize& current, AutoChildSwitches on);
 
 // A panel that keeps its children in proportion as it is resized. The form calls Loaded() once
-// it has placed the children at their designed geometry; children added later are left alone.
+// it has placed the children at their designed geometry (later calls change nothing); children
+// added after that are left alone.
 class TAutoPanel : public QFrame {
     Q_OBJECT
     Q_PROPERTY(bool AutoChildPosLeft MEMBER AutoChildPosLeft)
