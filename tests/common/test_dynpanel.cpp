@@ -1,0 +1,113 @@
+#include "common/DynPanel.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two panels with the bar on top, one above the other, in one parent.
+struct Stack {
+    QWidget parent;
+    TDynPanel* upper = new TDynPanel(&parent);
+    TDynPanel* lower = new TDynPanel(&parent);
+    TDynPanel* aside = new TDynPanel(&parent);
+
+    Stack()
+    {
+        parent.resize(400, 400);
+        for (TDynPanel* p : {upper, lower, aside})
+            p->setButtonAlign(TDynPanel::alTop);
+        upper->setGeometry(10, 10, 200, 120);
+        lower->setGeometry(10, 130, 200, 80);
+        aside->setGeometry(220, 130, 150, 80);  // not in the column: stays put
+        parent.show();
+    }
+};
+
+}
+
+TEST(TDynPanel, Defaults)
+{
+    TDynPanel panel;
+    EXPECT_EQ(panel.size(), QSize(161, 81));
+    EXPECT_TRUE(panel.Expand());
+    EXPECT_TRUE(panel.Collapsable());
+    EXPECT_EQ(panel.ButtonAlign(), TDynPanel::alLeft);
+    EXPECT_EQ(panel.ButtonLabel(), "Caption");
+    EXPECT_EQ(panel.bar()->geometry(), QRect(0, 0, 18, 81));
+    panel.setButtonWidth(0);
+    EXPECT_EQ(panel.ButtonWidth(), 18);
+}
+
+TEST(TDynPanel, ClickOnTheBarCollapsesToItAndExpandsAgain)
+{
+    Stack s;
+    QList<std::pair<bool, int>> events;  // the new state and the height when it was raised
+    QObject::connect(s.upper, &TDynPanel::OnExpend,
+                     [&](TDynPanel* sender, bool expand) { events.append({expand, sender->height()}); });
+
+    QTest::mouseClick(s.upper->bar(), Qt::LeftButton, {}, QPoint(50, 5));
+    EXPECT_FALSE(s.upper->Expand());
+    EXPECT_EQ(s.upper->height(), 21);
+    EXPECT_EQ(s.lower->y(), 130 - 99);
+    EXPECT_EQ(s.aside->y(), 130);
+
+    QTest::mouseClick(s.upper->bar(), Qt::LeftButton, {}, QPoint(50, 5));
+    EXPECT_TRUE(s.upper->Expand());
+    EXPECT_EQ(s.upper->height(), 120);
+    EXPECT_EQ(s.lower->y(), 130);
+    EXPECT_EQ(events, (QList<std::pair<bool, int>>{{false, 120}, {true, 21}}));
+
+    QTest::mouseClick(s.upper, Qt::LeftButton, {}, QPoint(50, 60));  // below the bar
+    QTest::mouseClick(s.upper->bar(), Qt::RightButton, {}, QPoint(50, 5));
+    EXPECT_TRUE(s.upper->Expand());
+}
+
+TEST(TDynPanel, NotCollapsableHidesTheBarAndIgnoresClicks)
+{
+    Stack s;
+    s.upper->setCollapsable(false);
+    EXPECT_FALSE(s.upper->bar()->isVisible());
+    QTest::mouseClick(s.upper, Qt::LeftButton, {}, QPoint(50, 5));
+    EXPECT_TRUE(s.upper->Expand());
+    EXPECT_EQ(s.upper->height(), 120);
+}
+
+TEST(TDynPanel, BarAtTheLeftCollapsesTheWidthAndClosesUpTheRow)
+{
+    QWidget parent;
+    auto* left = new TDynPanel(&parent);
+    auto* right = new TDynPanel(&parent);
+    left->setGeometry(0, 0, 100, 80);
+    right->setGeometry(100, 0, 100, 80);
+    left->setButtonWidth(20);
+    left->setButtonLabel("메모");
+    EXPECT_EQ(left->bar()->geometry(), QRect(0, 0, 20, 80));
+    left->setExpand(false);
+    EXPECT_EQ(left->width(), 23);
+    EXPECT_EQ(right->x(), 23);
+    left->setExpand(true);
+    EXPECT_EQ(left->width(), 100);
+    EXPECT_EQ(right->x(), 100);
+}
+
+TEST(TDynPanel, ShowsThePictureOfItsState)
+{
+    TDynPanel panel;
+    QPixmap extend(16, 16), descend(16, 16);
+    extend.fill(Qt::green);
+    descend.fill(Qt::red);
+    panel.setExtendImage(extend);
+    panel.setDescendImage(descend);
+    const auto shownColour = [&] {
+        const QImage shot = panel.bar()->grab().toImage();
+        return shot.pixelColor(1 + 8, 1 + 8);
+    };
+    EXPECT_EQ(shownColour(), QColor(Qt::green));
+    panel.setExpand(false);
+    EXPECT_EQ(shownColour(), QColor(Qt::red));
+    EXPECT_EQ(panel.cursor().shape(), Qt::ArrowCursor);
+    panel.setDragable(false);
+    EXPECT_EQ(panel.cursor().shape(), Qt::OpenHandCursor);
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/SystemClock.h"
+
+#include <QList>
+
+// Stands in for the PC clock while it lives: now() answers a fixed moment, and every moment set
+// is kept (and refused when the test says so); the real clock is never touched.
+class RecordingClock : public SystemClock {
+public:
+    explicit RecordingClock(const QDateTime& fixed = QDateTime(QDate(2026, 3, 2), QTime(9, 0)))
+        : fixed_(fixed)
+    {
+        SetClock(this);
+    }
+    ~RecordingClock() override { SetClock(nullptr); }
+    RecordingClock(const RecordingClock&) = delete;
+    RecordingClock& operator=(const RecordingClock&) = delete;
+
+    QDateTime now() const override { return fixed_; }
+    bool set(const QDateTime& moment) override
+    {
+        setTo << moment;
+        return !refuse;
+    }
+
+    bool refuse = false;
+    QList<QDateTime> setTo;
+
+private:
+    QDateTime fixed_;
+};
