@@ -1,8 +1,10 @@
 #include "platform/print/Report.h"
 
+#include "platform/Dialogs.h"
 #include "platform/print/Output.h"
 #include "platform/print/PrintMask.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace print {
@@ -215,9 +217,17 @@ Document BuildReport(const ReportDefinition& report, ReportSource& source, const
     return Layout(report, source, printedAt).run();
 }
 
-void PreviewReport(const ReportDefinition& report, ReportSource& source, QWidget* parent)
+bool PreviewReport(const ReportDefinition& report, ReportSource& source, QWidget* parent)
 {
-    Preview(BuildReport(report, source, QDateTime::currentDateTime()), parent);
+    Document document;
+    try {
+        document = BuildReport(report, source, QDateTime::currentDateTime());
+    } catch (const std::exception& e) {
+        Dialogs::Error("출력할 자료를 읽지 못했습니다.\r" + QString::fromUtf8(e.what()));
+        return false;
+    }
+    Preview(document, parent);
+    return true;
 }
 
 }

@@ -96,9 +96,11 @@ struct ReportDefinition {
     ReportBand pageFooter;               // bottom of every page
 };
 
-// Lays the report out on pages; printed even without rows (headers and summary).
+// Lays the report out on pages; printed even without rows (headers and summary). What the source
+// throws passes through.
 Document BuildReport(const ReportDefinition& report, ReportSource& source, const QDateTime& printedAt);
-// Lays the report out now and previews it.
-void PreviewReport(const ReportDefinition& report, ReportSource& source, QWidget* parent = nullptr);
+// Lays the report out now and previews it; when the rows cannot be read, a message box says so
+// and the result is false.
+bool PreviewReport(const ReportDefinition& report, ReportSource& source, QWidget* parent = nullptr);
 
 }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -132,13 +133,16 @@ TEST(PrintOutput, ReceiptTextsSitAtTheirTopLeftCornersInTheFixedPitchFont)
     EXPECT_FALSE(print::IsFixedPitchKorean("글꼴없음"));
 
     print::TextStyle style{font.family, 30, true};
+    QImage logo(70, 10, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
     print::Document doc;
     doc.title = "영수증";
     doc.pages.append({{print::Text(QPointF(230, 30), "영수증", style),
                        print::Text(QPointF(30, 130), "고객 성명 : 홍길동", style),
                        print::Text(QPointF(30, 170), "12345678", style),
                        print::Line(QPointF(30, 200), QPointF(700, 200)),
-                       print::Frame(QRectF(30, 220, 670, 100))}});
+                       print::Frame(QRectF(30, 220, 670, 100)),
+                       print::Picture(QRectF(10, 340, 700, 100), logo)}});
     QTemporaryDir dir;
     ASSERT_TRUE(print::SavePdf(doc, dir.filePath("receipt.pdf")));
     const QList<QList<Word>> pages = readPdf(dir.filePath("receipt.pdf"));
@@ -155,6 +159,13 @@ TEST(PrintOutput, ReceiptTextsSitAtTheirTopLeftCornersInTheFixedPitchFont)
     const double cell = (digits->right - digits->x) / 8;
     EXPECT_NEAR(cell, points(15), 0.1);
     EXPECT_NEAR(line->right - line->x, 18 * cell, 0.3);
+
+    QProcess images;
+    images.start("pdfimages", {"-list", dir.filePath("receipt.pdf")});
+    ASSERT_TRUE(images.waitForFinished(30000));
+    const QStringList list = QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(list.size(), 3);   // two heading lines and the logo
+    EXPECT_EQ(list[2].split(' ', Qt::SkipEmptyParts).mid(3, 2), (QStringList{"70", "10"}));
 }
 
 TEST(PrintOutput, FailuresAreMessagesNotExceptions)
@@ -201,9 +212,25 @@ TEST(PrintOutput, PreviewShowsEveryPageMaximisedAndCloses)
             }
     });
     ScriptedDialogs dialogs;
-    print::PreviewReport(sample::supplierReport(), rows);
+    EXPECT_TRUE(print::PreviewReport(sample::supplierReport(), rows));
     EXPECT_EQ(pageCount, 2);
     EXPECT_TRUE(maximised);
     EXPECT_EQ(caption, "입출고 내역");
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST(PrintOutput, RowsThatCannotBeReadAreAMessageInsteadOfAPreview)
+{
+    struct Failing : print::MemoryReportSource {
+        Failing() : MemoryReportSource({"Code"}, {{1}, {2}}) {}
+        QVariant value(const QString& column) const override
+        {
+            if (!eof() && MemoryReportSource::value(column) == 2)
+                throw std::runtime_error("disk I/O error");
+            return MemoryReportSource::value(column);
+        }
+    } source;
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(print::PreviewReport(sample::supplierReport(), source));
+    EXPECT_EQ(dialogs.last(), "출력할 자료를 읽지 못했습니다.\rdisk I/O error");
 }
