@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/print/Page.h"
 
-class QImage;
 class QPainter;
 class QPrinter;
 class QWidget;
