@@ -1,0 +1,233 @@
+#include "platform/print/Report.h"
+
+#include "platform/Dialogs.h"
+#include "platform/print/Output.h"
+#include "platform/print/PrintMask.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace print {
+
+namespace {
+
+qsizetype columnIndex(const QStringList& columns, const QString& name)
+{
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// Counts and sums of the rows of one scope, by column position.
+struct Totals {
+    int count = 0;
+    QList<double> sums;
+
+    void add(const QVariantList& row)
+    {
+        ++count;
+        sums.resize(row.size());
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            bool number = false;
+            const double d = row[i].toDouble(&number);
+            if (number)
+                sums[i] += d;
+        }
+    }
+};
+
+class Layout : public ReportContext {
+public:
+    Layout(const ReportDefinition& report, ReportSource& source, const QDateTime& printedAt)
+        : report_(report), source_(source), columns_(source.columnNames()), printedAt_(printedAt)
+    {
+        document_.title = report.title;
+        document_.pageSize = report.pageSize;
+    }
+
+    Document run()
+    {
+        const bool grouped = !report_.groupField.isEmpty();
+        const qsizetype groupColumn = columnIndex(columns_, report_.groupField);
+        startPage();
+        QString groupKey;
+        bool anyRow = false;
+        for (source_.first(); !source_.eof(); source_.next()) {
+            QVariantList row;
+            for (const QString& column : columns_)
+                row << source_.value(column);
+            if (grouped) {
+                const QString key = groupColumn >= 0 ? row[groupColumn].toString() : QString();
+                if (!anyRow || key != groupKey) {
+                    if (anyRow)
+                        put(report_.groupFooter, &group_);
+                    group_ = {};
+                    groupKey = key;
+                    row_ = row;
+                    ensureRoom(report_.groupHeader.height + report_.detail.height);
+                    put(report_.groupHeader, &group_);
+                }
+                group_.add(row);
+            }
+            all_.add(row);
+            row_ = row;
+            anyRow = true;
+            put(report_.detail, grouped ? &group_ : &all_);
+        }
+        if (grouped && anyRow)
+            put(report_.groupFooter, &group_);
+        put(report_.summary, &all_);
+        finishPage();
+        return std::move(document_);
+    }
+
+    QVariant value(const QString& column) const override
+    {
+        const qsizetype i = columnIndex(columns_, column);
+        return i >= 0 && i < row_.size() ? row_[i] : QVariant();
+    }
+    int count() const override { return scope_->count; }
+    double sum(const QString& column) const override
+    {
+        const qsizetype i = columnIndex(columns_, column);
+        return i >= 0 && i < scope_->sums.size() ? scope_->sums[i] : 0;
+    }
+    int page() const override { return int(document_.pages.size()); }
+    QDateTime printedAt() const override { return printedAt_; }
+
+private:
+    double bottom() const
+    {
+        return report_.pageSize.height() - report_.margins.bottom() - report_.pageFooter.height;
+    }
+
+    void startPage()
+    {
+        document_.pages.append(Page{});
+        y_ = report_.margins.top();
+        if (report_.pageFrame) {
+            const QRectF inside(QPointF(report_.margins.left(), report_.margins.top()),
+                                QPointF(report_.pageSize.width() - report_.margins.right(),
+                                        report_.pageSize.height() - report_.margins.bottom()));
+            document_.pages.last().items << Frame(inside);
+        }
+        place(report_.pageHeader, &all_);
+        if (document_.pages.size() == 1)
+            place(report_.titleBand, &all_);
+        place(report_.columnHeader, &all_);
+        bodyTop_ = y_;
+    }
+
+    void finishPage()
+    {
+        y_ = bottom();
+        place(report_.pageFooter, &all_);
+    }
+
+    // A band that does not fit goes to a new page, unless the page holds nothing but its headers.
+    void ensureRoom(double height)
+    {
+        if (y_ + height > bottom() && y_ > bodyTop_) {
+            finishPage();
+            startPage();
+        }
+    }
+
+    void put(const ReportBand& band, const Totals* scope)
+    {
+        ensureRoom(band.height);
+        place(band, scope);
+    }
+
+    void place(const ReportBand& band, const Totals* scope)
+    {
+        if (band.height <= 0)
+            return;
+        scope_ = scope;
+        const QPointF origin(report_.margins.left(), y_);
+        QList<Item>& items = document_.pages.last().items;
+        for (const ReportCell& cell : band.cells)
+            items << Text(cell.box.translated(origin), cell.text ? cell.text(*this) : QString(), cell.style);
+        for (Item shape : band.shapes) {
+            shape.box.translate(origin);
+            items << shape;
+        }
+        y_ += band.height;
+    }
+
+    const ReportDefinition& report_;
+    ReportSource& source_;
+    const QStringList columns_;
+    const QDateTime printedAt_;
+    Document document_;
+    Totals all_, group_;
+    const Totals* scope_ = &all_;
+    QVariantList row_;
+    double y_ = 0, bodyTop_ = 0;
+};
+
+}
+
+MemoryReportSource::MemoryReportSource(QStringList columns, QList<QVariantList> rows)
+    : columns_(std::move(columns)), rows_(std::move(rows))
+{
+}
+
+QVariant MemoryReportSource::value(const QString& column) const
+{
+    const qsizetype i = columnIndex(columns_, column);
+    if (eof() || i < 0 || i >= rows_[row_].size())
+        return {};
+    return rows_[row_][i];
+}
+
+CellText Fixed(const QString& text)
+{
+    return [text](const ReportContext&) { return text; };
+}
+
+CellText Field(const QString& column, const QString& mask)
+{
+    return [column, mask](const ReportContext& c) { return FormatValue(c.value(column), mask); };
+}
+
+CellText Sum(const QString& column, const QString& mask)
+{
+    return [column, mask](const ReportContext& c) { return FormatMask(c.sum(column), mask); };
+}
+
+CellText Count(const QString& prefix, const QString& suffix)
+{
+    return [prefix, suffix](const ReportContext& c) { return prefix + QString::number(c.count()) + suffix; };
+}
+
+CellText PageNumber(const QString& prefix)
+{
+    return [prefix](const ReportContext& c) { return prefix + QString::number(c.page()); };
+}
+
+CellText PrintedAt(const QString& prefix)
+{
+    return [prefix](const ReportContext& c) { return prefix + c.printedAt().toString("yyyy-MM-dd hh:mm:ss"); };
+}
+
+Document BuildReport(const ReportDefinition& report, ReportSource& source, const QDateTime& printedAt)
+{
+    return Layout(report, source, printedAt).run();
+}
+
+bool PreviewReport(const ReportDefinition& report, ReportSource& source, QWidget* parent)
+{
+    Document document;
+    try {
+        document = BuildReport(report, source, QDateTime::currentDateTime());
+    } catch (const std::exception& e) {
+        Dialogs::Error("출력할 자료를 읽지 못했습니다.\r" + QString::fromUtf8(e.what()));
+        return false;
+    }
+    Preview(document, parent);
+    return true;
+}
+
+}
