@@ -1,5 +1,6 @@
 #include "platform/Archive.h"
 #include "platform/Cp949.h"
+#include "FileBytes.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,23 +18,6 @@
 namespace {
 
 using Snapshot = QMap<QString, QByteArray>;
-
-void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& modified = {})
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-    f.flush();
-    if (modified.isValid())
-        f.setFileTime(modified, QFile::FileModificationTime);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 // Every file below folder (subfolders too) with its bytes.
 Snapshot snapshot(const QString& folder)
@@ -51,15 +34,6 @@ Snapshot snapshot(const QString& folder)
         }
     }
     return s;
-}
-
-QByteArray randomBytes(int size)
-{
-    QRandomGenerator gen(42);
-    QByteArray b(size, Qt::Uninitialized);
-    for (char& c : b)
-        c = char(gen.bounded(256));
-    return b;
 }
 
 struct Tool {
