@@ -64,13 +64,13 @@ public:
         p_.bytesDone += bytes;
         notify();
     }
-    void fileDone()
+    void fileDone() { ++p_.filesDone; }
+    bool allDone() const { return p_.filesDone == p_.filesTotal; }
+    void saving()
     {
-        ++p_.filesDone;
-        if (p_.filesDone == p_.filesTotal) {
-            p_.phase = Progress::Phase::Saving;
-            notify();
-        }
+        p_.phase = Progress::Phase::Saving;
+        p_.fileName.clear();
+        notify();
     }
 
 private:
@@ -123,6 +123,8 @@ zip_int64_t fileSourceCallback(void* state, void* data, zip_uint64_t len, zip_so
     case ZIP_SOURCE_CLOSE:
         s->file.close();
         s->reporter->fileDone();
+        if (s->reporter->allDone())
+            s->reporter->saving();
         return 0;
     case ZIP_SOURCE_STAT: {
         auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &s->error);
@@ -152,7 +154,7 @@ zip_int64_t fileSourceCallback(void* state, void* data, zip_uint64_t len, zip_so
 // libzip writes no file for an archive without entries; a plain zip tool expects the lone end record.
 Result writeEmptyArchive(const QString& archivePath, Reporter& reporter)
 {
-    reporter.fileDone();
+    reporter.saving();
     QSaveFile out(archivePath);
     QByteArray endRecord(22, '\0');
     std::memcpy(endRecord.data(), "PK\x05\x06", 4);

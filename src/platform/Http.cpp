@@ -27,6 +27,8 @@ QNetworkRequest makeRequest(const QUrl& url, const Options& options)
     // Proxies and server caches must not answer with an outdated copy either.
     request.setRawHeader("Cache-Control", "no-cache");
     request.setRawHeader("Pragma", "no-cache");
+    // The file's own bytes, so that the announced size is the size being received.
+    request.setRawHeader("Accept-Encoding", "identity");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          options.followRedirects ? QNetworkRequest::UserVerifiedRedirectPolicy
                                                  : QNetworkRequest::ManualRedirectPolicy);

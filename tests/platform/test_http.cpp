@@ -52,6 +52,7 @@ TEST_F(HttpTest, DownloadReplacesTheOldFileWithTheWholeBodyAndReportsProgress)
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.path, "/help/velona.chm");
     EXPECT_EQ(request.headers.value("cache-control"), "no-cache");
+    EXPECT_EQ(request.headers.value("accept-encoding"), "identity");
     EXPECT_EQ(request.headers.value("user-agent"), "Mozilla/3.0 (compatible; Indy Library)");
     EXPECT_EQ(request.headers.value("accept"), "text/html, */*");
 }

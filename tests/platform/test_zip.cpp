@@ -124,18 +124,16 @@ TEST_F(ZipTest, RoundTripKeepsBareNamesBytesAndTimes)
     fillData();
     QStringList begun;
     archive::Progress last;
-    bool saving = false;
     const archive::Result zipped = archive::ZipFolder(data, archive, [&](const archive::Progress& p) {
         if (p.phase == archive::Progress::Phase::FileBegins)
             begun << p.fileName;
-        saving = saving || p.phase == archive::Progress::Phase::Saving;
         EXPECT_LE(p.fileBytesDone, p.fileBytesTotal);
         last = p;
     });
     ASSERT_TRUE(zipped.ok) << zipped.error.toStdString();
     EXPECT_EQ(zipped.fileCount, 3);
     EXPECT_EQ(begun, (QStringList{".hidden", "Gomast.DB", "고객사진.jpg"}));
-    EXPECT_TRUE(saving);
+    EXPECT_EQ(last.phase, archive::Progress::Phase::Saving);
     EXPECT_EQ(last.filesDone, 3);
     EXPECT_EQ(last.bytesDone, last.bytesTotal);
     EXPECT_EQ(last.bytesTotal, 300 * 1024 + 1 + QByteArray("사진").size());
@@ -200,9 +198,13 @@ TEST_F(ZipTest, ArchiveIsReadByInfoZipAndPython)
 
 TEST_F(ZipTest, EmptyFolderGivesAnArchiveWithoutEntries)
 {
-    const archive::Result r = archive::ZipFolder(data, archive);
+    QList<archive::Progress> reports;
+    const archive::Result r = archive::ZipFolder(data, archive, [&](const archive::Progress& p) { reports << p; });
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.fileCount, 0);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].phase, archive::Progress::Phase::Saving);
+    EXPECT_EQ(reports[0].filesDone, 0);
     const Tool py = run("python3", {"-c", "import sys, zipfile; print(len(zipfile.ZipFile(sys.argv[1]).namelist()))", archive});
     EXPECT_EQ(py.output.trimmed(), "0") << py.output.toStdString();
     QList<archive::Entry> entries{archive::Entry{}};
