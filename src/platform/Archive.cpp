@@ -20,6 +20,16 @@ namespace {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// libzip takes file names in UTF-8 on Windows and in the file system's encoding elsewhere.
+QByteArray libzipPath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
 Result failure(const QString& text)
 {
     Result r;
@@ -202,7 +212,7 @@ struct OpenArchive {
 bool openArchive(const QString& archivePath, OpenArchive* out, QString* error)
 {
     int code = 0;
-    out->za.reset(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    out->za.reset(zip_open(libzipPath(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
     if (!out->za) {
         *error = QString("압축 파일을 열 수 없습니다: %1 (%2)").arg(native(archivePath), libzipText(code));
         return false;
@@ -296,7 +306,7 @@ Result ZipFolder(const QString& folder, const QString& archivePath, const Progre
         return failure(QString("압축 파일을 만들 수 없습니다: %1 (%2)").arg(native(archivePath), detail));
     };
     int code = 0;
-    ZipHandle za(zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    ZipHandle za(zip_open(libzipPath(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!za)
         return cannotCreate(libzipText(code));
 

@@ -47,7 +47,7 @@ int statusOf(const QNetworkReply* reply)
 class Transfer {
 public:
     Transfer(const QUrl& url, const Sink& sink, const ProgressFn& progress, const Options& options)
-        : url_(url), sink_(sink), progress_(progress)
+        : url_(url), sink_(sink), progress_(progress), onStatus_(options.onStatus)
     {
         idle_.setSingleShot(true);
         idle_.setInterval(options.timeoutMs);
@@ -65,6 +65,14 @@ public:
             idle_.start();
             take();
         });
+        QObject::connect(reply_.get(), &QNetworkReply::metaDataChanged, [this] {
+            if (begun_ || statusOf(reply_.get()) == 0)
+                return;
+            begun_ = true;
+            status("Connected.");
+            if (progress_ && statusOf(reply_.get()) == 200)
+                progress_(0, qMax<qint64>(announcedLength(), 0));
+        });
         QObject::connect(reply_.get(), &QNetworkReply::finished, &loop_, &QEventLoop::quit);
     }
     ~Transfer() { reply_->disconnect(); }
@@ -72,16 +80,24 @@ public:
     // Empty when the whole body arrived with status 200.
     QString run()
     {
+        status(QString("Connecting to %1.").arg(url_.host()));
         idle_.start();
         if (!reply_->isFinished())
             loop_.exec();
         idle_.stop();
         take();
+        status("Disconnected.");
         return outcome();
     }
 
 private:
     enum Stop { None, TimedOut, RedirectRefused, SinkFailed };
+
+    void status(const QString& text) const
+    {
+        if (onStatus_)
+            onStatus_(text);
+    }
 
     void stop(Stop why)
     {
@@ -147,11 +163,13 @@ private:
     QUrl url_;
     Sink sink_;
     ProgressFn progress_;
+    std::function<void(const QString&)> onStatus_;
     QNetworkAccessManager nam_;
     std::unique_ptr<QNetworkReply> reply_;
     QEventLoop loop_;
     QTimer idle_;
     Stop stop_ = None;
+    bool begun_ = false;
     QUrl redirectRefused_;
     QString sinkError_;
     qint64 received_ = 0;

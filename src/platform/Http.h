@@ -11,7 +11,8 @@
 // windows painted and responsive.
 namespace http {
 
-// Bytes received so far and the size the server announced (0 when it announced none).
+// Bytes received so far and the size the server announced (0 when it announced none). The first
+// report, with 0 received, comes when the answer's headers arrived: the transfer begins.
 using ProgressFn = std::function<void(qint64 received, qint64 total)>;
 
 struct Options {
@@ -22,6 +23,9 @@ struct Options {
     bool followRedirects = true;
     // Extra request headers (user agent, accepted types).
     QList<QPair<QByteArray, QByteArray>> headers;
+    // The connection's states as short texts for a status line: "Connecting to <host>.",
+    // "Connected.", "Disconnected.".
+    std::function<void(const QString&)> onStatus;
 };
 
 // Fetches url (http or https) into target. No cached copy is used. The body goes to a temporary

@@ -35,6 +35,8 @@ TEST_F(HttpTest, DownloadReplacesTheOldFileWithTheWholeBodyAndReportsProgress)
     QString error;
     http::Options options;
     options.headers = {{"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"}, {"Accept", "text/html, */*"}};
+    QStringList statuses;
+    options.onStatus = [&](const QString& text) { statuses << text; };
     ASSERT_TRUE(http::DownloadFile(server.url("/help/velona.chm"), target,
                                    [&](qint64 received, qint64 total) { reports.append({received, total}); }, &error,
                                    options))
@@ -42,7 +44,9 @@ TEST_F(HttpTest, DownloadReplacesTheOldFileWithTheWholeBodyAndReportsProgress)
     EXPECT_EQ(readFile(target), body);
     EXPECT_EQ(folderFiles(), QStringList{"velona.chm"});
 
-    ASSERT_GE(reports.size(), 2);
+    EXPECT_EQ(statuses, (QStringList{"Connecting to 127.0.0.1.", "Connected.", "Disconnected."}));
+    ASSERT_GE(reports.size(), 3);
+    EXPECT_EQ(reports.first(), (QPair<qint64, qint64>{0, body.size()}));
     for (qsizetype i = 1; i < reports.size(); ++i)
         EXPECT_LE(reports[i - 1].first, reports[i].first);
     EXPECT_EQ(reports.last(), (QPair<qint64, qint64>{body.size(), body.size()}));
