@@ -241,10 +241,12 @@ bool extractEntry(zip_t* za, zip_uint64_t index, const Entry& entry, const QStri
                   QString* error)
 {
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
+    const auto cannotWrite = [&] {
         *error = QString("파일을 쓸 수 없습니다: %1 (%2)").arg(native(path), out.errorString());
         return false;
-    }
+    };
+    if (!out.open(QIODevice::WriteOnly))
+        return cannotWrite();
     zip_file_t* zf = zip_fopen_index(za, index, 0);
     if (!zf) {
         *error = QString("압축 파일에서 %1 파일을 읽을 수 없습니다 (%2)")
@@ -257,9 +259,8 @@ bool extractEntry(zip_t* za, zip_uint64_t index, const Entry& entry, const QStri
     zip_int64_t n = 0;
     while ((n = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()))) > 0) {
         if (out.write(buffer.constData(), n) != n) {
-            *error = QString("파일을 쓸 수 없습니다: %1 (%2)").arg(native(path), out.errorString());
             zip_fclose(zf);
-            return false;
+            return cannotWrite();
         }
         total += n;
         reporter.advance(n);
@@ -272,15 +273,12 @@ bool extractEntry(zip_t* za, zip_uint64_t index, const Entry& entry, const QStri
         *error = QString("압축 파일이 손상되었습니다: %1 (%2)").arg(entry.name, detail);
         return false;
     }
-    if (!out.flush() || (entry.modified.isValid() && !out.setFileTime(entry.modified, QFile::FileModificationTime))) {
-        *error = QString("파일을 쓸 수 없습니다: %1 (%2)").arg(native(path), out.errorString());
-        return false;
-    }
+    // The time is set after the last write has left the buffer, so that closing keeps it.
+    if (!out.flush() || (entry.modified.isValid() && !out.setFileTime(entry.modified, QFile::FileModificationTime)))
+        return cannotWrite();
     out.close();
-    if (out.error() != QFile::NoError) {
-        *error = QString("파일을 쓸 수 없습니다: %1 (%2)").arg(native(path), out.errorString());
-        return false;
-    }
+    if (out.error() != QFile::NoError)
+        return cannotWrite();
     reporter.fileDone();
     return true;
 }

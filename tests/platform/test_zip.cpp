@@ -342,4 +342,25 @@ TEST_F(ZipTest, FailedWriteLeavesNoArchiveAndKeepsAnEarlierOne)
     EXPECT_EQ(snapshot(backup), (Snapshot{{"25035_140709.zip", "earlier archive"}}));
 }
 
+
+TEST_F(ZipTest, ExtractionThatFailsMidwayLeavesTheFolderAsItWas)
+{
+    const QString source = dir.filePath("src");
+    ASSERT_TRUE(QDir().mkpath(source));
+    writeFile(source + "/A.DB", "small");
+    writeFile(source + "/B.DB", randomBytes(200 * 1024));
+    ASSERT_TRUE(archive::ZipFolder(source, archive).ok);
+    writeFile(data + "/A.DB", "current");
+    const Snapshot before = snapshot(data);
+
+    const archive::Result r = [&] {
+        FileSizeLimit limit(64 * 1024);
+        return archive::ExtractInto(archive, data);
+    }();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains("B.DB")) << r.error.toStdString();
+    EXPECT_EQ(snapshot(data), before);
+    EXPECT_EQ(siblings(), (QStringList{"Backup", "Data", "src"}));
+}
+
 }
