@@ -294,6 +294,7 @@ void DataSet::assign(int index, const QVariant& value)
 
 void DataSet::startInsert()
 {
+    checkWritable();
     prepareMove();
     edit_ = Row(FieldCount());
     changed_ = QList<bool>(FieldCount(), false);
@@ -314,7 +315,7 @@ void DataSet::Insert()
 
 void DataSet::Edit()
 {
-    checkActive();
+    checkWritable();
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         return;
     syncCursor();
@@ -360,7 +361,7 @@ void DataSet::Cancel()
 
 void DataSet::Delete()
 {
-    checkActive();
+    checkWritable();
     if (state_ == DataSetState::Insert)
         return Cancel();
     if (state_ == DataSetState::Browse)
@@ -463,14 +464,11 @@ void DataSet::RemoveDetail(DataSet* detail)
 
 void DataSet::initNewRow(Row&, QList<bool>&) {}
 
-int DataSet::writeRow(bool, int, const Row&, const QList<bool>&)
+void DataSet::checkWritable() const
 {
-    throw DbError("이 데이터셋은 읽기 전용입니다.");
-}
-
-void DataSet::removeRow(int)
-{
-    throw DbError("이 데이터셋은 읽기 전용입니다.");
+    checkActive();
+    if (readOnly())
+        throw DbError("읽기 전용 데이터셋은 수정할 수 없습니다.");
 }
 
 }

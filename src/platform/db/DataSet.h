@@ -95,6 +95,8 @@ signals:
     void stateChanged();
 
 protected:
+    // A read-only dataset refuses Edit, Append, Insert and Delete.
+    virtual bool readOnly() const { return false; }
     // Opens the row source and gives its columns.
     virtual QList<ColumnInfo> openCursor() = 0;
     virtual void closeCursor() = 0;
@@ -105,8 +107,8 @@ protected:
     virtual void refreshCursor() {}
     virtual void initNewRow(Row& row, QList<bool>& changed);
     // Writes the edit buffer; gives the row's position afterwards, or -1 when it left the cursor.
-    virtual int writeRow(bool inserting, int pos, const Row& values, const QList<bool>& changed);
-    virtual void removeRow(int pos);
+    virtual int writeRow(bool inserting, int pos, const Row& values, const QList<bool>& changed) = 0;
+    virtual void removeRow(int pos) = 0;
     // Position of the first matching row, or -1; the default walks the rows.
     virtual int locateRow(const QList<int>& columns, const QVariantList& values, LocateOptions options);
 
@@ -114,6 +116,7 @@ protected:
     void prepareMove();
     void checkActive() const;
     void checkBrowseMode();
+    void checkWritable() const;
     int position() const { return pos_; }
     // Puts the cursor on a position (clamped) and loads that row, without signals.
     void reposition(int pos);

@@ -64,10 +64,14 @@ public:
     int RowsAffected() const { return rowsAffected_; }
 
 protected:
+    bool readOnly() const override { return true; }
     QList<ColumnInfo> openCursor() override;
     void closeCursor() override;
     int rowCount() const override { return int(rows_.size()); }
     Row fetchRow(int pos) override;
+    // Never reached: the query is read-only.
+    int writeRow(bool, int, const Row&, const QList<bool>&) override { return -1; }
+    void removeRow(int) override {}
 
 private:
     std::unique_ptr<Statement> prepare() const;
