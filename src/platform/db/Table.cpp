@@ -417,9 +417,9 @@ int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool
                 vals << v;
             }
             if (cols.isEmpty())
-                db.Exec(QString("INSERT INTO %1 DEFAULT VALUES").arg(table));
+                db.Exec(QString("INSERT INTO %1 DEFAULT VALUES").arg(table), {}, this);
             else
-                db.Exec(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(", "), marks.join(", ")), vals);
+                db.Exec(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(", "), marks.join(", ")), vals, this);
             rowid = sqlite3_last_insert_rowid(db.Handle());
         } else {
             rowid = keys_[size_t(pos)];
@@ -435,7 +435,7 @@ int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool
             if (sets.isEmpty())
                 return pos;
             vals << rowid;
-            if (db.Exec(QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(", ")), vals) == 0)
+            if (db.Exec(QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(", ")), vals, this) == 0)
                 throw DbError("수정하려는 자료가 이미 삭제되었습니다.");
         }
     } catch (const DbError& e) {
@@ -444,7 +444,6 @@ int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool
             throw DbError("키 값이 중복되었습니다.\n" + e.message());
         throw;
     }
-    db.NotifyChanges(this);
     return placeRow(rowid, inserting ? -1 : pos, moved);
 }
 
@@ -487,8 +486,7 @@ int Table::placeRow(qint64 rowid, int oldPos, bool moved)
 void Table::removeRow(int pos)
 {
     Database& db = GetDatabase();
-    db.Exec(QString("DELETE FROM %1 WHERE rowid = ?").arg(QuoteName(tableName_)), {keys_[size_t(pos)]});
-    db.NotifyChanges(this);
+    db.Exec(QString("DELETE FROM %1 WHERE rowid = ?").arg(QuoteName(tableName_)), {keys_[size_t(pos)]}, this);
     keys_.erase(keys_.begin() + pos);
 }
 
@@ -670,8 +668,7 @@ void Table::EmptyTable()
     Database& db = GetDatabase();
     if (!db.TableExists(tableName_))
         throw DbError(QString("테이블 '%1'을(를) 찾을 수 없습니다.").arg(tableName_));
-    db.Exec("DELETE FROM " + QuoteName(tableName_));
-    db.NotifyChanges(this);
+    db.Exec("DELETE FROM " + QuoteName(tableName_), {}, this);
     if (Active()) {
         keys_.clear();
         resetToFirst();
