@@ -1,5 +1,6 @@
 // Cursor costs on a large shop: 100,000 customers with four detail tables, against plain SQLite.
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
 #include <QCoreApplication>
@@ -198,6 +199,38 @@ void BM_AppendCustomerByNameOrder(benchmark::State& state)
     shop().db.Exec("DELETE FROM Gomast WHERE Gono LIKE 'X%'");
 }
 BENCHMARK(BM_AppendCustomerByNameOrder)->Unit(benchmark::kMillisecond);
+
+const char* const Report = "SELECT c.Gono, g.Name, c.GDate, c.OutPay FROM Clinic c, Gomast g "
+                           "WHERE c.Gono = g.Gono AND c.GDate >= '2024-01-01' ORDER BY c.Gono, c.GDate";
+
+void BM_ReportQueryOpenAndWalk(benchmark::State& state)
+{
+    db::Query q(shop().db);
+    q.SetSQL(Report);
+    for (auto _ : state) {
+        q.Open();
+        double sum = 0;
+        for (q.First(); !q.Eof(); q.Next())
+            sum += q.FieldByName("OutPay").AsFloat();
+        benchmark::DoNotOptimize(sum);
+        q.Close();
+    }
+}
+BENCHMARK(BM_ReportQueryOpenAndWalk)->Unit(benchmark::kMillisecond);
+
+void BM_PlainReportStatement(benchmark::State& state)
+{
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(shop().db.Handle(), Report, -1, &st, nullptr);
+        double sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            sum += sqlite3_column_double(st, 3);
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_PlainReportStatement)->Unit(benchmark::kMillisecond);
 
 }
 
