@@ -1,10 +1,8 @@
 #pragma once
+#include "platform/db/DataSet.h"
+
 #include <QObject>
 #include <QPointer>
-
-namespace db {
-class DataSet;
-}
 
 // What a form or a grid binds to: one dataset, and one signal whenever its current row or its rows change.
 class TDataSource : public QObject {

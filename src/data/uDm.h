@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 namespace db {
 class DataSet;
 class Table;
@@ -16,12 +19,12 @@ class TMemTable;
 extern QString DataPath;
 extern QString ImagesPath;
 
-// The photo folder that belongs to a data folder: the data folder's own name ("Data", in any case)
-// becomes "Images", with a trailing separator; a path without such a folder stays as it is.
+// The photo folder that belongs to a data folder: a data folder named "Data" (in any case) gives the
+// folder "Images" beside it, with a trailing separator; any other folder is given back unchanged.
 QString ImagesPathOf(const QString& dataPath);
 
 // The program's one connection with every table, shared query and data source that forms bind to.
-// Tables, queries and data sources are children of the module and live as long as it does.
+// Tables, queries and data sources belong to the module and live as long as it does.
 class TDm : public QObject {
     Q_OBJECT
 public:
@@ -117,6 +120,28 @@ public:
     TDataSource* DsYeyakTemp2;
 
 private:
+    // Owns the components and frees them newest first, while the connection they use is still there
+    // (also when the creation fails half-way).
+    class Components {
+    public:
+        template <class T, class... Args>
+        T* make(Args&&... args)
+        {
+            auto* p = new T(std::forward<Args>(args)...);
+            items_.emplace_back(p);
+            return p;
+        }
+        ~Components()
+        {
+            while (!items_.empty())
+                items_.pop_back();
+        }
+
+    private:
+        std::vector<std::unique_ptr<QObject>> items_;
+    };
+
+    Components components_;
     QList<db::Table*> tables_;
 };
 
