@@ -1,0 +1,474 @@
+#include "platform/db/DataSet.h"
+
+#include "platform/db/DbError.h"
+
+namespace db {
+
+namespace {
+constexpr int CacheRows = 256;
+
+bool isNull(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+bool isText(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString;
+}
+
+bool matches(const QVariant& have, const QVariant& want, bool text, LocateOptions options)
+{
+    if (isNull(want) || (text && want.toString().isEmpty()))
+        return isNull(have);
+    if (isNull(have))
+        return false;
+    if (text || isText(have) || isText(want)) {
+        const Qt::CaseSensitivity cs =
+            options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const QString h = have.toString();
+        const QString w = want.toString();
+        return options.testFlag(LocateOption::PartialKey) ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+    }
+    return have.toDouble() == want.toDouble();
+}
+}
+
+DataSet::DataSet(Database& db, QObject* parent) : QObject(parent), db_(db) {}
+
+DataSet::~DataSet() = default;
+
+void DataSet::SetActive(bool active)
+{
+    if (active)
+        Open();
+    else
+        Close();
+}
+
+void DataSet::Open()
+{
+    if (Active())
+        return;
+    buildFields(openCursor());
+    cache_.clear();
+    state_ = DataSetState::Browse;
+    modified_ = false;
+    resetToFirst();
+    emit stateChanged();
+    emit afterOpen();
+    notify(&DataSet::dataChanged);
+}
+
+void DataSet::Close()
+{
+    if (!Active())
+        return;
+    // A pending edit is dropped, as closing never writes.
+    closeCursor();
+    state_ = DataSetState::Inactive;
+    current_.clear();
+    edit_.clear();
+    cache_.clear();
+    modified_ = false;
+    pos_ = -1;
+    bof_ = eof_ = true;
+    emit stateChanged();
+    emit afterClose();
+}
+
+void DataSet::buildFields(const QList<ColumnInfo>& columns)
+{
+    // Field objects outlive a close and reopen, with their captions and formats, where the column stays.
+    std::vector<std::unique_ptr<Field>> fields;
+    for (int i = 0; i < columns.size(); ++i) {
+        const ColumnInfo& c = columns[i];
+        std::unique_ptr<Field> f;
+        for (auto& old : fields_)
+            if (old && old->name_.compare(c.name, Qt::CaseInsensitive) == 0 && old->type_ == c.type) {
+                f = std::move(old);
+                break;
+            }
+        if (f) {
+            f->index_ = i;
+            f->name_ = c.name;
+        } else {
+            f = std::make_unique<Field>(*this, i, c.name, c.type, c.size);
+        }
+        fields.push_back(std::move(f));
+    }
+    fields_ = std::move(fields);
+}
+
+void DataSet::checkActive() const
+{
+    if (!Active())
+        throw DbError("데이터셋이 열려 있지 않습니다.");
+}
+
+void DataSet::checkBrowseMode()
+{
+    checkActive();
+    for (const QPointer<DataSet>& d : details_)
+        if (d && d->Active())
+            d->checkBrowseMode();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
+        if (modified_)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void DataSet::prepareMove()
+{
+    checkBrowseMode();
+    syncCursor();
+}
+
+void DataSet::loadCurrent()
+{
+    current_ = pos_ >= 0 ? fetchRow(pos_) : Row(FieldCount());
+}
+
+void DataSet::reposition(int pos)
+{
+    const int count = rowCount();
+    pos_ = count == 0 ? -1 : std::clamp(pos, 0, count - 1);
+    loadCurrent();
+}
+
+void DataSet::resetToFirst()
+{
+    reposition(0);
+    bof_ = true;
+    eof_ = pos_ < 0;
+}
+
+void DataSet::moveTo(int pos)
+{
+    reposition(pos);
+    bof_ = eof_ = pos_ < 0;
+}
+
+void DataSet::notify(void (DataSet::*signal)())
+{
+    if (disabled_ > 0) {
+        pending_ = true;
+        return;
+    }
+    (this->*signal)();
+}
+
+void DataSet::rowsChanged()
+{
+    cache_.clear();
+    notify(&DataSet::dataChanged);
+}
+
+void DataSet::emitRowChanged()
+{
+    notify(&DataSet::rowChanged);
+}
+
+void DataSet::setState(DataSetState state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    emit stateChanged();
+}
+
+void DataSet::First()
+{
+    prepareMove();
+    resetToFirst();
+    emitRowChanged();
+}
+
+void DataSet::Last()
+{
+    prepareMove();
+    reposition(rowCount() - 1);
+    eof_ = true;
+    bof_ = pos_ < 0;
+    emitRowChanged();
+}
+
+void DataSet::Next()
+{
+    MoveBy(1);
+}
+
+void DataSet::Prior()
+{
+    MoveBy(-1);
+}
+
+int DataSet::MoveBy(int distance)
+{
+    prepareMove();
+    const int count = rowCount();
+    if (count == 0) {
+        bof_ = eof_ = true;
+        return 0;
+    }
+    const int target = std::clamp(pos_ + distance, 0, count - 1);
+    const int moved = target - pos_;
+    if (moved != 0) {
+        reposition(target);
+        emitRowChanged();
+    }
+    eof_ = distance > 0 && moved < distance;
+    bof_ = distance < 0 && moved > distance;
+    return moved;
+}
+
+int DataSet::RecNo() const
+{
+    return pos_ + 1;
+}
+
+void DataSet::SetRecNo(int recNo)
+{
+    prepareMove();
+    moveTo(recNo - 1);
+    emitRowChanged();
+}
+
+int DataSet::RecordCount()
+{
+    checkActive();
+    if (state_ == DataSetState::Browse)
+        syncCursor();
+    return rowCount();
+}
+
+bool DataSet::IsEmpty()
+{
+    return state_ != DataSetState::Insert && RecordCount() == 0;
+}
+
+Field& DataSet::Fields(int index) const
+{
+    if (index < 0 || index >= FieldCount())
+        throw DbError(QString("필드 번호 %1이(가) 범위를 벗어났습니다.").arg(index));
+    return *fields_[size_t(index)];
+}
+
+Field* DataSet::FindField(const QString& name) const
+{
+    for (const auto& f : fields_)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field& DataSet::FieldByName(const QString& name) const
+{
+    Field* f = FindField(name);
+    if (!f)
+        throw DbError(QString("필드 '%1'을(를) 찾을 수 없습니다.").arg(name));
+    return *f;
+}
+
+QVariant DataSet::value(int index) const
+{
+    checkActive();
+    const Row& row = (state_ == DataSetState::Edit || state_ == DataSetState::Insert) ? edit_ : current_;
+    return index < row.size() ? row[index] : QVariant();
+}
+
+void DataSet::assign(int index, const QVariant& value)
+{
+    checkActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw DbError("데이터셋이 편집 상태가 아닙니다.");
+    const Field& f = Fields(index);
+    if (f.ReadOnly())
+        throw DbError(QString("필드 '%1'은(는) 수정할 수 없습니다.").arg(f.FieldName()));
+    edit_[index] = value;
+    changed_[index] = true;
+    modified_ = true;
+}
+
+void DataSet::startInsert()
+{
+    checkWritable();
+    prepareMove();
+    edit_ = Row(FieldCount());
+    changed_ = QList<bool>(FieldCount(), false);
+    initNewRow(edit_, changed_);
+    modified_ = false;
+    setState(DataSetState::Insert);
+}
+
+void DataSet::Append()
+{
+    startInsert();
+}
+
+void DataSet::Insert()
+{
+    startInsert();
+}
+
+void DataSet::Edit()
+{
+    checkWritable();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return;
+    syncCursor();
+    if (rowCount() == 0)
+        return startInsert();
+    // The row as it stands now, not as it was read when the cursor came to it.
+    loadCurrent();
+    edit_ = current_;
+    changed_ = QList<bool>(FieldCount(), false);
+    modified_ = false;
+    setState(DataSetState::Edit);
+}
+
+void DataSet::Post()
+{
+    checkActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    // On failure the row stays in its state with what was typed.
+    const int pos = writeRow(state_ == DataSetState::Insert, pos_, edit_, changed_);
+    modified_ = false;
+    edit_.clear();
+    state_ = DataSetState::Browse;
+    reposition(pos >= 0 ? pos : pos_);
+    bof_ = eof_ = false;
+    emit stateChanged();
+    emit afterPost();
+    rowsChanged();
+}
+
+void DataSet::Cancel()
+{
+    checkActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    modified_ = false;
+    edit_.clear();
+    state_ = DataSetState::Browse;
+    reposition(pos_);
+    emit stateChanged();
+    rowsChanged();
+}
+
+void DataSet::Delete()
+{
+    checkWritable();
+    if (state_ == DataSetState::Insert)
+        return Cancel();
+    if (state_ == DataSetState::Browse)
+        syncCursor();
+    if (rowCount() == 0 || pos_ < 0)
+        throw DbError("삭제할 자료가 없습니다.");
+    removeRow(pos_);
+    modified_ = false;
+    edit_.clear();
+    setState(DataSetState::Browse);
+    reposition(pos_);
+    eof_ = pos_ < 0;
+    bof_ = pos_ < 0;
+    emit afterDelete();
+    rowsChanged();
+}
+
+bool DataSet::Locate(const QString& keyFields, const QVariantList& values, LocateOptions options)
+{
+    prepareMove();
+    const QStringList names = keyFields.split(';', Qt::SkipEmptyParts);
+    if (names.isEmpty() || names.size() != values.size())
+        throw DbError("찾을 필드와 값의 수가 맞지 않습니다.");
+    QList<int> columns;
+    for (const QString& n : names)
+        columns << FieldByName(n.trimmed()).Index();
+    const int pos = locateRow(columns, values, options);
+    if (pos < 0)
+        return false;
+    moveTo(pos);
+    emitRowChanged();
+    return true;
+}
+
+int DataSet::locateRow(const QList<int>& columns, const QVariantList& values, LocateOptions options)
+{
+    const int count = rowCount();
+    for (int pos = 0; pos < count; ++pos) {
+        const Row row = fetchRow(pos);
+        bool all = true;
+        for (int i = 0; i < columns.size() && all; ++i) {
+            const FieldType t = Fields(columns[i]).DataType();
+            all = matches(row[columns[i]], values[i], t == FieldType::String || t == FieldType::Memo, options);
+        }
+        if (all)
+            return pos;
+    }
+    return -1;
+}
+
+void DataSet::Refresh()
+{
+    checkBrowseMode();
+    refreshCursor();
+    reposition(pos_);
+    rowsChanged();
+}
+
+void DataSet::DisableControls()
+{
+    ++disabled_;
+}
+
+void DataSet::EnableControls()
+{
+    if (disabled_ == 0 || --disabled_ > 0)
+        return;
+    if (std::exchange(pending_, false)) {
+        cache_.clear();
+        emit dataChanged();
+    }
+}
+
+QVariant DataSet::ValueAt(int row, int field)
+{
+    checkActive();
+    if (field < 0 || field >= FieldCount() || row < 0 || row >= rowCount())
+        return QVariant();
+    if (row == pos_)
+        return value(field);
+    auto it = cache_.find(row);
+    if (it == cache_.end()) {
+        if (cache_.size() >= CacheRows)
+            cache_.clear();
+        it = cache_.insert(row, fetchRow(row));
+    }
+    return it->value(field);
+}
+
+void DataSet::AddDetail(DataSet* detail)
+{
+    if (!details_.contains(detail))
+        details_ << detail;
+}
+
+void DataSet::RemoveDetail(DataSet* detail)
+{
+    details_.removeAll(detail);
+}
+
+void DataSet::initNewRow(Row&, QList<bool>&) {}
+
+void DataSet::checkWritable() const
+{
+    checkActive();
+    if (readOnly())
+        throw DbError("읽기 전용 데이터셋은 수정할 수 없습니다.");
+}
+
+}

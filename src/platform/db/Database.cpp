@@ -1,0 +1,423 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Table.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+QString declaredType(const FieldDef& f, bool rowidKey)
+{
+    switch (f.type) {
+    case FieldType::String:
+        return QString("TEXT(%1)").arg(f.size);
+    case FieldType::Integer:
+        return "INTEGER";
+    case FieldType::Float:
+        return "REAL";
+    case FieldType::AutoInc:
+        return rowidKey ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "AUTOINC";
+    case FieldType::Boolean:
+        return "BOOLEAN";
+    case FieldType::Memo:
+        return "TEXT";
+    case FieldType::Blob:
+        return "BLOB";
+    }
+    return "TEXT";
+}
+
+// An AutoInc field that is the whole primary key becomes SQLite's own row number.
+bool hasRowidKey(const TableDef& def)
+{
+    if (def.primaryKey.size() != 1)
+        return false;
+    for (const FieldDef& f : def.fields)
+        if (f.name.compare(def.primaryKey.first(), Qt::CaseInsensitive) == 0)
+            return f.type == FieldType::AutoInc;
+    return false;
+}
+
+// SQLite index names are global: each carries its table's name; the primary index has no name of its own.
+QString sqliteIndexName(const QString& table, const QString& index)
+{
+    return table + "$" + index;
+}
+
+QString tableNotFound(const QString& table)
+{
+    return QString("테이블 '%1'을(를) 찾을 수 없습니다.").arg(table);
+}
+
+}
+
+QString QuoteName(const QString& name)
+{
+    QString q = name;
+    q.replace('"', "\"\"");
+    return '"' + q + '"';
+}
+
+ColumnInfo ColumnFromDecl(const QString& name, const QString& declType)
+{
+    const QString t = declType.toUpper();
+    ColumnInfo c{name, FieldType::String, 0};
+    static const QRegularExpression sizeRe("\\(\\s*(\\d+)");
+    if (t.contains("AUTOINC")) {
+        c.type = FieldType::AutoInc;
+    } else if (t.contains("BOOL")) {
+        c.type = FieldType::Boolean;
+    } else if (t.contains("INT")) {
+        c.type = FieldType::Integer;
+    } else if (t.contains("CHAR") || t.contains("TEXT") || t.contains("CLOB") || t.contains("STRING")) {
+        const auto m = sizeRe.match(t);
+        c.size = m.hasMatch() ? m.captured(1).toInt() : 0;
+        c.type = c.size > 0 ? FieldType::String : FieldType::Memo;
+    } else if (t.contains("BLOB") || t.contains("BINARY")) {
+        c.type = FieldType::Blob;
+    } else if (!t.isEmpty()) {
+        c.type = FieldType::Float;
+    }
+    return c;
+}
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    Close();
+}
+
+void Database::Open(const QString& folder)
+{
+    Close();
+    const QString path = QDir(folder).filePath(FileName());
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(QDir::toNativeSeparators(path).toUtf8().constData(), &h,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(h);
+        throw DbError(QString("데이터베이스를 열 수 없습니다: %1\n%2").arg(path, text));
+    }
+    handle_ = h;
+    folder_ = folder;
+    sqlite3_extended_result_codes(h, 1);
+    // A literal in double quotes must fail, not turn silently into a column name or a string.
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(h, 5000);
+    sqlite3_update_hook(h, &Database::updateHook, this);
+    try {
+        // auto_vacuum takes effect only on a new, empty file: packing then gives space back cheaply.
+        Exec("PRAGMA auto_vacuum=INCREMENTAL");
+        Exec("PRAGMA journal_mode=DELETE");
+        Exec("PRAGMA synchronous=FULL");
+        Exec("PRAGMA foreign_keys=OFF");
+        // Reading the schema proves that the file is a database.
+        Exec("SELECT count(*) FROM sqlite_master");
+    } catch (const DbError& e) {
+        Close();
+        throw DbError(QString("데이터베이스를 열 수 없습니다: %1\n%2").arg(path, e.message()));
+    }
+}
+
+void Database::Close()
+{
+    if (!handle_)
+        return;
+    sqlite3_close_v2(handle_);
+    handle_ = nullptr;
+    savepoints_ = 0;
+}
+
+QString Database::FilePath() const
+{
+    return QDir(folder_).filePath(FileName());
+}
+
+sqlite3* Database::Handle() const
+{
+    if (!handle_)
+        throw DbError("데이터베이스가 열려 있지 않습니다.");
+    return handle_;
+}
+
+int Database::Exec(const QString& sql, const QVariantList& values)
+{
+    Statement st(Handle(), sql);
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values[i]);
+    while (st.step()) {
+    }
+    return sqlite3_changes(handle_);
+}
+
+bool Database::TableExists(const QString& name) const
+{
+    Statement st(Handle(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE");
+    st.bind(1, name);
+    return st.step();
+}
+
+QStringList Database::TableNames() const
+{
+    Statement st(Handle(), "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+    QStringList names;
+    while (st.step())
+        names << st.column(0).toString();
+    return names;
+}
+
+QList<ColumnInfo> Database::Columns(const QString& table) const
+{
+    Statement st(Handle(), "SELECT name, type, pk FROM pragma_table_info(?1)");
+    st.bind(1, table);
+    QList<ColumnInfo> cols;
+    int keyColumns = 0;
+    int keyIndex = -1;
+    while (st.step()) {
+        cols << ColumnFromDecl(st.column(0).toString(), st.column(1).toString());
+        if (st.columnInt64(2) > 0) {
+            ++keyColumns;
+            keyIndex = int(cols.size()) - 1;
+        }
+    }
+    if (cols.isEmpty())
+        throw DbError(tableNotFound(table));
+    // Only an AutoInc field is ever made SQLite's row-number key.
+    if (keyColumns == 1 && cols[keyIndex].type == FieldType::Integer)
+        cols[keyIndex].type = FieldType::AutoInc;
+    return cols;
+}
+
+QList<IndexInfo> Database::Indexes(const QString& table) const
+{
+    const QList<ColumnInfo> cols = Columns(table);
+    QList<IndexInfo> result;
+    for (const ColumnInfo& c : cols)
+        if (c.type == FieldType::AutoInc) {
+            Statement pk(Handle(), "SELECT 1 FROM pragma_table_info(?1) WHERE pk > 0 AND name = ?2");
+            pk.bind(1, table);
+            pk.bind(2, c.name);
+            if (pk.step())
+                result << IndexInfo{QString(), {c.name}, {false}, {false}, true, true, true};
+        }
+    Statement list(Handle(), "SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin = 'c'");
+    list.bind(1, table);
+    while (list.step()) {
+        const QString sqlName = list.column(0).toString();
+        IndexInfo info;
+        const int dollar = int(sqlName.indexOf('$'));
+        info.name = dollar >= 0 ? sqlName.mid(dollar + 1) : sqlName;
+        info.unique = list.columnInt64(1) != 0;
+        info.primary = dollar >= 0 && info.name.isEmpty();
+        Statement cols(Handle(), "SELECT name, \"desc\", coll FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno");
+        cols.bind(1, sqlName);
+        while (cols.step()) {
+            info.fields << cols.column(0).toString();
+            info.descending << (cols.columnInt64(1) != 0);
+            info.nocase << (cols.column(2).toString().compare("NOCASE", Qt::CaseInsensitive) == 0);
+        }
+        if (info.primary)
+            result.prepend(info);
+        else
+            result << info;
+    }
+    return result;
+}
+
+void Database::CreateTable(const TableDef& def)
+{
+    const bool rowidKey = hasRowidKey(def);
+    QStringList cols;
+    for (const FieldDef& f : def.fields) {
+        const bool isKey = rowidKey && f.name.compare(def.primaryKey.first(), Qt::CaseInsensitive) == 0;
+        cols << QuoteName(f.name) + " " + declaredType(f, isKey);
+    }
+    Transaction tx(*this);
+    Exec(QString("CREATE TABLE %1 (%2)").arg(QuoteName(def.name), cols.join(", ")));
+    CreateIndexes(def);
+    tx.Commit();
+}
+
+bool Database::IndexesExist(const TableDef& def) const
+{
+    const QList<IndexInfo> present = Indexes(def.name);
+    auto has = [&](const QString& name, bool primary) {
+        for (const IndexInfo& i : present)
+            if (i.primary == primary && i.name.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    if (!def.primaryKey.isEmpty() && !has(QString(), true))
+        return false;
+    for (const IndexDef& i : def.indexes)
+        if (!has(i.name, false))
+            return false;
+    return true;
+}
+
+void Database::DropIndexes(const QString& table)
+{
+    if (!TableExists(table))
+        throw DbError(tableNotFound(table));
+    QStringList names;
+    {
+        Statement list(Handle(), "SELECT name FROM pragma_index_list(?1) WHERE origin = 'c'");
+        list.bind(1, table);
+        while (list.step())
+            names << list.column(0).toString();
+    }
+    Transaction tx(*this);
+    for (const QString& n : names)
+        Exec("DROP INDEX " + QuoteName(n));
+    tx.Commit();
+}
+
+void Database::CreateIndexes(const TableDef& def)
+{
+    Transaction tx(*this);
+    if (!def.primaryKey.isEmpty() && !hasRowidKey(def)) {
+        QStringList cols;
+        for (const QString& f : def.primaryKey)
+            cols << QuoteName(f);
+        Exec(QString("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                 .arg(QuoteName(sqliteIndexName(def.name, QString())), QuoteName(def.name), cols.join(", ")));
+    }
+    for (const IndexDef& i : def.indexes) {
+        QStringList cols;
+        for (const QString& f : i.fields) {
+            const bool desc = i.descending.contains(f, Qt::CaseInsensitive);
+            cols << QuoteName(f) + " COLLATE NOCASE" + (desc ? " DESC" : "");
+        }
+        Exec(QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                 .arg(QuoteName(sqliteIndexName(def.name, i.name)), QuoteName(def.name), cols.join(", ")));
+    }
+    tx.Commit();
+}
+
+void Database::AddColumn(const QString& table, const FieldDef& field)
+{
+    if (field.type == FieldType::AutoInc)
+        throw DbError("자동 번호 필드는 나중에 추가할 수 없습니다.");
+    Exec(QString("ALTER TABLE %1 ADD COLUMN %2 %3").arg(QuoteName(table), QuoteName(field.name), declaredType(field, false)));
+}
+
+void Database::RenameColumn(const QString& table, const QString& oldName, const QString& newName)
+{
+    Exec(QString("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(QuoteName(table), QuoteName(oldName), QuoteName(newName)));
+}
+
+void Database::Pack(const QString& table)
+{
+    if (!TableExists(table))
+        throw DbError(tableNotFound(table));
+    if (InTransaction())
+        throw DbError("트랜잭션 중에는 자료를 정리할 수 없습니다.");
+    Exec("REINDEX " + QuoteName(table));
+    Statement mode(Handle(), "PRAGMA auto_vacuum");
+    const bool incremental = mode.step() && mode.columnInt64(0) == 2;
+    if (incremental)
+        Exec("PRAGMA incremental_vacuum");
+    else
+        Exec("VACUUM");
+}
+
+bool Database::InTransaction() const
+{
+    return handle_ && sqlite3_get_autocommit(handle_) == 0;
+}
+
+void Database::Register(Table* table)
+{
+    if (!tables_.contains(table))
+        tables_ << table;
+}
+
+void Database::Unregister(Table* table)
+{
+    tables_.removeAll(table);
+}
+
+void Database::updateHook(void* self, int, const char*, const char* table, long long)
+{
+    auto* db = static_cast<Database*>(self);
+    // A statement that writes many rows names the same table each time.
+    if (db->lastChanged_ == table)
+        return;
+    db->lastChanged_ = table;
+    db->changed_.insert(QString::fromUtf8(table).toLower());
+}
+
+void Database::NotifyChanges(const Table* origin)
+{
+    if (changed_.isEmpty())
+        return;
+    const QSet<QString> changed = std::exchange(changed_, {});
+    lastChanged_.clear();
+    const QList<Table*> tables = tables_;
+    for (Table* t : tables)
+        if (t != origin && changed.contains(t->TableName().toLower()))
+            t->Invalidate();
+}
+
+void Database::InvalidateAll()
+{
+    changed_.clear();
+    lastChanged_.clear();
+    const QList<Table*> tables = tables_;
+    for (Table* t : tables)
+        t->Invalidate();
+}
+
+Transaction::Transaction(Database& db) : db_(db)
+{
+    if (db_.InTransaction()) {
+        name_ = QString("sp%1").arg(++db_.savepoints_);
+        db_.Exec("SAVEPOINT " + name_);
+    } else {
+        db_.Exec("BEGIN IMMEDIATE");
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (done_ || !db_.IsOpen())
+        return;
+    try {
+        if (name_.isEmpty()) {
+            if (db_.InTransaction())
+                db_.Exec("ROLLBACK");
+        } else {
+            db_.Exec("ROLLBACK TO " + name_);
+            db_.Exec("RELEASE " + name_);
+            --db_.savepoints_;
+        }
+    } catch (const DbError&) {
+        // A failed rollback leaves SQLite's own recovery to the next statement.
+    }
+    db_.InvalidateAll();
+}
+
+void Transaction::Commit()
+{
+    if (done_)
+        return;
+    if (name_.isEmpty()) {
+        db_.Exec("COMMIT");
+    } else {
+        db_.Exec("RELEASE " + name_);
+        --db_.savepoints_;
+    }
+    done_ = true;
+}
+
+}

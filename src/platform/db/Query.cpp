@@ -1,0 +1,384 @@
+#include "platform/db/Query.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/SqlDialect.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == '_';
+}
+
+// Splits at top-level commas, outside brackets and quotes.
+QStringList splitTopLevel(const QString& text)
+{
+    QStringList parts{QString()};
+    int depth = 0;
+    QChar quote;
+    for (QChar c : text) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == '\'' || c == '"' || c == '[' || c == '`') {
+            quote = c == '[' ? QChar(']') : c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            parts << QString();
+            continue;
+        }
+        parts.last() += c;
+    }
+    return parts;
+}
+
+// Position of a keyword at the top level (outside brackets and quotes), or -1.
+int findKeyword(const QString& text, const QString& keyword, int from = 0)
+{
+    int depth = 0;
+    QChar quote;
+    for (int i = from; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == '\'' || c == '"' || c == '[' || c == '`') {
+            quote = c == '[' ? QChar(']') : c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (depth == 0 && text.mid(i, keyword.size()).compare(keyword, Qt::CaseInsensitive) == 0
+                   && (i == 0 || !isNameChar(text[i - 1]))
+                   && (i + keyword.size() >= text.size() || !isNameChar(text[i + keyword.size()]))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// True when the whole text is one bracketed expression: "(a + b)" but not "(a) + (b)".
+bool wrapped(const QString& e)
+{
+    if (!e.startsWith('(') || !e.endsWith(')'))
+        return false;
+    int depth = 0;
+    for (int i = 0; i < e.size() - 1; ++i) {
+        depth += e[i] == '(' ? 1 : e[i] == ')' ? -1 : 0;
+        if (depth == 0)
+            return false;
+    }
+    return true;
+}
+
+QString unquote(QString name)
+{
+    name = name.trimmed();
+    if (name.size() >= 2 && (name.startsWith('"') || name.startsWith('[') || name.startsWith('`')))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+// What the type of an expression column is when no value shows it.
+class ExpressionTypes {
+public:
+    ExpressionTypes(Database& db, const QString& sql) : db_(db)
+    {
+        const int select = findKeyword(sql, "SELECT");
+        if (select < 0)
+            return;
+        const int from = findKeyword(sql, "FROM", select);
+        QString list = sql.mid(select + 6, from < 0 ? -1 : from - select - 6).trimmed();
+        if (list.startsWith("DISTINCT", Qt::CaseInsensitive))
+            list = list.mid(8);
+        else if (list.startsWith("ALL ", Qt::CaseInsensitive))
+            list = list.mid(4);
+        for (QString e : splitTopLevel(list)) {
+            e = e.trimmed();
+            const int as = findKeyword(e, "AS");
+            if (as > 0)
+                e = e.left(as).trimmed();
+            exprs_ << e;
+        }
+        if (from >= 0)
+            readTables(sql.mid(from + 4));
+    }
+
+    FieldType typeOf(int column) const
+    {
+        return column < exprs_.size() ? classify(exprs_[column]) : FieldType::String;
+    }
+
+private:
+    void readTables(const QString& rest)
+    {
+        int end = int(rest.size());
+        for (const char* kw : {"WHERE", "GROUP", "ORDER", "HAVING", "LIMIT", "UNION"}) {
+            const int at = findKeyword(rest, kw);
+            if (at >= 0)
+                end = std::min(end, at);
+        }
+        QString tables = rest.left(end);
+        static const QRegularExpression joins("\\b(LEFT|RIGHT|INNER|OUTER|CROSS|NATURAL|JOIN)\\b|\\bON\\b[^,]*",
+                                              QRegularExpression::CaseInsensitiveOption);
+        tables.replace(joins, ",");
+        for (const QString& t : splitTopLevel(tables)) {
+            const QString name = unquote(t.trimmed().section(QRegularExpression("\\s+"), 0, 0));
+            if (!name.isEmpty() && !name.startsWith('('))
+                tables_ << name;
+        }
+    }
+
+    FieldType classify(QString e) const
+    {
+        e = e.trimmed();
+        while (wrapped(e))
+            e = e.mid(1, e.size() - 2).trimmed();
+        if (e.isEmpty())
+            return FieldType::String;
+        if (e.startsWith('\''))
+            return FieldType::String;
+        bool ok = false;
+        e.toLongLong(&ok);
+        if (ok)
+            return FieldType::Integer;
+        e.toDouble(&ok);
+        if (ok)
+            return FieldType::Float;
+        static const QRegularExpression call("^([A-Za-z_]+)\\s*\\((.*)\\)$", QRegularExpression::DotMatchesEverythingOption);
+        const auto m = call.match(e);
+        if (m.hasMatch()) {
+            const QString fn = m.captured(1).toUpper();
+            const QString args = m.captured(2);
+            if (fn == "COUNT" || fn == "LENGTH" || fn == "INSTR")
+                return FieldType::Integer;
+            if (fn == "SUM" || fn == "TOTAL" || fn == "AVG" || fn == "ROUND" || fn == "ABS")
+                return FieldType::Float;
+            if (fn == "MAX" || fn == "MIN" || fn == "IFNULL" || fn == "COALESCE") {
+                QString first = splitTopLevel(args).first().trimmed();
+                if (first.startsWith("DISTINCT ", Qt::CaseInsensitive))
+                    first = first.mid(9);
+                return classify(first);
+            }
+            if (fn == "CAST") {
+                const int as = findKeyword(args, "AS");
+                return as < 0 ? FieldType::String : ColumnFromDecl(QString(), args.mid(as + 2).trimmed()).type;
+            }
+            return FieldType::String;
+        }
+        if (findKeyword(e, "||") >= 0 || e.contains("||"))
+            return FieldType::String;
+        static const QRegularExpression arithmetic("[-+*/]");
+        if (e.contains(arithmetic) && !e.startsWith('"'))
+            return FieldType::Float;
+        return columnType(unquote(e.section('.', -1)));
+    }
+
+    FieldType columnType(const QString& name) const
+    {
+        for (const QString& t : tables_) {
+            try {
+                for (const ColumnInfo& c : db_.Columns(t))
+                    if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                        return c.type == FieldType::AutoInc ? FieldType::Integer : c.type;
+            } catch (const DbError&) {
+            }
+        }
+        return FieldType::String;
+    }
+
+    Database& db_;
+    QStringList exprs_;
+    QStringList tables_;
+};
+
+FieldType storageType(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return FieldType::Integer;
+    case QMetaType::Double:
+        return FieldType::Float;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    default:
+        return FieldType::String;
+    }
+}
+
+}
+
+QStringList ParameterNames(const QString& sql)
+{
+    QStringList names;
+    QChar quote;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            continue;
+        }
+        if (c != ':' || i + 1 >= sql.size() || !isNameChar(sql[i + 1]) || (i > 0 && sql[i - 1] == ':'))
+            continue;
+        int j = i + 1;
+        while (j < sql.size() && isNameChar(sql[j]))
+            ++j;
+        const QString name = sql.mid(i + 1, j - i - 1);
+        if (!names.contains(name, Qt::CaseInsensitive))
+            names << name;
+        i = j - 1;
+    }
+    return names;
+}
+
+void Param::SetValue(const QVariant& value)
+{
+    value_ = value;
+    bound_ = true;
+}
+
+Query::Query(Database& db, QObject* parent) : DataSet(db, parent) {}
+
+Query::~Query() = default;
+
+void Query::SetSQL(const QString& sql)
+{
+    Close();
+    sql_ = sql;
+    std::vector<std::unique_ptr<Param>> params;
+    for (const QString& name : ParameterNames(sql)) {
+        std::unique_ptr<Param> p;
+        for (auto& old : params_)
+            if (old && old->Name().compare(name, Qt::CaseInsensitive) == 0)
+                p = std::move(old);
+        params.push_back(p ? std::move(p) : std::make_unique<Param>(name));
+    }
+    params_ = std::move(params);
+}
+
+void Query::AddSQL(const QString& line)
+{
+    SetSQL(sql_.isEmpty() ? line : sql_ + "\n" + line);
+}
+
+Param& Query::Params(int index) const
+{
+    if (index < 0 || index >= ParamCount())
+        throw DbError(QString("매개변수 번호 %1이(가) 범위를 벗어났습니다.").arg(index));
+    return *params_[size_t(index)];
+}
+
+Param* Query::FindParam(const QString& name) const
+{
+    for (const auto& p : params_)
+        if (p->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return p.get();
+    return nullptr;
+}
+
+Param& Query::ParamByName(const QString& name) const
+{
+    Param* p = FindParam(name);
+    if (!p)
+        throw DbError(QString("매개변수 '%1'을(를) 찾을 수 없습니다.").arg(name));
+    return *p;
+}
+
+std::unique_ptr<Statement> Query::prepare() const
+{
+    if (sql_.trimmed().isEmpty())
+        throw DbError("실행할 문장이 없습니다.");
+    auto st = std::make_unique<Statement>(GetDatabase().Handle(), ToSqlite(sql_));
+    for (int i = 1; i <= st->parameterCount(); ++i) {
+        const QString name = st->parameterName(i).mid(1);
+        const Param* p = FindParam(name);
+        if (!p)
+            throw DbError(QString("매개변수 '%1'을(를) 찾을 수 없습니다.").arg(name));
+        if (!p->Bound())
+            throw DbError(QString("매개변수 '%1'에 값이 없습니다.").arg(p->Name()));
+        st->bind(i, p->Value());
+    }
+    return st;
+}
+
+void Query::ExecSQL()
+{
+    Close();
+    auto st = prepare();
+    while (st->step()) {
+    }
+    rowsAffected_ = st->readOnly() ? 0 : sqlite3_changes(GetDatabase().Handle());
+    GetDatabase().NotifyChanges();
+}
+
+QList<ColumnInfo> Query::openCursor()
+{
+    auto st = prepare();
+    const int n = st->columnCount();
+    if (n == 0)
+        throw DbError("행을 돌려주지 않는 문장입니다. ExecSQL로 실행해야 합니다.\n" + sql_);
+    std::vector<Row> rows;
+    while (st->step()) {
+        Row row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << st->column(i);
+        rows.push_back(std::move(row));
+    }
+    GetDatabase().NotifyChanges();
+    QList<ColumnInfo> cols;
+    std::unique_ptr<ExpressionTypes> expressions;
+    for (int i = 0; i < n; ++i) {
+        QString name = st->columnName(i);
+        for (int k = 1; std::any_of(cols.begin(), cols.end(), [&](const ColumnInfo& c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; }); ++k)
+            name = st->columnName(i) + "_" + QString::number(k);
+        const QString decl = st->columnDeclType(i);
+        ColumnInfo c{name, FieldType::String, 0};
+        if (!decl.isEmpty()) {
+            c = ColumnFromDecl(name, decl);
+            if (c.type == FieldType::AutoInc)
+                c.type = FieldType::Integer;
+        } else {
+            const auto it = std::find_if(rows.begin(), rows.end(), [i](const Row& r) { return r[i].isValid(); });
+            if (it != rows.end()) {
+                c.type = storageType((*it)[i]);
+            } else {
+                if (!expressions)
+                    expressions = std::make_unique<ExpressionTypes>(GetDatabase(), ToSqlite(sql_));
+                c.type = expressions->typeOf(i);
+            }
+        }
+        cols << c;
+    }
+    rows_ = std::move(rows);
+    return cols;
+}
+
+void Query::closeCursor()
+{
+    rows_.clear();
+    rows_.shrink_to_fit();
+}
+
+Row Query::fetchRow(int pos)
+{
+    return pos >= 0 && pos < rowCount() ? rows_[size_t(pos)] : Row();
+}
+
+}

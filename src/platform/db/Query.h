@@ -1,0 +1,88 @@
+#pragma once
+#include "platform/db/DataSet.h"
+#include "platform/db/Statement.h"
+
+#include <memory>
+#include <vector>
+
+namespace db {
+
+// A `:name` parameter of a query: its value is always bound, never put into the statement text.
+class Param {
+public:
+    explicit Param(QString name) : name_(std::move(name)) {}
+    const QString& Name() const { return name_; }
+    // True once a value (NULL included) has been given.
+    bool Bound() const { return bound_; }
+    QVariant Value() const { return value_; }
+    bool IsNull() const { return !value_.isValid() || value_.isNull(); }
+    QString AsString() const { return value_.toString(); }
+
+    void SetValue(const QVariant& value);
+    void SetAsString(const QString& value) { SetValue(value); }
+    void SetAsInteger(qint64 value) { SetValue(value); }
+    void SetAsFloat(double value) { SetValue(value); }
+    void SetAsBoolean(bool value) { SetValue(qint64(value ? 1 : 0)); }
+    void SetAsBytes(const QByteArray& value) { SetValue(value); }
+    void Clear() { SetValue(QVariant()); }
+
+private:
+    QString name_;
+    QVariant value_;
+    bool bound_ = false;
+};
+
+// A statement with `:name` parameters, in the original engine's dialect (rewritten for SQLite on every
+// run). Open() runs a statement that gives rows and shows them as a read-only dataset; ExecSQL() runs
+// any other statement.
+//
+// Column types: a column taken straight from a table has that column's declared type. For an
+// expression, the storage class of its first non-NULL value decides (integer, real, text, bytes); when
+// there is none (no rows, or only NULLs), the expression itself: COUNT and LENGTH give Integer;
+// SUM, TOTAL, AVG, ROUND, ABS and arithmetic give Float; MAX, MIN, IFNULL and COALESCE take the type
+// of their first argument; CAST the type it names; a column name the type declared in the tables of
+// the FROM clause; anything else is text.
+class Query : public DataSet {
+    Q_OBJECT
+public:
+    explicit Query(Database& db, QObject* parent = nullptr);
+    ~Query() override;
+
+    // Setting the statement closes the query; parameters of the same name keep their values.
+    void SetSQL(const QString& sql);
+    const QString& SQL() const { return sql_; }
+    void AddSQL(const QString& line);
+    void ClearSQL() { SetSQL(QString()); }
+
+    int ParamCount() const { return int(params_.size()); }
+    Param& Params(int index) const;
+    // Parameter names match without regard to case; an unknown name throws DbError.
+    Param& ParamByName(const QString& name) const;
+    Param* FindParam(const QString& name) const;
+
+    void ExecSQL();
+    int RowsAffected() const { return rowsAffected_; }
+
+protected:
+    bool readOnly() const override { return true; }
+    QList<ColumnInfo> openCursor() override;
+    void closeCursor() override;
+    int rowCount() const override { return int(rows_.size()); }
+    Row fetchRow(int pos) override;
+    // Never reached: the query is read-only.
+    int writeRow(bool, int, const Row&, const QList<bool>&) override { return -1; }
+    void removeRow(int) override {}
+
+private:
+    std::unique_ptr<Statement> prepare() const;
+
+    QString sql_;
+    std::vector<std::unique_ptr<Param>> params_;
+    std::vector<Row> rows_;
+    int rowsAffected_ = 0;
+};
+
+// The `:name` parameters of a statement in order of first appearance (quoted text skipped).
+QStringList ParameterNames(const QString& sql);
+
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// One prepared SQLite statement; errors come back as DbError with the engine's text.
+class Statement {
+public:
+    Statement(sqlite3* handle, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Binds a value by 1-based position; an invalid QVariant binds NULL.
+    void bind(int index, const QVariant& value);
+    int parameterIndex(const QByteArray& name) const;
+    int parameterCount() const;
+    QString parameterName(int index) const;
+    // Steps once; true while a row is there.
+    bool step();
+    void reset();
+    int columnCount() const;
+    QString columnName(int i) const;
+    QString columnDeclType(int i) const;
+    QVariant column(int i) const;
+    qint64 columnInt64(int i) const;
+    bool columnIsNull(int i) const;
+    bool readOnly() const;
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// The error text of a failed call on the connection.
+[[noreturn]] void throwSqliteError(sqlite3* handle, const QString& context = {});
+
+}

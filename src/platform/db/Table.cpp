@@ -1,0 +1,673 @@
+#include "platform/db/Table.h"
+
+#include "platform/Cp949.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FloatFormat.h"
+
+#include <QMetaObject>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+
+bool isNull(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+void bindAll(Statement& st, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values[i]);
+}
+
+QString stripExtension(const QString& name)
+{
+    return name.endsWith(".db", Qt::CaseInsensitive) ? name.left(name.size() - 3) : name;
+}
+
+}
+
+void Table::Sql::add(const QString& condition, const QVariantList& vals)
+{
+    text += (text.isEmpty() ? "" : " AND ") + condition;
+    values += vals;
+}
+
+Table::Table(Database& db, QObject* parent) : DataSet(db, parent) {}
+
+Table::Table(Database& db, const QString& tableName, QObject* parent) : DataSet(db, parent)
+{
+    SetTableName(tableName);
+}
+
+Table::~Table()
+{
+    GetDatabase().Unregister(this);
+    disconnectMaster();
+}
+
+void Table::SetTableName(const QString& name)
+{
+    if (Active())
+        throw DbError("열려 있는 테이블의 이름은 바꿀 수 없습니다.");
+    tableName_ = stripExtension(name.trimmed());
+}
+
+QList<ColumnInfo> Table::openCursor()
+{
+    if (tableName_.isEmpty())
+        throw DbError("테이블 이름이 정해지지 않았습니다.");
+    Database& db = GetDatabase();
+    if (!db.TableExists(tableName_))
+        throw DbError(QString("테이블 '%1'을(를) 찾을 수 없습니다.").arg(tableName_));
+    columns_ = db.Columns(tableName_);
+    indexes_ = db.Indexes(tableName_);
+    resolveOrder();
+    QStringList cols;
+    for (const ColumnInfo& c : columns_)
+        cols << QuoteName(c.name);
+    fetch_ = std::make_unique<Statement>(db.Handle(), QString("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                                          .arg(cols.join(", "), QuoteName(tableName_)));
+    loadKeys();
+    db.Register(this);
+    return columns_;
+}
+
+void Table::closeCursor()
+{
+    GetDatabase().Unregister(this);
+    fetch_.reset();
+    keys_.clear();
+    keys_.shrink_to_fit();
+    stale_ = false;
+}
+
+int Table::rowidColumn() const
+{
+    for (const IndexInfo& ix : indexes_)
+        if (ix.rowid)
+            for (int i = 0; i < columns_.size(); ++i)
+                if (columns_[i].name.compare(ix.fields.first(), Qt::CaseInsensitive) == 0)
+                    return i;
+    return -1;
+}
+
+void Table::resolveOrder()
+{
+    auto column = [&](const QString& name) {
+        for (int i = 0; i < columns_.size(); ++i)
+            if (columns_[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+                return i;
+        throw DbError(QString("필드 '%1'을(를) 찾을 수 없습니다.").arg(name));
+    };
+    QList<Part> order;
+    auto take = [&](const IndexInfo& ix, int n) {
+        for (int j = 0; j < n; ++j)
+            order << Part{column(ix.fields[j]), ix.descending[j], ix.nocase[j]};
+    };
+    if (!indexName_.isEmpty()) {
+        auto it = std::find_if(indexes_.begin(), indexes_.end(), [&](const IndexInfo& ix) {
+            return !ix.primary && ix.name.compare(indexName_, Qt::CaseInsensitive) == 0;
+        });
+        if (it == indexes_.end())
+            throw DbError(QString("인덱스 '%1'을(를) 찾을 수 없습니다.").arg(indexName_));
+        take(*it, int(it->fields.size()));
+    } else if (!indexFieldNames_.isEmpty()) {
+        const QStringList names = indexFieldNames_.split(';', Qt::SkipEmptyParts);
+        // Direction and collation come from an index that starts with these fields.
+        auto it = std::find_if(indexes_.begin(), indexes_.end(), [&](const IndexInfo& ix) {
+            if (ix.fields.size() < names.size())
+                return false;
+            for (int j = 0; j < names.size(); ++j)
+                if (ix.fields[j].compare(names[j].trimmed(), Qt::CaseInsensitive) != 0)
+                    return false;
+            return true;
+        });
+        if (it != indexes_.end())
+            take(*it, int(names.size()));
+        else
+            for (const QString& n : names)
+                order << Part{column(n), false, true};
+    } else {
+        for (const IndexInfo& ix : indexes_)
+            if (ix.primary) {
+                take(ix, int(ix.fields.size()));
+                break;
+            }
+    }
+    if (masterFields_.size() > order.size())
+        throw DbError(QString("테이블 '%1'의 순서에 연결 필드 '%2'이(가) 없습니다.").arg(tableName_, MasterFields()));
+    order_ = order;
+}
+
+QString Table::partName(const Part& p) const
+{
+    if (p.column < 0)
+        return "rowid";
+    return QuoteName(columns_[p.column].name) + (p.nocase ? " COLLATE NOCASE" : "");
+}
+
+QString Table::orderBy() const
+{
+    QStringList parts;
+    for (const Part& p : order_)
+        parts << partName(p) + (p.desc ? " DESC" : "");
+    parts << "rowid";
+    return parts.join(", ");
+}
+
+// NULL sorts first in an ascending order and last in a descending one.
+QString Table::compare(const Part& p, const QVariant& v, Rel rel, QVariantList& values) const
+{
+    const QString n = partName(p);
+    const bool null = isNull(v);
+    const bool before = rel == Rel::Before || rel == Rel::BeforeOrEqual;
+    const bool inclusive = rel == Rel::BeforeOrEqual || rel == Rel::AfterOrEqual;
+    // Towards NULL: before in ascending order, after in descending order.
+    const bool towardsNull = before != p.desc;
+    if (null) {
+        if (towardsNull)
+            return inclusive ? n + " IS NULL" : "0";
+        return inclusive ? "1" : n + " IS NOT NULL";
+    }
+    values << v;
+    const bool less = before != p.desc;
+    const QString op = QString(less ? "<" : ">") + (inclusive ? "=" : "");
+    if (towardsNull)
+        return QString("(%1 %2 ? OR %1 IS NULL)").arg(n, op);
+    return QString("%1 %2 ?").arg(n, op);
+}
+
+QString Table::equal(const Part& p, const QVariant& v, QVariantList& values) const
+{
+    values << v;
+    return partName(p) + " IS ?";
+}
+
+QString Table::lexical(const QList<Part>& parts, const QVariantList& vals, Rel rel, QVariantList& values) const
+{
+    const int k = int(std::min(parts.size(), vals.size()));
+    if (k == 0)
+        return "1";
+    const Rel strict = (rel == Rel::Before || rel == Rel::BeforeOrEqual) ? Rel::Before : Rel::After;
+    QStringList ors;
+    for (int i = 0; i < k; ++i) {
+        QStringList ands;
+        for (int j = 0; j < i; ++j)
+            ands << equal(parts[j], vals[j], values);
+        ands << compare(parts[i], vals[i], i == k - 1 ? rel : strict, values);
+        ors << "(" + ands.join(" AND ") + ")";
+    }
+    return ors.size() == 1 ? ors.first() : "(" + ors.join(" OR ") + ")";
+}
+
+QVariant Table::coerce(int column, const QVariant& v) const
+{
+    if (isNull(v) || column < 0)
+        return isNull(v) ? QVariant() : v;
+    const ColumnInfo& c = columns_[column];
+    const bool text = v.typeId() == QMetaType::QString;
+    switch (c.type) {
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+    case FieldType::Float:
+    case FieldType::Boolean:
+        if (text) {
+            bool ok = false;
+            const QString t = v.toString().trimmed();
+            if (t.isEmpty())
+                return QVariant();
+            const qint64 n = t.toLongLong(&ok);
+            if (ok)
+                return n;
+            const double d = t.toDouble(&ok);
+            return ok ? QVariant(d) : v;
+        }
+        if (v.typeId() == QMetaType::Bool)
+            return qint64(v.toBool());
+        return v;
+    case FieldType::String:
+    case FieldType::Memo: {
+        QString t = v.typeId() == QMetaType::Double ? FloatToStr(v.toDouble()) : v.toString();
+        if (t.isEmpty())
+            return QVariant();
+        return c.size > 0 ? cp949::cut(t, c.size) : t;
+    }
+    case FieldType::Blob:
+        break;
+    }
+    return v;
+}
+
+QVariantList Table::coerceKeys(const QVariantList& keys) const
+{
+    if (keys.isEmpty() || keys.size() > order_.size())
+        throw DbError(QString("키 값의 수(%1)가 순서의 필드 수(%2)와 맞지 않습니다.").arg(keys.size()).arg(order_.size()));
+    QVariantList out;
+    for (int i = 0; i < keys.size(); ++i)
+        out << coerce(order_[i].column, keys[i]);
+    return out;
+}
+
+Table::Sql Table::filter() const
+{
+    Sql s;
+    if (master_) {
+        if (!master_->Active() || (master_->State() == DataSetState::Browse && master_->RecordCount() == 0)) {
+            s.add("0");
+        } else {
+            for (int i = 0; i < masterFields_.size(); ++i) {
+                const Part& p = order_[i];
+                // A NULL link value matches nothing: a new master row has no details.
+                s.add(partName(p) + " = ?", {coerce(p.column, master_->FieldByName(masterFields_[i]).Value())});
+            }
+        }
+    }
+    if (range_) {
+        QVariantList vals;
+        const QString from = lexical(order_, range_->first, Rel::AfterOrEqual, vals);
+        const QString to = lexical(order_, range_->second, Rel::BeforeOrEqual, vals);
+        s.add(from + " AND " + to, vals);
+    }
+    return s;
+}
+
+qint64 Table::firstMatch(const Sql& where) const
+{
+    Statement st(GetDatabase().Handle(), QString("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                                             .arg(QuoteName(tableName_), where.text.isEmpty() ? "1" : where.text, orderBy()));
+    bindAll(st, where.values);
+    return st.step() ? st.columnInt64(0) : -1;
+}
+
+void Table::loadKeys()
+{
+    const Sql where = filter();
+    Statement st(GetDatabase().Handle(), QString("SELECT rowid FROM %1%2 ORDER BY %3")
+                                             .arg(QuoteName(tableName_),
+                                                  where.text.isEmpty() ? QString() : " WHERE " + where.text, orderBy()));
+    bindAll(st, where.values);
+    std::vector<qint64> keys;
+    while (st.step())
+        keys.push_back(st.columnInt64(0));
+    keys_ = std::move(keys);
+    stale_ = false;
+}
+
+int Table::positionOf(qint64 rowid) const
+{
+    const auto it = std::find(keys_.begin(), keys_.end(), rowid);
+    return it == keys_.end() ? -1 : int(it - keys_.begin());
+}
+
+void Table::reloadKeepingRow()
+{
+    const qint64 rowid = position() >= 0 && position() < rowCount() ? keys_[size_t(position())] : -1;
+    loadKeys();
+    const int pos = positionOf(rowid);
+    reposition(pos >= 0 ? pos : position());
+}
+
+void Table::reorder()
+{
+    resolveOrder();
+    reloadKeepingRow();
+    rowsChanged();
+}
+
+Row Table::fetchRow(int pos)
+{
+    Row row;
+    if (pos < 0 || pos >= rowCount())
+        return Row(int(columns_.size()));
+    fetch_->reset();
+    fetch_->bind(1, keys_[size_t(pos)]);
+    if (fetch_->step()) {
+        row.reserve(columns_.size());
+        for (int i = 0; i < columns_.size(); ++i)
+            row << fetch_->column(i);
+    } else {
+        // Deleted behind the cursor's back: an empty row until the next re-read.
+        row = Row(int(columns_.size()));
+        Invalidate();
+    }
+    fetch_->reset();
+    return row;
+}
+
+void Table::syncCursor()
+{
+    if (stale_ && State() == DataSetState::Browse) {
+        reloadKeepingRow();
+        rowsChanged();
+    }
+}
+
+void Table::refreshCursor()
+{
+    reloadKeepingRow();
+}
+
+void Table::Invalidate()
+{
+    stale_ = true;
+    if (refreshQueued_)
+        return;
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshQueued_ = false;
+            try {
+                if (Active())
+                    syncCursor();
+            } catch (const DbError&) {
+                // The next call on the table meets the same error and reports it.
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void Table::initNewRow(Row& row, QList<bool>& changed)
+{
+    if (!master_ || !master_->Active())
+        return;
+    for (int i = 0; i < masterFields_.size(); ++i) {
+        const int col = order_[i].column;
+        row[col] = coerce(col, master_->FieldByName(masterFields_[i]).Value());
+        changed[col] = true;
+    }
+}
+
+int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool>& changed)
+{
+    Database& db = GetDatabase();
+    const QString table = QuoteName(tableName_);
+    qint64 rowid = -1;
+    bool moved = inserting || range_ || master_;
+    try {
+        if (inserting) {
+            const int rowidCol = rowidColumn();
+            QStringList cols, marks;
+            QVariantList vals;
+            for (int i = 0; i < columns_.size(); ++i) {
+                if (i == rowidCol)
+                    continue;
+                QVariant v = values[i];
+                if (columns_[i].type == FieldType::AutoInc) {
+                    Statement next(db.Handle(), QString("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(QuoteName(columns_[i].name), table));
+                    next.step();
+                    v = next.columnInt64(0);
+                }
+                cols << QuoteName(columns_[i].name);
+                marks << "?";
+                vals << v;
+            }
+            if (cols.isEmpty())
+                db.Exec(QString("INSERT INTO %1 DEFAULT VALUES").arg(table));
+            else
+                db.Exec(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(", "), marks.join(", ")), vals);
+            rowid = sqlite3_last_insert_rowid(db.Handle());
+        } else {
+            rowid = keys_[size_t(pos)];
+            QStringList sets;
+            QVariantList vals;
+            for (int i = 0; i < columns_.size(); ++i)
+                if (changed[i]) {
+                    sets << QuoteName(columns_[i].name) + " = ?";
+                    vals << values[i];
+                    for (const Part& p : order_)
+                        moved = moved || p.column == i;
+                }
+            if (sets.isEmpty())
+                return pos;
+            vals << rowid;
+            if (db.Exec(QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(", ")), vals) == 0)
+                throw DbError("수정하려는 자료가 이미 삭제되었습니다.");
+        }
+    } catch (const DbError& e) {
+        const int code = db.IsOpen() ? sqlite3_extended_errcode(db.Handle()) : 0;
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+            throw DbError("키 값이 중복되었습니다.\n" + e.message());
+        throw;
+    }
+    db.NotifyChanges(this);
+    return placeRow(rowid, inserting ? -1 : pos, moved);
+}
+
+int Table::placeRow(qint64 rowid, int oldPos, bool moved)
+{
+    if (!moved)
+        return oldPos;
+    if (oldPos >= 0)
+        keys_.erase(keys_.begin() + oldPos);
+    Sql member = filter();
+    member.add("rowid = ?", {rowid});
+    if (firstMatch(member) < 0)
+        return -1;
+    // The row's place in the order: the number of rows before it.
+    fetch_->reset();
+    fetch_->bind(1, rowid);
+    QVariantList key;
+    if (fetch_->step())
+        for (const Part& p : order_)
+            key << fetch_->column(p.column);
+    fetch_->reset();
+    key << rowid;
+    QList<Part> parts = order_;
+    parts << Part{-1, false, false};
+    Sql before = filter();
+    QVariantList vals;
+    before.add(lexical(parts, key, Rel::Before, vals), vals);
+    Statement count(GetDatabase().Handle(), QString("SELECT COUNT(*) FROM %1 WHERE %2").arg(QuoteName(tableName_), before.text));
+    bindAll(count, before.values);
+    count.step();
+    const int pos = int(count.columnInt64(0));
+    keys_.insert(keys_.begin() + std::min<qint64>(pos, qint64(keys_.size())), rowid);
+    return pos;
+}
+
+void Table::removeRow(int pos)
+{
+    Database& db = GetDatabase();
+    db.Exec(QString("DELETE FROM %1 WHERE rowid = ?").arg(QuoteName(tableName_)), {keys_[size_t(pos)]});
+    db.NotifyChanges(this);
+    keys_.erase(keys_.begin() + pos);
+}
+
+int Table::locateRow(const QList<int>& columns, const QVariantList& values, LocateOptions options)
+{
+    Sql where = filter();
+    const bool ci = options.testFlag(LocateOption::CaseInsensitive);
+    for (int i = 0; i < columns.size(); ++i) {
+        const ColumnInfo& c = columns_[columns[i]];
+        const QString n = QuoteName(c.name);
+        const QVariant v = coerce(columns[i], values[i]);
+        if (isNull(v)) {
+            where.add(n + " IS NULL");
+        } else if (c.type == FieldType::String || c.type == FieldType::Memo) {
+            const QString collate = ci ? " COLLATE NOCASE" : " COLLATE BINARY";
+            if (options.testFlag(LocateOption::PartialKey))
+                where.add(QString("substr(%1, 1, ?) = ?%2").arg(n, collate), {qint64(v.toString().size()), v});
+            else
+                where.add(n + " = ?" + collate, {v});
+        } else {
+            where.add(n + " IS ?", {v});
+        }
+    }
+    const qint64 rowid = firstMatch(where);
+    return rowid < 0 ? -1 : positionOf(rowid);
+}
+
+bool Table::FindKey(const QVariantList& keys)
+{
+    prepareMove();
+    const QVariantList vals = coerceKeys(keys);
+    Sql where = filter();
+    QStringList eqs;
+    QVariantList bound;
+    for (int i = 0; i < vals.size(); ++i)
+        eqs << equal(order_[i], vals[i], bound);
+    where.add(eqs.join(" AND "), bound);
+    const qint64 rowid = firstMatch(where);
+    const int pos = rowid < 0 ? -1 : positionOf(rowid);
+    if (pos < 0)
+        return false;
+    moveTo(pos);
+    emitRowChanged();
+    return true;
+}
+
+void Table::FindNearest(const QVariantList& keys)
+{
+    prepareMove();
+    const QVariantList vals = coerceKeys(keys);
+    if (std::all_of(vals.begin(), vals.end(), [](const QVariant& v) { return isNull(v); })) {
+        resetToFirst();
+        emitRowChanged();
+        return;
+    }
+    Sql where = filter();
+    QVariantList bound;
+    where.add(lexical(order_, vals, Rel::AfterOrEqual, bound), bound);
+    const qint64 rowid = firstMatch(where);
+    const int pos = rowid < 0 ? -1 : positionOf(rowid);
+    moveTo(pos >= 0 ? pos : rowCount() - 1);
+    emitRowChanged();
+}
+
+void Table::SetIndexName(const QString& name)
+{
+    if (Active())
+        checkBrowseMode();
+    const QString oldName = std::exchange(indexName_, name.trimmed());
+    const QString oldFields = std::exchange(indexFieldNames_, QString());
+    if (!Active())
+        return;
+    try {
+        reorder();
+    } catch (const DbError&) {
+        indexName_ = oldName;
+        indexFieldNames_ = oldFields;
+        resolveOrder();
+        throw;
+    }
+}
+
+void Table::SetIndexFieldNames(const QString& fields)
+{
+    if (Active())
+        checkBrowseMode();
+    const QString oldName = std::exchange(indexName_, QString());
+    const QString oldFields = std::exchange(indexFieldNames_, fields.trimmed());
+    if (!Active())
+        return;
+    try {
+        reorder();
+    } catch (const DbError&) {
+        indexName_ = oldName;
+        indexFieldNames_ = oldFields;
+        resolveOrder();
+        throw;
+    }
+}
+
+void Table::connectMaster()
+{
+    if (!master_)
+        return;
+    master_->AddDetail(this);
+    masterLinks_ << connect(master_, &DataSet::rowChanged, this, &Table::masterChanged);
+    masterLinks_ << connect(master_, &DataSet::dataChanged, this, &Table::masterChanged);
+    masterLinks_ << connect(master_, &DataSet::stateChanged, this, [this] {
+        if (master_ && master_->State() != DataSetState::Edit && master_->State() != DataSetState::Browse)
+            masterChanged();
+    });
+    masterLinks_ << connect(master_, &QObject::destroyed, this, [this] {
+        master_ = nullptr;
+        masterFields_.clear();
+        masterLinks_.clear();
+    });
+}
+
+void Table::disconnectMaster()
+{
+    for (const auto& c : masterLinks_)
+        disconnect(c);
+    masterLinks_.clear();
+    if (master_)
+        master_->RemoveDetail(this);
+}
+
+void Table::SetMasterSource(DataSet* master, const QString& masterFields)
+{
+    if (Active())
+        checkBrowseMode();
+    disconnectMaster();
+    master_ = master;
+    masterFields_.clear();
+    for (const QString& f : masterFields.split(';', Qt::SkipEmptyParts))
+        masterFields_ << f.trimmed();
+    if (!master_)
+        masterFields_.clear();
+    connectMaster();
+    if (Active()) {
+        resolveOrder();
+        masterChanged();
+    }
+}
+
+void Table::masterChanged()
+{
+    if (!Active())
+        return;
+    if (State() != DataSetState::Browse)
+        Cancel();
+    loadKeys();
+    resetToFirst();
+    rowsChanged();
+    emitRowChanged();
+}
+
+void Table::SetRange(const QVariantList& start, const QVariantList& end)
+{
+    prepareMove();
+    range_ = std::make_pair(coerceKeys(start), coerceKeys(end));
+    loadKeys();
+    resetToFirst();
+    rowsChanged();
+}
+
+void Table::CancelRange()
+{
+    if (Active())
+        prepareMove();
+    range_.reset();
+    if (Active()) {
+        reloadKeepingRow();
+        rowsChanged();
+    }
+}
+
+void Table::EmptyTable()
+{
+    if (Active())
+        checkBrowseMode();
+    Database& db = GetDatabase();
+    if (!db.TableExists(tableName_))
+        throw DbError(QString("테이블 '%1'을(를) 찾을 수 없습니다.").arg(tableName_));
+    db.Exec("DELETE FROM " + QuoteName(tableName_));
+    db.NotifyChanges(this);
+    if (Active()) {
+        keys_.clear();
+        resetToFirst();
+        rowsChanged();
+    }
+}
+
+}

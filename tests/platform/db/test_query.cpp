@@ -1,0 +1,149 @@
+#include "DbFixture.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+
+using db::DbError;
+using db::FieldType;
+using db::Query;
+
+class QueryTest : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        db.CreateTable(customers());
+        db.CreateTable(visits());
+        db.Exec("INSERT INTO Gomast (Gono, Name, Outpay, Nai) VALUES "
+                "('00001', '홍길동', 1000, 30), ('00002', '김철수', 2500.5, 41), ('00003', 'O''Brien', 0, 25)");
+    }
+};
+
+TEST_F(QueryTest, BindsNamedParametersAndNeverSplicesThem)
+{
+    Query q(db);
+    q.SetSQL("SELECT Gono, Name FROM Gomast WHERE Name = :name OR Gono = :NAME ORDER BY Gono");
+    ASSERT_EQ(q.ParamCount(), 1);
+    q.ParamByName("Name").SetAsString("O'Brien");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("gono").AsString(), "00003");
+
+    q.Close();
+    q.ParamByName("name").SetAsString("x' OR '1'='1");
+    q.Open();
+    EXPECT_TRUE(q.IsEmpty());
+    EXPECT_THROW(q.ParamByName("other"), DbError);
+
+    Query unset(db);
+    unset.SetSQL("SELECT * FROM Gomast WHERE Nai > :P0");
+    EXPECT_THROW(unset.Open(), DbError);
+    unset.ParamByName("P0").SetAsInteger(28);
+    unset.Open();
+    EXPECT_EQ(unset.RecordCount(), 2);
+    // A changed statement keeps the values of parameters it still names.
+    unset.SetSQL("SELECT * FROM Gomast WHERE Nai < :p0");
+    EXPECT_FALSE(unset.Active());
+    unset.Open();
+    EXPECT_EQ(unset.RecordCount(), 1);
+}
+
+TEST_F(QueryTest, ColumnTypesAreKnownForExpressionsAndEmptyResults)
+{
+    struct Case {
+        const char* column;
+        FieldType type;
+    };
+    const QString select = "SELECT Gono, Outpay, Nai, No, SUM(Outpay) AS total, COUNT(*) AS cnt, MAX(Name) AS lastName, "
+                           "Outpay - Nai AS diff, substr(Gono, 1, 3) AS prefix, CAST(Nai AS REAL) AS age, "
+                           "g.Memo, IFNULL(MIN(Nai), 0) AS youngest FROM Gomast g WHERE Nai > :n";
+    const Case cases[] = {{"Gono", FieldType::String}, {"Outpay", FieldType::Float}, {"Nai", FieldType::Integer},
+                          {"No", FieldType::Integer}, {"total", FieldType::Float}, {"cnt", FieldType::Integer},
+                          {"lastName", FieldType::String}, {"diff", FieldType::Float}, {"prefix", FieldType::String},
+                          {"age", FieldType::Float}, {"Memo", FieldType::Memo}, {"youngest", FieldType::Integer}};
+    for (int n : {0, 100}) {
+        Query q(db);
+        q.SetSQL(select + " GROUP BY Gono");
+        q.ParamByName("n").SetAsInteger(n);
+        q.Open();
+        EXPECT_EQ(q.IsEmpty(), n == 100);
+        for (const Case& c : cases)
+            EXPECT_EQ(q.FieldByName(c.column).DataType(), c.type) << c.column << " with n = " << n;
+    }
+    EXPECT_EQ(db::Query(db).FieldCount(), 0);
+}
+
+TEST_F(QueryTest, SumsOverNoRowsReadAsZero)
+{
+    Query q(db);
+    q.SetSQL("SELECT SUM(OutPay) AS s, COUNT(*) AS c FROM Clinic WHERE Gono = :g");
+    q.ParamByName("g").SetAsString("00001");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_TRUE(q.FieldByName("s").IsNull());
+    EXPECT_EQ(q.FieldByName("s").AsFloat(), 0);
+    EXPECT_EQ(q.FieldByName("s").AsInteger(), 0);
+    EXPECT_EQ(q.FieldByName("s").AsString(), "");
+    EXPECT_EQ(q.FieldByName("s").DataType(), FieldType::Float);
+    EXPECT_EQ(q.FieldByName("c").AsInteger(), 0);
+}
+
+TEST_F(QueryTest, NavigatesLocatesAndIsReadOnly)
+{
+    Query q(db);
+    q.SetSQL("SELECT Gono, Name, Outpay FROM Gomast ORDER BY Outpay DESC");
+    q.Open();
+    EXPECT_EQ(column(q, "Gono"), QStringList({"00002", "00001", "00003"}));
+    EXPECT_TRUE(q.Locate("Name", {"o'b"}, db::LocateOption::CaseInsensitive | db::LocateOption::PartialKey));
+    EXPECT_EQ(q.RecNo(), 3);
+    EXPECT_FALSE(q.Locate("Outpay", {999}));
+    EXPECT_TRUE(q.Locate("Outpay", {"1000"}));
+    EXPECT_EQ(q.FieldByName("Name").AsString(), "홍길동");
+    EXPECT_THROW(q.Edit(), DbError);
+    EXPECT_THROW(q.Append(), DbError);
+    EXPECT_THROW(q.Delete(), DbError);
+    EXPECT_EQ(q.State(), db::DataSetState::Browse);
+    EXPECT_EQ(q.ValueAt(0, 2).toDouble(), 2500.5);
+}
+
+TEST_F(QueryTest, AfterOpenHookSetsFormatsOnEveryOpen)
+{
+    Query q(db);
+    int opened = 0;
+    QObject::connect(&q, &db::DataSet::afterOpen, [&] {
+        ++opened;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            if (q.Fields(i).IsNumeric())
+                q.Fields(i).SetDisplayFormat(",0.;-,0.");
+    });
+    q.SetSQL("SELECT Name, SUM(Outpay) AS pay FROM Gomast GROUP BY Name ORDER BY pay DESC");
+    q.Open();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(q.FieldByName("pay").DisplayText(), "2,501");
+    EXPECT_EQ(q.FieldByName("Name").DisplayText(), "김철수");
+}
+
+TEST_F(QueryTest, ExecSqlRunsStatementsAndErrorsAreDbError)
+{
+    Query q(db);
+    q.SetSQL("UPDATE Gomast SET Outpay = Outpay + :add WHERE Nai >= :age");
+    q.ParamByName("add").SetAsFloat(10);
+    q.ParamByName("age").SetAsInteger(30);
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 2);
+    q.SetSQL("UPDATE Gomast SET Outpay = 0");
+    EXPECT_THROW(q.Open(), DbError);
+    q.SetSQL("SELECT * FROM NoSuchTable");
+    EXPECT_THROW(q.Open(), DbError);
+    EXPECT_FALSE(q.Active());
+    q.SetSQL("SELECT Outpay FROM Gomast WHERE Name = 'abc' OR");
+    EXPECT_THROW(q.Open(), DbError);
+    q.SetSQL("");
+    EXPECT_THROW(q.ExecSQL(), DbError);
+}
+
+TEST(ParameterNames, SkipsQuotedTextAndRepeats)
+{
+    EXPECT_EQ(db::ParameterNames("SELECT ':a', \":b\" FROM t WHERE x = :P0 AND y = :p0 AND z=:Z_1 AND t = '12:30'"),
+              QStringList({"P0", "Z_1"}));
+}

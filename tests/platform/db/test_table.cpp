@@ -1,0 +1,443 @@
+#include "DbFixture.h"
+
+#include "platform/Cp949.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+using db::DataSetState;
+using db::DbError;
+using db::Table;
+
+class TableTest : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        db.CreateTable(customers());
+        db.CreateTable(visits());
+        db.CreateTable(products());
+        db.CreateTable(settings());
+    }
+};
+
+TEST_F(TableTest, NavigatesWithBofEofRecNoAndMoveBy)
+{
+    Table t(db, "Gomast.DB");
+    t.Open();
+    EXPECT_TRUE(t.IsEmpty());
+    EXPECT_TRUE(t.Bof());
+    EXPECT_TRUE(t.Eof());
+    EXPECT_EQ(t.RecNo(), 0);
+    addCustomers(t, {{"00001", "A"}, {"00002", "B"}, {"00003", "C"}, {"00004", "D"}});
+    EXPECT_EQ(t.RecordCount(), 4);
+
+    t.First();
+    EXPECT_TRUE(t.Bof());
+    EXPECT_FALSE(t.Eof());
+    EXPECT_EQ(t.RecNo(), 1);
+    t.Prior();
+    EXPECT_TRUE(t.Bof());
+    EXPECT_EQ(t.RecNo(), 1);
+    t.Next();
+    EXPECT_FALSE(t.Bof());
+    EXPECT_EQ(t.FieldByName("gono").AsString(), "00002");
+    EXPECT_EQ(t.MoveBy(10), 2);
+    EXPECT_TRUE(t.Eof());
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "D");
+    t.Next();
+    EXPECT_TRUE(t.Eof());
+    EXPECT_EQ(t.RecNo(), 4);
+    EXPECT_EQ(t.MoveBy(-2), -2);
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "B");
+    t.Last();
+    EXPECT_TRUE(t.Eof());
+    EXPECT_EQ(t.RecNo(), 4);
+    t.SetRecNo(3);
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "C");
+}
+
+TEST_F(TableTest, OrdersBySecondaryIndexCaseInsensitiveAndDescending)
+{
+    Table t(db, "Gomast");
+    t.Open();
+    addCustomers(t, {{"3", "bob"}, {"1", "Alice"}, {"2", "carol"}, {"4", "Bob"}});
+    EXPECT_EQ(column(t, "Gono"), QStringList({"3", "1", "2", "4"})); // primary: row number
+
+    t.SetIndexName("iname");
+    // Case-insensitive, ties broken by row number.
+    EXPECT_EQ(column(t, "Name"), QStringList({"Alice", "bob", "Bob", "carol"}));
+    t.SetIndexFieldNames("Gono");
+    EXPECT_EQ(column(t, "Gono"), QStringList({"1", "2", "3", "4"}));
+    EXPECT_THROW(t.SetIndexName("NoSuchIndex"), DbError);
+    EXPECT_EQ(t.IndexFieldNames(), "Gono");
+
+    Table v(db, "Clinic");
+    v.SetIndexName("IGONO_GDATE");
+    v.Open();
+    const QList<QStringList> rows = {{"7", "2024-01-02", "10:00"}, {"7", "2024-03-01", "09:00"},
+                                     {"5", "2024-02-01", "09:00"}, {"7", "2024-03-01", "15:00"}};
+    for (const QStringList& r : rows) {
+        v.Append();
+        v.FieldByName("Gono").SetAsString(r[0]);
+        v.FieldByName("GDate").SetAsString(r[1]);
+        v.FieldByName("GTime").SetAsString(r[2]);
+        v.Post();
+    }
+    QStringList seen;
+    for (v.First(); !v.Eof(); v.Next())
+        seen << v.FieldByName("Gono").AsString() + " " + v.FieldByName("GDate").AsString() + " " + v.FieldByName("GTime").AsString();
+    EXPECT_EQ(seen, QStringList({"5 2024-02-01 09:00", "7 2024-03-01 15:00", "7 2024-03-01 09:00", "7 2024-01-02 10:00"}));
+}
+
+TEST_F(TableTest, FindKeyFindNearestAndLocate)
+{
+    Table t(db, "Gomast");
+    t.SetIndexName("INAME");
+    t.Open();
+    addCustomers(t, {{"1", "김철수"}, {"2", "Kim"}, {"3", "kim"}, {"4", "박영희"}, {"5", "Lee"}});
+
+    EXPECT_TRUE(t.FindKey({"KIM"}));
+    EXPECT_EQ(t.FieldByName("Gono").AsString(), "2"); // first match in order
+    t.Last();
+    EXPECT_FALSE(t.FindKey({"Nobody"}));
+    EXPECT_EQ(t.FieldByName("Gono").AsString(), "4"); // stays where it was
+
+    t.FindNearest({"L"});
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "Lee");
+    t.FindNearest({"kj"});
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "Lee");
+    t.FindNearest({"힣"}); // beyond every key: the last row
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "박영희");
+    t.FindNearest({""});
+    EXPECT_EQ(t.RecNo(), 1);
+
+    using db::LocateOption;
+    EXPECT_FALSE(t.Locate("Name", {"LEE"}));
+    EXPECT_TRUE(t.Locate("Name", {"LEE"}, LocateOption::CaseInsensitive));
+    EXPECT_EQ(t.FieldByName("Gono").AsString(), "5");
+    EXPECT_TRUE(t.Locate("name", {"박"}, LocateOption::PartialKey));
+    EXPECT_EQ(t.FieldByName("Gono").AsString(), "4");
+    EXPECT_TRUE(t.Locate("Name;Gono", {"kim", "3"}));
+    EXPECT_EQ(t.RecNo(), 2); // Latin letters sort before Hangul
+
+    EXPECT_FALSE(t.Locate("Name", {"ki"}));
+    EXPECT_THROW(t.Locate("Nope", {"x"}), DbError);
+}
+
+TEST_F(TableTest, FindKeyOnIntegerPrimaryKeyAndDuplicateKeyRefused)
+{
+    Table p(db, "Sangpum");
+    p.Open();
+    for (int code : {30, 10, 20}) {
+        p.Append();
+        p.FieldByName("Code").SetAsInteger(code);
+        p.FieldByName("Name").SetAsString(QString("상품%1").arg(code));
+        p.Post();
+    }
+    EXPECT_EQ(column(p, "Code"), QStringList({"10", "20", "30"}));
+    EXPECT_TRUE(p.FindKey({20}));
+    EXPECT_EQ(p.FieldByName("Name").AsString(), "상품20");
+    EXPECT_TRUE(p.FindKey({"30"}));
+    EXPECT_EQ(p.RecNo(), 3);
+
+    p.Append();
+    p.FieldByName("Code").SetAsInteger(10);
+    EXPECT_THROW(p.Post(), DbError);
+    // The failed row is still there to correct.
+    EXPECT_EQ(p.State(), DataSetState::Insert);
+    EXPECT_EQ(p.FieldByName("Code").AsInteger(), 10);
+    p.FieldByName("Code").SetAsInteger(40);
+    p.Post();
+    EXPECT_EQ(p.RecordCount(), 4);
+    EXPECT_EQ(p.FieldByName("Code").AsInteger(), 40);
+}
+
+TEST_F(TableTest, AutoIncIsReadOnlyAndNeverReusedAfterDeletes)
+{
+    Table t(db, "Gomast");
+    t.Open();
+    addCustomers(t, {{"1", "a"}, {"2", "b"}, {"3", "c"}});
+    EXPECT_EQ(t.FieldByName("No").AsInteger(), 3);
+    t.Edit();
+    EXPECT_THROW(t.FieldByName("No").SetAsInteger(99), DbError);
+    t.Cancel();
+    t.Delete();
+    t.Last();
+    t.Delete();
+    addCustomers(t, {{"4", "d"}});
+    EXPECT_EQ(t.FieldByName("No").AsInteger(), 4);
+
+    // Without a primary key the number is one above the highest.
+    Table s(db, "Setup");
+    s.Open();
+    for (int i = 0; i < 2; ++i) {
+        s.Append();
+        s.FieldByName("Reader").SetAsString("KBTYPE");
+        s.Post();
+    }
+    EXPECT_EQ(s.FieldByName("No").AsInteger(), 2);
+}
+
+TEST_F(TableTest, DeleteLeavesCursorOnFollowingRowOrLast)
+{
+    Table t(db, "Gomast");
+    t.Open();
+    addCustomers(t, {{"1", "a"}, {"2", "b"}, {"3", "c"}});
+    t.SetRecNo(2);
+    t.Delete();
+    EXPECT_EQ(t.FieldByName("Gono").AsString(), "3");
+    t.Delete();
+    EXPECT_EQ(t.FieldByName("Gono").AsString(), "1");
+    t.Delete();
+    EXPECT_TRUE(t.IsEmpty());
+    EXPECT_THROW(t.Delete(), DbError);
+}
+
+TEST_F(TableTest, StringFieldsCutAtWholeCharactersOfCodePage949)
+{
+    Table t(db, "Gomast");
+    t.Open();
+    t.Append();
+    t.FieldByName("Name").SetAsString("가나다라마바사아자차카"); // 11 syllables, 22 bytes
+    t.FieldByName("Gono").SetAsString("12345678901234567890");
+    t.Post();
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "가나다라마바사아자차");
+    EXPECT_EQ(t.FieldByName("Gono").AsString(), "1234567890123456");
+    t.Edit();
+    t.FieldByName("Name").SetAsString("abcdefghijklmnopqrs가"); // 19 + 2 bytes: the syllable does not fit
+    t.Post();
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "abcdefghijklmnopqrs");
+
+    // A field declared narrower than its column cuts to its own size.
+    t.FieldByName("Name").SetSize(16);
+    t.Edit();
+    t.FieldByName("Name").SetAsString("홍길동홍길동홍길동"); // 18 bytes
+    t.Post();
+    EXPECT_EQ(cp949::byteLength(t.FieldByName("Name").AsString()), 16);
+}
+
+TEST_F(TableTest, EditStateIsPostedOnMoveAndOrderChangeAndDroppedWhenUntouched)
+{
+    Table t(db, "Gomast");
+    t.Open();
+    addCustomers(t, {{"1", "a"}, {"2", "b"}});
+    t.First();
+    t.Edit();
+    t.FieldByName("Name").SetAsString("changed");
+    t.Next();
+    EXPECT_EQ(t.State(), DataSetState::Browse);
+    t.First();
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "changed");
+
+    t.Edit();
+    t.FieldByName("Name").SetAsString("zzz");
+    t.SetIndexName("INAME");
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "zzz"); // posted and still the current row
+    EXPECT_EQ(t.RecNo(), 2);
+
+    t.Append(); // nothing typed: dropped on the move
+    t.First();
+    EXPECT_EQ(t.RecordCount(), 2);
+
+    EXPECT_THROW(t.FieldByName("Name").SetAsString("x"), DbError); // browse state
+}
+
+TEST_F(TableTest, PostedRowTakesItsPlaceInTheOrder)
+{
+    Table t(db, "Gomast");
+    t.SetIndexName("INAME");
+    t.Open();
+    addCustomers(t, {{"1", "b"}, {"2", "d"}, {"3", "a"}, {"4", "c"}});
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "c");
+    EXPECT_EQ(t.RecNo(), 3);
+    t.First();
+    t.Edit();
+    t.FieldByName("Name").SetAsString("e");
+    t.Post();
+    EXPECT_EQ(t.RecNo(), 4);
+    EXPECT_EQ(column(t, "Name"), QStringList({"b", "c", "d", "e"}));
+    // A row with no name sorts first.
+    t.Append();
+    t.FieldByName("Gono").SetAsString("5");
+    t.Post();
+    EXPECT_EQ(t.RecNo(), 1);
+}
+
+TEST_F(TableTest, DetailFollowsMasterInItsOwnOrderAndAppendFillsLink)
+{
+    Table master(db, "Gomast");
+    master.SetIndexName("IGONO");
+    master.Open();
+    addCustomers(master, {{"00001", "a"}, {"00002", "b"}, {"00003", "c"}});
+
+    Table detail(db, "Clinic");
+    detail.SetIndexName("IGONO_GDATE");
+    detail.SetMasterSource(&master, "Gono");
+    detail.Open();
+    QSignalSpy detailData(&detail, &db::DataSet::dataChanged);
+
+    master.First();
+    for (const char* d : {"2024-01-01", "2024-05-01", "2024-03-01"}) {
+        detail.Append();
+        EXPECT_EQ(detail.FieldByName("Gono").AsString(), "00001");
+        detail.FieldByName("GDate").SetAsString(d);
+        detail.Post();
+    }
+    master.Next();
+    EXPECT_TRUE(detail.IsEmpty());
+    detail.Append();
+    detail.FieldByName("GDate").SetAsString("2023-12-31");
+    detail.Post();
+    EXPECT_EQ(detail.RecordCount(), 1);
+
+    master.First();
+    EXPECT_EQ(column(detail, "GDate"), QStringList({"2024-05-01", "2024-03-01", "2024-01-01"}));
+    master.Last();
+    EXPECT_TRUE(detail.IsEmpty());
+    EXPECT_GT(detailData.count(), 0);
+
+    // A detail row being edited is posted before the master moves.
+    master.First();
+    detail.First();
+    detail.Edit();
+    detail.FieldByName("OutPay").SetAsFloat(5000);
+    master.Next();
+    master.First();
+    EXPECT_EQ(detail.FieldByName("OutPay").AsFloat(), 5000);
+
+    // A new master row has no details; a closed master leaves none.
+    master.Append();
+    EXPECT_TRUE(detail.IsEmpty());
+    master.Cancel();
+    EXPECT_EQ(detail.RecordCount(), 3);
+    master.Close();
+    EXPECT_TRUE(detail.IsEmpty());
+    master.Open();
+    EXPECT_EQ(detail.RecordCount(), 3);
+}
+
+TEST_F(TableTest, DisabledControlsStopSignalsAndDetailsUntilEnabled)
+{
+    Table master(db, "Gomast");
+    master.Open();
+    addCustomers(master, {{"1", "a"}, {"2", "b"}});
+    Table detail(db, "Clinic");
+    detail.SetIndexName("IGONO_GDATE");
+    detail.SetMasterSource(&master, "Gono");
+    detail.Open();
+    master.Last();
+    detail.Append();
+    detail.FieldByName("GDate").SetAsString("2024-01-01");
+    detail.Post();
+
+    QSignalSpy rows(&master, &db::DataSet::rowChanged);
+    QSignalSpy data(&master, &db::DataSet::dataChanged);
+    master.DisableControls();
+    master.First();
+    master.Last();
+    master.First();
+    EXPECT_EQ(rows.count(), 0);
+    EXPECT_EQ(detail.RecordCount(), 1); // did not follow
+    master.EnableControls();
+    EXPECT_EQ(data.count(), 1);
+    EXPECT_TRUE(detail.IsEmpty());
+}
+
+TEST_F(TableTest, RangeLimitsRowsOnLeadingOrderFields)
+{
+    Table t(db, "Gomast");
+    t.SetIndexName("IGONO");
+    t.Open();
+    addCustomers(t, {{"001", "a"}, {"002", "b"}, {"003", "c"}, {"004", "d"}});
+    t.SetRange({"002"}, {"003"});
+    EXPECT_EQ(column(t, "Gono"), QStringList({"002", "003"}));
+    t.CancelRange();
+    EXPECT_EQ(t.RecordCount(), 4);
+}
+
+TEST_F(TableTest, ChangesByStatementsAndOtherCursorsReachOpenTables)
+{
+    Table a(db, "Gomast");
+    Table b(db, "Gomast");
+    a.Open();
+    b.Open();
+    addCustomers(a, {{"1", "a"}, {"2", "b"}});
+    EXPECT_EQ(b.RecordCount(), 2);
+
+    db::Query q(db);
+    q.SetSQL("DELETE FROM Gomast WHERE Gono = :g");
+    q.ParamByName("g").SetAsString("1");
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 1);
+    EXPECT_EQ(a.RecordCount(), 1);
+    QSignalSpy data(&b, &db::DataSet::dataChanged);
+    QCoreApplication::processEvents(); // the queued re-read tells grids
+    EXPECT_EQ(data.count(), 1);
+    EXPECT_EQ(b.RecordCount(), 1);
+    EXPECT_EQ(b.FieldByName("Gono").AsString(), "2");
+
+    b.Close();
+    a.EmptyTable();
+    EXPECT_TRUE(a.IsEmpty());
+}
+
+TEST_F(TableTest, ValuesOfEveryTypeRoundTrip)
+{
+    Table p(db, "Sangpum");
+    p.Open();
+    p.Append();
+    p.FieldByName("Code").SetAsString(" 12 ");
+    p.FieldByName("prnstatus").SetAsBoolean(true);
+    const QByteArray photo("\x00\xff\x10jpeg", 7);
+    p.FieldByName("Photo").SetAsBytes(photo);
+    EXPECT_THROW(p.FieldByName("Code").SetAsString("12a"), DbError);
+    p.Post();
+    p.Close();
+    p.Open();
+    EXPECT_EQ(p.FieldByName("Code").AsInteger(), 12);
+    EXPECT_TRUE(p.FieldByName("prnstatus").AsBoolean());
+    EXPECT_EQ(p.FieldByName("Photo").AsBytes(), photo);
+    EXPECT_TRUE(p.FieldByName("Name").IsNull());
+    EXPECT_EQ(p.FieldByName("Name").AsString(), "");
+    EXPECT_EQ(p.FieldByName("Name").AsFloat(), 0);
+    p.Edit();
+    p.FieldByName("prnstatus").Clear();
+    p.Post();
+    EXPECT_TRUE(p.FieldByName("prnstatus").IsNull());
+    EXPECT_FALSE(p.FieldByName("prnstatus").AsBoolean());
+}
+
+TEST_F(TableTest, FieldPropertiesSurviveCloseAndOpen)
+{
+    Table t(db, "Gomast");
+    t.Open();
+    db::Field& f = t.FieldByName("Outpay");
+    f.SetDisplayLabel("매출금액");
+    f.SetDisplayFormat(",0;-,0");
+    f.SetVisible(false);
+    t.Close();
+    EXPECT_THROW(f.AsString(), DbError);
+    t.Open();
+    EXPECT_EQ(&t.FieldByName("OUTPAY"), &f);
+    EXPECT_EQ(f.DisplayLabel(), "매출금액");
+    EXPECT_FALSE(f.Visible());
+    EXPECT_EQ(t.FieldByName("Name").DisplayLabel(), "Name");
+    EXPECT_TRUE(t.FieldByName("No").ReadOnly());
+    t.Append();
+    f.SetAsFloat(-1234567.5);
+    EXPECT_EQ(f.DisplayText(), "-1,234,568");
+}
+
+TEST_F(TableTest, MissingTableAndUnknownFieldAreDbErrors)
+{
+    Table t(db, "NoSuchTable");
+    EXPECT_THROW(t.Open(), DbError);
+    EXPECT_FALSE(t.Active());
+    Table g(db, "gomast");
+    g.Open();
+    EXPECT_THROW(g.FieldByName("Nope"), DbError);
+    EXPECT_EQ(g.FindField("Nope"), nullptr);
+}
