@@ -201,8 +201,11 @@ void DbGrid::SetDataSet(db::DataSet* dataSet)
     if (db::DataSet* old = model_->DataSet())
         disconnect(old, nullptr, this, nullptr);
     model_->SetDataSet(dataSet);
-    if (dataSet)
-        connect(dataSet, &db::DataSet::rowChanged, this, &DbGrid::followCursor);
+    if (!dataSet)
+        return;
+    // A detail that re-reads for a new master row may keep its row count and put its cursor back on top.
+    connect(dataSet, &db::DataSet::rowChanged, this, &DbGrid::followCursor);
+    connect(dataSet, &db::DataSet::dataChanged, this, &DbGrid::followCursor);
 }
 
 void DbGrid::applyFieldDefaults()

@@ -94,6 +94,37 @@ TEST_F(DbGridTest, CurrentRowFollowsTheCursorBothWays)
     EXPECT_EQ(table->FieldByName("Gono").AsString(), "G3");
 }
 
+TEST_F(DbGridTest, GridFollowsADatasetThatReReadsItsRows)
+{
+    database.CreateTable({"Clinic",
+                          {{"No", FieldType::AutoInc}, {"Gono", FieldType::String, 16}, {"ClinicName", FieldType::String, 20}},
+                          {"No"},
+                          {{"IGONO", {"Gono"}, {}}}});
+    for (const char* gono : {"G1", "G1", "G2", "G2"})
+        database.Exec("INSERT INTO Clinic (Gono, ClinicName) VALUES (?, ?)", {gono, QString(gono) + "-visit"});
+    db::Table visits(database, "Clinic");
+    visits.SetIndexName("IGONO");
+    visits.Open();
+    DbGrid detail;
+    detail.SetDataSet(&visits);
+    const int name = detail.Model()->ColumnOf("ClinicName");
+
+    // Same number of rows after the re-read: the cursor goes back to the top, and so does the grid.
+    visits.SetRange({"G1"}, {"G1"});
+    detail.setCurrentIndex(detail.model()->index(1, name));
+    ASSERT_EQ(visits.RecNo(), 2);
+    visits.SetRange({"G2"}, {"G2"});
+    EXPECT_EQ(detail.model()->index(0, name).data().toString(), "G2-visit");
+    EXPECT_EQ(detail.currentIndex().row(), visits.RecNo() - 1);
+
+    visits.CancelRange();
+    visits.SetMasterSource(table.get(), "Gono");
+    detail.setCurrentIndex(detail.model()->index(1, name));
+    table->Next();
+    EXPECT_EQ(detail.model()->index(0, name).data().toString(), "G2-visit");
+    EXPECT_EQ(detail.currentIndex().row(), visits.RecNo() - 1);
+}
+
 TEST_F(DbGridTest, FollowsRowsPostedAndDeletedThroughTheDataset)
 {
     table->Append();
