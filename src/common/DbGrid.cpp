@@ -62,7 +62,8 @@ void DbGridModel::datasetChanged()
 
 db::Field* DbGridModel::FieldOf(int column) const
 {
-    if (!dataSet_ || column < 0 || column >= columns_.size() || column >= dataSet_->FieldCount())
+    if (!dataSet_ || !dataSet_->Active() || column < 0 || column >= columns_.size() ||
+        column >= dataSet_->FieldCount())
         return nullptr;
     return &dataSet_->Fields(column);
 }
@@ -242,10 +243,13 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     syncing_ = true;
     try {
         ds->SetRecNo(current.row() + 1);
+        syncing_ = false;
     } catch (const db::DbError& e) {
+        // The row being left could not be posted: the grid goes back to it.
+        syncing_ = false;
         Dialogs::Error(e.message());
+        followCursor();
     }
-    syncing_ = false;
 }
 
 void DbGrid::SetFooter(const QString& fieldName, FooterKind kind, const QString& text)
@@ -280,7 +284,7 @@ QString DbGrid::FooterText(const QString& fieldName) const
 void DbGrid::refreshFooters()
 {
     db::DataSet* ds = DataSet();
-    const int rows = model_->rowCount();
+    const int rows = ds && ds->Active() ? model_->rowCount() : 0;
     for (FooterCell& cell : footers_) {
         const int column = model_->ColumnOf(cell.field);
         switch (cell.kind) {
@@ -295,8 +299,7 @@ void DbGrid::refreshFooters()
             for (int r = 0; column >= 0 && r < rows; ++r)
                 sum += ds->ValueAt(r, column).toDouble();
             const db::Field* field = model_->FieldOf(column);
-            cell.shown = column < 0 ? QString()
-                                    : db::FormatValue(sum, FieldType::Float, field->DisplayFormat());
+            cell.shown = field ? db::FormatValue(sum, FieldType::Float, field->DisplayFormat()) : QString();
             break;
         }
         }
@@ -323,7 +326,10 @@ void DbGrid::SaveLayout(const QString& section) const
     const QHeaderView* header = horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
-        const QString name = model_->FieldOf(column)->FieldName();
+        const db::Field* field = model_->FieldOf(column);
+        if (!field)
+            continue;
+        const QString name = field->FieldName();
         order << name;
         widths << QString::number(header->sectionSize(column));
         if (header->isSectionHidden(column))
