@@ -294,6 +294,9 @@ TDm::~TDm()
 
 void TDm::OpenAllTables()
 {
+    // The restore closes the connection to put another database file in place.
+    if (!Database.IsOpen())
+        Database.Open(Database.Folder());
     for (db::Table* table : tables_)
         table->Open();
 }

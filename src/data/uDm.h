@@ -32,7 +32,8 @@ public:
     explicit TDm(const QString& dataFolder, QObject* parent = nullptr);
     ~TDm() override;
 
-    // Every table component in the module's order (the order of OpenAllTables and CloseAllTables).
+    // Every table component in the module's order. OpenAllTables first reopens the connection when it
+    // was closed (the restore: CloseAllTables, close the queries and Database, replace the file).
     void OpenAllTables();
     void CloseAllTables();
 
