@@ -150,14 +150,16 @@ sqlite3* Database::Handle() const
     return handle_;
 }
 
-int Database::Exec(const QString& sql, const QVariantList& values)
+int Database::Exec(const QString& sql, const QVariantList& values, const Table* origin)
 {
     Statement st(Handle(), sql);
     for (int i = 0; i < values.size(); ++i)
         st.bind(i + 1, values[i]);
     while (st.step()) {
     }
-    return sqlite3_changes(handle_);
+    const int changes = st.readOnly() ? 0 : sqlite3_changes(handle_);
+    NotifyChanges(origin);
+    return changes;
 }
 
 bool Database::TableExists(const QString& name) const

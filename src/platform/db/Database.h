@@ -49,8 +49,9 @@ public:
     QString FilePath() const;
     sqlite3* Handle() const;
 
-    // Runs one statement with positional values; gives the number of rows it changed.
-    int Exec(const QString& sql, const QVariantList& values = {});
+    // Runs one statement with positional values; gives the number of rows it changed. Open tables on
+    // the tables it wrote, but `origin`, re-read before their next use.
+    int Exec(const QString& sql, const QVariantList& values = {}, const Table* origin = nullptr);
 
     // Table names match without regard to case.
     bool TableExists(const QString& name) const;

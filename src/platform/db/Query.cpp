@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/ResultStore.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QRegularExpression>
@@ -203,14 +204,17 @@ private:
     QStringList tables_;
 };
 
-FieldType storageType(const QVariant& v)
+// Results up to this size stay in memory; larger ones go to a temporary file.
+constexpr size_t MemoryRows = 1000;
+
+FieldType storageType(int sqliteType)
 {
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
+    switch (sqliteType) {
+    case SQLITE_INTEGER:
         return FieldType::Integer;
-    case QMetaType::Double:
+    case SQLITE_FLOAT:
         return FieldType::Float;
-    case QMetaType::QByteArray:
+    case SQLITE_BLOB:
         return FieldType::Blob;
     default:
         return FieldType::String;
@@ -334,13 +338,32 @@ QList<ColumnInfo> Query::openCursor()
     if (n == 0)
         throw DbError("행을 돌려주지 않는 문장입니다. ExecSQL로 실행해야 합니다.\n" + sql_);
     std::vector<Row> rows;
+    std::unique_ptr<ResultStore> store;
+    // The storage class of each column's first non-NULL value.
+    std::vector<int> seen(size_t(n), SQLITE_NULL);
+    int unseen = n;
     while (st->step()) {
+        for (int i = 0; unseen > 0 && i < n; ++i)
+            if (seen[size_t(i)] == SQLITE_NULL && (seen[size_t(i)] = sqlite3_column_type(st->handle(), i)) != SQLITE_NULL)
+                --unseen;
+        if (store) {
+            store->append(st->handle());
+            continue;
+        }
         Row row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
             row << st->column(i);
         rows.push_back(std::move(row));
+        if (rows.size() > MemoryRows) {
+            store = std::make_unique<ResultStore>(n);
+            for (const Row& r : rows)
+                store->append(r);
+            rows.clear();
+        }
     }
+    if (store)
+        store->finish();
     GetDatabase().NotifyChanges();
     QList<ColumnInfo> cols;
     std::unique_ptr<ExpressionTypes> expressions;
@@ -354,19 +377,17 @@ QList<ColumnInfo> Query::openCursor()
             c = ColumnFromDecl(name, decl);
             if (c.type == FieldType::AutoInc)
                 c.type = FieldType::Integer;
+        } else if (seen[size_t(i)] != SQLITE_NULL) {
+            c.type = storageType(seen[size_t(i)]);
         } else {
-            const auto it = std::find_if(rows.begin(), rows.end(), [i](const Row& r) { return r[i].isValid(); });
-            if (it != rows.end()) {
-                c.type = storageType((*it)[i]);
-            } else {
-                if (!expressions)
-                    expressions = std::make_unique<ExpressionTypes>(GetDatabase(), ToSqlite(sql_));
-                c.type = expressions->typeOf(i);
-            }
+            if (!expressions)
+                expressions = std::make_unique<ExpressionTypes>(GetDatabase(), ToSqlite(sql_));
+            c.type = expressions->typeOf(i);
         }
         cols << c;
     }
     rows_ = std::move(rows);
+    store_ = std::move(store);
     return cols;
 }
 
@@ -374,10 +395,18 @@ void Query::closeCursor()
 {
     rows_.clear();
     rows_.shrink_to_fit();
+    store_.reset();
+}
+
+int Query::rowCount() const
+{
+    return store_ ? store_->count() : int(rows_.size());
 }
 
 Row Query::fetchRow(int pos)
 {
+    if (store_)
+        return store_->row(pos);
     return pos >= 0 && pos < rowCount() ? rows_[size_t(pos)] : Row();
 }
 

@@ -38,6 +38,10 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// Value conversions between QVariant and SQLite: NULL, 64-bit integer, double, text, bytes.
+int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+QVariant columnValue(sqlite3_stmt* stmt, int column);
+
 // The error text of a failed call on the connection.
 [[noreturn]] void throwSqliteError(sqlite3* handle, const QString& context = {});
 
