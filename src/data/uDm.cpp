@@ -1,10 +1,5 @@
 #include "data/uDm.h"
 
-#include "common/DataSource.h"
-#include "data/MemTable.h"
-#include "platform/db/Query.h"
-#include "platform/db/Table.h"
-
 #include <QHash>
 
 #include <algorithm>
