@@ -190,8 +190,6 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent), model_(new DbGridModel(thi
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, repaintFooter);
 }
 
-DbGrid::~DbGrid() = default;
-
 void DbGrid::SetDataSource(TDataSource* source)
 {
     SetDataSet(source ? source->DataSet() : nullptr);
