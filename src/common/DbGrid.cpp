@@ -1,0 +1,364 @@
+#include "common/DbGrid.h"
+
+#include "common/DataSource.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Field.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+
+using db::FieldType;
+
+DbGridModel::DbGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void DbGridModel::SetDataSet(db::DataSet* dataSet)
+{
+    for (const auto& link : links_)
+        disconnect(link);
+    links_.clear();
+    beginResetModel();
+    dataSet_ = dataSet;
+    columns_ = fieldNames();
+    rows_ = dataSet && dataSet->Active() ? dataSet->RecordCount() : 0;
+    endResetModel();
+    emit columnsReset();
+    if (!dataSet)
+        return;
+    links_ << connect(dataSet, &db::DataSet::dataChanged, this, &DbGridModel::datasetChanged);
+    links_ << connect(dataSet, &db::DataSet::afterClose, this, &DbGridModel::datasetChanged);
+    links_ << connect(dataSet, &QObject::destroyed, this, [this] { SetDataSet(nullptr); });
+}
+
+QStringList DbGridModel::fieldNames() const
+{
+    QStringList names;
+    if (dataSet_ && dataSet_->Active())
+        for (int i = 0; i < dataSet_->FieldCount(); ++i)
+            names << dataSet_->Fields(i).FieldName();
+    return names;
+}
+
+void DbGridModel::datasetChanged()
+{
+    const QStringList names = fieldNames();
+    const int rows = dataSet_->Active() ? dataSet_->RecordCount() : 0;
+    if (names != columns_ || rows != rows_) {
+        const bool newColumns = names != columns_;
+        beginResetModel();
+        columns_ = names;
+        rows_ = rows;
+        endResetModel();
+        if (newColumns)
+            emit columnsReset();
+    } else if (rows > 0 && !columns_.isEmpty()) {
+        emit dataChanged(index(0, 0), index(rows - 1, int(columns_.size()) - 1));
+    }
+}
+
+db::Field* DbGridModel::FieldOf(int column) const
+{
+    if (!dataSet_ || !dataSet_->Active() || column < 0 || column >= columns_.size() ||
+        column >= dataSet_->FieldCount())
+        return nullptr;
+    return &dataSet_->Fields(column);
+}
+
+int DbGridModel::ColumnOf(const QString& fieldName) const
+{
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int DbGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int DbGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant DbGridModel::data(const QModelIndex& index, int role) const
+{
+    db::Field* field = FieldOf(index.column());
+    if (!field || index.row() >= rows_)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return db::FormatValue(dataSet_->ValueAt(index.row(), index.column()), field->DataType(),
+                               field->DisplayFormat());
+    case Qt::EditRole:
+        return dataSet_->ValueAt(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return field->IsNumeric() ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        if (db::Field* field = FieldOf(section))
+            return field->DisplayLabel();
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags DbGridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    db::Field* field = FieldOf(index.column());
+    if (!readOnly_ && field && !field->ReadOnly())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DbGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    db::Field* field = FieldOf(index.column());
+    if (role != Qt::EditRole || !field || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    try {
+        dataSet_->SetRecNo(index.row() + 1);
+        dataSet_->Edit();
+        field->SetAsString(value.toString());
+        dataSet_->Post();
+        return true;
+    } catch (const db::DbError& e) {
+        dataSet_->Cancel();
+        Dialogs::Error(e.message());
+        return false;
+    }
+}
+
+// The footer row under the grid's cells, aligned with the columns as they are moved and resized.
+class DbGridFooter : public QWidget {
+public:
+    explicit DbGridFooter(DbGrid* grid) : QWidget(grid), grid_(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        p.setPen(palette().color(QPalette::ButtonText));
+        const QHeaderView* header = grid_->horizontalHeader();
+        for (const DbGrid::FooterCell& cell : grid_->footers_) {
+            const int column = grid_->model_->ColumnOf(cell.field);
+            if (column < 0 || grid_->isColumnHidden(column))
+                continue;
+            const QRect r(header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
+            const db::Field* field = grid_->model_->FieldOf(column);
+            const int align = cell.kind != DbGrid::FooterKind::Text || (field && field->IsNumeric())
+                                  ? Qt::AlignRight | Qt::AlignVCenter
+                                  : Qt::AlignLeft | Qt::AlignVCenter;
+            p.drawText(r.adjusted(3, 0, -3, 0), align, cell.shown);
+            p.drawLine(r.topRight(), r.bottomRight());
+        }
+    }
+
+private:
+    DbGrid* grid_;
+};
+
+DbGrid::DbGrid(QWidget* parent) : QTableView(parent), model_(new DbGridModel(this)), footer_(new DbGridFooter(this))
+{
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsMovable(true);
+    footer_->hide();
+    connect(model_, &DbGridModel::columnsReset, this, &DbGrid::applyFieldDefaults);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        followCursor();
+        refreshFooters();
+    });
+    connect(model_, &QAbstractItemModel::dataChanged, this, &DbGrid::refreshFooters);
+    const auto repaintFooter = [this] { footer_->update(); };
+    connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, repaintFooter);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, footer_, repaintFooter);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, repaintFooter);
+}
+
+void DbGrid::SetDataSource(TDataSource* source)
+{
+    SetDataSet(source ? source->DataSet() : nullptr);
+}
+
+void DbGrid::SetDataSet(db::DataSet* dataSet)
+{
+    if (db::DataSet* old = model_->DataSet())
+        disconnect(old, nullptr, this, nullptr);
+    model_->SetDataSet(dataSet);
+    if (!dataSet)
+        return;
+    // A detail that re-reads for a new master row may keep its row count and put its cursor back on top.
+    connect(dataSet, &db::DataSet::rowChanged, this, &DbGrid::followCursor);
+    connect(dataSet, &db::DataSet::dataChanged, this, &DbGrid::followCursor);
+}
+
+void DbGrid::applyFieldDefaults()
+{
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const db::Field* field = model_->FieldOf(c);
+        setColumnHidden(c, !field->Visible());
+        setColumnWidth(c, field->DisplayWidth() * charWidth + 8);
+    }
+}
+
+void DbGrid::followCursor()
+{
+    db::DataSet* ds = DataSet();
+    if (syncing_ || !ds || !ds->Active())
+        return;
+    const int row = ds->RecNo() - 1;
+    if (row < 0 || row >= model_->rowCount() || row == currentIndex().row())
+        return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : horizontalHeader()->logicalIndexAt(0);
+    syncing_ = true;
+    setCurrentIndex(model_->index(row, std::max(column, 0)));
+    syncing_ = false;
+    scrollTo(currentIndex());
+}
+
+void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    db::DataSet* ds = DataSet();
+    if (syncing_ || !ds || !ds->Active() || !current.isValid() || current.row() == ds->RecNo() - 1)
+        return;
+    syncing_ = true;
+    try {
+        ds->SetRecNo(current.row() + 1);
+        syncing_ = false;
+    } catch (const db::DbError& e) {
+        // The row being left could not be posted: the grid goes back to it.
+        syncing_ = false;
+        Dialogs::Error(e.message());
+        followCursor();
+    }
+}
+
+void DbGrid::SetFooter(const QString& fieldName, FooterKind kind, const QString& text)
+{
+    for (FooterCell& cell : footers_)
+        if (cell.field.compare(fieldName, Qt::CaseInsensitive) == 0) {
+            cell.kind = kind;
+            cell.text = text;
+            return refreshFooters();
+        }
+    footers_.append({fieldName, kind, text, {}});
+    footer_->show();
+    updateGeometries();
+    refreshFooters();
+}
+
+void DbGrid::ClearFooters()
+{
+    footers_.clear();
+    footer_->hide();
+    updateGeometries();
+}
+
+QString DbGrid::FooterText(const QString& fieldName) const
+{
+    for (const FooterCell& cell : footers_)
+        if (cell.field.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return cell.shown;
+    return {};
+}
+
+void DbGrid::refreshFooters()
+{
+    db::DataSet* ds = DataSet();
+    const int rows = ds && ds->Active() ? model_->rowCount() : 0;
+    for (FooterCell& cell : footers_) {
+        const int column = model_->ColumnOf(cell.field);
+        switch (cell.kind) {
+        case FooterKind::Text:
+            cell.shown = cell.text;
+            break;
+        case FooterKind::Count:
+            cell.shown = QString::number(rows);
+            break;
+        case FooterKind::Sum: {
+            double sum = 0;
+            for (int r = 0; column >= 0 && r < rows; ++r)
+                sum += ds->ValueAt(r, column).toDouble();
+            const db::Field* field = model_->FieldOf(column);
+            cell.shown = field ? db::FormatValue(sum, FieldType::Float, field->DisplayFormat()) : QString();
+            break;
+        }
+        }
+    }
+    footer_->update();
+}
+
+int DbGrid::footerHeight() const
+{
+    return footers_.isEmpty() ? 0 : verticalHeader()->defaultSectionSize();
+}
+
+void DbGrid::updateGeometries()
+{
+    setViewportMargins(0, 0, 0, footerHeight());
+    QTableView::updateGeometries();
+    const QRect vp = viewport()->geometry();
+    footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footerHeight());
+}
+
+void DbGrid::SaveLayout(const QString& section) const
+{
+    QStringList order, widths, hidden;
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        const db::Field* field = model_->FieldOf(column);
+        if (!field)
+            continue;
+        const QString name = field->FieldName();
+        order << name;
+        widths << QString::number(header->sectionSize(column));
+        if (header->isSectionHidden(column))
+            hidden << name;
+    }
+    IniFile ini(ProgramFile("Velona.ini"));
+    ini.WriteString(section, "Order", order.join(','));
+    ini.WriteString(section, "Widths", widths.join(','));
+    ini.WriteString(section, "Hidden", hidden.join(','));
+}
+
+void DbGrid::RestoreLayout(const QString& section)
+{
+    const IniFile ini(ProgramFile("Velona.ini"));
+    if (!ini.SectionExists(section))
+        return;
+    const QStringList order = ini.ReadString(section, "Order", {}).split(',', Qt::SkipEmptyParts);
+    const QStringList widths = ini.ReadString(section, "Widths", {}).split(',');
+    const QStringList hidden = ini.ReadString(section, "Hidden", {}).split(',', Qt::SkipEmptyParts);
+    QHeaderView* header = horizontalHeader();
+    // Fields that the file names go first, in its order; fields it does not know keep their place after them.
+    int visual = 0;
+    for (int i = 0; i < order.size(); ++i) {
+        const int column = model_->ColumnOf(order[i]);
+        if (column < 0)
+            continue;
+        header->moveSection(header->visualIndex(column), visual++);
+        bool ok = false;
+        const int width = widths.value(i).toInt(&ok);
+        if (ok && width > 0)
+            header->resizeSection(column, width);
+        setColumnHidden(column, hidden.contains(order[i], Qt::CaseInsensitive));
+    }
+}

@@ -1,0 +1,100 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QTableView>
+
+namespace db {
+class DataSet;
+class Field;
+}
+class TDataSource;
+class DbGridFooter;
+
+// The rows of a dataset as a table model: one column per field, values read row by row from the
+// dataset as the view asks for them, so a large table is never copied.
+class DbGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DbGridModel(QObject* parent = nullptr);
+
+    void SetDataSet(db::DataSet* dataSet);
+    db::DataSet* DataSet() const { return dataSet_; }
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool ReadOnly() const { return readOnly_; }
+    db::Field* FieldOf(int column) const;
+    int ColumnOf(const QString& fieldName) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+signals:
+    // The set of fields changed (the dataset opened with other columns, or closed).
+    void columnsReset();
+
+private:
+    void datasetChanged();
+    QStringList fieldNames() const;
+
+    QPointer<db::DataSet> dataSet_;
+    QList<QMetaObject::Connection> links_;
+    QStringList columns_;
+    int rows_ = 0;
+    bool readOnly_ = true;
+};
+
+// The one data grid of the list forms: captions as column titles, hidden fields hidden, display
+// formats and widths of the fields, the current row in step with the dataset's cursor both ways,
+// an optional footer row, and a column layout kept in a section of "Velona.ini".
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    enum class FooterKind { Text, Sum, Count };
+
+    explicit DbGrid(QWidget* parent = nullptr);
+
+    void SetDataSource(TDataSource* source);
+    void SetDataSet(db::DataSet* dataSet);
+    db::DataSet* DataSet() const { return model_->DataSet(); }
+    DbGridModel* Model() const { return model_; }
+
+    // Read-only by default; an editable grid posts each changed cell at once.
+    void SetReadOnly(bool readOnly) { model_->SetReadOnly(readOnly); }
+    bool ReadOnly() const { return model_->ReadOnly(); }
+
+    // A footer cell under a field's column; the footer row shows once any cell is set. A sum adds
+    // the field over every row of the dataset, so it suits the short lists that show one.
+    void SetFooter(const QString& fieldName, FooterKind kind, const QString& text = {});
+    void ClearFooters();
+    QString FooterText(const QString& fieldName) const;
+
+    // Column order, widths and visibility under the section's keys "Order", "Widths" and "Hidden".
+    void SaveLayout(const QString& section) const;
+    void RestoreLayout(const QString& section);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void updateGeometries() override;
+
+private:
+    friend class DbGridFooter;
+    struct FooterCell {
+        QString field;
+        FooterKind kind;
+        QString text;
+        QString shown;
+    };
+
+    void applyFieldDefaults();
+    void followCursor();
+    void refreshFooters();
+    int footerHeight() const;
+
+    DbGridModel* model_;
+    DbGridFooter* footer_;
+    QList<FooterCell> footers_;
+    bool syncing_ = false;
+};
