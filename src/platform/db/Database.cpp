@@ -155,11 +155,12 @@ int Database::Exec(const QString& sql, const QVariantList& values, const Table* 
     Statement st(Handle(), sql);
     for (int i = 0; i < values.size(); ++i)
         st.bind(i + 1, values[i]);
+    // sqlite3_changes() would keep an older count through a statement that changes no rows.
+    const sqlite3_int64 before = sqlite3_total_changes64(handle_);
     while (st.step()) {
     }
-    const int changes = st.readOnly() ? 0 : sqlite3_changes(handle_);
     NotifyChanges(origin);
-    return changes;
+    return int(sqlite3_total_changes64(handle_) - before);
 }
 
 bool Database::TableExists(const QString& name) const

@@ -31,7 +31,8 @@ struct IndexInfo {
     bool rowid = false;
 };
 
-// The one connection to the data folder's database file "Beauty.sqlite".
+// The one connection to the data folder's database file "Beauty.sqlite". Tables and queries on it
+// must be gone before it is destroyed; closing it with tables open leaves them unusable until reopened.
 class Database {
 public:
     static QString FileName() { return "Beauty.sqlite"; }

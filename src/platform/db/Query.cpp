@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace db {
@@ -304,11 +306,11 @@ Param& Query::ParamByName(const QString& name) const
     return *p;
 }
 
-std::unique_ptr<Statement> Query::prepare() const
+std::unique_ptr<Statement> Query::prepare(const QString& sql, QString* rest) const
 {
-    if (sql_.trimmed().isEmpty())
+    if (sql.trimmed().isEmpty())
         throw DbError("실행할 문장이 없습니다.");
-    auto st = std::make_unique<Statement>(GetDatabase().Handle(), ToSqlite(sql_));
+    auto st = std::make_unique<Statement>(GetDatabase().Handle(), sql, rest);
     for (int i = 1; i <= st->parameterCount(); ++i) {
         const QString name = st->parameterName(i).mid(1);
         const Param* p = FindParam(name);
@@ -324,16 +326,31 @@ std::unique_ptr<Statement> Query::prepare() const
 void Query::ExecSQL()
 {
     Close();
-    auto st = prepare();
-    while (st->step()) {
+    Database& db = GetDatabase();
+    QString rest;
+    auto st = prepare(ToSqlite(sql_), &rest);
+    // Several statements (one ALTER TABLE adding several columns) stand or fall together.
+    std::optional<Transaction> tx;
+    if (!rest.isEmpty())
+        tx.emplace(db);
+    // Counted over the run: sqlite3_changes() keeps the last count through an ALTER TABLE.
+    const sqlite3_int64 before = sqlite3_total_changes64(db.Handle());
+    for (;;) {
+        while (st->step()) {
+        }
+        if (rest.isEmpty())
+            break;
+        st = prepare(rest, &rest);
     }
-    rowsAffected_ = st->readOnly() ? 0 : sqlite3_changes(GetDatabase().Handle());
-    GetDatabase().NotifyChanges();
+    rowsAffected_ = int(sqlite3_total_changes64(db.Handle()) - before);
+    if (tx)
+        tx->Commit();
+    db.NotifyChanges();
 }
 
 QList<ColumnInfo> Query::openCursor()
 {
-    auto st = prepare();
+    auto st = prepare(ToSqlite(sql_));
     const int n = st->columnCount();
     if (n == 0)
         throw DbError("행을 돌려주지 않는 문장입니다. ExecSQL로 실행해야 합니다.\n" + sql_);

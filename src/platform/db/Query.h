@@ -36,7 +36,7 @@ private:
 
 // A statement with `:name` parameters, in the original engine's dialect (rewritten for SQLite on every
 // run). Open() runs a statement that gives rows and shows them as a read-only dataset; ExecSQL() runs
-// any other statement. A large result is kept in a temporary file and read back a page at a time.
+// any other statement, or several separated by ';' as one transaction. A large result is kept in a temporary file and read back a page at a time.
 //
 // Column types: a column taken straight from a table has that column's declared type. For an
 // expression, the storage class of its first non-NULL value decides (integer, real, text, bytes); when
@@ -76,7 +76,8 @@ protected:
     void removeRow(int) override {}
 
 private:
-    std::unique_ptr<Statement> prepare() const;
+    // Prepares the first statement of the text with the parameters it names bound; `rest` as in Statement.
+    std::unique_ptr<Statement> prepare(const QString& sql, QString* rest = nullptr) const;
 
     QString sql_;
     std::vector<std::unique_ptr<Param>> params_;

@@ -2,6 +2,8 @@
 
 #include "platform/db/DbError.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 
 namespace db {
@@ -14,7 +16,7 @@ void throwSqliteError(sqlite3* handle, const QString& context)
     throw DbError(text);
 }
 
-Statement::Statement(sqlite3* handle, const QString& sql) : db_(handle)
+Statement::Statement(sqlite3* handle, const QString& sql, QString* rest) : db_(handle)
 {
     const QByteArray text = sql.toUtf8();
     const char* tail = nullptr;
@@ -22,13 +24,15 @@ Statement::Statement(sqlite3* handle, const QString& sql) : db_(handle)
         throwSqliteError(db_, sql);
     if (!stmt_)
         throw DbError("빈 문장입니다.");
-    // One statement per call: a second one after a ';' would run unseen.
-    for (; tail && *tail; ++tail) {
-        if (*tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n' && *tail != ';') {
-            sqlite3_finalize(stmt_);
-            stmt_ = nullptr;
-            throw DbError("한 번에 하나의 문장만 실행할 수 있습니다.\n" + sql);
-        }
+    QString after = tail ? QString::fromUtf8(tail, int(text.constData() + text.size() - tail)) : QString();
+    after.remove(QRegularExpression("^[\\s;]+"));
+    if (rest) {
+        *rest = after;
+    } else if (!after.isEmpty()) {
+        // A second statement after a ';' would run unseen.
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw DbError("한 번에 하나의 문장만 실행할 수 있습니다.\n" + sql);
     }
 }
 
@@ -90,11 +94,6 @@ void Statement::bind(int index, const QVariant& value)
         throwSqliteError(db_);
 }
 
-int Statement::parameterIndex(const QByteArray& name) const
-{
-    return sqlite3_bind_parameter_index(stmt_, name.constData());
-}
-
 int Statement::parameterCount() const
 {
     return sqlite3_bind_parameter_count(stmt_);
@@ -146,16 +145,6 @@ QVariant Statement::column(int i) const
 qint64 Statement::columnInt64(int i) const
 {
     return sqlite3_column_int64(stmt_, i);
-}
-
-bool Statement::columnIsNull(int i) const
-{
-    return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
-}
-
-bool Statement::readOnly() const
-{
-    return sqlite3_stmt_readonly(stmt_) != 0;
 }
 
 }

@@ -140,6 +140,26 @@ TEST_F(QueryTest, ExecSqlRunsStatementsAndErrorsAreDbError)
     EXPECT_THROW(q.Open(), DbError);
     q.SetSQL("");
     EXPECT_THROW(q.ExecSQL(), DbError);
+    q.SetSQL("SELECT 1; DELETE FROM Gomast");
+    EXPECT_THROW(q.Open(), DbError);
+}
+
+TEST_F(QueryTest, SeveralStatementsRunAsOneTransaction)
+{
+    Query q(db);
+    q.SetSQL("ALTER TABLE Gomast ADD COLUMN Gjong VARCHAR(10);\nALTER TABLE Gomast ADD COLUMN Damdang VARCHAR(20); "
+             "UPDATE Gomast SET Damdang = :who;");
+    q.ParamByName("who").SetAsString("실장");
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 3);
+    const auto cols = db.Columns("Gomast");
+    EXPECT_EQ(cols.last().name, "Damdang");
+    EXPECT_EQ(cols.last().size, 20);
+
+    q.SetSQL("ALTER TABLE Gomast ADD COLUMN Extra REAL; ALTER TABLE Gomast ADD COLUMN Gjong VARCHAR(10)");
+    EXPECT_THROW(q.ExecSQL(), DbError);
+    EXPECT_EQ(db.Columns("Gomast").size(), cols.size()); // the first one was rolled back
+    EXPECT_FALSE(db.InTransaction());
 }
 
 TEST(ParameterNames, SkipsQuotedTextAndRepeats)
