@@ -1,8 +1,6 @@
 #pragma once
 #include <QString>
-#include <QStringList>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace db { class Table; }
@@ -41,13 +39,14 @@ inline QString AnalysisSortField;
 inline QString AnalysisSortOrder;
 inline QString StaffFilter;
 
-// Width of a customer number from the settings' ReadEnd (5 when it is no whole number).
+// Width of a customer number from the settings' ReadEnd text (5 when it is no whole number).
 int CustomerNumberWidth(const QString& readEnd);
 
-// The next free customer number for `numbers` (every stored Gono), or nothing with `error` set when
-// the last number in text order starts with no whole number.
-std::optional<QString> NextCustomerNumber(const QStringList& numbers, int width, QString* error = nullptr);
+// The next customer number: the last number in text order plus one, padded with zeros to `width`.
+// When that number is taken, the highest number by value plus one, skipping taken ones. Leaves the
+// table ordered by Gono. Throws std::runtime_error (a Korean text) when the last number is no number.
+QString NextCustomerNumber(db::Table& customers, int width);
 
-// Appends a new customer row to Dm.DbGomast and shows the customer input form on it.
+// Append a new customer row to Dm->DbGomast and show the customer input form on it.
 void NewCustomer(const QString& name);
 void NewCustomerWithNumber(const QString& number);
