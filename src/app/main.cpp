@@ -4,7 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/db/DbError.h"
 #include "platform/SingleInstance.h"
-#include "shell/ShellSeams.h"
+#include "shell/uLogin.h"
 #include "shell/uMain.h"
 #include "shell/uSplash.h"
 
@@ -43,8 +43,10 @@ int main(int argc, char* argv[])
     delete FrmSplash;
     FrmSplash = nullptr;
 
-    if (Seams().RunLogin)
-        Seams().RunLogin();
+    {
+        TFrmLogIn login;
+        login.exec();
+    }
 
     FrmMain->show();
     const int result = QApplication::exec();

@@ -1,6 +1,7 @@
 #include "shell/AutoBackup.h"
 
 #include "common/DTCalc.h"
+#include "customers/uGloval.h"
 #include "data/uDm.h"
 #include "platform/SystemClock.h"
 #include "shell/ShellSeams.h"
@@ -30,13 +31,12 @@ bool AutoBackupDue(bool loggedIn, const QDate& today, const QString& backupDate,
 void AutoBackupOnExit(TFrmMain& mainForm)
 {
     const ShellSeams& seams = Seams();
-    const bool loggedIn = seams.LoggedIn && seams.LoggedIn();
-    db::Table* setup = loggedIn && Dm ? Dm->DbSetup : nullptr;
+    db::Table* setup = LoggedIn && Dm ? Dm->DbSetup : nullptr;
     if (!setup || !setup->Active() || setup->IsEmpty())
         return;
     setup->First();
     const QDate today = Clock().now().date();
-    if (!AutoBackupDue(loggedIn, today, setup->FieldByName("BackupDate").AsString(),
+    if (!AutoBackupDue(LoggedIn, today, setup->FieldByName("BackupDate").AsString(),
                        setup->FieldByName("BackupChk").AsInteger()))
         return;
     // The date is stored before the archive is written: a failed backup still counts as done.

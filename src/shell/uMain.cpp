@@ -4,12 +4,18 @@
 #include "data/uDm.h"
 #include "platform/ProgramFolder.h"
 #include "shell/AutoBackup.h"
+#include "customers/uGloval.h"
+#include "platform/Shell.h"
 #include "shell/ShellSeams.h"
+#include "shell/uLogin.h"
+#include "shell/uMenu.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLinearGradient>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QMovie>
 #include <QPainter>
 
 TFrmMain* FrmMain = nullptr;
@@ -35,6 +41,8 @@ constexpr std::array<PanelLayout, TStatusPanels::Count> Panels{{
 // Banners of 100 by 45 at the top right, their left edges this far from the window's right edge.
 constexpr std::array<int, 3> BannerOffsets{324, 220, 116};
 constexpr int BannerTop = 25;
+constexpr std::array<const char*, 3> BannerPages{
+    "/notice/notice_List3_02.asp", "/notice/notice_List3_04.asp", "/notice/notice_List3.asp"};
 
 QPixmap BuiltInBackground()
 {
@@ -89,10 +97,10 @@ TFrmMain::TFrmMain(QWidget* parent)
         banners[i]->setCursor(Qt::PointingHandCursor);
         banners[i]->setEnabled(false);
         banners[i]->hide();
+        banners[i]->installEventFilter(this);
     }
     placeBanners();
-    if (Seams().BuildMenus)
-        Seams().BuildMenus(*this);
+    BuildMenus();
     FormCreate();
 }
 
@@ -107,8 +115,7 @@ void TFrmMain::FormCreate()
 void TFrmMain::FormActivate()
 {
     activateHooked_ = false;
-    const ShellSeams& seams = Seams();
-    if (!(seams.LoggedIn && seams.LoggedIn())) {
+    if (!LoggedIn) {
         close();
         return;
     }
@@ -127,10 +134,82 @@ void TFrmMain::FormActivate()
     StatusBar1->SetText(4, SellerInfo.Name + " Tel:" + SellerInfo.Tel);
     StatusBar1->SetText(5, QStringLiteral("프로그램 버전 : ") + GetExeVersion());
     StatusBar1->SetText(6, QStringLiteral("데이터 경로 : ") + DataPath);
-    if (seams.ShowResellerBanners)
-        seams.ShowResellerBanners(*this, SellerInfo.Name);
-    if (seams.ApplyUserRights)
-        seams.ApplyUserRights(*this);
+    ShowResellerBanners(*this, SellerInfo.Name);
+    ApplyUserRights(*this);
+}
+
+void TFrmMain::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    // Each item calls its procedure with the main form as the owner of what it opens.
+    const auto item = [this](QMenu* menu, const char* name, const char* caption, void (*show)(QWidget*)) {
+        QAction* action = menu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, show] { show(this); });
+        return action;
+    };
+    QMenu* manage = bar->addMenu(QStringLiteral("관    리"));
+    menuCustomer = item(manage, "menuCustomer", "회원관리", ShowCustomers);
+    menuCheck = item(manage, "menuCheck", "근태관리", ShowAttendance);
+    menuImport = item(manage, "menuImport", "상품관리", ShowStockIO);
+    menuAccount = item(manage, "menuAccount", "출납관리", ShowCashBook);
+    menuReports = item(manage, "menuReports", "분     석", ShowAnalysis);
+    menuLogOff = item(manage, "menuLogOff", "로그오프", [](QWidget* owner) {
+        ShowLogin(owner);
+        ApplyUserRights(*static_cast<TFrmMain*>(owner));
+    });
+    menuQuit = item(manage, "menuQuit", "종     료", [](QWidget* owner) { owner->close(); });
+    QMenu* basics = bar->addMenu(QStringLiteral("기초항목"));
+    menuSetup = item(basics, "menuSetup", "기초 설정", ShowSetup);
+    menuCompany = item(basics, "menuCompany", "거래처 등록", ShowCompanies);
+    menuGoods = item(basics, "menuGoods", "상품 등록", ShowProducts);
+    menuClinics = item(basics, "menuClinics", "크리닉 종류 등록", ShowClinicStyles);
+    menuDamdang = item(basics, "menuDamdang", "담당자 등록", ShowStaff);
+    menuUserList = item(basics, "menuUserList", "관리자 등록", ShowUserList);
+    menuZipcode = item(basics, "menuZipcode", "우편번호 등록", ShowZipcodes);
+    menuUser = item(basics, "menuUser", "사용자 정보", ShowShopInfo);
+    QMenu* data = bar->addMenu(QStringLiteral("자료관리"));
+    menuBackup = item(data, "menuBackup", "자료 백업", ShowBackup);
+    meuRebuild = item(data, "meuRebuild", "자료 정리", ShowDataRebuild);
+    menuEvent = item(data, "menuEvent", "금년 생일/기념 정리", ShowBirthdayUpdate);
+    menuRestore = item(data, "menuRestore", "자료 복구", [](QWidget* owner) {
+        ShowRestore(owner);
+        ApplyUserRights(*static_cast<TFrmMain*>(owner));
+    });
+    QMenu* help = bar->addMenu(QStringLiteral("도움말"));
+    menuAbout = item(help, "menuAbout", "About", ShowAbout);
+    menuHelp = item(help, "menuHelp", "도움말", OpenHelpFile);
+    menuUpdate = item(help, "menuUpdate", "프로그램 업데이트", [](QWidget* owner) {
+        RunUpdateUtility(owner);
+        if (!LoggedIn)
+            owner->close();
+    });
+    menuDownUtil = item(help, "menuDownUtil", "유틸리티 다운로드", ShowUtilityDownload);
+    menuDownZipcode = item(help, "menuDownZipcode", "우편번호 다운로드", ShowZipcodeDownload);
+}
+
+void ShowResellerBanners(TFrmMain& mainForm, const QString& dealerName)
+{
+    if (dealerName != QStringLiteral("다온유통"))
+        return;
+    for (QLabel* banner : {mainForm.banner1, mainForm.banner2, mainForm.banner3}) {
+        banner->setEnabled(true);
+        banner->setVisible(true);
+        if (QMovie* movie = banner->movie())
+            movie->start();
+    }
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    const std::array<QLabel*, 3> banners{banner1, banner2, banner3};
+    for (int i = 0; i < 3; ++i)
+        if (watched == banners[i] && event->type() == QEvent::MouseButtonRelease) {
+            // The notice pages are on the dealer's own web host.
+            Shell::OpenUrl(SellerInfo.Home + BannerPages[i]);
+            return true;
+        }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFrmMain::FormClose() { AutoBackupOnExit(*this); }

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QStatusBar>
 
+class QAction;
+
 #include <array>
 
 // The main window's status bar: seven panels of fixed width, counted from 0; the last takes the rest.
@@ -20,8 +22,8 @@ private:
     std::array<QLabel*, Count> panels_{};
 };
 
-// The program's main window: background picture, status bar, banners and the menu bar (filled by
-// the menus' own unit). Closing it ends the program.
+// The program's main window: background picture, status bar, banners and the menu bar, whose items
+// open the working forms through uMenu. Closing it ends the program.
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -38,15 +40,45 @@ public:
     QLabel* banner2;
     QLabel* banner3;
 
+    QAction* menuCustomer;
+    QAction* menuCheck;
+    QAction* menuImport;
+    QAction* menuAccount;
+    QAction* menuReports;
+    QAction* menuLogOff;
+    QAction* menuQuit;
+    QAction* menuSetup;
+    QAction* menuCompany;
+    QAction* menuGoods;
+    QAction* menuClinics;
+    QAction* menuDamdang;
+    QAction* menuUserList;
+    QAction* menuZipcode;
+    QAction* menuUser;
+    QAction* menuBackup;
+    QAction* meuRebuild;
+    QAction* menuEvent;
+    QAction* menuRestore;
+    QAction* menuAbout;
+    QAction* menuHelp;
+    QAction* menuUpdate;
+    QAction* menuDownUtil;
+    QAction* menuDownZipcode;
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildMenus();
     void placeBanners();
 
     bool activateHooked_ = true;
 };
 
 extern TFrmMain* FrmMain;
+
+// Shows the three banners when the dealer is the one reseller that has them.
+void ShowResellerBanners(TFrmMain& mainForm, const QString& dealerName);

@@ -1,5 +1,6 @@
 #include "shell/AutoBackup.h"
 
+#include "customers/uGloval.h"
 #include "data/CreateDB.h"
 #include "data/uDm.h"
 #include "platform/db/Database.h"
@@ -55,7 +56,6 @@ protected:
     RecordingClock clock{QDateTime(Today, QTime(18, 0))};
     std::unique_ptr<TDm> dm;
     db::Table* setup = nullptr;
-    bool loggedIn = true;
     QStringList shownForms;
 
     void SetUp() override
@@ -65,7 +65,7 @@ protected:
         Dm = dm.get();
         setup = Dm->DbSetup;
         ShellSeams& seams = Seams();
-        seams.LoggedIn = [this] { return loggedIn; };
+        LoggedIn = true;
         seams.ShowAutoBackup = [this](QWidget* owner) {
             shownForms << owner->objectName() + " " + setup->FieldByName("BackupDate").AsString();
         };
@@ -73,6 +73,7 @@ protected:
     void TearDown() override
     {
         Seams() = ShellSeams{};
+        LoggedIn = false;
         Dm = nullptr;
     }
 
@@ -108,7 +109,7 @@ TEST_F(AutoBackupOnExitTest, NoBackupWhenNotDueOrNotLoggedIn)
     TFrmMain main;
     AutoBackupOnExit(main);
     setRow(DaysFromToday(-30), 7);
-    loggedIn = false;
+    LoggedIn = false;
     AutoBackupOnExit(main);
     EXPECT_TRUE(shownForms.isEmpty());
     EXPECT_EQ(storedDate().toStdString(), DaysFromToday(-30).toStdString());

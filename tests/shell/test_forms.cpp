@@ -2,6 +2,7 @@
 #include "shell/uMain.h"
 #include "shell/uSplash.h"
 
+#include "customers/uGloval.h"
 #include "data/CreateDB.h"
 #include "common/SellerInfo.h"
 #include "data/uDm.h"
@@ -12,6 +13,7 @@
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
+#include <QAction>
 #include <QImage>
 #include <QTest>
 
@@ -38,6 +40,9 @@ protected:
     {
         Seams() = ShellSeams{};
         Dm = nullptr;
+        LoggedIn = false;
+        CurrentUserName.clear();
+        CurrentUserLevel.clear();
     }
 };
 
@@ -82,18 +87,17 @@ TEST_F(Forms, FirstActivationFillsTitlePictureAndStatusBarOnce)
         ini.write("[SalesInfo]\r\nName=Dealer\r\n");
     }
     WritePicture(program.file("pic/main.jpg"), QSize(64, 48));
-    int rightsApplied = 0;
-    QString bannerDealer;
-    ShellSeams& seams = Seams();
-    seams.LoggedIn = [] { return true; };
-    seams.ApplyUserRights = [&](TFrmMain&) { ++rightsApplied; };
-    seams.ShowResellerBanners = [&](TFrmMain&, const QString& dealer) { bannerDealer = dealer; };
+    LoggedIn = true;
+    CurrentUserName = "kim";
+    CurrentUserLevel = "기능제한";
 
     TFrmMain main;
     EXPECT_EQ(Str(main.StatusBar1->Text(0)), "관리자");
     EXPECT_EQ(Str(main.StatusBar1->Text(5)), "프로그램 버전");
     main.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rightsApplied == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.StatusBar1->Text(1) == "kim"; }));
+    EXPECT_EQ(Str(main.StatusBar1->Text(2)), "기능제한");
+    EXPECT_FALSE(main.menuReports->isEnabled());
     EXPECT_TRUE(main.isVisible());
     EXPECT_TRUE(main.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(Str(main.windowTitle()), "벨로나 피부관리");
@@ -102,14 +106,14 @@ TEST_F(Forms, FirstActivationFillsTitlePictureAndStatusBarOnce)
     EXPECT_EQ(Str(main.StatusBar1->Text(4)), "Dealer Tel:" VELONA_MAKER_TEL);
     EXPECT_EQ(Str(main.StatusBar1->Text(5)), Str("프로그램 버전 : " + GetExeVersion()));
     EXPECT_EQ(Str(main.StatusBar1->Text(6)), Str("데이터 경로 : " + program.file("Data")));
-    EXPECT_EQ(Str(bannerDealer), "Dealer");
     EXPECT_FALSE(main.banner1->isVisible());
 
+    CurrentUserName = "lee";
     QWidget other;
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    EXPECT_EQ(rightsApplied, 1);
+    EXPECT_EQ(Str(main.StatusBar1->Text(1)), "kim");
 }

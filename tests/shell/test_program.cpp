@@ -29,23 +29,48 @@ protected:
     }
     void TearDown() override { qputenv("XDG_RUNTIME_DIR", previousRuntime_); }
 
-    // Runs the program to its end; its exit code, or -1 when it did not end.
-    int run()
+    void start(QProcess& process)
     {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VELONA_ENGINE_CONFIG", config());
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // Nothing answers there: the login's clock setting stays off the network.
+        env.insert("VELONA_TIME_SERVER", "127.0.0.1");
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder.path());
         process.start(exe(), {});
+    }
+
+    // Runs the program to its end; its exit code, or -1 when it did not end.
+    int run()
+    {
+        QProcess process;
+        start(process);
         if (!process.waitForFinished(60000)) {
             process.kill();
             process.waitForFinished();
             return -1;
         }
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    // Runs the program until the data store is set up and the login waits; true when it got there.
+    bool runToLogin()
+    {
+        QProcess process;
+        start(process);
+        const QString ini = folder.filePath("Velona.ini");
+        bool ready = false;
+        for (int i = 0; i < 600 && !ready && process.state() != QProcess::NotRunning; ++i) {
+            process.waitForFinished(100);
+            ready = QFile::exists(folder.filePath("Data/Beauty.sqlite")) && IniFile(ini).ReadInteger("VerInfo", "Ver", 0) == 52;
+        }
+        // The login is modal and nobody answers it here: give it time to show, then end the run.
+        ready = ready && !process.waitForFinished(1500);
+        process.kill();
+        process.waitForFinished();
+        return ready;
     }
 
 private:
@@ -63,9 +88,9 @@ TEST_F(Program, SecondInstanceEndsAtOnceWithoutTouchingAnything)
     EXPECT_FALSE(QFile::exists(config()));
 }
 
-TEST_F(Program, FirstStartSetsUpTheDataStoreAndEndsCleanlyWithoutALogin)
+TEST_F(Program, FirstStartSetsUpTheDataStoreAndWaitsAtTheLogin)
 {
-    EXPECT_EQ(run(), 0);
+    ASSERT_TRUE(runToLogin());
     const QString data = QDir::toNativeSeparators(folder.filePath("Data"));
     const IniFile engine(config());
     EXPECT_EQ(engine.ReadSection("Beauty"), (QStringList{"TYPE", "PATH", "ENABLE BCD", "DEFAULT DRIVER"}));
@@ -75,7 +100,7 @@ TEST_F(Program, FirstStartSetsUpTheDataStoreAndEndsCleanlyWithoutALogin)
     database.Open(data);
     EXPECT_EQ(database.TableNames().size(), 29);
 
-    EXPECT_EQ(run(), 0);
+    ASSERT_TRUE(runToLogin());
     EXPECT_EQ(database.TableNames().size(), 29);
     EXPECT_EQ(IniFile(config()).ReadSections(), QStringList{"Beauty"});
 }

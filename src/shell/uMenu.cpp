@@ -1,0 +1,99 @@
+#include "shell/uMenu.h"
+
+#include "customers/uBirthDayCalcu.h"
+#include "customers/uCustomer.h"
+#include "customers/uGloval.h"
+#include "data/uDm.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
+#include "platform/db/Table.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+// Shows a form modally and frees it, emptying its global reference, also when it raises.
+template <class Form>
+void ShowModal(QWidget* owner, Form*& global)
+{
+    std::unique_ptr<Form> form(new Form(owner));
+    global = form.get();
+    struct Clear {
+        Form*& ref;
+        ~Clear() { ref = nullptr; }
+    } clear{global};
+    form->exec();
+}
+
+bool HasRows(db::Table* table) { return table && table->Active() && !table->IsEmpty(); }
+
+}
+
+void ShowCustomers(QWidget* owner) { ShowModal(owner, FrmCustomer); }
+
+void ShowAttendance(QWidget*)
+{
+    if (!HasRows(Dm->DbDamdang)) {
+        Dialogs::ShowMessage(QStringLiteral("등록된 직원이 없습니다.\r\r직원(담당자)을 등록 후 사용하세요"));
+        return;
+    }
+}
+
+void ShowStockIO(QWidget*)
+{
+    if (!HasRows(Dm->DbSangpum)) {
+        Dialogs::ShowMessage(QStringLiteral("등록된 상품이 없습니다.\r\r상품과 거래처를 등록 후 입고처리하세요"));
+        return;
+    }
+}
+
+void ShowCashBook(QWidget*) {}
+void ShowAnalysis(QWidget*) {}
+void ShowSetup(QWidget*) {}
+void ShowCompanies(QWidget*) {}
+void ShowProducts(QWidget*) {}
+void ShowClinicStyles(QWidget*) {}
+void ShowStaff(QWidget*) {}
+void ShowUserList(QWidget*) {}
+void ShowZipcodes(QWidget*) {}
+void ShowShopInfo(QWidget*) {}
+void ShowDataRebuild(QWidget*) {}
+
+void ShowBirthdayUpdate(QWidget* owner)
+{
+    TFrmBirthDayCalcu* form = nullptr;
+    ShowModal(owner, form);
+}
+
+void ShowAbout(QWidget*) {}
+void ShowUtilityDownload(QWidget*) {}
+void ShowZipcodeDownload(QWidget*) {}
+
+void OpenHelpFile(QWidget*)
+{
+    const QString help = ProgramFile("velona.chm");
+    if (QFileInfo::exists(help)) {
+        Shell::OpenFile(help);
+        return;
+    }
+    // The help download form comes with the downloads; until then Yes has nothing to show.
+    Dialogs::MessageDlg(QStringLiteral("도움말 파일이 없습니다. \r다운로드 할까요?"), Dialogs::Kind::Confirmation,
+                        Dialogs::Buttons::YesNo);
+}
+
+void RunUpdateUtility(QWidget* owner)
+{
+    const QString utility = ProgramFile("vlutil.exe");
+    if (QFileInfo::exists(utility)) {
+        Shell::OpenFile(utility);
+        LoggedIn = false;
+        return;
+    }
+    if (Dialogs::MessageDlg(QStringLiteral("업데이트 유틸리티가 없습니다.\r\r유틸리티를 다운로드 할까요?"),
+                            Dialogs::Kind::Information, Dialogs::Buttons::YesNo)
+        == Dialogs::Answer::Yes)
+        ShowUtilityDownload(owner);
+}
