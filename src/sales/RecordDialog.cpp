@@ -52,7 +52,7 @@ QLineEdit* RecordDialog::AddEdit(const QString& label, const QString& field, int
         form_->addRow(label, row);
     }
     bindings_ << Binding{field, edit, flags};
-    show(bindings_.last());
+    display(bindings_.last());
     return edit;
 }
 
@@ -65,7 +65,7 @@ QComboBox* RecordDialog::AddKindBox(const QString& label, const QString& field)
     box->installEventFilter(this);
     form_->addRow(label, box);
     bindings_ << Binding{field, box, Plain};
-    show(bindings_.last());
+    display(bindings_.last());
     return box;
 }
 
@@ -83,7 +83,7 @@ QComboBox* RecordDialog::AddStaffBox(const QString& label, const QString& field)
     box->installEventFilter(this);
     form_->addRow(label, box);
     bindings_ << Binding{field, box, Plain};
-    show(bindings_.last());
+    display(bindings_.last());
     return box;
 }
 
@@ -106,7 +106,7 @@ QString RecordDialog::textOf(const Binding& b) const
     return static_cast<QComboBox*>(b.widget)->currentText();
 }
 
-void RecordDialog::show(const Binding& b)
+void RecordDialog::display(const Binding& b)
 {
     const db::Field& f = row_.FieldByName(b.field);
     const QString text = f.IsNumeric() ? f.DisplayText() : f.AsString();
@@ -143,7 +143,7 @@ void RecordDialog::SetField(const QString& field, double value)
     row_.FieldByName(field).SetAsFloat(value);
     for (const Binding& b : bindings_)
         if (b.field == field)
-            show(b);
+            display(b);
 }
 
 bool RecordDialog::eventFilter(QObject* watched, QEvent* event)

@@ -52,7 +52,7 @@ private:
         int flags;
     };
     QString textOf(const Binding& b) const;
-    void show(const Binding& b);
+    void display(const Binding& b);
 
     db::DataSet& row_;
     QFormLayout* form_;
