@@ -75,11 +75,9 @@ QComboBox* RecordDialog::AddStaffBox(const QString& label, const QString& field)
     box->setObjectName(field);
     box->addItem(QString());
     db::Table& staff = *Dm->DbDamdang;
-    const int keep = staff.RecNo();
+    const int name = staff.FieldByName("Name").Index();
     for (int i = 0; i < staff.RecordCount(); ++i)
-        box->addItem(staff.ValueAt(i, staff.FieldByName("Name").Index()).toString());
-    if (keep > 0)
-        staff.SetRecNo(keep);
+        box->addItem(staff.ValueAt(i, name).toString());
     box->installEventFilter(this);
     form_->addRow(label, box);
     bindings_ << Binding{field, box, Plain};

@@ -289,6 +289,18 @@ TEST_F(ClinicTest, LineKindsChangeTheTotals)
     EXPECT_EQ(form->dspTotal->text(), "60,000");
 }
 
+TEST_F(ClinicTest, TheLineDialogStoresStaffNameAndNote)
+{
+    onNextModal([](QDialog* d) {
+        d->findChild<QComboBox*>("Damdang")->setCurrentText("김실장");
+        d->findChild<QLineEdit*>("Bigo")->setText("민감성");
+        static_cast<RecordDialog*>(d)->BtnApply()->click();
+    });
+    form->AddClinicItem();
+    form->btnCash->click();
+    EXPECT_EQ(value("SELECT Damdang || '/' || Bigo || '/' || DamdangPay FROM Clinic").toString(), "김실장/민감성/3000.0");
+}
+
 TEST_F(ClinicTest, BarcodeSearchAddsAFoundProductOnly)
 {
     form->SetFindSangpumIndex(1);
