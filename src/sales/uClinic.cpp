@@ -166,10 +166,10 @@ TFrmClinic::TFrmClinic(QWidget* parent) : QDialog(parent)
     for (QObject* o : {static_cast<QObject*>(DBGrid1), static_cast<QObject*>(DBGrid2), static_cast<QObject*>(DBGrid3),
                        static_cast<QObject*>(DBGrid4), static_cast<QObject*>(DBGrid5), static_cast<QObject*>(edtFind)})
         o->installEventFilter(this);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFrmClinic::AddClinicItem);
-    connect(DBGrid3, &QAbstractItemView::doubleClicked, this, &TFrmClinic::UseRegistryItem);
-    connect(DBGrid2, &QAbstractItemView::doubleClicked, this, &TFrmClinic::AddSalesItem);
-    connect(edtFind, &QLineEdit::textChanged, this, &TFrmClinic::edtFindChange);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { run(&TFrmClinic::AddClinicItem); });
+    connect(DBGrid3, &QAbstractItemView::doubleClicked, this, [this] { run(&TFrmClinic::UseRegistryItem); });
+    connect(DBGrid2, &QAbstractItemView::doubleClicked, this, [this] { run(&TFrmClinic::AddSalesItem); });
+    connect(edtFind, &QLineEdit::textChanged, this, [this] { run(&TFrmClinic::edtFindChange); });
     connect(btnCash, &QPushButton::clicked, this, &TFrmClinic::btnCashClick);
     connect(btnCard, &QPushButton::clicked, this, &TFrmClinic::btnCardClick);
     connect(btnMisu, &QPushButton::clicked, this, &TFrmClinic::btnMisuClick);
@@ -400,25 +400,31 @@ bool TFrmClinic::eventFilter(QObject* watched, QEvent* event)
 {
     if (IsEnter(event)) {
         if (watched == DBGrid1)
-            AddClinicItem();
+            run(&TFrmClinic::AddClinicItem);
         else if (watched == DBGrid3)
-            UseRegistryItem();
+            run(&TFrmClinic::UseRegistryItem);
         else if (watched == DBGrid2)
-            AddSalesItem();
+            run(&TFrmClinic::AddSalesItem);
         else if (watched == edtFind)
-            edtFindKeyPress();
+            run(&TFrmClinic::edtFindKeyPress);
         else
             return QDialog::eventFilter(watched, event);
         return true;
     }
     if (IsDelete(event) && (watched == DBGrid4 || watched == DBGrid5)) {
-        if (watched == DBGrid4)
-            DBGrid4KeyDown();
-        else
-            DBGrid5KeyDown();
+        run(watched == DBGrid4 ? &TFrmClinic::DBGrid4KeyDown : &TFrmClinic::DBGrid5KeyDown);
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TFrmClinic::run(void (TFrmClinic::*operation)())
+{
+    try {
+        (this->*operation)();
+    } catch (const std::exception& e) {
+        Dialogs::Error(QString("자료를 저장하지 못했습니다.\r\r%1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 double TFrmClinic::Rate(const char* field)

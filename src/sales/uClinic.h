@@ -69,6 +69,8 @@ private:
     void edtFindKeyPress();
     void DBGrid4KeyDown();
     void DBGrid5KeyDown();
+    // Runs a line operation; an engine error is shown instead of reaching the event loop.
+    void run(void (TFrmClinic::*operation)());
     // The payment rate of the settings row's field, as a multiplier.
     static double Rate(const char* field);
     double sum(const QString& sql, const QString& gjong = {});

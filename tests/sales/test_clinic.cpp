@@ -245,6 +245,17 @@ TEST_F(ClinicTest, AUseGoesBackToThePackageItCameFrom)
     EXPECT_EQ(value("SELECT GROUP_CONCAT(JanCnt) FROM (SELECT JanCnt FROM Registry ORDER BY No)").toString(), "5,8");
 }
 
+TEST_F(ClinicTest, APackageUseThatCannotBeWrittenLeavesNeitherLineNorUse)
+{
+    dm->Database.Exec("CREATE TRIGGER fail BEFORE UPDATE ON Registry BEGIN SELECT RAISE(ABORT, 'disk'); END");
+    apply();
+    QTest::keyClick(form->DBGrid3, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.last().startsWith("자료를 저장하지 못했습니다."));
+    EXPECT_EQ(count("ClinicTemp2"), 0);
+    EXPECT_EQ(packageLeft(), 5);
+    EXPECT_TRUE(form->isVisible());
+}
+
 TEST_F(ClinicTest, APackageWithNoTreatmentsLeftCannotBeUsed)
 {
     dm->DbRegistry->Edit();
