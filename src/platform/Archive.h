@@ -1,0 +1,65 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// Flat zip archives of one folder: the folder's own files under their bare names, each with its own
+// modification time, compressed with deflate. Readable by any zip tool; names are stored in UTF-8.
+namespace archive {
+
+struct Progress {
+    enum class Phase {
+        FileBegins,  // a file is about to be taken (zip) or written (extract)
+        Bytes,       // a chunk of the current file went through
+        Saving,      // every file is in; the archive is being finished and moved to its name
+    };
+    Phase phase = Phase::FileBegins;
+    QString fileName;
+    int filesDone = 0;  // files completed before the current one
+    int filesTotal = 0;
+    qint64 fileBytesDone = 0;
+    qint64 fileBytesTotal = 0;
+    qint64 bytesDone = 0;  // of every file together
+    qint64 bytesTotal = 0;
+};
+// Called on the caller's thread; a form repaints from it (and processes pending events).
+using ProgressFn = std::function<void(const Progress&)>;
+
+struct Result {
+    bool ok = false;
+    int fileCount = 0;  // files archived or extracted
+    QString error;      // a Korean text for the user when !ok
+};
+
+struct Entry {
+    QString name;
+    qint64 size = 0;
+    qint64 compressedSize = 0;
+    QDateTime modified;
+};
+
+// Archives every file lying directly in folder (hidden ones too; subfolders are left out) into
+// archivePath, replacing an archive of that name. The archive is assembled in a temporary file beside
+// it and moved to its name only when complete: a failure leaves neither a half archive nor the
+// temporary file, and an earlier archive of that name stays as it was.
+Result ZipFolder(const QString& folder, const QString& archivePath, const ProgressFn& progress = {});
+
+// The archive's entries in archive order; false with *error when it can't be read.
+bool ListEntries(const QString& archivePath, QList<Entry>* entries, QString* error);
+
+// Extracts the whole archive into a new folder created beside folder (in its parent folder) and gives
+// its path in *tempFolder. The archive is refused before anything is written when an entry's name is
+// not a bare file name (a "/" or "\", "." or "..", a drive letter, a device name); a damaged archive
+// (truncated, bad CRC) is refused as well. On any failure the new folder is removed again and folder
+// itself is never touched.
+Result ExtractToTempFolderBeside(const QString& archivePath, const QString& folder, QString* tempFolder,
+                                 const ProgressFn& progress = {});
+
+// Extracts the archive over folder (created when missing): its files replace the files of the same
+// name, other files of folder stay. Nothing in folder changes unless the whole archive extracted
+// cleanly beside it first.
+Result ExtractInto(const QString& archivePath, const QString& folder, const ProgressFn& progress = {});
+
+}

@@ -1,0 +1,113 @@
+#include "support/LoopbackHttpServer.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+struct BodyPlan {
+    QList<QByteArray> pieces;
+    int delayMs;
+};
+
+// Sends piece i after its pause, then the rest; the connection closes after the last one.
+void sendPiece(QTcpSocket* socket, const std::shared_ptr<const BodyPlan>& plan, qsizetype i)
+{
+    if (i == plan->pieces.size()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(plan->pieces[i]);
+    QTimer::singleShot(plan->delayMs, socket, [socket, plan, i] { sendPiece(socket, plan, i + 1); });
+}
+
+}
+
+LoopbackHttpServer::LoopbackHttpServer()
+{
+    server_.listen(QHostAddress::LocalHost, 0);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = server_.nextPendingConnection())
+            serve(socket);
+    });
+}
+
+QUrl LoopbackHttpServer::url(const QString& path) const
+{
+    return QUrl(QString("http://127.0.0.1:%1%2").arg(port()).arg(path));
+}
+
+void LoopbackHttpServer::respond(const QString& path, const Response& response) { responses_.insert(path, response); }
+
+LoopbackHttpServer::Response LoopbackHttpServer::ok(const QByteArray& body)
+{
+    Response r;
+    r.body = body;
+    return r;
+}
+
+LoopbackHttpServer::Response LoopbackHttpServer::redirect(int status, const QByteArray& reason, const QUrl& location)
+{
+    Response r;
+    r.status = status;
+    r.reason = reason;
+    r.headers = {{"Location", location.toEncoded()}};
+    r.body = "moved";
+    return r;
+}
+
+void LoopbackHttpServer::serve(QTcpSocket* socket)
+{
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+        *buffer += socket->readAll();
+        const qsizetype end = buffer->indexOf("\r\n\r\n");
+        if (end < 0 || socket->property("answered").toBool())
+            return;
+        socket->setProperty("answered", true);
+        const QList<QByteArray> lines = buffer->left(end).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        Request request{first.value(0), first.value(1), {}};
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+        }
+        requests_.append(request);
+        Response notFound;
+        notFound.status = 404;
+        notFound.reason = "Not Found";
+        notFound.body = "no such file";
+        const Response response = responses_.value(QString::fromUtf8(request.path), notFound);
+        QTimer::singleShot(response.headerDelayMs, socket, [this, socket, response] { send(socket, response); });
+    });
+}
+
+void LoopbackHttpServer::send(QTcpSocket* socket, const Response& response)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " " + response.reason + "\r\n";
+    head += response.chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
+                             : "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    head += "Connection: close\r\n";
+    for (const auto& [name, value] : response.headers)
+        head += name + ": " + value + "\r\n";
+    socket->write(head + "\r\n");
+
+    const qsizetype size = response.chunkSize > 0 ? response.chunkSize : qMax<qsizetype>(response.body.size(), 1);
+    QByteArray wire;
+    for (qsizetype at = 0; at < response.body.size(); at += size) {
+        const QByteArray piece = response.body.mid(at, size);
+        wire += response.chunked ? QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n" : piece;
+    }
+    if (response.chunked)
+        wire += "0\r\n\r\n";
+    if (response.cutAfter >= 0)
+        wire.truncate(response.cutAfter);
+    auto plan = std::make_shared<BodyPlan>(BodyPlan{{}, response.chunkDelayMs});
+    for (qsizetype at = 0; at < wire.size(); at += size)
+        plan->pieces.append(wire.mid(at, size));
+    QTimer::singleShot(plan->delayMs, socket, [socket, plan] { sendPiece(socket, plan, 0); });
+}
