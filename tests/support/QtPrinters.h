@@ -1,10 +1,16 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 #include <ostream>
 
-// Lets failing expectations show QStrings (and lists of them) as text.
-inline void PrintTo(const QString& text, std::ostream* os)
+// Readable failure messages for Qt's strings in gtest assertions.
+inline void PrintTo(const QString& s, std::ostream* os)
 {
-    *os << '"' << text.toStdString() << '"';
+    *os << '"' << s.toStdString() << '"';
+}
+
+inline void PrintTo(const QByteArray& b, std::ostream* os)
+{
+    *os << '"' << b.toStdString() << '"';
 }

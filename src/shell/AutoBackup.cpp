@@ -1,0 +1,47 @@
+#include "shell/AutoBackup.h"
+
+#include "platform/SystemClock.h"
+#include "platform/db/DataSet.h"
+#include "shell/ShellSeams.h"
+#include "shell/uMain.h"
+
+namespace {
+const QString DateFormat = QStringLiteral("yyyy-MM-dd");
+
+// Whole days from `start` to `end`, as the elapsed-time arithmetic counts them between two midnights.
+qint64 DaysBetween(const QDate& start, const QDate& end) { return start.daysTo(end); }
+}
+
+bool AutoBackupDue(bool loggedIn, const QDate& today, const QString& backupDate, int backupChk)
+{
+    if (!loggedIn)
+        return false;
+    qint64 days = 0;
+    if (!backupDate.isEmpty()) {
+        const QDate last = QDate::fromString(backupDate, DateFormat);
+        if (!last.isValid())
+            return true;
+        days = qAbs(DaysBetween(today, last));
+    }
+    return days >= backupChk;
+}
+
+void AutoBackupOnExit(TFrmMain& mainForm)
+{
+    const ShellSeams& seams = Seams();
+    const bool loggedIn = seams.LoggedIn && seams.LoggedIn();
+    db::DataSet* setup = loggedIn && seams.SetupTable ? seams.SetupTable() : nullptr;
+    if (!setup || !setup->Active() || setup->IsEmpty())
+        return;
+    setup->First();
+    const QDate today = Clock().now().date();
+    if (!AutoBackupDue(loggedIn, today, setup->FieldByName("BackupDate").AsString(),
+                       setup->FieldByName("BackupChk").AsInteger()))
+        return;
+    // The date is stored before the archive is written: a failed backup still counts as done.
+    setup->Edit();
+    setup->FieldByName("BackupDate").SetAsString(today.toString(DateFormat));
+    setup->Post();
+    if (seams.ShowAutoBackup)
+        seams.ShowAutoBackup(&mainForm);
+}

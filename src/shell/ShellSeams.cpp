@@ -1,0 +1,7 @@
+#include "shell/ShellSeams.h"
+
+ShellSeams& Seams()
+{
+    static ShellSeams seams;
+    return seams;
+}
