@@ -1,6 +1,7 @@
 #include "shell/AutoBackup.h"
 
 #include "data/CreateDB.h"
+#include "data/uDm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "shell/ShellSeams.h"
@@ -52,25 +53,28 @@ protected:
     TempEngineConfig config;
     ScriptedDialogs dialogs;
     RecordingClock clock{QDateTime(Today, QTime(18, 0))};
-    db::Database database;
-    std::unique_ptr<db::Table> setup;
+    std::unique_ptr<TDm> dm;
+    db::Table* setup = nullptr;
     bool loggedIn = true;
     QStringList shownForms;
 
     void SetUp() override
     {
         ASSERT_TRUE(CreateTables());
-        database.Open(program.file("Data"));
-        setup = std::make_unique<db::Table>(database, "Setup");
-        setup->Open();
+        dm = std::make_unique<TDm>(program.file("Data"));
+        Dm = dm.get();
+        setup = Dm->DbSetup;
         ShellSeams& seams = Seams();
-        seams.SetupTable = [this] { return setup.get(); };
         seams.LoggedIn = [this] { return loggedIn; };
         seams.ShowAutoBackup = [this](QWidget* owner) {
             shownForms << owner->objectName() + " " + setup->FieldByName("BackupDate").AsString();
         };
     }
-    void TearDown() override { Seams() = ShellSeams{}; }
+    void TearDown() override
+    {
+        Seams() = ShellSeams{};
+        Dm = nullptr;
+    }
 
     void setRow(const QString& date, int interval)
     {
@@ -81,7 +85,9 @@ protected:
     }
     QString storedDate()
     {
-        db::Table fresh(database, "Setup");
+        db::Database second;
+        second.Open(program.file("Data"));
+        db::Table fresh(second, "Setup");
         fresh.Open();
         return fresh.FieldByName("BackupDate").AsString();
     }

@@ -3,6 +3,8 @@
 #include "shell/uSplash.h"
 
 #include "data/CreateDB.h"
+#include "common/SellerInfo.h"
+#include "data/uDm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "support/ScriptedDialogs.h"
@@ -32,7 +34,11 @@ protected:
     TempProgramFolder program;
     TempEngineConfig config;
     ScriptedDialogs dialogs;
-    void TearDown() override { Seams() = ShellSeams{}; }
+    void TearDown() override
+    {
+        Seams() = ShellSeams{};
+        Dm = nullptr;
+    }
 };
 
 }
@@ -65,13 +71,11 @@ TEST_F(Forms, MainFormClosesAtItsFirstActivationWithoutALogin)
 TEST_F(Forms, FirstActivationFillsTitlePictureAndStatusBarOnce)
 {
     ASSERT_TRUE(CreateTables());
-    db::Database database;
-    database.Open(program.file("Data"));
-    db::Table shop(database, "User");
-    shop.Open();
-    shop.Append();
-    shop.FieldByName("Sangho").SetAsString("벨로나 피부관리");
-    shop.Post();
+    TDm dm(program.file("Data"));
+    Dm = &dm;
+    dm.DbUser->Append();
+    dm.DbUser->FieldByName("Sangho").SetAsString("벨로나 피부관리");
+    dm.DbUser->Post();
     {
         QFile ini(program.file("SaleInfo.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -82,8 +86,6 @@ TEST_F(Forms, FirstActivationFillsTitlePictureAndStatusBarOnce)
     QString bannerDealer;
     ShellSeams& seams = Seams();
     seams.LoggedIn = [] { return true; };
-    seams.ShopTable = [&] { return &shop; };
-    seams.DataPath = [&] { return program.file("Data"); };
     seams.ApplyUserRights = [&](TFrmMain&) { ++rightsApplied; };
     seams.ShowResellerBanners = [&](TFrmMain&, const QString& dealer) { bannerDealer = dealer; };
 
@@ -98,7 +100,7 @@ TEST_F(Forms, FirstActivationFillsTitlePictureAndStatusBarOnce)
     EXPECT_EQ(main.Image1->pixmap().size(), QSize(64, 48));
     EXPECT_EQ(Str(main.StatusBar1->Text(3)), "판매자");
     EXPECT_EQ(Str(main.StatusBar1->Text(4)), "Dealer Tel:" VELONA_MAKER_TEL);
-    EXPECT_EQ(Str(main.StatusBar1->Text(5)), "프로그램 버전 : " VELONA_VERSION);
+    EXPECT_EQ(Str(main.StatusBar1->Text(5)), Str("프로그램 버전 : " + GetExeVersion()));
     EXPECT_EQ(Str(main.StatusBar1->Text(6)), Str("데이터 경로 : " + program.file("Data")));
     EXPECT_EQ(Str(bannerDealer), "Dealer");
     EXPECT_FALSE(main.banner1->isVisible());
