@@ -175,7 +175,7 @@ void WriteVisit(TDm& dm, const VisitPlan& plan, const QDate& visitDate, const QT
             add("Incount", 1);
         }
         customer.Post();
-        PackageUses::EmptyScratch(dm);
+        PackageUses::DropLinks(dm.Database);
         tx.Commit();
     } catch (...) {
         CancelPending({dm.DbClinic, dm.DbSales, dm.DbGomast});
@@ -239,10 +239,15 @@ void GiveBackAll(TDm& dm)
 
 void EmptyScratch(TDm& dm)
 {
-    EnsureLinkTable(dm.Database);
-    dm.Database.Exec("DELETE FROM " + LinkTable);
+    DropLinks(dm.Database);
     dm.DbClinicTemp->EmptyTable();
     dm.DbSalesTemp->EmptyTable();
+}
+
+void DropLinks(db::Database& database)
+{
+    EnsureLinkTable(database);
+    database.Exec("DELETE FROM " + LinkTable);
 }
 
 }

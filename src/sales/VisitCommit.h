@@ -78,8 +78,9 @@ QList<ClinicLine> ReadClinicLines(db::DataSet& clinicTemp);
 QList<SalesLine> ReadSalesLines(db::DataSet& salesTemp);
 
 // Writes the visit of the current customer of Dm.DbGomast in one transaction: history rows, stock,
-// the customer's totals and the emptied scratch tables (with their package links). All or nothing:
-// on an error every table is as before and the error goes to the caller.
+// the customer's totals, and the package links dropped, so that the scratch lines left for the receipt
+// count for nothing any more (a later open of the visit screen drops them without giving anything
+// back). All or nothing: on an error every table is as before and the error goes to the caller.
 void WriteVisit(TDm& dm, const VisitPlan& plan, const QDate& visitDate, const QTime& now);
 
 // Which package each package-use line of ClinicTemp2 was taken from, so that a use goes back to
@@ -92,17 +93,12 @@ void Take(TDm& dm);
 void DeleteLine(TDm& dm);
 // Gives every linked use back and empties both scratch tables.
 void GiveBackAll(TDm& dm);
-// Empties both scratch tables and the links (inside the caller's transaction).
+// Empties both scratch tables and the links.
 void EmptyScratch(TDm& dm);
+// Forgets which packages the lines came from (inside the caller's transaction).
+void DropLinks(db::Database& database);
 }
 
-// The visit receipt: the committed lines and payment kind; the customer is the current row of
-// Dm.DbGomast. The receipt printer is set here by the devices layer; it may throw.
-struct VisitReceipt {
-    QString PayKind;
-    QDate VisitDate;
-    QList<ClinicLine> Clinic;
-    QList<SalesLine> Sales;
-    double Total = 0;
-};
-inline std::function<void(const VisitReceipt&)> PrintVisitReceipt;
+// The receipt step after a commit, reading the visit's scratch lines and the customer row as they
+// stand; empty until the receipt printer is set. It reports its own failures and gives false.
+inline std::function<bool(const QString& payKind)> PrintVisitReceipt;

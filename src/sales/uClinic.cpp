@@ -467,14 +467,19 @@ void TFrmClinic::SaveVisit(const QString& payKind, double clinicRate, double sal
     LastVisitPoints = plan.Points;
     LastVisitTotal = plan.Total;
     InpayFlag = 1;
-    ShowTotals();
     if (ChkPrn->isChecked() && PrintVisitReceipt) {
         try {
-            PrintVisitReceipt({payKind, date, plan.Clinic, plan.Sales, plan.Total});
+            PrintVisitReceipt(payKind);
         } catch (const std::exception& e) {
             Dialogs::Error(QString("영수증을 출력하지 못했습니다. 방문 내역은 저장되었습니다.\r\r%1")
                                .arg(QString::fromUtf8(e.what())));
         }
     }
+    // Paid lines no longer count; should emptying fail here, closing the screen empties them again.
+    try {
+        PackageUses::EmptyScratch(*Dm);
+    } catch (const std::exception&) {
+    }
+    ShowTotals();
     accept();
 }

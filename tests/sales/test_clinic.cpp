@@ -357,28 +357,42 @@ TEST_F(ClinicTest, SearchModeAndReceiptChoiceAreKeptInTheIniFile)
     EXPECT_TRUE(again.ChkPrn->isChecked());
 }
 
-TEST_F(ClinicTest, TheReceiptPrintsTheCommittedVisitAndAPrinterFailureDoesNotUndoIt)
+TEST_F(ClinicTest, TheReceiptPrintsAfterTheCommitAndAPrinterFailureDoesNotUndoIt)
 {
-    QList<VisitReceipt> printed;
-    PrintVisitReceipt = [&](const VisitReceipt& r) {
-        printed << r;
-        EXPECT_EQ(count("Clinic"), 2);  // already committed
-        throw std::runtime_error("용지 없음");
+    QStringList printed;
+    PrintVisitReceipt = [&](const QString& payKind) {
+        printed << payKind;
+        EXPECT_EQ(count("Clinic"), 2);       // already committed
+        EXPECT_EQ(count("ClinicTemp2"), 2);  // the lines are still there to be printed
+        EXPECT_EQ(customer("Outpay"), 40000);
+        return false;
     };
     form->ChkPrn->setChecked(true);
     enterVisit();
 
     form->btnCard->click();
 
-    ASSERT_EQ(printed.size(), 1);
-    EXPECT_EQ(printed[0].PayKind, "카드");
-    EXPECT_EQ(printed[0].Clinic.size(), 2);
-    EXPECT_EQ(printed[0].Sales.size(), 1);
-    EXPECT_EQ(printed[0].Total, 40000);
-    EXPECT_TRUE(dialogs.last().startsWith("영수증을 출력하지 못했습니다."));
+    EXPECT_EQ(printed, QStringList{"카드"});
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(count("ClinicTemp2") + count("SalesTemp2"), 0);
+    EXPECT_EQ(count("Clinic"), 2);
+    EXPECT_EQ(packageLeft(), 4);
     EXPECT_EQ(InpayFlag, 1);
+}
+
+TEST_F(ClinicTest, LinesLeftBehindACommittedVisitGiveNothingBack)
+{
+    enterVisit();
+    // The program dies after the commit, before the lines are emptied.
+    WriteVisit(*dm, PlanVisit(ReadClinicLines(*dm->DbClinicTemp), ReadSalesLines(*dm->DbSalesTemp), "현금", 0, 0),
+               VisitDay, QTime(10, 0));
+    form.reset();
+
+    TFrmClinic again;
+    again.show();
+    EXPECT_EQ(count("ClinicTemp2") + count("SalesTemp2"), 0);
+    EXPECT_EQ(packageLeft(), 4);
+    EXPECT_EQ(count("Clinic"), 2);
 }
 
 }
