@@ -99,6 +99,3 @@ void EmptyScratch(TDm& dm);
 void DropLinks(db::Database& database);
 }
 
-// The receipt step after a commit, reading the visit's scratch lines and the customer row as they
-// stand; empty until the receipt printer is set. It reports its own failures and gives false.
-inline std::function<bool(const QString& payKind)> PrintVisitReceipt;

@@ -1,3 +1,4 @@
+#include "devices/uMiniPrn.h"
 #include "sales/uClinic.h"
 
 #include "common/DbGrid.h"
@@ -467,14 +468,9 @@ void TFrmClinic::SaveVisit(const QString& payKind, double clinicRate, double sal
     LastVisitPoints = plan.Points;
     LastVisitTotal = plan.Total;
     InpayFlag = 1;
-    if (ChkPrn->isChecked() && PrintVisitReceipt) {
-        try {
-            PrintVisitReceipt(payKind);
-        } catch (const std::exception& e) {
-            Dialogs::Error(QString("영수증을 출력하지 못했습니다. 방문 내역은 저장되었습니다.\r\r%1")
-                               .arg(QString::fromUtf8(e.what())));
-        }
-    }
+    // The receipt reads the scratch lines and the customer row as committed; it reports its own failures.
+    if (ChkPrn->isChecked())
+        TMiniPrnter().PrintVisitReceipt(payKind);
     // Paid lines no longer count; should emptying fail here, closing the screen empties them again.
     try {
         PackageUses::EmptyScratch(*Dm);

@@ -1,3 +1,4 @@
+#include "devices/uMiniPrn.h"
 #include "SalesFixture.h"
 
 #include "common/DbGrid.h"
@@ -46,7 +47,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        PrintVisitReceipt = nullptr;
+        TMiniPrnter::SetOutput({});
         SalesFixture::TearDown();
     }
 
@@ -360,19 +361,20 @@ TEST_F(ClinicTest, SearchModeAndReceiptChoiceAreKeptInTheIniFile)
 TEST_F(ClinicTest, TheReceiptPrintsAfterTheCommitAndAPrinterFailureDoesNotUndoIt)
 {
     QStringList printed;
-    PrintVisitReceipt = [&](const QString& payKind) {
-        printed << payKind;
+    TMiniPrnter::SetOutput([&](const print::Document& receipt) {
+        printed << receipt.pages.value(0).texts().join("|");
         EXPECT_EQ(count("Clinic"), 2);       // already committed
         EXPECT_EQ(count("ClinicTemp2"), 2);  // the lines are still there to be printed
         EXPECT_EQ(customer("Outpay"), 40000);
         return false;
-    };
+    });
     form->ChkPrn->setChecked(true);
     enterVisit();
 
     form->btnCard->click();
 
-    EXPECT_EQ(printed, QStringList{"카드"});
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed[0].contains("카드 결제 금액")) << printed[0].toStdString();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(count("ClinicTemp2") + count("SalesTemp2"), 0);
     EXPECT_EQ(count("Clinic"), 2);
