@@ -1,5 +1,8 @@
 #include "common/DataAlias.h"
 #include "data/CreateDB.h"
+#include "data/uDm.h"
+#include "platform/Dialogs.h"
+#include "platform/db/DbError.h"
 #include "platform/SingleInstance.h"
 #include "shell/ShellSeams.h"
 #include "shell/uMain.h"
@@ -28,25 +31,26 @@ int main(int argc, char* argv[])
     UpgradeTables();
     QApplication::setApplicationDisplayName(QStringLiteral("고객관리"));
 
-    ShellSeams& seams = Seams();
-    const QString dataPath = GetAliasDataPath("Beauty");
-    if (seams.CreateDataModule)
-        seams.CreateDataModule(dataPath);
-    if (!seams.DataPath)
-        seams.DataPath = [dataPath] { return dataPath; };
+    try {
+        Dm = new TDm(GetAliasDataPath("Beauty"));
+    } catch (const db::DbError& e) {
+        Dialogs::Error(e.message());
+        delete FrmSplash;
+        return 1;
+    }
     FrmMain = new TFrmMain;
 
     delete FrmSplash;
     FrmSplash = nullptr;
 
-    if (seams.RunLogin)
-        seams.RunLogin();
+    if (Seams().RunLogin)
+        Seams().RunLogin();
 
     FrmMain->show();
     const int result = QApplication::exec();
     delete FrmMain;
     FrmMain = nullptr;
-    if (seams.DestroyDataModule)
-        seams.DestroyDataModule();
+    delete Dm;
+    Dm = nullptr;
     return result;
 }

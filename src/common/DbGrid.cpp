@@ -62,7 +62,8 @@ void DbGridModel::datasetChanged()
 
 db::Field* DbGridModel::FieldOf(int column) const
 {
-    if (!dataSet_ || column < 0 || column >= columns_.size() || column >= dataSet_->FieldCount())
+    if (!dataSet_ || !dataSet_->Active() || column < 0 || column >= columns_.size() ||
+        column >= dataSet_->FieldCount())
         return nullptr;
     return &dataSet_->Fields(column);
 }
@@ -189,8 +190,6 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent), model_(new DbGridModel(thi
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, repaintFooter);
 }
 
-DbGrid::~DbGrid() = default;
-
 void DbGrid::SetDataSource(TDataSource* source)
 {
     SetDataSet(source ? source->DataSet() : nullptr);
@@ -201,8 +200,11 @@ void DbGrid::SetDataSet(db::DataSet* dataSet)
     if (db::DataSet* old = model_->DataSet())
         disconnect(old, nullptr, this, nullptr);
     model_->SetDataSet(dataSet);
-    if (dataSet)
-        connect(dataSet, &db::DataSet::rowChanged, this, &DbGrid::followCursor);
+    if (!dataSet)
+        return;
+    // A detail that re-reads for a new master row may keep its row count and put its cursor back on top.
+    connect(dataSet, &db::DataSet::rowChanged, this, &DbGrid::followCursor);
+    connect(dataSet, &db::DataSet::dataChanged, this, &DbGrid::followCursor);
 }
 
 void DbGrid::applyFieldDefaults()
@@ -239,10 +241,13 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     syncing_ = true;
     try {
         ds->SetRecNo(current.row() + 1);
+        syncing_ = false;
     } catch (const db::DbError& e) {
+        // The row being left could not be posted: the grid goes back to it.
+        syncing_ = false;
         Dialogs::Error(e.message());
+        followCursor();
     }
-    syncing_ = false;
 }
 
 void DbGrid::SetFooter(const QString& fieldName, FooterKind kind, const QString& text)
@@ -277,7 +282,7 @@ QString DbGrid::FooterText(const QString& fieldName) const
 void DbGrid::refreshFooters()
 {
     db::DataSet* ds = DataSet();
-    const int rows = model_->rowCount();
+    const int rows = ds && ds->Active() ? model_->rowCount() : 0;
     for (FooterCell& cell : footers_) {
         const int column = model_->ColumnOf(cell.field);
         switch (cell.kind) {
@@ -292,8 +297,7 @@ void DbGrid::refreshFooters()
             for (int r = 0; column >= 0 && r < rows; ++r)
                 sum += ds->ValueAt(r, column).toDouble();
             const db::Field* field = model_->FieldOf(column);
-            cell.shown = column < 0 ? QString()
-                                    : db::FormatValue(sum, FieldType::Float, field->DisplayFormat());
+            cell.shown = field ? db::FormatValue(sum, FieldType::Float, field->DisplayFormat()) : QString();
             break;
         }
         }
@@ -320,7 +324,10 @@ void DbGrid::SaveLayout(const QString& section) const
     const QHeaderView* header = horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
-        const QString name = model_->FieldOf(column)->FieldName();
+        const db::Field* field = model_->FieldOf(column);
+        if (!field)
+            continue;
+        const QString name = field->FieldName();
         order << name;
         widths << QString::number(header->sectionSize(column));
         if (header->isSectionHidden(column))

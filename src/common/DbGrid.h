@@ -55,7 +55,6 @@ public:
     enum class FooterKind { Text, Sum, Count };
 
     explicit DbGrid(QWidget* parent = nullptr);
-    ~DbGrid() override;
 
     void SetDataSource(TDataSource* source);
     void SetDataSet(db::DataSet* dataSet);

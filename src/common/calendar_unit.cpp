@@ -1,6 +1,7 @@
 #include "common/calendar_unit.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -109,8 +110,24 @@ long double nextNewMoonFrom(long double m, long double nearElongation)
     return m;
 }
 
-// The new moons of FindMoonPhases, without the full moon that the month's numbering never needs.
-MoonPhases newMoonsAround(const CalendarDate& date)
+// The minute-stepping search is slow and a shop's lunar dates fall on a few hundred days of a
+// year, so the results are kept per day.
+template <class Value, class Compute>
+Value rememberedFor(const CalendarDate& date, Compute compute)
+{
+    thread_local std::unordered_map<long long, Value> cache;
+    // By the date as written: a day past the month's end compares unlike its normal form.
+    const long long key = (static_cast<long long>(date.Year) * 100 + date.Month) * 100 + date.Day;
+    if (const auto it = cache.find(key); it != cache.end())
+        return it->second;
+    const Value value = compute();
+    if (cache.size() >= 100000)
+        cache.clear();
+    cache.emplace(key, value);
+    return value;
+}
+
+MoonPhases searchNewMoons(const CalendarDate& date)
 {
     const long double d0 = dayOf(date);
     long double u = d0;
@@ -132,6 +149,12 @@ MoonPhases newMoonsAround(const CalendarDate& date)
         phases.NextNewMoon = dateTimeOfDay(m);
     }
     return phases;
+}
+
+// The new moons of FindMoonPhases, without the full moon that the month's numbering never needs.
+MoonPhases newMoonsAround(const CalendarDate& date)
+{
+    return rememberedFor<MoonPhases>(date, [&] { return searchNewMoons(date); });
 }
 
 int previousMonth(int month)
@@ -214,9 +237,10 @@ MonthTerms MonthSolarTerms(const CalendarDateTime& dateTime)
     return {term(2 * i), term(2 * i + 1), term(2 * i + 2)};
 }
 
-LunarDay SolarToLunar(int year, int month, int day)
+namespace {
+
+LunarDay solarToLunar(const CalendarDate& date)
 {
-    const CalendarDate date{year, month, day};
     const MoonPhases phases = newMoonsAround(date);
     const CalendarDate p = phases.NewMoon.Date;
     const CalendarDate q = phases.NextNewMoon.Date;
@@ -273,6 +297,14 @@ LunarDay SolarToLunar(int year, int month, int day)
         }
     }
     return lunar;
+}
+
+}
+
+LunarDay SolarToLunar(int year, int month, int day)
+{
+    const CalendarDate date{year, month, day};
+    return rememberedFor<LunarDay>(date, [&] { return solarToLunar(date); });
 }
 
 std::optional<CalendarDate> LunarToSolar(int year, int month, int day, bool leap)

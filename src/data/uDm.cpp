@@ -1,10 +1,5 @@
 #include "data/uDm.h"
 
-#include "common/DataSource.h"
-#include "data/MemTable.h"
-#include "platform/db/Query.h"
-#include "platform/db/Table.h"
-
 #include <QHash>
 
 #include <algorithm>
@@ -294,6 +289,9 @@ TDm::~TDm()
 
 void TDm::OpenAllTables()
 {
+    // The restore closes the connection to put another database file in place.
+    if (!Database.IsOpen())
+        Database.Open(Database.Folder());
     for (db::Table* table : tables_)
         table->Open();
 }

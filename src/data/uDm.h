@@ -1,19 +1,15 @@
 #pragma once
+#include "common/DataSource.h"
+#include "data/MemTable.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
 #include <vector>
-
-namespace db {
-class DataSet;
-class Table;
-class Query;
-}
-class TDataSource;
-class TMemTable;
 
 // The data folder and the customer-photo folder, set when the data module is created.
 extern QString DataPath;
@@ -32,7 +28,8 @@ public:
     explicit TDm(const QString& dataFolder, QObject* parent = nullptr);
     ~TDm() override;
 
-    // Every table component in the module's order (the order of OpenAllTables and CloseAllTables).
+    // Every table component in the module's order. OpenAllTables first reopens the connection when it
+    // was closed (the restore: CloseAllTables, close the queries and Database, replace the file).
     void OpenAllTables();
     void CloseAllTables();
 

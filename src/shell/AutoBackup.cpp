@@ -1,15 +1,13 @@
 #include "shell/AutoBackup.h"
 
+#include "common/DTCalc.h"
+#include "data/uDm.h"
 #include "platform/SystemClock.h"
-#include "platform/db/DataSet.h"
 #include "shell/ShellSeams.h"
 #include "shell/uMain.h"
 
 namespace {
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
-
-// Whole days from `start` to `end`, as the elapsed-time arithmetic counts them between two midnights.
-qint64 DaysBetween(const QDate& start, const QDate& end) { return start.daysTo(end); }
 }
 
 bool AutoBackupDue(bool loggedIn, const QDate& today, const QString& backupDate, int backupChk)
@@ -21,7 +19,10 @@ bool AutoBackupDue(bool loggedIn, const QDate& today, const QString& backupDate,
         const QDate last = QDate::fromString(backupDate, DateFormat);
         if (!last.isValid())
             return true;
-        days = qAbs(DaysBetween(today, last));
+        TDTCalc span;
+        span.SetStartTime(today.startOfDay());
+        span.SetEndTime(last.startOfDay());
+        days = qAbs(span.Days());
     }
     return days >= backupChk;
 }
@@ -30,7 +31,7 @@ void AutoBackupOnExit(TFrmMain& mainForm)
 {
     const ShellSeams& seams = Seams();
     const bool loggedIn = seams.LoggedIn && seams.LoggedIn();
-    db::DataSet* setup = loggedIn && seams.SetupTable ? seams.SetupTable() : nullptr;
+    db::Table* setup = loggedIn && Dm ? Dm->DbSetup : nullptr;
     if (!setup || !setup->Active() || setup->IsEmpty())
         return;
     setup->First();

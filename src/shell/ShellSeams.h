@@ -5,22 +5,11 @@
 
 class QWidget;
 class TFrmMain;
-namespace db {
-class DataSet;
-}
 
 // The steps of start-up and of the main form that belong to screens built elsewhere (the data module,
 // the login, the rights, the banners, the automatic update, the backup form, the menus). Each is
 // empty until its owner sets it; an empty step does nothing (an empty `LoggedIn` reads as false).
 struct ShellSeams {
-    // Creates `Dm` on the data folder: opens every table, sets `DataPath` and `ImagesPath`.
-    std::function<void(const QString& dataPath)> CreateDataModule;
-    std::function<void()> DestroyDataModule;
-    // The data module's settings table (`DbSetup`), shop-data table (`DbUser`) and `DataPath`.
-    std::function<db::DataSet*()> SetupTable;
-    std::function<db::DataSet*()> ShopTable;
-    std::function<QString()> DataPath;
-
     // Shows the login form modally; it clears `LoggedIn` and sets it on a successful login.
     std::function<void()> RunLogin;
     std::function<bool()> LoggedIn;

@@ -1,8 +1,8 @@
 #include "shell/uMain.h"
 
-#include "platform/IniFile.h"
+#include "common/SellerInfo.h"
+#include "data/uDm.h"
 #include "platform/ProgramFolder.h"
-#include "platform/db/DataSet.h"
 #include "shell/AutoBackup.h"
 #include "shell/ShellSeams.h"
 
@@ -45,22 +45,6 @@ QPixmap BuiltInBackground()
     gradient.setColorAt(1, QColor(226, 196, 212));
     painter.fillRect(pixmap.rect(), gradient);
     return pixmap;
-}
-
-struct DealerContact {
-    QString Name;
-    QString Tel;
-};
-
-// The dealer's name and phone from "SaleInfo.ini", or the maker's own.
-DealerContact LoadDealerContact()
-{
-    const QString file = ProgramFile("SaleInfo.ini");
-    DealerContact contact{QStringLiteral("타르빅시스템"), QStringLiteral(VELONA_MAKER_TEL)};
-    if (!QFileInfo::exists(file))
-        return contact;
-    const IniFile ini(file);
-    return {ini.ReadString("SalesInfo", "Name", contact.Name), ini.ReadString("SalesInfo", "Tel", contact.Tel)};
 }
 
 }
@@ -133,18 +117,18 @@ void TFrmMain::FormActivate()
     if (QFileInfo::exists(picture) && pixmap.load(picture))
         Image1->setPixmap(pixmap);
     setWindowState(windowState() | Qt::WindowMaximized);
-    db::DataSet* shop = seams.ShopTable ? seams.ShopTable() : nullptr;
+    db::Table* shop = Dm ? Dm->DbUser : nullptr;
     if (shop && shop->Active() && !shop->IsEmpty()) {
         shop->First();
         setWindowTitle(shop->FieldByName("Sangho").AsString());
     }
-    const DealerContact dealer = LoadDealerContact();
+    LoadSellerInfo();
     StatusBar1->SetText(3, QStringLiteral("판매자"));
-    StatusBar1->SetText(4, dealer.Name + " Tel:" + dealer.Tel);
-    StatusBar1->SetText(5, QStringLiteral("프로그램 버전 : ") + QStringLiteral(VELONA_VERSION));
-    StatusBar1->SetText(6, QStringLiteral("데이터 경로 : ") + (seams.DataPath ? seams.DataPath() : QString()));
+    StatusBar1->SetText(4, SellerInfo.Name + " Tel:" + SellerInfo.Tel);
+    StatusBar1->SetText(5, QStringLiteral("프로그램 버전 : ") + GetExeVersion());
+    StatusBar1->SetText(6, QStringLiteral("데이터 경로 : ") + DataPath);
     if (seams.ShowResellerBanners)
-        seams.ShowResellerBanners(*this, dealer.Name);
+        seams.ShowResellerBanners(*this, SellerInfo.Name);
     if (seams.ApplyUserRights)
         seams.ApplyUserRights(*this);
 }

@@ -284,3 +284,38 @@ TEST_F(CreateDb, FieldChangeOfAMissingFieldOrTableRaises)
     database.Open(dataFolder());
     EXPECT_EQ(Str(database.Columns("Barcode")[2].name), "Price");
 }
+
+TEST_F(CreateDb, DamagedVelonaIniLineIsIgnored)
+{
+    QFile ini(program.file("Velona.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("\xff\xfe garbage without equals\r\n[VerInfo\r\n[VerInfo]\r\nVer=abc\r\n");
+    ini.close();
+    start();
+    EXPECT_EQ(velona().ReadInteger("VerInfo", "Ver", 0), 52);
+}
+
+TEST_F(CreateDb, DataFolderWithAQuoteInItsNameIsUpgradedLikeAnyOther)
+{
+    const QString folder = program.file("Da\"ta");
+    {
+        QFile engine(config.path());
+        ASSERT_TRUE(engine.open(QIODevice::WriteOnly));
+        engine.write("[Beauty]\r\nTYPE=STANDARD\r\nPATH=" + folder.toUtf8() + "\r\n");
+    }
+    ASSERT_TRUE(QDir().mkpath(folder));
+    db::TableDef old = *FindTableDef("Setup");
+    old.fields.removeIf([](const db::FieldDef& f) { return f.name == "Title"; });
+    {
+        db::Database database;
+        database.Open(folder);
+        database.CreateTable(old);
+    }
+    velona().WriteInteger("VerInfo", "Ver", 2);
+
+    start();
+    db::Database database;
+    database.Open(folder);
+    EXPECT_EQ(Str(database.Columns("Setup").last().name), "Title");
+    EXPECT_EQ(database.TableNames().size(), TableSet().size());
+}

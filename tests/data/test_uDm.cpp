@@ -148,6 +148,24 @@ TEST_F(DmTest, DeclaredTablesCarryCaptionsVisibilityFormatsAndWidths)
     EXPECT_FALSE(dm->DbGomast->FieldByName("Memo").Visible());
 }
 
+TEST_F(DmTest, ReopeningAfterTheFileWasReplacedShowsTheNewFile)
+{
+    addRow(dm->DbGomast, {{"Gono", "OLD"}});
+    TestDataFolder other;
+    {
+        TDm second(other.dataPath());
+        addRow(second.DbGomast, {{"Gono", "NEW1"}});
+        addRow(second.DbGomast, {{"Gono", "NEW2"}});
+    }
+    dm->CloseAllTables();
+    dm->Database.Close();
+    const QString file = QDir(folder.dataPath()).filePath(db::Database::FileName());
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::copy(QDir(other.dataPath()).filePath(db::Database::FileName()), file));
+    dm->OpenAllTables();
+    EXPECT_EQ(column(dm->DbGomast, "Gono"), (QStringList{"NEW1", "NEW2"}));
+}
+
 TEST_F(DmTest, AnalysisQueriesFormatEveryNumber)
 {
     addRow(dm->DbGomast, {{"Gono", "A1"}, {"Outpay", 1234567.6}, {"Incount", -2500}});

@@ -65,19 +65,19 @@ QList<DialectCase> buildCases()
     QList<DialectCase> cases{
         // Schema upgrade at start: the data folder, a backslash and the file name, quoted.
         rewritten("upgrade Setup Title", R"~(Alter Table "/home/shop/velona/Data\Setup.DB" ADD Title VarChar(64))~",
-                  "ALTER TABLE Setup ADD COLUMN Title TEXT"),
+                  "ALTER TABLE Setup ADD COLUMN Title TEXT(64)"),
         rewritten("upgrade Sales three columns",
                   "Alter Table \"/home/shop/velona/Data\\Sales.DB\" ADD Gjong VarChar(10),\n"
                   "Add Damdang VarChar(20), ADD DamdangPay Float",
-                  "ALTER TABLE Sales ADD COLUMN Gjong TEXT;\n"
-                  "ALTER TABLE Sales ADD COLUMN Damdang TEXT;\n"
+                  "ALTER TABLE Sales ADD COLUMN Gjong TEXT(10);\n"
+                  "ALTER TABLE Sales ADD COLUMN Damdang TEXT(20);\n"
                   "ALTER TABLE Sales ADD COLUMN DamdangPay REAL"),
         rewritten("upgrade SalesTemp Gjong", R"~(Alter Table "/home/shop/velona/Data\SalesTemp.DB" ADD Gjong VarChar(10))~",
-                  "ALTER TABLE SalesTemp ADD COLUMN Gjong TEXT"),
+                  "ALTER TABLE SalesTemp ADD COLUMN Gjong TEXT(10)"),
         rewritten("upgrade Gomast imgpath", R"~(Alter Table "/home/shop/velona/Data\gomast.DB" ADD imgpath VarChar(255))~",
-                  "ALTER TABLE gomast ADD COLUMN imgpath TEXT"),
+                  "ALTER TABLE gomast ADD COLUMN imgpath TEXT(255)"),
         rewritten("upgrade SalesTemp DAMDANG", R"~(Alter Table "/home/shop/velona/Data\SalesTemp.DB" ADD DAMDANG VarChar(10))~",
-                  "ALTER TABLE SalesTemp ADD COLUMN DAMDANG TEXT"),
+                  "ALTER TABLE SalesTemp ADD COLUMN DAMDANG TEXT(10)"),
 
         // Data module: the current reservation's packages.
         same("reservation packages", "SELECT clinicname, jancnt, Damdang FROM registry WHERE gono = :P0"),

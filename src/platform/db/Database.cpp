@@ -150,14 +150,17 @@ sqlite3* Database::Handle() const
     return handle_;
 }
 
-int Database::Exec(const QString& sql, const QVariantList& values)
+int Database::Exec(const QString& sql, const QVariantList& values, const Table* origin)
 {
     Statement st(Handle(), sql);
     for (int i = 0; i < values.size(); ++i)
         st.bind(i + 1, values[i]);
+    // sqlite3_changes() would keep an older count through a statement that changes no rows.
+    const sqlite3_int64 before = sqlite3_total_changes64(handle_);
     while (st.step()) {
     }
-    return sqlite3_changes(handle_);
+    NotifyChanges(origin);
+    return int(sqlite3_total_changes64(handle_) - before);
 }
 
 bool Database::TableExists(const QString& name) const

@@ -31,7 +31,8 @@ struct IndexInfo {
     bool rowid = false;
 };
 
-// The one connection to the data folder's database file "Beauty.sqlite".
+// The one connection to the data folder's database file "Beauty.sqlite". Tables and queries on it
+// must be gone before it is destroyed; closing it with tables open leaves them unusable until reopened.
 class Database {
 public:
     static QString FileName() { return "Beauty.sqlite"; }
@@ -49,8 +50,9 @@ public:
     QString FilePath() const;
     sqlite3* Handle() const;
 
-    // Runs one statement with positional values; gives the number of rows it changed.
-    int Exec(const QString& sql, const QVariantList& values = {});
+    // Runs one statement with positional values; gives the number of rows it changed. Open tables on
+    // the tables it wrote, but `origin`, re-read before their next use.
+    int Exec(const QString& sql, const QVariantList& values = {}, const Table* origin = nullptr);
 
     // Table names match without regard to case.
     bool TableExists(const QString& name) const;

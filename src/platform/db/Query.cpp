@@ -1,9 +1,12 @@
 #include "platform/db/Query.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/ResultStore.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QRegularExpression>
+
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -203,14 +206,17 @@ private:
     QStringList tables_;
 };
 
-FieldType storageType(const QVariant& v)
+// Results up to this size stay in memory; larger ones go to a temporary file.
+constexpr size_t MemoryRows = 1000;
+
+FieldType storageType(int sqliteType)
 {
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
+    switch (sqliteType) {
+    case SQLITE_INTEGER:
         return FieldType::Integer;
-    case QMetaType::Double:
+    case SQLITE_FLOAT:
         return FieldType::Float;
-    case QMetaType::QByteArray:
+    case SQLITE_BLOB:
         return FieldType::Blob;
     default:
         return FieldType::String;
@@ -300,11 +306,11 @@ Param& Query::ParamByName(const QString& name) const
     return *p;
 }
 
-std::unique_ptr<Statement> Query::prepare() const
+std::unique_ptr<Statement> Query::prepare(const QString& sql, QString* rest) const
 {
-    if (sql_.trimmed().isEmpty())
+    if (sql.trimmed().isEmpty())
         throw DbError("실행할 문장이 없습니다.");
-    auto st = std::make_unique<Statement>(GetDatabase().Handle(), ToSqlite(sql_));
+    auto st = std::make_unique<Statement>(GetDatabase().Handle(), sql, rest);
     for (int i = 1; i <= st->parameterCount(); ++i) {
         const QString name = st->parameterName(i).mid(1);
         const Param* p = FindParam(name);
@@ -320,27 +326,61 @@ std::unique_ptr<Statement> Query::prepare() const
 void Query::ExecSQL()
 {
     Close();
-    auto st = prepare();
-    while (st->step()) {
+    Database& db = GetDatabase();
+    QString rest;
+    auto st = prepare(ToSqlite(sql_), &rest);
+    // Several statements (one ALTER TABLE adding several columns) stand or fall together.
+    std::optional<Transaction> tx;
+    if (!rest.isEmpty())
+        tx.emplace(db);
+    // Counted over the run: sqlite3_changes() keeps the last count through an ALTER TABLE.
+    const sqlite3_int64 before = sqlite3_total_changes64(db.Handle());
+    for (;;) {
+        while (st->step()) {
+        }
+        if (rest.isEmpty())
+            break;
+        st = prepare(rest, &rest);
     }
-    rowsAffected_ = st->readOnly() ? 0 : sqlite3_changes(GetDatabase().Handle());
-    GetDatabase().NotifyChanges();
+    rowsAffected_ = int(sqlite3_total_changes64(db.Handle()) - before);
+    if (tx)
+        tx->Commit();
+    db.NotifyChanges();
 }
 
 QList<ColumnInfo> Query::openCursor()
 {
-    auto st = prepare();
+    auto st = prepare(ToSqlite(sql_));
     const int n = st->columnCount();
     if (n == 0)
         throw DbError("행을 돌려주지 않는 문장입니다. ExecSQL로 실행해야 합니다.\n" + sql_);
     std::vector<Row> rows;
+    std::unique_ptr<ResultStore> store;
+    // The storage class of each column's first non-NULL value.
+    std::vector<int> seen(size_t(n), SQLITE_NULL);
+    int unseen = n;
     while (st->step()) {
+        for (int i = 0; unseen > 0 && i < n; ++i)
+            if (seen[size_t(i)] == SQLITE_NULL && (seen[size_t(i)] = sqlite3_column_type(st->handle(), i)) != SQLITE_NULL)
+                --unseen;
+        if (store) {
+            store->append(st->handle());
+            continue;
+        }
         Row row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
             row << st->column(i);
         rows.push_back(std::move(row));
+        if (rows.size() > MemoryRows) {
+            store = std::make_unique<ResultStore>(n);
+            for (const Row& r : rows)
+                store->append(r);
+            rows.clear();
+        }
     }
+    if (store)
+        store->finish();
     GetDatabase().NotifyChanges();
     QList<ColumnInfo> cols;
     std::unique_ptr<ExpressionTypes> expressions;
@@ -354,19 +394,17 @@ QList<ColumnInfo> Query::openCursor()
             c = ColumnFromDecl(name, decl);
             if (c.type == FieldType::AutoInc)
                 c.type = FieldType::Integer;
+        } else if (seen[size_t(i)] != SQLITE_NULL) {
+            c.type = storageType(seen[size_t(i)]);
         } else {
-            const auto it = std::find_if(rows.begin(), rows.end(), [i](const Row& r) { return r[i].isValid(); });
-            if (it != rows.end()) {
-                c.type = storageType((*it)[i]);
-            } else {
-                if (!expressions)
-                    expressions = std::make_unique<ExpressionTypes>(GetDatabase(), ToSqlite(sql_));
-                c.type = expressions->typeOf(i);
-            }
+            if (!expressions)
+                expressions = std::make_unique<ExpressionTypes>(GetDatabase(), ToSqlite(sql_));
+            c.type = expressions->typeOf(i);
         }
         cols << c;
     }
     rows_ = std::move(rows);
+    store_ = std::move(store);
     return cols;
 }
 
@@ -374,10 +412,18 @@ void Query::closeCursor()
 {
     rows_.clear();
     rows_.shrink_to_fit();
+    store_.reset();
+}
+
+int Query::rowCount() const
+{
+    return store_ ? store_->count() : int(rows_.size());
 }
 
 Row Query::fetchRow(int pos)
 {
+    if (store_)
+        return store_->row(pos);
     return pos >= 0 && pos < rowCount() ? rows_[size_t(pos)] : Row();
 }
 

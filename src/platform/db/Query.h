@@ -7,6 +7,8 @@
 
 namespace db {
 
+class ResultStore;
+
 // A `:name` parameter of a query: its value is always bound, never put into the statement text.
 class Param {
 public:
@@ -34,7 +36,7 @@ private:
 
 // A statement with `:name` parameters, in the original engine's dialect (rewritten for SQLite on every
 // run). Open() runs a statement that gives rows and shows them as a read-only dataset; ExecSQL() runs
-// any other statement.
+// any other statement, or several separated by ';' as one transaction. A large result is kept in a temporary file and read back a page at a time.
 //
 // Column types: a column taken straight from a table has that column's declared type. For an
 // expression, the storage class of its first non-NULL value decides (integer, real, text, bytes); when
@@ -67,18 +69,20 @@ protected:
     bool readOnly() const override { return true; }
     QList<ColumnInfo> openCursor() override;
     void closeCursor() override;
-    int rowCount() const override { return int(rows_.size()); }
+    int rowCount() const override;
     Row fetchRow(int pos) override;
     // Never reached: the query is read-only.
     int writeRow(bool, int, const Row&, const QList<bool>&) override { return -1; }
     void removeRow(int) override {}
 
 private:
-    std::unique_ptr<Statement> prepare() const;
+    // Prepares the first statement of the text with the parameters it names bound; `rest` as in Statement.
+    std::unique_ptr<Statement> prepare(const QString& sql, QString* rest = nullptr) const;
 
     QString sql_;
     std::vector<std::unique_ptr<Param>> params_;
     std::vector<Row> rows_;
+    std::unique_ptr<ResultStore> store_;
     int rowsAffected_ = 0;
 };
 

@@ -257,9 +257,11 @@ QString sqliteType(const QString& typeName)
 {
     static const QSet<QString> text{"CHAR", "VARCHAR", "CHARACTER", "ALPHA", "MEMO", "DATE", "TIME", "TIMESTAMP"};
     static const QSet<QString> real{"NUMERIC", "DECIMAL", "MONEY", "FLOAT"};
-    static const QSet<QString> integer{"INTEGER", "SMALLINT", "BOOLEAN"};
+    static const QSet<QString> integer{"INTEGER", "SMALLINT"};
     static const QSet<QString> blob{"BLOB"};
     const QString upper = typeName.toUpper();
+    if (upper == u"BOOLEAN")
+        return upper;
     if (text.contains(upper))
         return QStringLiteral("TEXT");
     if (real.contains(upper))
@@ -306,15 +308,19 @@ QString columnDefinition(const QList<Token>& part)
     if (type.isEmpty())
         return joined(part.mid(name));
     qsizetype rest = typeAt + 1;
+    QString width;
     const qsizetype open = nextSignificant(part, rest);
     if (open < part.size() && part[open].text == u'(') {
         rest = open;
         while (rest < part.size() && part[rest].text != u')')
             ++rest;
         rest = qMin(rest + 1, part.size());
+        // A text column keeps its width: the engine layer reads it back as the field's size.
+        if (type == u"TEXT")
+            width = joined(part.mid(open, rest - open)).remove(u' ');
     }
     const QString tail = joined(part.mid(rest));
-    return part[name].text + u' ' + type + (tail.isEmpty() ? QString() : u' ' + tail);
+    return part[name].text + u' ' + type + width + (tail.isEmpty() ? QString() : u' ' + tail);
 }
 
 // "ALTER TABLE t ADD a type, ADD b type" as one statement per column; anything else unchanged.

@@ -2,6 +2,8 @@
 
 #include "platform/db/DbError.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 
 namespace db {
@@ -14,7 +16,7 @@ void throwSqliteError(sqlite3* handle, const QString& context)
     throw DbError(text);
 }
 
-Statement::Statement(sqlite3* handle, const QString& sql) : db_(handle)
+Statement::Statement(sqlite3* handle, const QString& sql, QString* rest) : db_(handle)
 {
     const QByteArray text = sql.toUtf8();
     const char* tail = nullptr;
@@ -22,13 +24,15 @@ Statement::Statement(sqlite3* handle, const QString& sql) : db_(handle)
         throwSqliteError(db_, sql);
     if (!stmt_)
         throw DbError("빈 문장입니다.");
-    // One statement per call: a second one after a ';' would run unseen.
-    for (; tail && *tail; ++tail) {
-        if (*tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n' && *tail != ';') {
-            sqlite3_finalize(stmt_);
-            stmt_ = nullptr;
-            throw DbError("한 번에 하나의 문장만 실행할 수 있습니다.\n" + sql);
-        }
+    QString after = tail ? QString::fromUtf8(tail, int(text.constData() + text.size() - tail)) : QString();
+    after.remove(QRegularExpression("^[\\s;]+"));
+    if (rest) {
+        *rest = after;
+    } else if (!after.isEmpty()) {
+        // A second statement after a ';' would run unseen.
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw DbError("한 번에 하나의 문장만 실행할 수 있습니다.\n" + sql);
     }
 }
 
@@ -37,44 +41,57 @@ Statement::~Statement()
     sqlite3_finalize(stmt_);
 }
 
-void Statement::bind(int index, const QVariant& value)
+int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
 {
-    int rc = SQLITE_OK;
-    if (!value.isValid() || value.isNull()) {
-        rc = sqlite3_bind_null(stmt_, index);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::Short:
-            rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(stmt_, index, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = value.toByteArray();
-            rc = sqlite3_bind_blob64(stmt_, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray t = value.toString().toUtf8();
-            rc = sqlite3_bind_text64(stmt_, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
-        }
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return sqlite3_bind_int64(stmt, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        return sqlite3_bind_blob64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
     }
-    if (rc != SQLITE_OK)
-        throwSqliteError(db_);
+    default: {
+        const QByteArray t = value.toString().toUtf8();
+        return sqlite3_bind_text64(stmt, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
 }
 
-int Statement::parameterIndex(const QByteArray& name) const
+QVariant columnValue(sqlite3_stmt* stmt, int i)
 {
-    return sqlite3_bind_parameter_index(stmt_, name.constData());
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT: {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(stmt, i)));
+    }
+    case SQLITE_BLOB: {
+        const char* b = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+        return QVariant(QByteArray(b, sqlite3_column_bytes(stmt, i)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+void Statement::bind(int index, const QVariant& value)
+{
+    if (bindValue(stmt_, index, value) != SQLITE_OK)
+        throwSqliteError(db_);
 }
 
 int Statement::parameterCount() const
@@ -122,37 +139,12 @@ QString Statement::columnDeclType(int i) const
 
 QVariant Statement::column(int i) const
 {
-    switch (sqlite3_column_type(stmt_, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(stmt_, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt_, i));
-    case SQLITE_TEXT: {
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-        return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(stmt_, i)));
-    }
-    case SQLITE_BLOB: {
-        const char* b = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
-        return QVariant(QByteArray(b, sqlite3_column_bytes(stmt_, i)));
-    }
-    default:
-        return QVariant();
-    }
+    return columnValue(stmt_, i);
 }
 
 qint64 Statement::columnInt64(int i) const
 {
     return sqlite3_column_int64(stmt_, i);
-}
-
-bool Statement::columnIsNull(int i) const
-{
-    return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
-}
-
-bool Statement::readOnly() const
-{
-    return sqlite3_stmt_readonly(stmt_) != 0;
 }
 
 }

@@ -11,14 +11,15 @@ namespace db {
 // One prepared SQLite statement; errors come back as DbError with the engine's text.
 class Statement {
 public:
-    Statement(sqlite3* handle, const QString& sql);
+    // Prepares the first statement of the text. Without `rest`, text after it is an error; with it,
+    // `rest` receives that text (empty when nothing but blanks and ';' follow).
+    Statement(sqlite3* handle, const QString& sql, QString* rest = nullptr);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     // Binds a value by 1-based position; an invalid QVariant binds NULL.
     void bind(int index, const QVariant& value);
-    int parameterIndex(const QByteArray& name) const;
     int parameterCount() const;
     QString parameterName(int index) const;
     // Steps once; true while a row is there.
@@ -29,14 +30,16 @@ public:
     QString columnDeclType(int i) const;
     QVariant column(int i) const;
     qint64 columnInt64(int i) const;
-    bool columnIsNull(int i) const;
-    bool readOnly() const;
     sqlite3_stmt* handle() const { return stmt_; }
 
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
 };
+
+// Value conversions between QVariant and SQLite: NULL, 64-bit integer, double, text, bytes.
+int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+QVariant columnValue(sqlite3_stmt* stmt, int column);
 
 // The error text of a failed call on the connection.
 [[noreturn]] void throwSqliteError(sqlite3* handle, const QString& context = {});

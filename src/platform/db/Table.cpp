@@ -162,48 +162,56 @@ QString Table::orderBy() const
 }
 
 // NULL sorts first in an ascending order and last in a descending one.
-QString Table::compare(const Part& p, const QVariant& v, Rel rel, QVariantList& values) const
+QList<Table::Sql> Table::compare(const Part& p, const QVariant& v, Rel rel) const
 {
     const QString n = partName(p);
-    const bool null = isNull(v);
     const bool before = rel == Rel::Before || rel == Rel::BeforeOrEqual;
     const bool inclusive = rel == Rel::BeforeOrEqual || rel == Rel::AfterOrEqual;
     // Towards NULL: before in ascending order, after in descending order.
     const bool towardsNull = before != p.desc;
-    if (null) {
+    if (isNull(v)) {
         if (towardsNull)
-            return inclusive ? n + " IS NULL" : "0";
-        return inclusive ? "1" : n + " IS NOT NULL";
+            return {Sql{inclusive ? n + " IS NULL" : "0", {}}};
+        return {Sql{inclusive ? "1" : n + " IS NOT NULL", {}}};
     }
-    values << v;
-    const bool less = before != p.desc;
-    const QString op = QString(less ? "<" : ">") + (inclusive ? "=" : "");
+    const QString op = QString(towardsNull ? "<" : ">") + (inclusive ? "=" : "");
+    const Sql cmp{QString("%1 %2 ?").arg(n, op), {v}};
     if (towardsNull)
-        return QString("(%1 %2 ? OR %1 IS NULL)").arg(n, op);
-    return QString("%1 %2 ?").arg(n, op);
+        return {cmp, Sql{n + " IS NULL", {}}};
+    return {cmp};
 }
 
-QString Table::equal(const Part& p, const QVariant& v, QVariantList& values) const
-{
-    values << v;
-    return partName(p) + " IS ?";
-}
-
-QString Table::lexical(const QList<Part>& parts, const QVariantList& vals, Rel rel, QVariantList& values) const
+// A key before (or after) another: equal up to some part, then before (or after) on it.
+QList<Table::Sql> Table::branches(const QList<Part>& parts, const QVariantList& vals, Rel rel) const
 {
     const int k = int(std::min(parts.size(), vals.size()));
     if (k == 0)
-        return "1";
+        return {Sql{"1", {}}};
     const Rel strict = (rel == Rel::Before || rel == Rel::BeforeOrEqual) ? Rel::Before : Rel::After;
-    QStringList ors;
+    QList<Sql> out;
     for (int i = 0; i < k; ++i) {
-        QStringList ands;
+        Sql prefix;
         for (int j = 0; j < i; ++j)
-            ands << equal(parts[j], vals[j], values);
-        ands << compare(parts[i], vals[i], i == k - 1 ? rel : strict, values);
-        ors << "(" + ands.join(" AND ") + ")";
+            prefix.add(partName(parts[j]) + " IS ?", {vals[j]});
+        for (const Sql& c : compare(parts[i], vals[i], i == k - 1 ? rel : strict)) {
+            Sql b = prefix;
+            b.add(c.text, c.values);
+            out << b;
+        }
     }
-    return ors.size() == 1 ? ors.first() : "(" + ors.join(" OR ") + ")";
+    return out;
+}
+
+Table::Sql Table::lexical(const QList<Part>& parts, const QVariantList& vals, Rel rel) const
+{
+    Sql s;
+    QStringList texts;
+    for (const Sql& b : branches(parts, vals, rel)) {
+        texts << "(" + b.text + ")";
+        s.values += b.values;
+    }
+    s.text = "(" + texts.join(" OR ") + ")";
+    return s;
 }
 
 QVariant Table::coerce(int column, const QVariant& v) const
@@ -269,10 +277,10 @@ Table::Sql Table::filter() const
         }
     }
     if (range_) {
-        QVariantList vals;
-        const QString from = lexical(order_, range_->first, Rel::AfterOrEqual, vals);
-        const QString to = lexical(order_, range_->second, Rel::BeforeOrEqual, vals);
-        s.add(from + " AND " + to, vals);
+        const Sql from = lexical(order_, range_->first, Rel::AfterOrEqual);
+        const Sql to = lexical(order_, range_->second, Rel::BeforeOrEqual);
+        s.add(from.text, from.values);
+        s.add(to.text, to.values);
     }
     return s;
 }
@@ -409,9 +417,9 @@ int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool
                 vals << v;
             }
             if (cols.isEmpty())
-                db.Exec(QString("INSERT INTO %1 DEFAULT VALUES").arg(table));
+                db.Exec(QString("INSERT INTO %1 DEFAULT VALUES").arg(table), {}, this);
             else
-                db.Exec(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(", "), marks.join(", ")), vals);
+                db.Exec(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(", "), marks.join(", ")), vals, this);
             rowid = sqlite3_last_insert_rowid(db.Handle());
         } else {
             rowid = keys_[size_t(pos)];
@@ -427,7 +435,7 @@ int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool
             if (sets.isEmpty())
                 return pos;
             vals << rowid;
-            if (db.Exec(QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(", ")), vals) == 0)
+            if (db.Exec(QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(", ")), vals, this) == 0)
                 throw DbError("수정하려는 자료가 이미 삭제되었습니다.");
         }
     } catch (const DbError& e) {
@@ -436,7 +444,6 @@ int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool
             throw DbError("키 값이 중복되었습니다.\n" + e.message());
         throw;
     }
-    db.NotifyChanges(this);
     return placeRow(rowid, inserting ? -1 : pos, moved);
 }
 
@@ -461,22 +468,25 @@ int Table::placeRow(qint64 rowid, int oldPos, bool moved)
     key << rowid;
     QList<Part> parts = order_;
     parts << Part{-1, false, false};
-    Sql before = filter();
-    QVariantList vals;
-    before.add(lexical(parts, key, Rel::Before, vals), vals);
-    Statement count(GetDatabase().Handle(), QString("SELECT COUNT(*) FROM %1 WHERE %2").arg(QuoteName(tableName_), before.text));
-    bindAll(count, before.values);
-    count.step();
-    const int pos = int(count.columnInt64(0));
-    keys_.insert(keys_.begin() + std::min<qint64>(pos, qint64(keys_.size())), rowid);
-    return pos;
+    const Sql where = filter();
+    qint64 pos = 0;
+    for (const Sql& b : branches(parts, key, Rel::Before)) {
+        Sql before = where;
+        before.add(b.text, b.values);
+        Statement count(GetDatabase().Handle(), QString("SELECT COUNT(*) FROM %1 WHERE %2").arg(QuoteName(tableName_), before.text));
+        bindAll(count, before.values);
+        count.step();
+        pos += count.columnInt64(0);
+    }
+    pos = std::min<qint64>(pos, qint64(keys_.size()));
+    keys_.insert(keys_.begin() + pos, rowid);
+    return int(pos);
 }
 
 void Table::removeRow(int pos)
 {
     Database& db = GetDatabase();
-    db.Exec(QString("DELETE FROM %1 WHERE rowid = ?").arg(QuoteName(tableName_)), {keys_[size_t(pos)]});
-    db.NotifyChanges(this);
+    db.Exec(QString("DELETE FROM %1 WHERE rowid = ?").arg(QuoteName(tableName_)), {keys_[size_t(pos)]}, this);
     keys_.erase(keys_.begin() + pos);
 }
 
@@ -509,11 +519,8 @@ bool Table::FindKey(const QVariantList& keys)
     prepareMove();
     const QVariantList vals = coerceKeys(keys);
     Sql where = filter();
-    QStringList eqs;
-    QVariantList bound;
     for (int i = 0; i < vals.size(); ++i)
-        eqs << equal(order_[i], vals[i], bound);
-    where.add(eqs.join(" AND "), bound);
+        where.add(partName(order_[i]) + " IS ?", {vals[i]});
     const qint64 rowid = firstMatch(where);
     const int pos = rowid < 0 ? -1 : positionOf(rowid);
     if (pos < 0)
@@ -533,8 +540,8 @@ void Table::FindNearest(const QVariantList& keys)
         return;
     }
     Sql where = filter();
-    QVariantList bound;
-    where.add(lexical(order_, vals, Rel::AfterOrEqual, bound), bound);
+    const Sql after = lexical(order_, vals, Rel::AfterOrEqual);
+    where.add(after.text, after.values);
     const qint64 rowid = firstMatch(where);
     const int pos = rowid < 0 ? -1 : positionOf(rowid);
     moveTo(pos >= 0 ? pos : rowCount() - 1);
@@ -661,8 +668,7 @@ void Table::EmptyTable()
     Database& db = GetDatabase();
     if (!db.TableExists(tableName_))
         throw DbError(QString("테이블 '%1'을(를) 찾을 수 없습니다.").arg(tableName_));
-    db.Exec("DELETE FROM " + QuoteName(tableName_));
-    db.NotifyChanges(this);
+    db.Exec("DELETE FROM " + QuoteName(tableName_), {}, this);
     if (Active()) {
         keys_.clear();
         resetToFirst();

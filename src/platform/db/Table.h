@@ -82,9 +82,10 @@ private:
     void resolveOrder();
     QString orderBy() const;
     QString partName(const Part& p) const;
-    QString compare(const Part& p, const QVariant& v, Rel rel, QVariantList& values) const;
-    QString equal(const Part& p, const QVariant& v, QVariantList& values) const;
-    QString lexical(const QList<Part>& parts, const QVariantList& vals, Rel rel, QVariantList& values) const;
+    // Conditions that hold alone or together, never both: each can use the index by itself.
+    QList<Sql> compare(const Part& p, const QVariant& v, Rel rel) const;
+    QList<Sql> branches(const QList<Part>& parts, const QVariantList& vals, Rel rel) const;
+    Sql lexical(const QList<Part>& parts, const QVariantList& vals, Rel rel) const;
     Sql filter() const;
     QVariant coerce(int column, const QVariant& v) const;
     QVariantList coerceKeys(const QVariantList& keys) const;

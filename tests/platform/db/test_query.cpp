@@ -140,10 +140,66 @@ TEST_F(QueryTest, ExecSqlRunsStatementsAndErrorsAreDbError)
     EXPECT_THROW(q.Open(), DbError);
     q.SetSQL("");
     EXPECT_THROW(q.ExecSQL(), DbError);
+    q.SetSQL("SELECT 1; DELETE FROM Gomast");
+    EXPECT_THROW(q.Open(), DbError);
+}
+
+TEST_F(QueryTest, SeveralStatementsRunAsOneTransaction)
+{
+    Query q(db);
+    q.SetSQL("ALTER TABLE Gomast ADD COLUMN Gjong VARCHAR(10);\nALTER TABLE Gomast ADD COLUMN Damdang VARCHAR(20); "
+             "UPDATE Gomast SET Damdang = :who;");
+    q.ParamByName("who").SetAsString("실장");
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 3);
+    const auto cols = db.Columns("Gomast");
+    EXPECT_EQ(cols.last().name, "Damdang");
+    EXPECT_EQ(cols.last().size, 20);
+
+    q.SetSQL("ALTER TABLE Gomast ADD COLUMN Extra REAL; ALTER TABLE Gomast ADD COLUMN Gjong VARCHAR(10)");
+    EXPECT_THROW(q.ExecSQL(), DbError);
+    EXPECT_EQ(db.Columns("Gomast").size(), cols.size()); // the first one was rolled back
+    EXPECT_FALSE(db.InTransaction());
 }
 
 TEST(ParameterNames, SkipsQuotedTextAndRepeats)
 {
     EXPECT_EQ(db::ParameterNames("SELECT ':a', \":b\" FROM t WHERE x = :P0 AND y = :p0 AND z=:Z_1 AND t = '12:30'"),
               QStringList({"P0", "Z_1"}));
+}
+
+TEST_F(QueryTest, LargeResultsReadBackInOrderAndOutliveARollback)
+{
+    {
+        db::Transaction tx(db);
+        for (int i = 0; i < 3000; ++i)
+            db.Exec("INSERT INTO Clinic (Gono, GDate, OutPay) VALUES (?, ?, ?)",
+                    {QString("%1").arg(i, 5, 10, QChar('0')), i % 2 ? QVariant("2024-01-01") : QVariant(), double(i)});
+        tx.Commit();
+    }
+    Query q(db);
+    q.SetSQL("SELECT Gono, GDate, OutPay * 2 AS twice FROM Clinic ORDER BY Gono DESC");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 3000);
+    EXPECT_EQ(q.FieldByName("Gono").AsString(), "02999");
+    EXPECT_EQ(q.FieldByName("twice").DataType(), FieldType::Float);
+    q.SetRecNo(1500);
+    EXPECT_EQ(q.FieldByName("Gono").AsString(), "01500");
+    EXPECT_EQ(q.FieldByName("twice").AsFloat(), 3000);
+    {
+        db::Transaction tx(db);
+        db.Exec("DELETE FROM Clinic");
+    }
+    q.Last();
+    EXPECT_EQ(q.FieldByName("Gono").AsString(), "00000");
+    EXPECT_TRUE(q.FieldByName("GDate").IsNull());
+    q.Prior();
+    EXPECT_EQ(q.FieldByName("GDate").AsString(), "2024-01-01");
+    EXPECT_EQ(q.ValueAt(2, 0).toString(), "02997");
+    EXPECT_TRUE(q.Locate("Gono", {"00042"}));
+    EXPECT_EQ(q.RecNo(), 2958);
+    double sum = 0;
+    for (q.First(); !q.Eof(); q.Next())
+        sum += q.FieldByName("twice").AsFloat();
+    EXPECT_EQ(sum, 2.0 * 2999 * 3000 / 2);
 }

@@ -134,8 +134,8 @@ TEST(SqlDialect, TokenizerEdges)
         {"file name that is no plain name", R"(SELECT * FROM "my table.db")", R"(SELECT * FROM "my table")"},
         {"column of every type", "ALTER TABLE \"t.db\" ADD a CHAR(4), ADD b ALPHA, ADD c NUMERIC(10,2), ADD d MONEY, "
                                  "ADD e SMALLINT, ADD f BOOLEAN, ADD g MEMO, ADD h BLOB, ADD COLUMN i INTEGER",
-         "ALTER TABLE t ADD COLUMN a TEXT;\nALTER TABLE t ADD COLUMN b TEXT;\nALTER TABLE t ADD COLUMN c REAL;\n"
-         "ALTER TABLE t ADD COLUMN d REAL;\nALTER TABLE t ADD COLUMN e INTEGER;\nALTER TABLE t ADD COLUMN f INTEGER;\n"
+         "ALTER TABLE t ADD COLUMN a TEXT(4);\nALTER TABLE t ADD COLUMN b TEXT;\nALTER TABLE t ADD COLUMN c REAL;\n"
+         "ALTER TABLE t ADD COLUMN d REAL;\nALTER TABLE t ADD COLUMN e INTEGER;\nALTER TABLE t ADD COLUMN f BOOLEAN;\n"
          "ALTER TABLE t ADD COLUMN g TEXT;\nALTER TABLE t ADD COLUMN h BLOB;\nALTER TABLE t ADD COLUMN i INTEGER"},
         {"empty statements dropped", " ; SELECT 1;;", "SELECT 1"},
         {"unclosed quote left for the engine", R"(WHERE a = "x"" AND b = 1)", R"(WHERE a = "x"" AND b = 1)"},
@@ -148,8 +148,8 @@ TEST(SqlDialect, AlterTableGivesOneStatementPerColumn)
 {
     const QStringList statements = ToSqliteStatements(
         "Alter Table \"/data\\Sales.DB\" ADD Gjong VarChar(10),\nAdd Damdang VarChar(20), ADD DamdangPay Float");
-    EXPECT_EQ(statements, (QStringList{"ALTER TABLE Sales ADD COLUMN Gjong TEXT",
-                                       "ALTER TABLE Sales ADD COLUMN Damdang TEXT",
+    EXPECT_EQ(statements, (QStringList{"ALTER TABLE Sales ADD COLUMN Gjong TEXT(10)",
+                                       "ALTER TABLE Sales ADD COLUMN Damdang TEXT(20)",
                                        "ALTER TABLE Sales ADD COLUMN DamdangPay REAL"}));
 }
 

@@ -1,0 +1,4 @@
+#pragma once
+// Every benchmark binary's entry: a QApplication on the offscreen platform, the benchmarks, then a
+// table that sets each measure named "<measure>/ours" beside its "<measure>/plain" with their ratio.
+int RunBenchmarks(int argc, char** argv);

@@ -1,0 +1,229 @@
+#include "common/DataSource.h"
+#include "common/DbGrid.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempProgramFolder.h"
+
+#include <QHeaderView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using db::FieldType;
+
+class DbGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        database.Open(folder.path());
+        database.CreateTable({"Gomast",
+                              {{"No", FieldType::AutoInc},
+                               {"Gono", FieldType::String, 16},
+                               {"Name", FieldType::String, 20},
+                               {"Outpay", FieldType::Float},
+                               {"Memo", FieldType::Memo}},
+                              {"No"},
+                              {}});
+        const QList<QPair<QString, double>> rows = {{"김하나", 1234.4}, {"이두리", -5000}, {"박세나", 250000}};
+        int n = 0;
+        for (const auto& [name, pay] : rows)
+            database.Exec("INSERT INTO Gomast (Gono, Name, Outpay) VALUES (?, ?, ?)",
+                          {QString("G%1").arg(++n), name, pay});
+        table = std::make_unique<db::Table>(database, "Gomast.DB");
+        table->Open();
+        table->FieldByName("Name").SetDisplayLabel("성명");
+        table->FieldByName("Outpay").SetDisplayLabel("매출금액");
+        table->FieldByName("Outpay").SetDisplayFormat(",0;-,0");
+        table->FieldByName("Memo").SetVisible(false);
+        table->FieldByName("Gono").SetDisplayWidth(8);
+        grid = std::make_unique<DbGrid>();
+        grid->resize(600, 300);
+        grid->SetDataSet(table.get());
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    }
+
+    int column(const QString& field) const { return grid->Model()->ColumnOf(field); }
+    QString cell(int row, const QString& field) const
+    {
+        return grid->model()->index(row, column(field)).data().toString();
+    }
+
+    TempProgramFolder folder;
+    db::Database database;
+    std::unique_ptr<db::Table> table;
+    std::unique_ptr<DbGrid> grid;
+};
+
+TEST_F(DbGridTest, ShowsCaptionsFormatsWidthsAndHidesHiddenFields)
+{
+    QAbstractItemModel* m = grid->model();
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->headerData(column("Name"), Qt::Horizontal).toString(), "성명");
+    EXPECT_EQ(m->headerData(column("Gono"), Qt::Horizontal).toString(), "Gono");
+    EXPECT_EQ(cell(0, "Name"), "김하나");
+    EXPECT_EQ(cell(0, "Outpay"), "1,234");
+    EXPECT_EQ(cell(1, "Outpay"), "-5,000");
+    EXPECT_EQ(cell(2, "Outpay"), "250,000");
+    EXPECT_TRUE(grid->isColumnHidden(column("Memo")));
+    EXPECT_FALSE(grid->isColumnHidden(column("No")));
+    EXPECT_LT(grid->columnWidth(column("Gono")), grid->columnWidth(column("Name")));
+    EXPECT_EQ(m->index(0, column("Outpay")).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
+}
+
+TEST_F(DbGridTest, CurrentRowFollowsTheCursorBothWays)
+{
+    table->Last();
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    table->First();
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+
+    grid->setFocus();
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    EXPECT_EQ(table->RecNo(), 2);
+    EXPECT_EQ(table->FieldByName("Name").AsString(), "이두리");
+    grid->setCurrentIndex(grid->model()->index(2, column("Name")));
+    EXPECT_EQ(table->FieldByName("Gono").AsString(), "G3");
+}
+
+TEST_F(DbGridTest, GridFollowsADatasetThatReReadsItsRows)
+{
+    database.CreateTable({"Clinic",
+                          {{"No", FieldType::AutoInc}, {"Gono", FieldType::String, 16}, {"ClinicName", FieldType::String, 20}},
+                          {"No"},
+                          {{"IGONO", {"Gono"}, {}}}});
+    for (const char* gono : {"G1", "G1", "G2", "G2"})
+        database.Exec("INSERT INTO Clinic (Gono, ClinicName) VALUES (?, ?)", {gono, QString(gono) + "-visit"});
+    db::Table visits(database, "Clinic");
+    visits.SetIndexName("IGONO");
+    visits.Open();
+    DbGrid detail;
+    detail.SetDataSet(&visits);
+    const int name = detail.Model()->ColumnOf("ClinicName");
+
+    // Same number of rows after the re-read: the cursor goes back to the top, and so does the grid.
+    visits.SetRange({"G1"}, {"G1"});
+    detail.setCurrentIndex(detail.model()->index(1, name));
+    ASSERT_EQ(visits.RecNo(), 2);
+    visits.SetRange({"G2"}, {"G2"});
+    EXPECT_EQ(detail.model()->index(0, name).data().toString(), "G2-visit");
+    EXPECT_EQ(detail.currentIndex().row(), visits.RecNo() - 1);
+
+    visits.CancelRange();
+    visits.SetMasterSource(table.get(), "Gono");
+    detail.setCurrentIndex(detail.model()->index(1, name));
+    table->Next();
+    EXPECT_EQ(detail.model()->index(0, name).data().toString(), "G2-visit");
+    EXPECT_EQ(detail.currentIndex().row(), visits.RecNo() - 1);
+}
+
+TEST_F(DbGridTest, FollowsRowsPostedAndDeletedThroughTheDataset)
+{
+    table->Append();
+    table->FieldByName("Name").SetAsString("최네모");
+    table->FieldByName("Outpay").SetAsFloat(10);
+    table->Post();
+    ASSERT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(cell(table->RecNo() - 1, "Name"), "최네모");
+    EXPECT_EQ(grid->currentIndex().row(), table->RecNo() - 1);
+
+    table->First();
+    table->Edit();
+    table->FieldByName("Name").SetAsString("김바뀜");
+    table->Post();
+    EXPECT_EQ(cell(0, "Name"), "김바뀜");
+
+    table->Delete();
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    table->Close();
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(grid->model()->columnCount(), 0);
+}
+
+TEST_F(DbGridTest, FooterShowsTextSumAndCount)
+{
+    grid->SetFooter("Name", DbGrid::FooterKind::Text, "합계");
+    grid->SetFooter("Outpay", DbGrid::FooterKind::Sum);
+    grid->SetFooter("Gono", DbGrid::FooterKind::Count);
+    EXPECT_EQ(grid->FooterText("Name"), "합계");
+    EXPECT_EQ(grid->FooterText("Outpay"), "246,234");
+    EXPECT_EQ(grid->FooterText("Gono"), "3");
+
+    table->Last();
+    table->Delete();
+    EXPECT_EQ(grid->FooterText("Outpay"), "-3,766");
+    EXPECT_EQ(grid->FooterText("Gono"), "2");
+    // The footer takes room below the rows, above the scroll bar.
+    EXPECT_LT(grid->viewport()->geometry().bottom(), grid->height() - 10);
+    grid->ClearFooters();
+    EXPECT_EQ(grid->FooterText("Outpay"), "");
+}
+
+TEST_F(DbGridTest, EditableGridPostsACellAndReadOnlyGridRefuses)
+{
+    const QModelIndex name = grid->model()->index(1, column("Name"));
+    EXPECT_FALSE(grid->model()->flags(name) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid->model()->setData(name, "바꿈"));
+
+    grid->SetReadOnly(false);
+    EXPECT_TRUE(grid->model()->flags(name) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(1, column("No"))) & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid->model()->setData(name, "바꿈"));
+    db::Query check(database);
+    check.SetSQL("SELECT Name FROM Gomast WHERE Gono = 'G2'");
+    check.Open();
+    EXPECT_EQ(check.Fields(0).AsString(), "바꿈");
+    EXPECT_EQ(cell(1, "Name"), "바꿈");
+}
+
+TEST_F(DbGridTest, EditThatTheDatasetRefusesShowsItsMessage)
+{
+    db::Query query(database);
+    query.SetSQL("SELECT Gono, Name FROM Gomast");
+    query.Open();
+    DbGrid queryGrid;
+    queryGrid.SetDataSet(&query);
+    queryGrid.SetReadOnly(false);
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(queryGrid.model()->setData(queryGrid.model()->index(0, 1), "x"));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_FALSE(dialogs.last().isEmpty());
+    EXPECT_EQ(query.FieldByName("Name").AsString(), "김하나");
+}
+
+TEST_F(DbGridTest, LayoutIsSavedAndRestored)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    header->moveSection(header->visualIndex(column("Outpay")), 0);
+    grid->setColumnWidth(column("Name"), 177);
+    grid->setColumnHidden(column("No"), true);
+    grid->SaveLayout("DBGRID1");
+    EXPECT_FALSE(IniFile(ProgramFile("Velona.ini")).ReadString("DBGRID1", "Order", {}).isEmpty());
+
+    DbGrid other;
+    other.SetDataSource(new TDataSource(table.get(), &other));
+    QHeaderView* otherHeader = other.horizontalHeader();
+    ASSERT_EQ(otherHeader->logicalIndex(0), column("No"));
+    other.RestoreLayout("DBGRID1");
+    EXPECT_EQ(otherHeader->logicalIndex(0), column("Outpay"));
+    EXPECT_EQ(other.columnWidth(column("Name")), 177);
+    EXPECT_TRUE(other.isColumnHidden(column("No")));
+    EXPECT_TRUE(other.isColumnHidden(column("Memo")));
+    EXPECT_FALSE(other.isColumnHidden(column("Gono")));
+
+    // A section that was never saved leaves the field defaults.
+    DbGrid fresh;
+    fresh.SetDataSet(table.get());
+    fresh.RestoreLayout("NONE");
+    EXPECT_EQ(fresh.horizontalHeader()->logicalIndex(0), column("No"));
+}
+
+}

@@ -1,0 +1,115 @@
+#include "shell/AutoBackup.h"
+
+#include "data/CreateDB.h"
+#include "data/uDm.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "shell/ShellSeams.h"
+#include "shell/uMain.h"
+#include "support/RecordingClock.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempEngineConfig.h"
+#include "support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QDate Today(2026, 3, 2);
+
+QString DaysFromToday(int days) { return Today.addDays(days).toString("yyyy-MM-dd"); }
+}
+
+TEST(AutoBackupDue, FollowsTheIntervalInDaysWithoutSign)
+{
+    struct Case {
+        const char* name;
+        bool loggedIn;
+        QString backupDate;
+        int backupChk;
+        bool due;
+    };
+    const Case cases[] = {
+        {"interval 7, six days ago", true, DaysFromToday(-6), 7, false},
+        {"interval 7, seven days ago", true, DaysFromToday(-7), 7, true},
+        {"interval 0, backed up today", true, DaysFromToday(0), 0, true},
+        {"empty date, interval 7", true, QString(), 7, false},
+        {"empty date, empty interval", true, QString(), 0, true},
+        {"ten days in the future, interval 7", true, DaysFromToday(10), 7, true},
+        {"six days in the future, interval 7", true, DaysFromToday(6), 7, false},
+        {"date that cannot be read", true, "2026-13-45", 7, true},
+        {"login cancelled, backup long due", false, DaysFromToday(-30), 7, false},
+        {"login cancelled, interval 0", false, DaysFromToday(0), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AutoBackupDue(c.loggedIn, Today, c.backupDate, c.backupChk), c.due);
+    }
+}
+
+// On a real settings table: the due backup stores today before the backup form shows.
+class AutoBackupOnExitTest : public ::testing::Test {
+protected:
+    TempProgramFolder program;
+    TempEngineConfig config;
+    ScriptedDialogs dialogs;
+    RecordingClock clock{QDateTime(Today, QTime(18, 0))};
+    std::unique_ptr<TDm> dm;
+    db::Table* setup = nullptr;
+    bool loggedIn = true;
+    QStringList shownForms;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(CreateTables());
+        dm = std::make_unique<TDm>(program.file("Data"));
+        Dm = dm.get();
+        setup = Dm->DbSetup;
+        ShellSeams& seams = Seams();
+        seams.LoggedIn = [this] { return loggedIn; };
+        seams.ShowAutoBackup = [this](QWidget* owner) {
+            shownForms << owner->objectName() + " " + setup->FieldByName("BackupDate").AsString();
+        };
+    }
+    void TearDown() override
+    {
+        Seams() = ShellSeams{};
+        Dm = nullptr;
+    }
+
+    void setRow(const QString& date, int interval)
+    {
+        setup->Edit();
+        setup->FieldByName("BackupDate").SetAsString(date);
+        setup->FieldByName("BackupChk").SetAsInteger(interval);
+        setup->Post();
+    }
+    QString storedDate()
+    {
+        db::Database second;
+        second.Open(program.file("Data"));
+        db::Table fresh(second, "Setup");
+        fresh.Open();
+        return fresh.FieldByName("BackupDate").AsString();
+    }
+};
+
+TEST_F(AutoBackupOnExitTest, DueBackupStoresTodayThenShowsTheForm)
+{
+    setRow(DaysFromToday(-7), 7);
+    TFrmMain main;
+    main.close();
+    EXPECT_EQ(shownForms, QStringList{"FrmMain " + DaysFromToday(0)});
+    EXPECT_EQ(storedDate().toStdString(), DaysFromToday(0).toStdString());
+}
+
+TEST_F(AutoBackupOnExitTest, NoBackupWhenNotDueOrNotLoggedIn)
+{
+    setRow(DaysFromToday(-6), 7);
+    TFrmMain main;
+    AutoBackupOnExit(main);
+    setRow(DaysFromToday(-30), 7);
+    loggedIn = false;
+    AutoBackupOnExit(main);
+    EXPECT_TRUE(shownForms.isEmpty());
+    EXPECT_EQ(storedDate().toStdString(), DaysFromToday(-30).toStdString());
+}
