@@ -57,7 +57,7 @@ const char* const Details[] = {"Clinic", "Sales", "Registry", "UsedRegistry"};
 void detailsOf(const QString& gono)
 {
     for (const char* t : Details)
-        rows(QString("SELECT * FROM %1 WHERE Gono = ?1 ORDER BY GDate DESC LIMIT 30").arg(t), gono);
+        rows(QString("SELECT * FROM %1 WHERE Gono = ?1 COLLATE NOCASE ORDER BY GDate DESC LIMIT 30").arg(t), gono);
 }
 
 QString customerAt(int step)
@@ -80,7 +80,7 @@ BENCHMARK(OpenScreen)->Name("open the customer screen/ours")->Unit(benchmark::kM
 void OpenScreenPlain(benchmark::State& state)
 {
     for (auto _ : state) {
-        rows("SELECT * FROM Gomast ORDER BY Gono LIMIT 40");
+        rows("SELECT * FROM Gomast ORDER BY Gono COLLATE NOCASE LIMIT 40");
         detailsOf(LargeShop::CustomerNumber(0));
     }
 }
@@ -106,7 +106,7 @@ void MoveCustomerPlain(benchmark::State& state)
     int step = 0;
     for (auto _ : state) {
         const QString gono = customerAt(step++);
-        rows("SELECT * FROM Gomast WHERE Gono = ?1", gono);
+        rows("SELECT * FROM Gomast WHERE Gono = ?1 COLLATE NOCASE", gono);
         detailsOf(gono);
     }
 }
