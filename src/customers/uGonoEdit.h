@@ -1,0 +1,32 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+
+enum class NumberChangeResult { Changed, Taken, NoCustomer };
+
+// Gives the customer `oldNo` of Dm->DbGomast the number `newNo` in every table that holds it, in one
+// transaction, then renames the photo. Posts a pending customer row first; leaves the customer current
+// and in edit state when changed. A database error rolls every table back and goes to the caller.
+// `photoError` receives a text when the rows changed but the photo file could not be renamed.
+NumberChangeResult ChangeCustomerNumber(const QString& oldNo, const QString& newNo, QString* photoError = nullptr);
+
+// "고객번호변경"
+class TFrmGonoEdit : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmGonoEdit(QWidget* parent = nullptr);
+
+    void BitBtn1Click();
+
+    QLineEdit* EdOld;
+    QLineEdit* EdNew;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool started_ = false;
+};

@@ -1,0 +1,86 @@
+#pragma once
+#include "customers/uCustomer.h"
+#include "customers/uGloval.h"
+#include "data/uDm.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDataFolder.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// A fresh data folder with the data module on it, one settings row and scripted message boxes.
+class CustomerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dm = std::make_unique<TDm>(folder.dataPath());
+        Dm = dm.get();
+        add(Dm->DbSetup, {{"ReadEnd", 5}, {"ReadStart", 1}, {"BirthChk", 7}, {"MarryChk", 7}});
+    }
+
+    void TearDown() override
+    {
+        CustomerSeams = {};
+        CurrentUserLevel.clear();
+        Dm = nullptr;
+    }
+
+    static void add(db::Table* table, const QList<QPair<QString, QVariant>>& values)
+    {
+        table->Append();
+        for (const auto& [name, value] : values)
+            table->FieldByName(name).SetValue(value);
+        table->Post();
+    }
+
+    void addCustomer(const QString& gono, const QString& name = {}, const QList<QPair<QString, QVariant>>& more = {})
+    {
+        QList<QPair<QString, QVariant>> values{{"Gono", gono}, {"Name", name}};
+        add(Dm->DbGomast, values + more);
+    }
+
+    // Rows of a table (all customers) whose Gono is the number.
+    static int rowsOf(const QString& table, const QString& gono)
+    {
+        db::Query q(Dm->Database);
+        q.SetSQL(QString("SELECT COUNT(*) FROM %1 WHERE Gono = :Gono").arg(table));
+        q.ParamByName("Gono").SetAsString(gono);
+        q.Open();
+        return q.Fields(0).AsInteger();
+    }
+
+    static QStringList column(db::DataSet* ds, const QString& field)
+    {
+        QStringList values;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            values << ds->FieldByName(field).AsString();
+        return values;
+    }
+
+    // Runs `act` on the next modal dialog of type T once it shows.
+    template <class T>
+    static void onModal(std::function<void(T*)> act)
+    {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                act(w);
+            }
+        });
+        timer->start(5);
+    }
+
+    TestDataFolder folder;
+    std::unique_ptr<TDm> dm;
+    ScriptedDialogs dialogs;
+};

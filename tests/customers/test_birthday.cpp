@@ -1,0 +1,84 @@
+#include "CustomerFixture.h"
+
+#include "common/SolarLunar.h"
+#include "customers/uBirthDayCalcu.h"
+#include "customers/uMessage.h"
+
+#include <QDate>
+#include <QLabel>
+
+namespace {
+
+using BirthdayTest = CustomerTest;
+
+TEST(ThisYearDate, SolarLunarAndOtherFlags)
+{
+    TSolarLunar calendar;
+    EXPECT_EQ(ThisYearDate(calendar, "1975-03-02", "양", 2025), "2025-03-02");
+    EXPECT_EQ(ThisYearDate(calendar, "1980-05-05", "양", 2025), "2025-05-05");
+    EXPECT_EQ(ThisYearDate(calendar, "1980-05-05", "", 2025), std::nullopt);
+    // Lunar 2025-01-01 is solar 2025-01-29.
+    EXPECT_EQ(ThisYearDate(calendar, "1980-01-01", "음", 2025), "2025-01-29");
+    // Lunar 2025-12-20 falls in 2026: the lunar 2024-12-20 of this January is taken.
+    EXPECT_EQ(ThisYearDate(calendar, "1980-12-20", "음", 2025), "2025-01-19");
+    EXPECT_EQ(ThisYearDate(calendar, "1980-13-40", "음", 2025), std::nullopt);
+    EXPECT_EQ(KoreanAge("1975-03-02", 2025), 51);
+}
+
+TEST_F(BirthdayTest, YearlyUpdateBringsEveryCustomerToThisYear)
+{
+    addCustomer("1", "a", {{"BirthDay", "1980-05-05"}, {"bEm", "양"}, {"MarryDay", "2001-10-03"}, {"mEm", "양"}});
+    addCustomer("2", "b", {{"BirthDay", "1980-12-20"}, {"bEm", "음"}, {"MarryDay", "2001-10-03"}, {"mEm", "x"}});
+    addCustomer("3", "c", {{"BirthDay", ""}, {"bEm", "양"}, {"MarryDay", "2010-06-01"}, {"mEm", "양"}});
+    RecalculateBirthdays(*Dm->DbGomast, 2025);
+    db::Table& g = *Dm->DbGomast;
+    g.First();
+    EXPECT_EQ(g.FieldByName("ybirthDay").AsString(), "2025-05-05");
+    EXPECT_EQ(g.FieldByName("Nai").AsInteger(), 46);
+    EXPECT_EQ(g.FieldByName("yMarryday").AsString(), "2025-10-03");
+    g.Next();
+    EXPECT_EQ(g.FieldByName("ybirthDay").AsString(), "2025-01-19");
+    EXPECT_EQ(g.FieldByName("yMarryday").AsString(), "");
+    g.Next();
+    EXPECT_EQ(g.FieldByName("ybirthDay").AsString(), "");
+    EXPECT_EQ(g.FieldByName("Nai").AsInteger(), 0);
+    EXPECT_EQ(g.FieldByName("yMarryday").AsString(), "2025-06-01");
+}
+
+TEST_F(BirthdayTest, UpdateOnAnEmptyTableOnlySaysDone)
+{
+    TFrmBirthDayCalcu form;
+    form.btnRunClick();
+    EXPECT_EQ(dialogs.texts(), QStringList{"완료 되었습니다."});
+}
+
+TEST(GreetingLines, InsideTheWindowsOnly)
+{
+    const QDate today(2025, 6, 10);
+    const auto d = [&](int days) { return today.addDays(days).toString("yyyy-MM-dd"); };
+    using Lines = std::optional<std::pair<QString, QString>>;
+    EXPECT_EQ(GreetingLines("김", d(-5), "", 7, 7, today), Lines({"김님의 " + d(-5) + "일", "생일을 축하드립니다."}));
+    EXPECT_EQ(GreetingLines("김", d(-8), "", 7, 7, today), std::nullopt);
+    EXPECT_EQ(GreetingLines("김", d(7), "", 7, 7, today).has_value(), true);
+    EXPECT_EQ(GreetingLines("김", "", d(3), 7, 7, today), Lines({"김님의 " + d(3) + "일 ", "기념일을 축하드립니다."}));
+    EXPECT_EQ(GreetingLines("김", d(1), d(-2), 7, 7, today),
+              Lines({"김님의 " + d(1) + "일 생일과", d(-2) + "일 기념일를 축하드립니다."}));
+    EXPECT_EQ(GreetingLines("김", d(0), "", 0, 0, today).has_value(), true);
+    EXPECT_EQ(GreetingLines("김", d(1), "", 0, 0, today), std::nullopt);
+    EXPECT_EQ(GreetingLines("김", d(0), d(0), -1, -1, today), std::nullopt);
+}
+
+TEST_F(BirthdayTest, GreetingBoxShowsForTheCurrentCustomerWhenDue)
+{
+    const QString soon = QDate::currentDate().addDays(2).toString("yyyy-MM-dd");
+    addCustomer("1", "김하나", {{"ybirthDay", soon}});
+    QString shown;
+    onModal<TFrmMessage>([&](TFrmMessage* box) {
+        shown = box->Label1->text() + "|" + box->Label2->text();
+        box->accept();
+    });
+    GreetCustomer();
+    EXPECT_EQ(shown, "김하나님의 " + soon + "일|생일을 축하드립니다.");
+}
+
+}
