@@ -1,86 +1,28 @@
-// Cursor costs on a large shop: 100,000 customers with four detail tables, against plain SQLite.
+// Cursor costs of the engine layer on a large shop, each beside the plain SQLite statement doing the
+// same work.
 #include "platform/db/Database.h"
-#include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "support/LargeShop.h"
+#include "support/PairTable.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
-constexpr int Customers = 100000;
 const char* const Details[] = {"Clinic", "Registry", "Sales", "UsedRegistry"};
+const char* const DetailIndexes[] = {"IGONO_GDATE", "IGONO", "IGono_GDate", "IGONO_GDate"};
 
-db::TableDef customerDef()
-{
-    using db::FieldType;
-    db::TableDef def{"Gomast", {{"No", FieldType::AutoInc}, {"Gono", FieldType::String, 16}, {"Name", FieldType::String, 20}}, {"No"},
-                     {{"IGONO", {"Gono"}, {}}, {"INAME", {"Name"}, {}}}};
-    for (int i = 0; i < 30; ++i)
-        def.fields << db::FieldDef{QString("F%1").arg(i), FieldType::String, 30};
-    return def;
-}
-
-db::TableDef detailDef(const QString& name)
-{
-    using db::FieldType;
-    return {name,
-            {{"No", FieldType::AutoInc}, {"Gono", FieldType::String, 16}, {"GDate", FieldType::String, 10},
-             {"GTime", FieldType::String, 8}, {"ClinicName", FieldType::String, 20}, {"OutPay", FieldType::Float}},
-            {"No"},
-            {{"IGONO_GDATE", {"Gono", "GDate", "GTime"}, {"GDate", "GTime"}}}};
-}
-
-QString gono(int i)
-{
-    return QString("%1").arg(i, 8, 10, QChar('0'));
-}
-
-// One data folder for the whole run.
 struct Shop {
-    QTemporaryDir dir;
+    LargeShop data;
     db::Database db;
-    Shop()
-    {
-        db.Open(dir.path());
-        db.CreateTable(customerDef());
-        db::Transaction tx(db);
-        QString insert = "INSERT INTO Gomast (Gono, Name";
-        QString marks = "?, ?";
-        for (int i = 0; i < 30; ++i) {
-            insert += QString(", F%1").arg(i);
-            marks += ", ?";
-        }
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db.Handle(), (insert + ") VALUES (" + marks + ")").toUtf8().constData(), -1, &st, nullptr);
-        const QByteArray filler = QString("서울시 강남구 역삼동 123-45").toUtf8();
-        for (int i = 0; i < Customers; ++i) {
-            const QByteArray g = gono(i).toUtf8();
-            const QByteArray n = QString("고객%1").arg((i * 7919) % Customers).toUtf8();
-            sqlite3_bind_text(st, 1, g.constData(), int(g.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-            for (int f = 0; f < 30; ++f)
-                sqlite3_bind_text(st, 3 + f, filler.constData(), int(filler.size()), SQLITE_STATIC);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        for (const char* d : Details) {
-            db.CreateTable(detailDef(d));
-            db.Exec(QString("INSERT INTO %1 (Gono, GDate, GTime, ClinicName, OutPay) "
-                            "SELECT Gono, '2024-01-' || printf('%02d', 1 + No % 28), '10:00', '크리닉', 30000 FROM Gomast")
-                        .arg(d));
-            db.Exec(QString("INSERT INTO %1 (Gono, GDate, GTime, ClinicName, OutPay) "
-                            "SELECT Gono, '2023-06-' || printf('%02d', 1 + No % 28), '11:00', '크리닉', 50000 FROM Gomast")
-                        .arg(d));
-        }
-        tx.Commit();
-    }
+    Shop() { db.Open(data.dataPath()); }
 };
 
 Shop& shop()
@@ -89,157 +31,248 @@ Shop& shop()
     return s;
 }
 
-long residentKb()
+// Steps a plain statement through all its rows, reading the first column of each.
+long long plainRows(const char* sql, const QStringList& binds = {})
 {
-    QFile f("/proc/self/statm");
-    f.open(QIODevice::ReadOnly);
-    return f.readAll().split(' ').value(1).toLong() * 4;
-}
-
-void BM_OpenCustomersByName(benchmark::State& state)
-{
-    db::Table t(shop().db, "Gomast");
-    t.SetIndexName("INAME");
-    for (auto _ : state) {
-        t.Open();
-        benchmark::DoNotOptimize(t.FieldByName("Name").AsString());
-        t.Close();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(shop().db.Handle(), sql, -1, &st, nullptr);
+    QList<QByteArray> keep;
+    for (int i = 0; i < binds.size(); ++i) {
+        keep << binds[i].toUtf8();
+        sqlite3_bind_text(st, i + 1, keep.last().constData(), int(keep.last().size()), SQLITE_STATIC);
     }
+    long long n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        n += sqlite3_column_bytes(st, 0) + 1;
+    sqlite3_finalize(st);
+    return n;
 }
-BENCHMARK(BM_OpenCustomersByName)->Unit(benchmark::kMillisecond);
 
-void BM_PlainSelectOfOrderedRowids(benchmark::State& state)
+std::unique_ptr<db::Table> customers(const char* index)
 {
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(shop().db.Handle(), "SELECT rowid FROM Gomast ORDER BY Name COLLATE NOCASE, rowid", -1, &st, nullptr);
-        long n = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            n += sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(n);
-    }
+    auto t = std::make_unique<db::Table>(shop().db, "Gomast");
+    t->SetIndexName(index);
+    t->Open();
+    return t;
 }
-BENCHMARK(BM_PlainSelectOfOrderedRowids)->Unit(benchmark::kMillisecond);
 
-void BM_OpenCustomerTableMemory(benchmark::State& state)
+void OpenByNumber(benchmark::State& state)
 {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(customers("IGONO")->FieldByName("Name").AsString());
+}
+BENCHMARK(OpenByNumber)->Name("open customers by number/ours")->Unit(benchmark::kMillisecond);
+
+void OpenByNumberPlain(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainRows("SELECT rowid FROM Gomast ORDER BY Gono COLLATE NOCASE, rowid"));
+}
+BENCHMARK(OpenByNumberPlain)->Name("open customers by number/plain")->Unit(benchmark::kMillisecond);
+
+void OpenTableMemory(benchmark::State& state)
+{
+    QFile statm("/proc/self/statm");
+    auto residentKb = [&] {
+        statm.open(QIODevice::ReadOnly);
+        const long kb = statm.readAll().split(' ').value(1).toLong() * 4;
+        statm.close();
+        return kb;
+    };
     for (auto _ : state) {
         const long before = residentKb();
-        db::Table t(shop().db, "Gomast");
-        t.SetIndexName("INAME");
-        t.Open();
-        t.Last();
+        auto t = customers("IGONO");
+        t->Last();
         state.counters["rss_kb"] = double(residentKb() - before);
     }
 }
-BENCHMARK(BM_OpenCustomerTableMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenTableMemory)->Name("memory of the open customer table")->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_ScrollByPage(benchmark::State& state)
+void Walk(benchmark::State& state)
 {
-    db::Table t(shop().db, "Gomast");
-    t.SetIndexName("INAME");
-    t.Open();
-    int step = 37;
+    auto t = customers("IGONO");
     for (auto _ : state) {
-        if (t.MoveBy(step) == 0)
-            step = -step;
-        benchmark::DoNotOptimize(t.FieldByName("Name").AsString());
+        t->First();
+        for (int i = 0; i < 1000; ++i, t->Next())
+            benchmark::DoNotOptimize(t->FieldByName("Name").AsString());
+        for (int i = 0; i < 1000; ++i, t->Prior())
+            benchmark::DoNotOptimize(t->FieldByName("Name").AsString());
     }
 }
-BENCHMARK(BM_ScrollByPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Walk)->Name("walk 1000 rows forward and back/ours")->Unit(benchmark::kMillisecond);
 
-void BM_MasterMoveWithFourDetails(benchmark::State& state)
+void WalkPlain(benchmark::State& state)
 {
-    db::Table master(shop().db, "Gomast");
-    master.SetIndexName("IGONO");
-    master.Open();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plainRows("SELECT Name FROM Gomast ORDER BY Gono COLLATE NOCASE LIMIT 1000"));
+        benchmark::DoNotOptimize(plainRows(
+            "SELECT Name FROM (SELECT Name, Gono FROM Gomast ORDER BY Gono COLLATE NOCASE LIMIT 1000) ORDER BY Gono DESC"));
+    }
+}
+BENCHMARK(WalkPlain)->Name("walk 1000 rows forward and back/plain")->Unit(benchmark::kMillisecond);
+
+void MasterMove(benchmark::State& state)
+{
+    auto master = customers("IGONO");
     std::vector<std::unique_ptr<db::Table>> details;
-    for (const char* d : Details) {
-        auto t = std::make_unique<db::Table>(shop().db, d);
-        t->SetIndexName("IGONO_GDATE");
-        t->SetMasterSource(&master, "Gono");
+    for (int d = 0; d < 4; ++d) {
+        auto t = std::make_unique<db::Table>(shop().db, Details[d]);
+        t->SetIndexName(DetailIndexes[d]);
+        t->SetMasterSource(master.get(), "Gono");
         t->Open();
         details.push_back(std::move(t));
     }
     for (auto _ : state) {
-        master.MoveBy(997);
-        if (master.Eof())
-            master.First();
-        benchmark::DoNotOptimize(details.back()->RecordCount());
+        for (int i = 0; i < 1000; ++i) {
+            if (master->MoveBy(97) == 0)
+                master->First();
+            for (auto& t : details)
+                benchmark::DoNotOptimize(t->FieldByName("Gono").AsString());
+        }
     }
 }
-BENCHMARK(BM_MasterMoveWithFourDetails)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MasterMove)->Name("1000 master moves, four details following/ours")->Unit(benchmark::kMillisecond);
 
-void BM_FindKeyByNumber(benchmark::State& state)
+void MasterMovePlain(benchmark::State& state)
 {
-    db::Table t(shop().db, "Gomast");
-    t.SetIndexName("IGONO");
-    t.Open();
+    int c = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            c = (c + 97) % shop().data.size().customers;
+            const QString gono = LargeShop::CustomerNumber(c);
+            plainRows("SELECT * FROM Gomast WHERE Gono = ? COLLATE NOCASE", {gono});
+            plainRows("SELECT rowid FROM Clinic WHERE Gono = ? COLLATE NOCASE ORDER BY GDate DESC, GTime DESC", {gono});
+            plainRows("SELECT rowid FROM Registry WHERE Gono = ? COLLATE NOCASE", {gono});
+            plainRows("SELECT rowid FROM Sales WHERE Gono = ? COLLATE NOCASE ORDER BY GDate DESC", {gono});
+            plainRows("SELECT rowid FROM UsedRegistry WHERE Gono = ? COLLATE NOCASE ORDER BY GDate DESC", {gono});
+        }
+    }
+}
+BENCHMARK(MasterMovePlain)->Name("1000 master moves, four details following/plain")->Unit(benchmark::kMillisecond);
+
+void FindKey(benchmark::State& state)
+{
+    auto t = customers("IGONO");
     int i = 0;
     for (auto _ : state) {
-        i = (i + 7717) % Customers;
-        benchmark::DoNotOptimize(t.FindKey({gono(i)}));
+        i = (i + 7717) % shop().data.size().customers;
+        benchmark::DoNotOptimize(t->FindKey({LargeShop::CustomerNumber(i)}));
     }
 }
-BENCHMARK(BM_FindKeyByNumber)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FindKey)->Name("FindKey on the customer number/ours")->Unit(benchmark::kMicrosecond);
 
-void BM_AppendCustomerByNameOrder(benchmark::State& state)
+void FindKeyPlain(benchmark::State& state)
 {
-    db::Table t(shop().db, "Gomast");
-    t.SetIndexName("INAME");
-    t.Open();
     int i = 0;
     for (auto _ : state) {
-        t.Append();
-        t.FieldByName("Gono").SetAsString(QString("X%1").arg(++i));
-        t.FieldByName("Name").SetAsString(QString("신규%1").arg(i));
-        t.Post();
+        i = (i + 7717) % shop().data.size().customers;
+        benchmark::DoNotOptimize(plainRows("SELECT rowid FROM Gomast WHERE Gono = ? COLLATE NOCASE", {LargeShop::CustomerNumber(i)}));
     }
-    shop().db.Exec("DELETE FROM Gomast WHERE Gono LIKE 'X%'");
 }
-BENCHMARK(BM_AppendCustomerByNameOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(FindKeyPlain)->Name("FindKey on the customer number/plain")->Unit(benchmark::kMicrosecond);
 
-const char* const Report = "SELECT c.Gono, g.Name, c.GDate, c.OutPay FROM Clinic c, Gomast g "
-                           "WHERE c.Gono = g.Gono AND c.GDate >= '2024-01-01' ORDER BY c.Gono, c.GDate";
-
-void BM_ReportQueryOpenAndWalk(benchmark::State& state)
+void LocateName(benchmark::State& state)
 {
-    db::Query q(shop().db);
-    q.SetSQL(Report);
-    for (auto _ : state) {
-        q.Open();
-        double sum = 0;
-        for (q.First(); !q.Eof(); q.Next())
-            sum += q.FieldByName("OutPay").AsFloat();
-        benchmark::DoNotOptimize(sum);
-        q.Close();
-    }
+    auto t = customers("IGONO");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(t->Locate("Name", {QStringLiteral("홍보")}, db::LocateOption::PartialKey));
 }
-BENCHMARK(BM_ReportQueryOpenAndWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(LocateName)->Name("Locate by a partial name/ours")->Unit(benchmark::kMillisecond);
 
-void BM_PlainReportStatement(benchmark::State& state)
+void LocateNamePlain(benchmark::State& state)
 {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            plainRows("SELECT rowid FROM Gomast WHERE Name LIKE ? ORDER BY Gono COLLATE NOCASE LIMIT 1", {"홍보%"}));
+}
+BENCHMARK(LocateNamePlain)->Name("Locate by a partial name/plain")->Unit(benchmark::kMillisecond);
+
+void LocatePhone(benchmark::State& state)
+{
+    auto t = customers("IGONO");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(t->Locate("Handphone", {QStringLiteral("010-0000-0000")}, {}));
+}
+BENCHMARK(LocatePhone)->Name("Locate by a phone number/ours")->Unit(benchmark::kMillisecond);
+
+void LocatePhonePlain(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            plainRows("SELECT rowid FROM Gomast WHERE Handphone = ? ORDER BY Gono COLLATE NOCASE LIMIT 1", {"010-0000-0000"}));
+}
+BENCHMARK(LocatePhonePlain)->Name("Locate by a phone number/plain")->Unit(benchmark::kMillisecond);
+
+void appendCustomer(db::Table& t, int i)
+{
+    t.Append();
+    t.FieldByName("Gono").SetAsString(QString("X%1").arg(i));
+    t.FieldByName("Name").SetAsString(QString("신규%1").arg(i));
+    t.Post();
+}
+
+void insertCustomer(sqlite3_stmt* st, int i)
+{
+    const QByteArray gono = QString("Y%1").arg(i).toUtf8();
+    const QByteArray name = QString("신규%1").arg(i).toUtf8();
+    sqlite3_bind_text(st, 1, gono.constData(), int(gono.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+}
+
+void PostOne(benchmark::State& state)
+{
+    auto t = customers("IGONO");
+    int i = 0;
+    for (auto _ : state)
+        appendCustomer(*t, ++i);
+}
+BENCHMARK(PostOne)->Name("post one row/ours")->Unit(benchmark::kMillisecond);
+
+void PostOnePlain(benchmark::State& state)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(shop().db.Handle(), "INSERT INTO Gomast (Gono, Name) VALUES (?, ?)", -1, &st, nullptr);
+    int i = 0;
+    for (auto _ : state)
+        insertCustomer(st, ++i);
+    sqlite3_finalize(st);
+}
+BENCHMARK(PostOnePlain)->Name("post one row/plain")->Unit(benchmark::kMillisecond);
+
+void TenRowTransaction(benchmark::State& state)
+{
+    auto t = customers("IGONO");
+    int i = 1000000;
     for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(shop().db.Handle(), Report, -1, &st, nullptr);
-        double sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            sum += sqlite3_column_double(st, 3);
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(sum);
+        db::Transaction tx(shop().db);
+        for (int r = 0; r < 10; ++r)
+            appendCustomer(*t, ++i);
+        tx.Commit();
     }
 }
-BENCHMARK(BM_PlainReportStatement)->Unit(benchmark::kMillisecond);
+BENCHMARK(TenRowTransaction)->Name("10-row transaction/ours")->Unit(benchmark::kMillisecond);
+
+void TenRowTransactionPlain(benchmark::State& state)
+{
+    sqlite3* h = shop().db.Handle();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO Gomast (Gono, Name) VALUES (?, ?)", -1, &st, nullptr);
+    int i = 1000000;
+    for (auto _ : state) {
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        for (int r = 0; r < 10; ++r)
+            insertCustomer(st, ++i);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(st);
+}
+BENCHMARK(TenRowTransactionPlain)->Name("10-row transaction/plain")->Unit(benchmark::kMillisecond);
 
 }
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    shop();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [] { shop(); });
 }

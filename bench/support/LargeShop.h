@@ -2,14 +2,28 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A data folder in a temp directory holding every table of the set, with `customers` rows in
-// Gomast.DB shaped like a real shop's (numbers, Hangul names, phones, money).
+// A large shop's data folder: ten years of a busy shop, made once with a fixed seed and kept in the
+// bench cache folder, then copied for each benchmark binary so that writes never touch the cache.
+struct ShopSize {
+    int customers = 100000;
+    int visitLines = 1000000;
+    int salesLines = 300000;
+    int packages = 50000;
+    int products = 300;
+    int treatments = 60;
+};
+
 class LargeShop {
 public:
-    explicit LargeShop(int customers);
+    explicit LargeShop(const ShopSize& size = {});
 
+    // The data folder (Beauty.sqlite with every table of the set), private to this object.
     QString dataPath() const { return dir_.path(); }
+    const ShopSize& size() const { return size_; }
+    // The customer number of the i-th customer (0-based), as the generator writes them.
+    static QString CustomerNumber(int i);
 
 private:
+    ShopSize size_;
     QTemporaryDir dir_;
 };

@@ -1,6 +1,7 @@
 #include "platform/print/Report.h"
 
 #include "platform/Dialogs.h"
+#include "platform/db/FloatFormat.h"
 #include "platform/print/Output.h"
 #include "platform/print/PrintMask.h"
 
@@ -194,7 +195,7 @@ CellText Field(const QString& column, const QString& mask)
 
 CellText Sum(const QString& column, const QString& mask)
 {
-    return [column, mask](const ReportContext& c) { return FormatMask(c.sum(column), mask); };
+    return [column, mask](const ReportContext& c) { return db::FormatFloat(mask, c.sum(column)); };
 }
 
 CellText Count(const QString& prefix, const QString& suffix)

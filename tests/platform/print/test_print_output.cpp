@@ -1,6 +1,7 @@
 #include "SampleReport.h"
 
 #include "platform/print/Output.h"
+#include "support/PdfWords.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -8,78 +9,14 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
-namespace {
-
-struct Word {
-    QString text;
-    double x, y, right;   // points from the page's top-left corner
-};
-
-// Qt writes the blank glyph of the Nanum fonts with the character code 1 (the fonts map both to
-// one glyph), so pdftotext reads blanks as U+0001 and does not split words there.
-QString unescape(QString s)
-{
-    return s.replace(QChar(1), ' ').replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
-}
-
-// The words of each page as pdftotext -bbox reads them, in reading order.
-QList<QList<Word>> readPdf(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-bbox", pdf, "-"});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    QList<QList<Word>> pages;
-    static const QRegularExpression tag(
-        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0) == "<page ")
-            pages.append(QList<Word>());
-        else if (!pages.isEmpty())
-            pages.last().append({unescape(m.captured(4)), m.captured(1).toDouble(), m.captured(2).toDouble(),
-                                 m.captured(3).toDouble()});
-    }
-    return pages;
-}
-
-double points(double tenthMm)
-{
-    return tenthMm / 254.0 * 72.0;
-}
-
-const Word* findWord(const QList<Word>& words, const QString& text)
-{
-    for (const Word& w : words)
-        if (w.text == text)
-            return &w;
-    ADD_FAILURE() << "no word " << text.toStdString();
-    return nullptr;
-}
-
-// The page's texts from top to bottom and left to right.
-QStringList readingOrder(QList<Word> words)
-{
-    std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
-        return std::abs(a.y - b.y) > 1 ? a.y < b.y : a.x < b.x;
-    });
-    QStringList out;
-    for (const Word& w : words)
-        out << w.text;
-    return out;
-}
-
-}
+using namespace pdf;
 
 TEST(PrintOutput, TwoPageReportAsPdfHasItsTextsInPlace)
 {

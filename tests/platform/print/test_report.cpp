@@ -1,5 +1,6 @@
 #include "SampleReport.h"
 
+#include "platform/db/FloatFormat.h"
 #include "platform/print/PrintMask.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ TEST(Report, DetailCountsRunWithinTheGroupAndCellsComputeFromTheRow)
     r.summary = {40,
                  {{QRectF(0, 0, 300, 40),
                    [](const print::ReportContext& c) {
-                       return print::FormatMask(c.sum("inpay") - c.sum("outpay"), ",0;-,0");
+                       return db::FormatFloat(",0;-,0", c.sum("inpay") - c.sum("outpay"));
                    },
                    {}}},
                  {}};

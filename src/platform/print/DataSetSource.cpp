@@ -1,0 +1,52 @@
+#include "platform/print/DataSetSource.h"
+
+#include "platform/db/DataSet.h"
+
+namespace print {
+
+DataSetSource::DataSetSource(db::DataSet& dataSet) : dataSet_(dataSet), startRow_(dataSet.RecNo())
+{
+    dataSet_.DisableControls();
+}
+
+DataSetSource::~DataSetSource()
+{
+    try {
+        if (dataSet_.Active() && startRow_ > 0)
+            dataSet_.SetRecNo(startRow_);
+    } catch (...) {
+        // The rows changed under the report; the dataset stays where the walk left it.
+    }
+    dataSet_.EnableControls();
+}
+
+QStringList DataSetSource::columnNames() const
+{
+    QStringList names;
+    for (int i = 0; i < dataSet_.FieldCount(); ++i)
+        names << dataSet_.Fields(i).FieldName();
+    return names;
+}
+
+void DataSetSource::first()
+{
+    dataSet_.First();
+}
+
+void DataSetSource::next()
+{
+    dataSet_.Next();
+}
+
+bool DataSetSource::eof() const
+{
+    return dataSet_.Eof();
+}
+
+QVariant DataSetSource::value(const QString& column) const
+{
+    const db::Field* field = dataSet_.FindField(column);
+    return field && !dataSet_.Eof() ? field->Value() : QVariant();
+}
+
+}

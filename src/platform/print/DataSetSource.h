@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/print/Report.h"
+
+namespace db {
+class DataSet;
+}
+
+namespace print {
+
+// The rows of an engine dataset (a table or query as it stands: order, range, filter) for a report.
+// While the source lives the dataset's grids do not follow the walk; afterwards the dataset is back
+// on the row it was on.
+class DataSetSource : public ReportSource {
+public:
+    explicit DataSetSource(db::DataSet& dataSet);
+    ~DataSetSource() override;
+    DataSetSource(const DataSetSource&) = delete;
+    DataSetSource& operator=(const DataSetSource&) = delete;
+
+    QStringList columnNames() const override;
+    void first() override;
+    void next() override;
+    bool eof() const override;
+    QVariant value(const QString& column) const override;
+
+private:
+    db::DataSet& dataSet_;
+    int startRow_;
+};
+
+}

@@ -1,0 +1,266 @@
+#include "sales/uClinic.h"
+#include "CustomerFixture.h"
+
+#include "common/DbGrid.h"
+#include "customers/uGoFind.h"
+#include "customers/uGoInput.h"
+#include "customers/uMessage.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+
+namespace {
+
+// The screen on two customers with details; every seam records what reached it.
+class ScreenTest : public CustomerTest {
+protected:
+    void SetUp() override
+    {
+        CustomerTest::SetUp();
+        addCustomer("00001", "김하나", {{"Handphone", "010-1234-5678"}, {"Outpay", 50000}, {"MiPay", 0},
+                                        {"BonusJanPay", 1000}});
+        addCustomer("00002", "이두리");
+        add(Dm->DbClinic, {{"Gono", "00001"}, {"GDate", "2025-01-02"}, {"Gjong", "선불"}, {"Code", "7"},
+                           {"OutPay", 0}, {"BonusPoint", 0}, {"MiPay", 0}});
+        add(Dm->DbClinic, {{"Gono", "00002"}, {"GDate", "2025-01-03"}});
+        add(Dm->DbClinic, {{"Gono", "00002"}, {"GDate", "2025-01-04"}});
+        add(Dm->DbSales, {{"Gono", "00001"}, {"GDate", "2025-01-02"}});
+        add(Dm->DbRegistry, {{"Gono", "00001"}, {"Code", 7}, {"JanCnt", 2}, {"OutPay", 30000}, {"MiPay", 0}});
+        add(Dm->DbUsedRegistry, {{"Gono", "00002"}, {"GDate", "2025-01-02"}});
+        Dm->DbGomast->SetIndexName("IGONO");
+        Dm->DbGomast->First();
+        const auto record = [this](const QString& name) { return [this, name] { reached << name; }; };
+        // The real visit screen opens modally: note it and close it.
+        visitCloser.callOnTimeout([this] {
+            if (auto* visit = qobject_cast<TFrmClinic*>(QApplication::activeModalWidget())) {
+                reached << "clinic";
+                visit->reject();
+            }
+        });
+        visitCloser.start(5);
+        CustomerSeams.OpenPrepaid = record("prepaid");
+        CustomerSeams.OpenPreInPay = record("preinpay");
+        CustomerSeams.OpenInPay = record("inpay");
+        CustomerSeams.OpenYeyak = record("yeyak");
+        CustomerSeams.CardStep = record("card");
+        CustomerSeams.EditPrepaid = [this](const QString&) { reached << "editprepaid"; };
+        screen = std::make_unique<TFrmCustomer>();
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        screen->DBGrid1->setFocus();
+    }
+
+    void TearDown() override
+    {
+        screen.reset();
+        CustomerTest::TearDown();
+    }
+
+    void key(DbGrid* grid, Qt::Key k)
+    {
+        grid->setFocus();
+        QTest::keyClick(grid, k);
+    }
+
+    std::unique_ptr<TFrmCustomer> screen;
+    QStringList reached;
+    QTimer visitCloser;
+};
+
+TEST_F(ScreenTest, KeysReachTheirActions)
+{
+    const struct {
+        Qt::Key key;
+        QStringList seams;
+    } cases[] = {
+        {Qt::Key_Return, {"clinic", "card"}}, {Qt::Key_F2, {"prepaid", "card"}}, {Qt::Key_F3, {"preinpay", "card"}},
+        {Qt::Key_F4, {"yeyak"}}, {Qt::Key_F5, {"inpay", "card"}}, {Qt::Key_F6, {}},
+    };
+    for (const auto& c : cases) {
+        reached.clear();
+        key(screen->DBGrid3, c.key);
+        EXPECT_EQ(reached, c.seams) << c.key;
+    }
+    // Rows appended for a form that leaves them open are dropped.
+    EXPECT_EQ(rowsOf("Sales", "00001"), 1);
+    EXPECT_EQ(rowsOf("Registry", "00001"), 1);
+
+    dialogs.type(QString());  // Insert asks for the name; cancelled
+    key(screen->DBGrid1, Qt::Key_Insert);
+    EXPECT_EQ(Dm->DbGomast->RecordCount(), 2);
+
+    onModal<TFrmGoFind>([](TFrmGoFind* f) { f->reject(); });
+    key(screen->DBGrid1, Qt::Key_Space);
+    bool edited = false;
+    onModal<TFrmGoInput>([&](TFrmGoInput* f) {
+        edited = f->box("Name")->text() == "김하나";
+        f->reject();
+    });
+    key(screen->DBGrid1, Qt::Key_F1);
+    EXPECT_TRUE(edited);
+    reached.clear();
+    key(screen->DBGrid2, Qt::Key_F1);
+    EXPECT_EQ(reached, QStringList{"editprepaid"});
+    EXPECT_EQ(Dm->DbRegistry->State(), db::DataSetState::Browse);
+
+    screen->btnClinic->click();
+    EXPECT_TRUE(reached.contains("clinic"));
+    key(screen->DBGrid1, Qt::Key_Escape);
+    EXPECT_FALSE(screen->isVisible());
+}
+
+TEST_F(ScreenTest, MovingBetweenCustomersMovesTheFourDetailGrids)
+{
+    const auto rows = [this] {
+        return QList<int>{screen->DBGrid2->model()->rowCount(), screen->DBGrid3->model()->rowCount(),
+                          screen->DBGrid4->model()->rowCount(), screen->DBGrid5->model()->rowCount()};
+    };
+    EXPECT_EQ(rows(), (QList<int>{1, 1, 1, 0}));
+    screen->DBGrid1->setCurrentIndex(screen->DBGrid1->model()->index(0, 1));
+    QTest::keyClick(screen->DBGrid1, Qt::Key_Down);
+    EXPECT_EQ(Dm->DbGomast->FieldByName("Gono").AsString(), "00002");
+    EXPECT_EQ(rows(), (QList<int>{0, 2, 0, 1}));
+    EXPECT_EQ(screen->LbCount->text(), "2");
+}
+
+TEST_F(ScreenTest, DeleteOnTheCustomerGridTakesTheCustomerWithItsRows)
+{
+    dialogs.answer(Dialogs::Answer::No);
+    key(screen->DBGrid1, Qt::Key_Delete);
+    EXPECT_EQ(Dm->DbGomast->RecordCount(), 2);
+    dialogs.answer(Dialogs::Answer::Yes);
+    key(screen->DBGrid1, Qt::Key_Delete);
+    EXPECT_EQ(dialogs.last(), "고객의 모든정보가 삭제됩니다.\r\r삭제할 까요?");
+    EXPECT_EQ(Dm->DbGomast->RecordCount(), 1);
+    for (const char* t : {"Clinic", "Sales", "Registry", "UsedRegistry"})
+        EXPECT_EQ(rowsOf(t, "00001"), 0) << t;
+    EXPECT_EQ(rowsOf("Clinic", "00002"), 2);
+    EXPECT_EQ(rowsOf("UsedRegistry", "00002"), 1);
+}
+
+TEST_F(ScreenTest, ARestrictedUserCannotDelete)
+{
+    CurrentUserLevel = "기능제한";
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(screen.get(), &activate);
+    EXPECT_FALSE(screen->btnDelete->isEnabled());
+    key(screen->DBGrid1, Qt::Key_Delete);
+    screen->btnDeleteClick();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(Dm->DbGomast->RecordCount(), 2);
+}
+
+TEST_F(ScreenTest, DeletingAPackageUseLineGivesTheUseBack)
+{
+    dialogs.answer(Dialogs::Answer::Yes);
+    key(screen->DBGrid3, Qt::Key_Delete);
+    EXPECT_EQ(rowsOf("Clinic", "00001"), 0);
+    Dm->DbRegistry->First();
+    EXPECT_EQ(Dm->DbRegistry->FieldByName("JanCnt").AsInteger(), 3);
+
+    dialogs.answer(Dialogs::Answer::Yes);
+    key(screen->DBGrid2, Qt::Key_Delete);
+    EXPECT_EQ(rowsOf("Registry", "00001"), 0);
+    EXPECT_EQ(Dm->DbGomast->FieldByName("Outpay").AsFloat(), 20000);
+}
+
+TEST_F(ScreenTest, AfterAVisitUsedUpPackagesMove)
+{
+    Dm->DbRegistry->First();
+    Dm->DbRegistry->Edit();
+    Dm->DbRegistry->FieldByName("JanCnt").SetAsInteger(0);
+    Dm->DbRegistry->Post();
+    screen->btnClinicClick();
+    EXPECT_EQ(rowsOf("Registry", "00001"), 0);
+    EXPECT_EQ(rowsOf("UsedRegistry", "00001"), 1);
+    Dm->DbUsedRegistry->First();
+    EXPECT_EQ(Dm->DbUsedRegistry->FieldByName("GDate").AsString(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(Dm->DbUsedRegistry->FieldByName("Code").AsInteger(), 7);
+}
+
+TEST_F(ScreenTest, WedgeReaderLooksTheCardNumberUp)
+{
+    Dm->DbSetup->First();
+    Dm->DbSetup->Edit();
+    Dm->DbSetup->FieldByName("Reader").SetAsString("KBWEDGE");
+    Dm->DbSetup->Post();
+    Dm->DbGomast->Last();
+    screen->DBGrid1->setFocus();
+    QTest::keyClicks(screen->DBGrid1, "00001");
+    QTest::keyClick(screen->DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(Dm->DbGomast->FieldByName("Gono").AsString(), "00001");
+    EXPECT_TRUE(reached.contains("clinic"));
+    EXPECT_EQ(CardReadBuffer, "");
+
+    dialogs.answer(Dialogs::Answer::No);
+    QTest::keyClicks(screen->DBGrid1, "77777");
+    QTest::keyClick(screen->DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(dialogs.last(), "등록되어 있지  않은 고객입니다.\r\r신규로 등록할 까요?..");
+}
+
+TEST_F(ScreenTest, PhotoIsSavedAsJpegUnderTheCustomerNumber)
+{
+    const QString bmp = folder.programPath() + "/face.bmp";
+    QImage(8, 8, QImage::Format_RGB32).save(bmp, "BMP");
+    CustomerSeams.ChoosePhotoFile = [bmp] { return bmp; };
+    screen->btnPicClick();
+    EXPECT_EQ(QImageReader(ImagesPath + "00001.jpg").format(), "jpeg");
+    EXPECT_EQ(Dm->DbGomast->FieldByName("Imgpath").AsString(), "00001.jpg");
+    EXPECT_FALSE(screen->Image->pixmap().isNull());
+
+    dialogs.answer(Dialogs::Answer::Yes);
+    screen->btnPicDeleteClick();
+    EXPECT_FALSE(QFile::exists(ImagesPath + "00001.jpg"));
+    EXPECT_EQ(Dm->DbGomast->FieldByName("Imgpath").AsString(), "");
+
+    const QString text = folder.programPath() + "/note.txt";
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("hello");
+    f.close();
+    CustomerSeams.ChoosePhotoFile = [text] { return text; };
+    screen->btnPicClick();
+    EXPECT_EQ(dialogs.last(), "파일을 형식이 BMP 또는 JPG 형식만 지원됩니다.");
+}
+
+TEST_F(ScreenTest, TraceBoxAndReservationAlert)
+{
+    QTest::mouseClick(screen->Label3, Qt::LeftButton);
+    EXPECT_TRUE(screen->Memo->isVisible());
+    screen->btnClinicClick();
+    EXPECT_TRUE(screen->Memo->toPlainText().contains("Inpay : False\nReadFlag : False"));
+    QTest::mouseClick(screen->Label5, Qt::LeftButton);
+    EXPECT_FALSE(screen->Memo->isVisible());
+
+    const QDateTime now = QDateTime::currentDateTime();
+    if (now.time() > QTime(23, 0))
+        GTEST_SKIP() << "the alert's window crosses midnight";
+    add(Dm->DbYeyak, {{"YDate", now.date().toString("yyyy-MM-dd")}, {"YTime", now.addSecs(600).toString("HH:mm")}});
+    screen->CheckReservationAlert();
+    EXPECT_TRUE(screen->btnYeyak->styleSheet().contains("red"));
+    EXPECT_EQ(screen->Timer1->interval(), 60000);
+}
+
+TEST_F(ScreenTest, LayoutIsStoredAndANarrowPanelIsWidened)
+{
+    IniFile(ProgramFile("Velona.ini")).WriteInteger("WWIDTH", "0", 300);
+    screen->LoadGridLayout();
+    EXPECT_EQ(screen->Splitter->sizes().value(1), 496);
+    screen->reject();
+    EXPECT_EQ(IniFile(ProgramFile("Velona.ini")).ReadInteger("WWIDTH", "0", 0), 496);
+    EXPECT_TRUE(IniFile(ProgramFile("Velona.ini")).SectionExists("DBGRID1"));
+}
+
+}
