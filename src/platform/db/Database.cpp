@@ -101,7 +101,7 @@ void Database::Open(const QString& folder)
     const QString path = QDir(folder).filePath(FileName());
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(QDir::toNativeSeparators(path).toUtf8().constData(), &h,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(h);
