@@ -457,8 +457,14 @@ Row Table::readRow(Statement& st, int first) const
     return row;
 }
 
-void Table::loadPage(int pos)
+void Table::loadPage(int pos, bool walking)
 {
+    pageStamp_ = sqlite3_total_changes64(GetDatabase().Handle());
+    if (!walking) {
+        page_ = {readOne(keys_[size_t(pos)])};
+        pageStart_ = pos;
+        return;
+    }
     const int start = pos / PageRows * PageRows;
     const int n = std::min<int>(PageRows, int(keys_.size()) - start);
     QStringList marks;
@@ -478,16 +484,26 @@ void Table::loadPage(int pos)
         page[size_t(slot.value(st.columnInt64(0)))] = readRow(st, 1);
     page_ = std::move(page);
     pageStart_ = start;
-    pageStamp_ = sqlite3_total_changes64(GetDatabase().Handle());
+}
+
+Row Table::readOne(qint64 rowid)
+{
+    Statement& st = prepared(QString("SELECT %1 FROM %2 WHERE rowid = ?1").arg(columnList_, QuoteName(tableName_)));
+    const Finished done{st};
+    st.bind(1, rowid);
+    return st.step() ? readRow(st, 0) : Row();
 }
 
 Row Table::fetchRow(int pos)
 {
     if (pos < 0 || pos >= rowCount())
         return Row(int(columns_.size()));
+    // A walk reads ahead; a jump (a search, a master's move) reads only the row it lands on.
+    const bool walking = std::abs(pos - lastFetch_) == 1;
+    lastFetch_ = pos;
     if (pageStart_ < 0 || pos < pageStart_ || pos >= pageStart_ + int(page_.size())
         || pageStamp_ != sqlite3_total_changes64(GetDatabase().Handle()))
-        loadPage(pos);
+        loadPage(pos, walking);
     const Row row = page_[size_t(pos - pageStart_)];
     if (!row.isEmpty())
         return row;
@@ -498,15 +514,9 @@ Row Table::fetchRow(int pos)
 
 Row Table::rereadRow(int pos)
 {
-    if (pos < 0 || pos >= rowCount())
-        return Row(int(columns_.size()));
-    Statement& st = prepared(QString("SELECT %1 FROM %2 WHERE rowid = ?1").arg(columnList_, QuoteName(tableName_)));
-    const Finished done{st};
-    st.bind(1, keys_[size_t(pos)]);
-    if (st.step())
-        return readRow(st, 0);
-    Invalidate();
-    return Row(int(columns_.size()));
+    pageStart_ = -1;
+    lastFetch_ = pos;
+    return fetchRow(pos);
 }
 
 void Table::syncCursor()

@@ -96,7 +96,9 @@ private:
     QVariantList orderKey(qint64 rowid);
     bool before(const QVariantList& a, qint64 rowA, const QVariantList& b, qint64 rowB) const;
     Row readRow(Statement& st, int first) const;
-    void loadPage(int pos);
+    void loadPage(int pos, bool walking);
+    // Empty when the row is gone.
+    Row readOne(qint64 rowid);
     void keysChanged();
     void loadKeys();
     void reloadKeepingRow();
@@ -126,6 +128,7 @@ private:
     int pageStart_ = -1;
     qint64 pageStamp_ = -1;
     std::vector<Row> page_;
+    int lastFetch_ = -1;
     // Row number to position, built when first needed after the order changes.
     QHash<qint64, int> positions_;
     bool stale_ = false;
