@@ -322,7 +322,7 @@ void DataSet::Edit()
     if (rowCount() == 0)
         return startInsert();
     // The row as it stands now, not as it was read when the cursor came to it.
-    loadCurrent();
+    current_ = pos_ >= 0 ? rereadRow(pos_) : Row(FieldCount());
     edit_ = current_;
     changed_ = QList<bool>(FieldCount(), false);
     modified_ = false;

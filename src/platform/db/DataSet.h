@@ -102,6 +102,8 @@ protected:
     virtual void closeCursor() = 0;
     virtual int rowCount() const = 0;
     virtual Row fetchRow(int pos) = 0;
+    // The row as it stands in the source now, past any cache.
+    virtual Row rereadRow(int pos) { return fetchRow(pos); }
     // Re-reads a row source that others changed, keeping the position where it can.
     virtual void syncCursor() {}
     virtual void refreshCursor() {}

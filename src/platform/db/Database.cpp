@@ -101,7 +101,7 @@ void Database::Open(const QString& folder)
     const QString path = QDir(folder).filePath(FileName());
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(QDir::toNativeSeparators(path).toUtf8().constData(), &h,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(h);
@@ -153,12 +153,19 @@ sqlite3* Database::Handle() const
 int Database::Exec(const QString& sql, const QVariantList& values, const Table* origin)
 {
     Statement st(Handle(), sql);
+    return Exec(st, values, origin);
+}
+
+int Database::Exec(Statement& st, const QVariantList& values, const Table* origin)
+{
+    st.reset();
     for (int i = 0; i < values.size(); ++i)
         st.bind(i + 1, values[i]);
     // sqlite3_changes() would keep an older count through a statement that changes no rows.
-    const sqlite3_int64 before = sqlite3_total_changes64(handle_);
+    const sqlite3_int64 before = sqlite3_total_changes64(Handle());
     while (st.step()) {
     }
+    st.reset();
     NotifyChanges(origin);
     return int(sqlite3_total_changes64(handle_) - before);
 }

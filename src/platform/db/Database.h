@@ -10,6 +10,7 @@ struct sqlite3;
 
 namespace db {
 
+class Statement;
 class Table;
 
 // A column as the layer reads it back from the file: the declared type names the field type.
@@ -53,6 +54,8 @@ public:
     // Runs one statement with positional values; gives the number of rows it changed. Open tables on
     // the tables it wrote, but `origin`, re-read before their next use.
     int Exec(const QString& sql, const QVariantList& values = {}, const Table* origin = nullptr);
+    // The same with a statement prepared once and run many times.
+    int Exec(Statement& st, const QVariantList& values = {}, const Table* origin = nullptr);
 
     // Table names match without regard to case.
     bool TableExists(const QString& name) const;

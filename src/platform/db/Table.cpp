@@ -30,6 +30,71 @@ QString stripExtension(const QString& name)
     return name.endsWith(".db", Qt::CaseInsensitive) ? name.left(name.size() - 3) : name;
 }
 
+constexpr int PageRows = 64;
+
+// Ends a cached statement's run, so that it holds no read lock on the file.
+struct Finished {
+    Statement& st;
+    ~Finished() { st.reset(); }
+};
+
+// SQLite's storage classes in their sort order: NULL, numbers, text, blobs.
+int storageClass(const QVariant& v)
+{
+    if (isNull(v))
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+        return 1;
+    case QMetaType::QByteArray:
+        return 3;
+    default:
+        return 2;
+    }
+}
+
+int compareBytes(const QByteArray& a, const QByteArray& b, bool nocase)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        unsigned char x = uchar(a[i]), y = uchar(b[i]);
+        // NOCASE folds ASCII letters only.
+        if (nocase) {
+            x = (x >= 'A' && x <= 'Z') ? x + 32 : x;
+            y = (y >= 'A' && y <= 'Z') ? y + 32 : y;
+        }
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// The order SQLite gives two column values under BINARY or NOCASE.
+int compareValues(const QVariant& a, const QVariant& b, bool nocase)
+{
+    const int ca = storageClass(a), cb = storageClass(b);
+    if (ca != cb)
+        return ca < cb ? -1 : 1;
+    switch (ca) {
+    case 1:
+        if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double) {
+            const qint64 x = a.toLongLong(), y = b.toLongLong();
+            return x == y ? 0 : (x < y ? -1 : 1);
+        } else {
+            const double x = a.toDouble(), y = b.toDouble();
+            return x == y ? 0 : (x < y ? -1 : 1);
+        }
+    case 2:
+        return compareBytes(a.toString().toUtf8(), b.toString().toUtf8(), nocase);
+    case 3:
+        return compareBytes(a.toByteArray(), b.toByteArray(), false);
+    default:
+        return 0;
+    }
+}
+
 }
 
 void Table::Sql::add(const QString& condition, const QVariantList& vals)
@@ -71,8 +136,7 @@ QList<ColumnInfo> Table::openCursor()
     QStringList cols;
     for (const ColumnInfo& c : columns_)
         cols << QuoteName(c.name);
-    fetch_ = std::make_unique<Statement>(db.Handle(), QString("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                                          .arg(cols.join(", "), QuoteName(tableName_)));
+    columnList_ = cols.join(", ");
     loadKeys();
     db.Register(this);
     return columns_;
@@ -81,9 +145,10 @@ QList<ColumnInfo> Table::openCursor()
 void Table::closeCursor()
 {
     GetDatabase().Unregister(this);
-    fetch_.reset();
+    statements_.clear();
     keys_.clear();
     keys_.shrink_to_fit();
+    keysChanged();
     stale_ = false;
 }
 
@@ -285,32 +350,87 @@ Table::Sql Table::filter() const
     return s;
 }
 
-qint64 Table::firstMatch(const Sql& where) const
+Statement& Table::prepared(const QString& sql)
 {
-    Statement st(GetDatabase().Handle(), QString("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-                                             .arg(QuoteName(tableName_), where.text.isEmpty() ? "1" : where.text, orderBy()));
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        // Searches build their text from the key's shape: keep the set small.
+        if (statements_.size() >= 64)
+            statements_.clear();
+        it = statements_.insert(sql, std::make_shared<Statement>(GetDatabase().Handle(), sql));
+    }
+    Statement& st = **it;
+    st.reset();
+    return st;
+}
+
+qint64 Table::firstMatch(const Sql& where)
+{
+    Statement& st = prepared(QString("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                                 .arg(QuoteName(tableName_), where.text.isEmpty() ? "1" : where.text, orderBy()));
+    const Finished done{st};
     bindAll(st, where.values);
     return st.step() ? st.columnInt64(0) : -1;
+}
+
+QVariantList Table::orderKey(qint64 rowid)
+{
+    QStringList cols;
+    for (const Part& p : order_)
+        cols << QuoteName(columns_[p.column].name);
+    QVariantList key;
+    if (cols.isEmpty())
+        return key;
+    Statement& st = prepared(QString("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(", "), QuoteName(tableName_)));
+    const Finished done{st};
+    st.bind(1, rowid);
+    const bool found = st.step();
+    for (int i = 0; i < order_.size(); ++i)
+        key << (found ? st.column(i) : QVariant());
+    return key;
+}
+
+bool Table::before(const QVariantList& a, qint64 rowA, const QVariantList& b, qint64 rowB) const
+{
+    for (int i = 0; i < order_.size() && i < a.size() && i < b.size(); ++i) {
+        const int c = compareValues(a[i], b[i], order_[i].nocase);
+        if (c != 0)
+            return order_[i].desc ? c > 0 : c < 0;
+    }
+    return rowA < rowB;
+}
+
+void Table::keysChanged()
+{
+    page_.clear();
+    pageStart_ = -1;
+    positions_.clear();
 }
 
 void Table::loadKeys()
 {
     const Sql where = filter();
-    Statement st(GetDatabase().Handle(), QString("SELECT rowid FROM %1%2 ORDER BY %3")
-                                             .arg(QuoteName(tableName_),
-                                                  where.text.isEmpty() ? QString() : " WHERE " + where.text, orderBy()));
-    bindAll(st, where.values);
     std::vector<qint64> keys;
+    Statement& st = prepared(QString("SELECT rowid FROM %1%2 ORDER BY %3")
+                                 .arg(QuoteName(tableName_), where.text.isEmpty() ? QString() : " WHERE " + where.text, orderBy()));
+    const Finished done{st};
+    bindAll(st, where.values);
+    keys.reserve(keys_.size());
     while (st.step())
         keys.push_back(st.columnInt64(0));
     keys_ = std::move(keys);
+    keysChanged();
     stale_ = false;
 }
 
-int Table::positionOf(qint64 rowid) const
+int Table::positionOf(qint64 rowid)
 {
-    const auto it = std::find(keys_.begin(), keys_.end(), rowid);
-    return it == keys_.end() ? -1 : int(it - keys_.begin());
+    if (positions_.isEmpty()) {
+        positions_.reserve(qsizetype(keys_.size()));
+        for (size_t i = 0; i < keys_.size(); ++i)
+            positions_.insert(keys_[i], int(i));
+    }
+    return positions_.value(rowid, -1);
 }
 
 void Table::reloadKeepingRow()
@@ -328,24 +448,75 @@ void Table::reorder()
     rowsChanged();
 }
 
-Row Table::fetchRow(int pos)
+Row Table::readRow(Statement& st, int first) const
 {
     Row row;
+    row.reserve(columns_.size());
+    for (int i = 0; i < columns_.size(); ++i)
+        row << st.column(first + i);
+    return row;
+}
+
+void Table::loadPage(int pos, bool walking)
+{
+    pageStamp_ = sqlite3_total_changes64(GetDatabase().Handle());
+    if (!walking) {
+        page_ = {readOne(keys_[size_t(pos)])};
+        pageStart_ = pos;
+        return;
+    }
+    const int start = pos / PageRows * PageRows;
+    const int n = std::min<int>(PageRows, int(keys_.size()) - start);
+    QStringList marks;
+    for (int i = 1; i <= PageRows; ++i)
+        marks << QString("?%1").arg(i);
+    Statement& st = prepared(QString("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                                 .arg(columnList_, QuoteName(tableName_), marks.join(", ")));
+    const Finished done{st};
+    QHash<qint64, int> slot;
+    for (int i = 0; i < n; ++i) {
+        st.bind(i + 1, keys_[size_t(start + i)]);
+        slot.insert(keys_[size_t(start + i)], i);
+    }
+    std::vector<Row> page;
+    page.resize(size_t(n));
+    while (st.step())
+        page[size_t(slot.value(st.columnInt64(0)))] = readRow(st, 1);
+    page_ = std::move(page);
+    pageStart_ = start;
+}
+
+Row Table::readOne(qint64 rowid)
+{
+    Statement& st = prepared(QString("SELECT %1 FROM %2 WHERE rowid = ?1").arg(columnList_, QuoteName(tableName_)));
+    const Finished done{st};
+    st.bind(1, rowid);
+    return st.step() ? readRow(st, 0) : Row();
+}
+
+Row Table::fetchRow(int pos)
+{
     if (pos < 0 || pos >= rowCount())
         return Row(int(columns_.size()));
-    fetch_->reset();
-    fetch_->bind(1, keys_[size_t(pos)]);
-    if (fetch_->step()) {
-        row.reserve(columns_.size());
-        for (int i = 0; i < columns_.size(); ++i)
-            row << fetch_->column(i);
-    } else {
-        // Deleted behind the cursor's back: an empty row until the next re-read.
-        row = Row(int(columns_.size()));
-        Invalidate();
-    }
-    fetch_->reset();
-    return row;
+    // A walk reads ahead; a jump (a search, a master's move) reads only the row it lands on.
+    const bool walking = std::abs(pos - lastFetch_) == 1;
+    lastFetch_ = pos;
+    if (pageStart_ < 0 || pos < pageStart_ || pos >= pageStart_ + int(page_.size())
+        || pageStamp_ != sqlite3_total_changes64(GetDatabase().Handle()))
+        loadPage(pos, walking);
+    const Row row = page_[size_t(pos - pageStart_)];
+    if (!row.isEmpty())
+        return row;
+    // Deleted behind the cursor's back: an empty row until the next re-read.
+    Invalidate();
+    return Row(int(columns_.size()));
+}
+
+Row Table::rereadRow(int pos)
+{
+    pageStart_ = -1;
+    lastFetch_ = pos;
+    return fetchRow(pos);
 }
 
 void Table::syncCursor()
@@ -364,6 +535,8 @@ void Table::refreshCursor()
 void Table::Invalidate()
 {
     stale_ = true;
+    // A rollback undoes rows without counting as a change.
+    pageStart_ = -1;
     if (refreshQueued_)
         return;
     refreshQueued_ = true;
@@ -408,7 +581,8 @@ int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool
                     continue;
                 QVariant v = values[i];
                 if (columns_[i].type == FieldType::AutoInc) {
-                    Statement next(db.Handle(), QString("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(QuoteName(columns_[i].name), table));
+                    Statement& next = prepared(QString("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(QuoteName(columns_[i].name), table));
+                    const Finished done{next};
                     next.step();
                     v = next.columnInt64(0);
                 }
@@ -417,9 +591,9 @@ int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool
                 vals << v;
             }
             if (cols.isEmpty())
-                db.Exec(QString("INSERT INTO %1 DEFAULT VALUES").arg(table), {}, this);
+                db.Exec(prepared(QString("INSERT INTO %1 DEFAULT VALUES").arg(table)), {}, this);
             else
-                db.Exec(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(", "), marks.join(", ")), vals, this);
+                db.Exec(prepared(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(", "), marks.join(", "))), vals, this);
             rowid = sqlite3_last_insert_rowid(db.Handle());
         } else {
             rowid = keys_[size_t(pos)];
@@ -435,7 +609,7 @@ int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool
             if (sets.isEmpty())
                 return pos;
             vals << rowid;
-            if (db.Exec(QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(", ")), vals, this) == 0)
+            if (db.Exec(prepared(QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(", "))), vals, this) == 0)
                 throw DbError("수정하려는 자료가 이미 삭제되었습니다.");
         }
     } catch (const DbError& e) {
@@ -453,41 +627,26 @@ int Table::placeRow(qint64 rowid, int oldPos, bool moved)
         return oldPos;
     if (oldPos >= 0)
         keys_.erase(keys_.begin() + oldPos);
+    keysChanged();
     Sql member = filter();
     member.add("rowid = ?", {rowid});
     if (firstMatch(member) < 0)
         return -1;
-    // The row's place in the order: the number of rows before it.
-    fetch_->reset();
-    fetch_->bind(1, rowid);
-    QVariantList key;
-    if (fetch_->step())
-        for (const Part& p : order_)
-            key << fetch_->column(p.column);
-    fetch_->reset();
-    key << rowid;
-    QList<Part> parts = order_;
-    parts << Part{-1, false, false};
-    const Sql where = filter();
-    qint64 pos = 0;
-    for (const Sql& b : branches(parts, key, Rel::Before)) {
-        Sql before = where;
-        before.add(b.text, b.values);
-        Statement count(GetDatabase().Handle(), QString("SELECT COUNT(*) FROM %1 WHERE %2").arg(QuoteName(tableName_), before.text));
-        bindAll(count, before.values);
-        count.step();
-        pos += count.columnInt64(0);
-    }
-    pos = std::min<qint64>(pos, qint64(keys_.size()));
-    keys_.insert(keys_.begin() + pos, rowid);
+    // The rows stand in order: the new place is found by halving, reading a key at each step.
+    const QVariantList key = orderKey(rowid);
+    const auto it = std::lower_bound(keys_.begin(), keys_.end(), rowid,
+                                     [&](qint64 probe, qint64) { return before(orderKey(probe), probe, key, rowid); });
+    const auto pos = it - keys_.begin();
+    keys_.insert(it, rowid);
     return int(pos);
 }
 
 void Table::removeRow(int pos)
 {
     Database& db = GetDatabase();
-    db.Exec(QString("DELETE FROM %1 WHERE rowid = ?").arg(QuoteName(tableName_)), {keys_[size_t(pos)]}, this);
+    db.Exec(prepared(QString("DELETE FROM %1 WHERE rowid = ?").arg(QuoteName(tableName_))), {keys_[size_t(pos)]}, this);
     keys_.erase(keys_.begin() + pos);
+    keysChanged();
 }
 
 int Table::locateRow(const QList<int>& columns, const QVariantList& values, LocateOptions options)
@@ -671,6 +830,7 @@ void Table::EmptyTable()
     db.Exec("DELETE FROM " + QuoteName(tableName_), {}, this);
     if (Active()) {
         keys_.clear();
+        keysChanged();
         resetToFirst();
         rowsChanged();
     }

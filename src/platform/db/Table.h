@@ -59,6 +59,7 @@ protected:
     void closeCursor() override;
     int rowCount() const override { return int(keys_.size()); }
     Row fetchRow(int pos) override;
+    Row rereadRow(int pos) override;
     void syncCursor() override;
     void refreshCursor() override;
     void initNewRow(Row& row, QList<bool>& changed) override;
@@ -89,11 +90,20 @@ private:
     Sql filter() const;
     QVariant coerce(int column, const QVariant& v) const;
     QVariantList coerceKeys(const QVariantList& keys) const;
-    qint64 firstMatch(const Sql& where) const;
+    qint64 firstMatch(const Sql& where);
+    // A statement prepared once for the open cursor, reset and ready to bind.
+    Statement& prepared(const QString& sql);
+    QVariantList orderKey(qint64 rowid);
+    bool before(const QVariantList& a, qint64 rowA, const QVariantList& b, qint64 rowB) const;
+    Row readRow(Statement& st, int first) const;
+    void loadPage(int pos, bool walking);
+    // Empty when the row is gone.
+    Row readOne(qint64 rowid);
+    void keysChanged();
     void loadKeys();
     void reloadKeepingRow();
     void reorder();
-    int positionOf(qint64 rowid) const;
+    int positionOf(qint64 rowid);
     int placeRow(qint64 rowid, int oldPos, bool moved);
     void masterChanged();
     void connectMaster();
@@ -112,7 +122,15 @@ private:
     QList<IndexInfo> indexes_;
     QList<Part> order_;
     std::vector<qint64> keys_;
-    std::unique_ptr<Statement> fetch_;
+    QString columnList_;
+    QHash<QString, std::shared_ptr<Statement>> statements_;
+    // Rows of the current order read together, valid while the connection writes nothing.
+    int pageStart_ = -1;
+    qint64 pageStamp_ = -1;
+    std::vector<Row> page_;
+    int lastFetch_ = -1;
+    // Row number to position, built when first needed after the order changes.
+    QHash<qint64, int> positions_;
     bool stale_ = false;
     bool refreshQueued_ = false;
 };

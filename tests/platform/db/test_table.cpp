@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include <sqlite3.h>
+
 using db::DataSetState;
 using db::DbError;
 using db::Table;
@@ -440,4 +442,52 @@ TEST_F(TableTest, MissingTableAndUnknownFieldAreDbErrors)
     g.Open();
     EXPECT_THROW(g.FieldByName("Nope"), DbError);
     EXPECT_EQ(g.FindField("Nope"), nullptr);
+}
+
+// Rows are read in pages and posted rows placed without asking the file for counts: both must agree
+// with the order SQLite gives, across page boundaries and for mixed case, NULLs, numbers and Hangul.
+TEST_F(TableTest, ManyPostedRowsKeepTheFileOrderAcrossPages)
+{
+    using db::FieldType;
+    db.CreateTable({"Mixed", {{"No", FieldType::AutoInc}, {"K", FieldType::String, 10}, {"N", FieldType::Float}},
+                    {"No"}, {{"IKN", {"K", "N"}, {"N"}}}});
+    const QStringList keys = {"a", "B", "가", "A", "", "b", "10", "9", "나", "ab"};
+    Table t(db, "Mixed");
+    t.SetIndexName("IKN");
+    t.Open();
+    auto fileOrder = [&] {
+        QStringList out;
+        db::Statement st(db.Handle(), "SELECT No FROM Mixed ORDER BY K COLLATE NOCASE, N COLLATE NOCASE DESC, rowid");
+        while (st.step())
+            out << st.column(0).toString();
+        return out;
+    };
+    for (int i = 0; i < 150; ++i) {
+        t.Append();
+        t.FieldByName("K").SetAsString(keys[(i * 7) % keys.size()]);
+        if (i % 5 != 0)
+            t.FieldByName("N").SetAsFloat((i * 13) % 11 + (i % 3 == 0 ? 0.5 : 0));
+        t.Post();
+        ASSERT_EQ(fileOrder().value(t.RecNo() - 1), t.FieldByName("No").AsString()) << "row " << i;
+    }
+    t.First();
+    t.MoveBy(70);
+    t.Edit();
+    t.FieldByName("K").SetAsString("0");
+    t.Post();
+    const QStringList expected = fileOrder();
+    EXPECT_EQ(expected.value(t.RecNo() - 1), t.FieldByName("No").AsString());
+    EXPECT_EQ(column(t, "No"), expected);
+    QStringList back;
+    for (t.Last(); !t.Bof(); t.Prior())
+        back.prepend(t.FieldByName("No").AsString());
+    EXPECT_EQ(back, expected);
+
+    // A write that passes the layer by is seen on the next move, even within the rows already read.
+    t.SetRecNo(3);
+    ASSERT_EQ(sqlite3_exec(db.Handle(), qPrintable("UPDATE Mixed SET N = 99 WHERE No = " + expected[3]), nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    t.Next();
+    EXPECT_EQ(t.FieldByName("N").AsFloat(), 99.0);
 }
