@@ -4,6 +4,7 @@
 #include "data/uDm.h"
 #include "platform/SystemClock.h"
 #include "shell/ShellSeams.h"
+#include "shell/uAutoBackup.h"
 #include "shell/uMain.h"
 
 namespace {
@@ -39,10 +40,12 @@ void AutoBackupOnExit(TFrmMain& mainForm)
     if (!AutoBackupDue(loggedIn, today, setup->FieldByName("BackupDate").AsString(),
                        setup->FieldByName("BackupChk").AsInteger()))
         return;
-    // The date is stored before the archive is written: a failed backup still counts as done.
+    TFrmAutoBackup form(&mainForm);
+    form.exec();
+    // Only a written archive counts as the last backup, so a failed one is tried again next time.
+    if (!form.Succeeded())
+        return;
     setup->Edit();
     setup->FieldByName("BackupDate").SetAsString(today.toString(DateFormat));
     setup->Post();
-    if (seams.ShowAutoBackup)
-        seams.ShowAutoBackup(&mainForm);
 }

@@ -3,11 +3,10 @@
 
 #include <functional>
 
-class QWidget;
 class TFrmMain;
 
 // The steps of start-up and of the main form that belong to screens built elsewhere (the data module,
-// the login, the rights, the banners, the automatic update, the backup form, the menus). Each is
+// the login, the rights, the banners, the automatic update, the menus). Each is
 // empty until its owner sets it; an empty step does nothing (an empty `LoggedIn` reads as false).
 struct ShellSeams {
     // Shows the login form modally; it clears `LoggedIn` and sets it on a successful login.
@@ -20,8 +19,6 @@ struct ShellSeams {
     std::function<void(TFrmMain& main)> StartAutoUpdate;
     // Fills the main form's menu bar.
     std::function<void(TFrmMain& main)> BuildMenus;
-    // Shows the automatic backup form modally, owned by the main form; it zips the data folder.
-    std::function<void(QWidget* owner)> ShowAutoBackup;
 };
 
 ShellSeams& Seams();

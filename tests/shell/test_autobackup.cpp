@@ -5,11 +5,20 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "shell/ShellSeams.h"
+#include "shell/uAutoBackup.h"
 #include "shell/uMain.h"
+#include "shell/BackupPanel.h"
 #include "support/RecordingClock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempEngineConfig.h"
 #include "support/TempProgramFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +66,7 @@ protected:
     db::Table* setup = nullptr;
     bool loggedIn = true;
     QStringList shownForms;
+    QTimer closer;
 
     void SetUp() override
     {
@@ -66,15 +76,28 @@ protected:
         setup = Dm->DbSetup;
         ShellSeams& seams = Seams();
         seams.LoggedIn = [this] { return loggedIn; };
-        seams.ShowAutoBackup = [this](QWidget* owner) {
-            shownForms << owner->objectName() + " " + setup->FieldByName("BackupDate").AsString();
-        };
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [this] { closeFormWhenDone(); });
+        closer.start();
     }
     void TearDown() override
     {
         Seams() = ShellSeams{};
         Dm = nullptr;
     }
+
+    // Presses "종료" of the automatic backup form once its archive is written, noting its owner, the date
+    // stored while it showed and its status text.
+    void closeFormWhenDone()
+    {
+        auto* form = qobject_cast<TFrmAutoBackup*>(QApplication::activeModalWidget());
+        if (!form || !form->suiButton1->isEnabled())
+            return;
+        shownForms << form->parentWidget()->objectName() + " " + storedDate() + " |" +
+                          form->Panel->StatusBar1->currentMessage();
+        QTest::mouseClick(form->suiButton1, Qt::LeftButton);
+    }
+    QStringList archives() const { return QDir(program.file("Backup")).entryList(QDir::Files); }
 
     void setRow(const QString& date, int interval)
     {
@@ -93,13 +116,32 @@ protected:
     }
 };
 
-TEST_F(AutoBackupOnExitTest, DueBackupStoresTodayThenShowsTheForm)
+TEST_F(AutoBackupOnExitTest, DueBackupZipsTheDataFolderThenStoresToday)
 {
     setRow(DaysFromToday(-7), 7);
+    const int files = int(QDir(program.file("Data")).entryList(QDir::Files).size());
     TFrmMain main;
     main.close();
-    EXPECT_EQ(shownForms, QStringList{"FrmMain " + DaysFromToday(0)});
+    EXPECT_EQ(shownForms, QStringList{"FrmMain " + DaysFromToday(-7) + " | " + QString::number(files) +
+                                      " 개의 파일을 압축하였습니다."});
+    EXPECT_EQ(archives(), QStringList{"26032_180000.zip"});
     EXPECT_EQ(storedDate().toStdString(), DaysFromToday(0).toStdString());
+}
+
+TEST_F(AutoBackupOnExitTest, FailedBackupLeavesTheDateSoTheNextExitTriesAgain)
+{
+    setRow(DaysFromToday(-7), 7);
+    QFile blocker(program.file("NotAFolder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    setup->Edit();
+    setup->FieldByName("BackupPath").SetAsString(program.file("NotAFolder/Backup"));
+    setup->Post();
+    TFrmMain main;
+    AutoBackupOnExit(main);
+    ASSERT_EQ(shownForms.size(), 1);
+    EXPECT_TRUE(shownForms[0].contains("백업하지 못했습니다")) << shownForms[0].toStdString();
+    EXPECT_EQ(storedDate().toStdString(), DaysFromToday(-7).toStdString());
 }
 
 TEST_F(AutoBackupOnExitTest, NoBackupWhenNotDueOrNotLoggedIn)
@@ -111,5 +153,6 @@ TEST_F(AutoBackupOnExitTest, NoBackupWhenNotDueOrNotLoggedIn)
     loggedIn = false;
     AutoBackupOnExit(main);
     EXPECT_TRUE(shownForms.isEmpty());
+    EXPECT_TRUE(archives().isEmpty());
     EXPECT_EQ(storedDate().toStdString(), DaysFromToday(-30).toStdString());
 }
