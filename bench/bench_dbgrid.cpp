@@ -4,8 +4,8 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 #include "support/LargeShop.h"
+#include "support/PairTable.h"
 
-#include <QApplication>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -14,10 +14,13 @@
 
 namespace {
 
-constexpr int Customers = 100000;
 constexpr int PageRows = 30;
 
-LargeShop* shop = nullptr;
+LargeShop* shop()
+{
+    static LargeShop s;
+    return &s;
+}
 
 struct OpenGrid {
     db::Database database;
@@ -26,7 +29,7 @@ struct OpenGrid {
 
     OpenGrid()
     {
-        database.Open(shop->dataPath());
+        database.Open(shop()->dataPath());
         table = std::make_unique<db::Table>(database, "Gomast.DB");
         table->Open();
         grid = std::make_unique<DbGrid>();
@@ -43,7 +46,7 @@ void BM_DbGridFirstPage(benchmark::State& state)
         benchmark::DoNotOptimize(open.grid->model()->rowCount());
     }
 }
-BENCHMARK(BM_DbGridFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DbGridFirstPage)->Name("grid: open and show the first page/ours")->Unit(benchmark::kMillisecond);
 
 void BM_DbGridScrollToEnd(benchmark::State& state)
 {
@@ -55,7 +58,7 @@ void BM_DbGridScrollToEnd(benchmark::State& state)
         open.grid->grab();
     }
 }
-BENCHMARK(BM_DbGridScrollToEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DbGridScrollToEnd)->Name("grid: scroll to the end/ours")->Unit(benchmark::kMillisecond);
 
 // The rows of one page read by a plain statement, as a grid needs them.
 void readPage(db::Database& database, const char* sql)
@@ -71,32 +74,26 @@ void BM_PlainFirstPage(benchmark::State& state)
 {
     for (auto _ : state) {
         db::Database database;
-        database.Open(shop->dataPath());
+        database.Open(shop()->dataPath());
         readPage(database, "SELECT * FROM Gomast ORDER BY No LIMIT ?1");
     }
 }
-BENCHMARK(BM_PlainFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFirstPage)->Name("grid: open and show the first page/plain")->Unit(benchmark::kMillisecond);
 
 void BM_PlainScrollToEnd(benchmark::State& state)
 {
     db::Database database;
-    database.Open(shop->dataPath());
+    database.Open(shop()->dataPath());
     for (auto _ : state) {
         readPage(database, "SELECT * FROM Gomast ORDER BY No LIMIT ?1");
         readPage(database, "SELECT * FROM (SELECT * FROM Gomast ORDER BY No DESC LIMIT ?1) ORDER BY No");
     }
 }
-BENCHMARK(BM_PlainScrollToEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainScrollToEnd)->Name("grid: scroll to the end/plain")->Unit(benchmark::kMillisecond);
 
 }
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    LargeShop large(Customers);
-    shop = &large;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [] { shop(); });
 }

@@ -140,11 +140,11 @@ void MasterMovePlain(benchmark::State& state)
         for (int i = 0; i < 1000; ++i) {
             c = (c + 97) % shop().data.size().customers;
             const QString gono = LargeShop::CustomerNumber(c);
-            plainRows("SELECT * FROM Gomast WHERE Gono = ?", {gono});
-            plainRows("SELECT rowid FROM Clinic WHERE Gono = ? ORDER BY GDate DESC, GTime DESC", {gono});
-            plainRows("SELECT rowid FROM Registry WHERE Gono = ?", {gono});
-            plainRows("SELECT rowid FROM Sales WHERE Gono = ? ORDER BY GDate DESC", {gono});
-            plainRows("SELECT rowid FROM UsedRegistry WHERE Gono = ? ORDER BY GDate DESC", {gono});
+            plainRows("SELECT * FROM Gomast WHERE Gono = ? COLLATE NOCASE", {gono});
+            plainRows("SELECT rowid FROM Clinic WHERE Gono = ? COLLATE NOCASE ORDER BY GDate DESC, GTime DESC", {gono});
+            plainRows("SELECT rowid FROM Registry WHERE Gono = ? COLLATE NOCASE", {gono});
+            plainRows("SELECT rowid FROM Sales WHERE Gono = ? COLLATE NOCASE ORDER BY GDate DESC", {gono});
+            plainRows("SELECT rowid FROM UsedRegistry WHERE Gono = ? COLLATE NOCASE ORDER BY GDate DESC", {gono});
         }
     }
 }
@@ -166,7 +166,7 @@ void FindKeyPlain(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         i = (i + 7717) % shop().data.size().customers;
-        benchmark::DoNotOptimize(plainRows("SELECT rowid FROM Gomast WHERE Gono = ?", {LargeShop::CustomerNumber(i)}));
+        benchmark::DoNotOptimize(plainRows("SELECT rowid FROM Gomast WHERE Gono = ? COLLATE NOCASE", {LargeShop::CustomerNumber(i)}));
     }
 }
 BENCHMARK(FindKeyPlain)->Name("FindKey on the customer number/plain")->Unit(benchmark::kMicrosecond);
@@ -274,5 +274,5 @@ BENCHMARK(TenRowTransactionPlain)->Name("10-row transaction/plain")->Unit(benchm
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarks(argc, argv);
+    return RunBenchmarks(argc, argv, [] { shop(); });
 }

@@ -1,6 +1,8 @@
 // This year's solar dates of a large shop's lunar birthdays, as the yearly update converts them.
 #include "common/SolarLunar.h"
 
+#include "support/PairTable.h"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -24,4 +26,7 @@ static void BM_LunarBirthdaysOfAYear(benchmark::State& state)
 }
 BENCHMARK(BM_LunarBirthdaysOfAYear)->Arg(100)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv);
+}

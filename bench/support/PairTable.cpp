@@ -22,7 +22,7 @@ public:
             const auto slash = name.rfind('/');
             const std::string side = slash == std::string::npos ? "" : name.substr(slash + 1);
             const std::string measure = slash == std::string::npos ? name : name.substr(0, slash);
-            const double ms = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+            const double ms = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
             if (side == "plain")
                 rows_[measure].plain = ms;
             else
@@ -53,12 +53,14 @@ private:
 
 }
 
-int RunBenchmarks(int argc, char** argv)
+int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (prepare)
+        prepare();
     PairReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -1,5 +1,7 @@
 #include "customers/uCustomer.h"
 
+#include "platform/SystemClock.h"
+#include "sales/uClinic.h"
 #include "common/DataSource.h"
 #include "common/DbGrid.h"
 #include "common/TextHelpers.h"
@@ -12,9 +14,11 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SystemClock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "sales/uClinic.h"
 
 #include <QDate>
 #include <QFile>
@@ -631,8 +635,9 @@ void TFrmCustomer::btnClinicClick()
 {
     if (!customer().IsEmpty()) {
         GreetCustomer();
-        if (CustomerSeams.OpenClinic)
-            CustomerSeams.OpenClinic();
+        TFrmClinic visit(this);
+        visit.SetVisitDate(Clock().now().date());
+        visit.exec();
     }
     DBGrid1->setFocus();
     trace(InpayFlag == 1 ? "Inpay : True" : "Inpay : False");

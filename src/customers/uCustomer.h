@@ -21,7 +21,6 @@ class TDataSource;
 struct CustomerScreenSeams {
     std::function<void()> SetupReader;     // card device set-up when the screen is created
     std::function<void()> CloseDevices;    // ports and terminal when the screen closes
-    std::function<void()> OpenClinic;      // visit screen for the current customer, visit date today
     std::function<void()> OpenPrepaid;     // new package on the appended Registry row, date today
     std::function<void(const QString& gdate)> EditPrepaid;  // package row in edit state, "크리닉 수정"
     std::function<void()> OpenPreInPay;    // deposit on the appended Sales row

@@ -1,3 +1,4 @@
+#include "sales/uClinic.h"
 #include "CustomerFixture.h"
 
 #include "common/DbGrid.h"
@@ -41,7 +42,14 @@ protected:
         Dm->DbGomast->SetIndexName("IGONO");
         Dm->DbGomast->First();
         const auto record = [this](const QString& name) { return [this, name] { reached << name; }; };
-        CustomerSeams.OpenClinic = record("clinic");
+        // The real visit screen opens modally: note it and close it.
+        visitCloser.callOnTimeout([this] {
+            if (auto* visit = qobject_cast<TFrmClinic*>(QApplication::activeModalWidget())) {
+                reached << "clinic";
+                visit->reject();
+            }
+        });
+        visitCloser.start(5);
         CustomerSeams.OpenPrepaid = record("prepaid");
         CustomerSeams.OpenPreInPay = record("preinpay");
         CustomerSeams.OpenInPay = record("inpay");
@@ -68,6 +76,7 @@ protected:
 
     std::unique_ptr<TFrmCustomer> screen;
     QStringList reached;
+    QTimer visitCloser;
 };
 
 TEST_F(ScreenTest, KeysReachTheirActions)

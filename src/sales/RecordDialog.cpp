@@ -1,0 +1,201 @@
+#include "sales/RecordDialog.h"
+
+#include "common/TextHelpers.h"
+#include "data/uDm.h"
+#include "platform/Dialogs.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Table.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+RecordDialog::RecordDialog(db::DataSet& row, const QString& caption, QWidget* parent)
+    : QDialog(parent), row_(row)
+{
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    form_ = new QFormLayout;
+    layout->addLayout(form_);
+}
+
+QWidget* RecordDialog::Editor(const QString& fieldName) const
+{
+    for (const Binding& b : bindings_)
+        if (b.field.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return b.widget;
+    return nullptr;
+}
+
+QLineEdit* RecordDialog::AddEdit(const QString& label, const QString& field, int flags, const QString& suffix)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(field);
+    edit->setReadOnly(flags & ReadOnly);
+    if (flags & ReadOnly)
+        edit->setFocusPolicy(Qt::NoFocus);
+    edit->installEventFilter(this);
+    if (suffix.isEmpty()) {
+        form_->addRow(label, edit);
+    } else {
+        auto* row = new QHBoxLayout;
+        row->addWidget(edit);
+        row->addWidget(new QLabel(suffix, this));
+        form_->addRow(label, row);
+    }
+    bindings_ << Binding{field, edit, flags};
+    display(bindings_.last());
+    return edit;
+}
+
+QComboBox* RecordDialog::AddKindBox(const QString& label, const QString& field)
+{
+    auto* box = new QComboBox(this);
+    box->setObjectName(field);
+    box->setEditable(true);
+    box->addItems({"후불", "정액", "서비스"});
+    box->installEventFilter(this);
+    form_->addRow(label, box);
+    bindings_ << Binding{field, box, Plain};
+    display(bindings_.last());
+    return box;
+}
+
+QComboBox* RecordDialog::AddStaffBox(const QString& label, const QString& field)
+{
+    auto* box = new QComboBox(this);
+    box->setObjectName(field);
+    box->addItem(QString());
+    db::Table& staff = *Dm->DbDamdang;
+    const int name = staff.FieldByName("Name").Index();
+    for (int i = 0; i < staff.RecordCount(); ++i)
+        box->addItem(staff.ValueAt(i, name).toString());
+    box->installEventFilter(this);
+    form_->addRow(label, box);
+    bindings_ << Binding{field, box, Plain};
+    display(bindings_.last());
+    return box;
+}
+
+void RecordDialog::AddButtons()
+{
+    auto* buttons = new QDialogButtonBox(this);
+    apply_ = buttons->addButton("적용", QDialogButtonBox::AcceptRole);
+    cancel_ = buttons->addButton("취소", QDialogButtonBox::RejectRole);
+    apply_->setAutoDefault(false);
+    cancel_->setAutoDefault(false);
+    connect(apply_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    static_cast<QVBoxLayout*>(layout())->addWidget(buttons);
+}
+
+QString RecordDialog::textOf(const Binding& b) const
+{
+    if (auto* e = qobject_cast<QLineEdit*>(b.widget))
+        return e->text();
+    return static_cast<QComboBox*>(b.widget)->currentText();
+}
+
+void RecordDialog::display(const Binding& b)
+{
+    const db::Field& f = row_.FieldByName(b.field);
+    const QString text = f.IsNumeric() ? f.DisplayText() : f.AsString();
+    if (auto* e = qobject_cast<QLineEdit*>(b.widget)) {
+        e->setText(text);
+        return;
+    }
+    auto* box = static_cast<QComboBox*>(b.widget);
+    const QSignalBlocker block(box);
+    if (box->isEditable())
+        box->setEditText(text);
+    else
+        box->setCurrentIndex(std::max(0, box->findText(text)));
+}
+
+bool RecordDialog::Store()
+{
+    try {
+        for (const Binding& b : bindings_)
+            if (!(b.flags & ReadOnly)) {
+                db::Field& f = row_.FieldByName(b.field);
+                const QString text = textOf(b);
+                f.SetAsString(f.IsNumeric() ? RemoveStr(text, QString(",")) : text);
+            }
+    } catch (const db::DbError& e) {
+        Dialogs::Error(e.what());
+        return false;
+    }
+    return true;
+}
+
+void RecordDialog::SetField(const QString& field, double value)
+{
+    row_.FieldByName(field).SetAsFloat(value);
+    for (const Binding& b : bindings_)
+        if (b.field == field)
+            display(b);
+}
+
+bool RecordDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    auto it = std::find_if(bindings_.begin(), bindings_.end(), [&](const Binding& b) { return b.widget == watched; });
+    if (it != bindings_.end()) {
+        if (event->type() == QEvent::FocusIn && (it->flags & Amount)) {
+            auto* edit = static_cast<QLineEdit*>(it->widget);
+            edit->setText(RemoveStr(edit->text(), QString(",")));
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                focusNextChild();
+                return true;
+            }
+            if ((it->flags & Arrows) && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+                focusNextPrevChild(key == Qt::Key_Down);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void PostingRecordDialog::DBComboBox1Change(const QString& kind, const QString& amountField,
+                                            const QString& incentiveField)
+{
+    if (kind == "서비스") {
+        SetField(amountField, 0);
+        SetField(incentiveField, 0);
+    } else if (kind == "정액") {
+        SetField(incentiveField, 0);
+    }
+}
+
+void PostingRecordDialog::BitBtn1Click()
+{
+    if (!Store())
+        return;
+    try {
+        Row().Post();
+    } catch (const db::DbError& e) {
+        Dialogs::Error(e.what());
+        return;
+    }
+    accept();
+}
+
+void PostingRecordDialog::BitBtn2Click() { reject(); }
+
+void PostingRecordDialog::reject()
+{
+    if (Row().State() == db::DataSetState::Edit || Row().State() == db::DataSetState::Insert)
+        Row().Cancel();
+    QDialog::reject();
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include <QDialog>
+#include <QList>
+
+class QComboBox;
+class QFormLayout;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+namespace db {
+class DataSet;
+}
+
+// A small modal dialog that edits the current row of a dataset in place: each box shows one field,
+// Enter moves to the next box, the arrow keys move between the boxes that take them, and entering
+// an amount box drops its thousands separators. The caller has put the row into edit or insert.
+class RecordDialog : public QDialog {
+    Q_OBJECT
+public:
+    RecordDialog(db::DataSet& row, const QString& caption, QWidget* parent);
+
+    db::DataSet& Row() const { return row_; }
+    QPushButton* BtnApply() const { return apply_; }
+    QPushButton* BtnCancel() const { return cancel_; }
+    // The box that shows a field, or null.
+    QWidget* Editor(const QString& fieldName) const;
+
+protected:
+    enum Flag { Plain = 0, Amount = 1, Arrows = 2, ReadOnly = 4 };
+    // A suffix is a label behind the box ("%").
+    QLineEdit* AddEdit(const QString& label, const QString& field, int flags = Plain, const QString& suffix = {});
+    // A drop-down of the line kinds whose text can also be typed.
+    QComboBox* AddKindBox(const QString& label, const QString& field);
+    // The staff names of the staff table; a line keeps the name.
+    QComboBox* AddStaffBox(const QString& label, const QString& field);
+    void AddButtons();
+    // Writes every box into its field; false (with the data layer's message shown) when one is refused.
+    bool Store();
+    // Sets a field and shows it in its box.
+    void SetField(const QString& field, double value);
+
+    // "적용" and "취소"; by default they only end the dialog with OK and Cancel.
+    virtual void BitBtn1Click() { if (Store()) accept(); }
+    virtual void BitBtn2Click() { reject(); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Binding {
+        QString field;
+        QWidget* widget;
+        int flags;
+    };
+    QString textOf(const Binding& b) const;
+    void display(const Binding& b);
+
+    db::DataSet& row_;
+    QFormLayout* form_;
+    QPushButton* apply_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QList<Binding> bindings_;
+};
+
+// The treatment and product dialogs post the row on "적용" and cancel it on "취소" or the close box.
+class PostingRecordDialog : public RecordDialog {
+    Q_OBJECT
+public:
+    using RecordDialog::RecordDialog;
+
+protected:
+    // The kind rule: "서비스" clears amount and incentive, "정액" clears the incentive.
+    void DBComboBox1Change(const QString& kind, const QString& amountField, const QString& incentiveField);
+    void BitBtn1Click() override;
+    void BitBtn2Click() override;
+    void reject() override;
+};

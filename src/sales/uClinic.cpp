@@ -1,0 +1,481 @@
+#include "devices/uMiniPrn.h"
+#include "sales/uClinic.h"
+
+#include "common/DbGrid.h"
+#include "data/MemTable.h"
+#include "data/uDm.h"
+#include "devices/CardHandover.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "sales/VisitCommit.h"
+#include "sales/uClinicInput.h"
+#include "sales/uClinicInput2.h"
+#include "sales/uSalesInput.h"
+
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString IniName = "Velona.ini";
+
+DbGrid* MakeGrid(QWidget* parent, TDataSource* source, const QStringList& columns, const QString& hint)
+{
+    auto* grid = new DbGrid(parent);
+    grid->SetDataSource(source);
+    grid->setToolTip(hint);
+    if (!columns.isEmpty()) {
+        auto showOnly = [grid, columns] {
+            DbGridModel* m = grid->Model();
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const db::Field* f = m->FieldOf(c);
+                grid->setColumnHidden(c, !f || !columns.contains(f->FieldName(), Qt::CaseInsensitive));
+            }
+        };
+        showOnly();
+        QObject::connect(grid->Model(), &DbGridModel::columnsReset, grid, showOnly);
+        QObject::connect(grid->Model(), &QAbstractItemModel::modelReset, grid, showOnly);
+    }
+    return grid;
+}
+
+QLineEdit* MakeTotal(QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+QString Money(double value) { return db::FormatValue(value, db::FieldType::Float, ",0;-,0"); }
+
+bool IsEnter(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool IsDelete(QEvent* event)
+{
+    return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete;
+}
+
+}
+
+TFrmClinic::TFrmClinic(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("크리닉 / 상품판매");
+
+    DBGrid1 = MakeGrid(this, Dm->DsClinicstyle, {"Name", "SetPay", "Damdang"},
+                       "후불결제, 정액 결제, 서비스 크리닉할 경우\n이곳에서 해당 크리닉을 더블클릭하세요.");
+    DBGrid3 = MakeGrid(this, Dm->DsRegistry, {"GDate", "ClinicName", "JanCnt", "OutCnt", "Damdang"},
+                       "선불로 등록한 크리닉을 사용할때 \n이곳에서 해당 크리닉을 더블클릭하세요.");
+    DBGrid2 = MakeGrid(this, Dm->DsSangpum, {}, {});
+    DBGrid4 = MakeGrid(this, Dm->DsClinicTemp, {}, {});
+    DBGrid5 = MakeGrid(this, Dm->DsSalesTemp, {}, {});
+
+    edtFind = new QLineEdit(this);
+    FindSangpum = new QGroupBox("검색 조건", this);
+    findGroup_ = new QButtonGroup(this);
+    auto* findLayout = new QHBoxLayout(FindSangpum);
+    for (const QString& item : {QString("상품명"), QString("바코드")}) {
+        auto* radio = new QRadioButton(item, FindSangpum);
+        findGroup_->addButton(radio, findGroup_->buttons().size());
+        findLayout->addWidget(radio);
+    }
+    ChkPrn = new QCheckBox("영수증 출력", this);
+
+    Vdate = new QDateEdit(this);
+    Vdate->setDisplayFormat("yyyy-MM-dd");
+    Vdate->setCalendarPopup(true);
+    Vdate->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    Vdate->setDate(QDate::currentDate());
+    dspTotal = MakeTotal(this);
+    dspClinic = MakeTotal(this);
+    dspSales = MakeTotal(this);
+    dspInpay = MakeTotal(this);
+    dspPreInpay = MakeTotal(this);
+
+    btnCash = new QPushButton("현금", this);
+    btnCard = new QPushButton("카드", this);
+    btnMisu = new QPushButton("외상", this);
+    btnPoint = new QPushButton("적립금", this);
+    btnCancel = new QPushButton("취소", this);
+
+    // Top band: catalogue and packages left, products with the search right.
+    auto* top = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(DBGrid1);
+    left->addWidget(DBGrid3);
+    top->addLayout(left, 1);
+    auto* right = new QVBoxLayout;
+    auto* search = new QHBoxLayout;
+    search->addWidget(new QLabel("상품 찾기", this));
+    search->addWidget(edtFind);
+    search->addWidget(FindSangpum);
+    search->addWidget(ChkPrn);
+    right->addLayout(search);
+    right->addWidget(DBGrid2);
+    top->addLayout(right, 1);
+
+    // Middle band: date, totals and buttons.
+    auto* middle = new QGridLayout;
+    const QList<QPair<QString, QWidget*>> boxes = {{"방문일", Vdate},          {"합계금액", dspTotal},
+                                                   {"크리닉 합계", dspClinic}, {"판매 합계", dspSales},
+                                                   {"후불 결제", dspInpay},    {"정액 결제", dspPreInpay}};
+    for (int i = 0; i < boxes.size(); ++i) {
+        middle->addWidget(new QLabel(boxes[i].first, this), 0, i);
+        middle->addWidget(boxes[i].second, 1, i);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel("[후불결제시 해당 버튼 클릭하고,\n 선불금 차감인경우 취소버튼 이외의 버튼클릭하세요 ]", this));
+    for (QPushButton* b : {btnCash, btnCard, btnMisu, btnPoint, btnCancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+
+    // Bottom band: the two line grids.
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(DBGrid4);
+    bottom->addWidget(DBGrid5);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 3);
+    layout->addLayout(middle);
+    layout->addLayout(buttons);
+    layout->addLayout(bottom, 2);
+    setFixedSize(1016, 631);
+
+    for (QObject* o : {static_cast<QObject*>(DBGrid1), static_cast<QObject*>(DBGrid2), static_cast<QObject*>(DBGrid3),
+                       static_cast<QObject*>(DBGrid4), static_cast<QObject*>(DBGrid5), static_cast<QObject*>(edtFind)})
+        o->installEventFilter(this);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { run(&TFrmClinic::AddClinicItem); });
+    connect(DBGrid3, &QAbstractItemView::doubleClicked, this, [this] { run(&TFrmClinic::UseRegistryItem); });
+    connect(DBGrid2, &QAbstractItemView::doubleClicked, this, [this] { run(&TFrmClinic::AddSalesItem); });
+    connect(edtFind, &QLineEdit::textChanged, this, [this] { run(&TFrmClinic::edtFindChange); });
+    connect(btnCash, &QPushButton::clicked, this, &TFrmClinic::btnCashClick);
+    connect(btnCard, &QPushButton::clicked, this, &TFrmClinic::btnCardClick);
+    connect(btnMisu, &QPushButton::clicked, this, &TFrmClinic::btnMisuClick);
+    connect(btnPoint, &QPushButton::clicked, this, &TFrmClinic::btnPointClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TFrmClinic::btnCancelClick);
+
+    // A visit closed without paying leaves nothing for the card.
+    InpayFlag = 0;
+    Dm->MemTable->EmptyTable();
+    ShowTotals();
+}
+
+TFrmClinic::~TFrmClinic() = default;
+
+void TFrmClinic::SetVisitDate(const QDate& date) { Vdate->setDate(date); }
+
+int TFrmClinic::FindSangpumIndex() const { return findGroup_->checkedId(); }
+
+void TFrmClinic::SetFindSangpumIndex(int index)
+{
+    if (QAbstractButton* b = findGroup_->button(index)) {
+        b->setChecked(true);
+        return;
+    }
+    findGroup_->setExclusive(false);
+    for (QAbstractButton* b : findGroup_->buttons())
+        b->setChecked(false);
+    findGroup_->setExclusive(true);
+}
+
+void TFrmClinic::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!activated_) {
+        activated_ = true;
+        FormActivate();
+    }
+}
+
+void TFrmClinic::FormActivate()
+{
+    const QString path = ProgramFile(IniName);
+    if (QFile::exists(path)) {
+        const IniFile ini(path);
+        SetFindSangpumIndex(ini.ReadInteger("FindSangpum", "0", 0));
+        ChkPrn->setChecked(ini.ReadBool("ChkPrn", "0", false));
+    }
+    // Lines left by a run that ended before paying: their package uses go back first.
+    if (!Dm->DbClinicTemp->IsEmpty() || !Dm->DbSalesTemp->IsEmpty()) {
+        RestoreRegistryItems();
+        ShowTotals();
+    }
+}
+
+void TFrmClinic::done(int result)
+{
+    if (!closed_) {
+        closed_ = true;
+        FormClose();
+    }
+    QDialog::done(result);
+}
+
+void TFrmClinic::FormClose()
+{
+    try {
+        RestoreRegistryItems();
+    } catch (const std::exception& e) {
+        Dialogs::Error(QString("사용한 선불 크리닉을 되돌리지 못했습니다.\r\r%1").arg(QString::fromUtf8(e.what())));
+    }
+    try {
+        IniFile ini(ProgramFile(IniName));
+        ini.WriteInteger("FindSangpum", "0", FindSangpumIndex());
+        ini.WriteBool("ChkPrn", "0", ChkPrn->isChecked());
+    } catch (const IniWriteError&) {
+        // The search mode and the receipt choice are conveniences; the visit does not depend on them.
+    }
+}
+
+void TFrmClinic::AddClinicItem()
+{
+    db::Table& style = *Dm->DbClinicstyle;
+    db::Table& line = *Dm->DbClinicTemp;
+    const double setPay = style.FieldByName("SetPay").AsFloat();
+    line.Append();
+    line.FieldByName("Gjong").SetAsString("후불");
+    line.FieldByName("Code").SetAsInteger(style.FieldByName("code").AsInteger());
+    line.FieldByName("ClinicName").SetAsString(style.FieldByName("Name").AsString());
+    line.FieldByName("OutPay").SetAsFloat(setPay);
+    line.FieldByName("DamdangPay").SetAsFloat(setPay * style.FieldByName("Damdang").AsFloat() / 100);
+    line.FieldByName("Jancnt").SetAsFloat(0);
+    {
+        TFrmClinicInput dialog(this);
+        dialog.exec();
+    }
+    ShowTotals();
+}
+
+void TFrmClinic::UseRegistryItem()
+{
+    db::Table& package = *Dm->DbRegistry;
+    if (package.IsEmpty() || package.FieldByName("JanCnt").AsInteger() < 1) {
+        Dialogs::ShowMessage("이용할 잔여 횟수가 없습니다.");
+        return;
+    }
+    db::Table& line = *Dm->DbClinicTemp;
+    line.Append();
+    line.FieldByName("Gjong").SetAsString("선불");
+    line.FieldByName("Code").SetAsInteger(package.FieldByName("Code").AsInteger());
+    line.FieldByName("ClinicName").SetAsString(package.FieldByName("ClinicName").AsString());
+    line.FieldByName("Damdang").SetAsString(package.FieldByName("Damdang").AsString());
+    line.FieldByName("OutPay").SetAsFloat(0);
+    line.FieldByName("DamdangPay").SetAsFloat(0);
+    line.FieldByName("Jancnt").SetAsFloat(package.FieldByName("JanCnt").AsInteger() - 1);
+    TFrmClinicInput2 dialog(this);
+    if (dialog.exec() == QDialog::Accepted) {
+        PackageUses::Take(*Dm);
+        ShowTotals();
+    } else {
+        line.Cancel();
+    }
+}
+
+void TFrmClinic::AddSalesItem()
+{
+    db::Table& product = *Dm->DbSangpum;
+    if (product.RecordCount() > 0) {
+        db::Table& line = *Dm->DbSalesTemp;
+        line.Append();
+        line.FieldByName("Code").SetAsInteger(product.FieldByName("Code").AsInteger());
+        line.FieldByName("Gjong").SetAsString("후불");
+        line.FieldByName("Barcode").SetAsString(product.FieldByName("BarCode").AsString());
+        line.FieldByName("SangpumName").SetAsString(product.FieldByName("Name").AsString());
+        line.FieldByName("OutPay").SetAsFloat(product.FieldByName("OutPay").AsFloat());
+        {
+            TFrmSalesInput dialog(this);
+            dialog.exec();
+        }
+        ShowTotals();
+    }
+    edtFind->clear();
+    edtFind->setFocus();
+}
+
+double TFrmClinic::sum(const QString& sql, const QString& gjong)
+{
+    db::Query& q = *Dm->QrTotal;
+    q.Close();
+    q.SetSQL(gjong.isEmpty() ? sql : sql + " where Gjong = :Gjong");
+    if (!gjong.isEmpty())
+        q.ParamByName("Gjong").SetAsString(gjong);
+    q.Open();
+    return q.FieldByName("Pay").AsFloat();
+}
+
+void TFrmClinic::ShowTotals()
+{
+    const QString clinic = "Select SUM(OutPay) as Pay from ClinicTemp2";
+    const QString sales = "Select SUM(OutPay) as pay from SalesTemp2";
+    const double clinicSum = sum(clinic);
+    double preInpay = sum(clinic, "정액");
+    double inpay = sum(clinic, "후불");
+    const double salesSum = sum(sales);
+    inpay += sum(sales, "후불");
+    preInpay += sum(sales, "정액");
+    Dm->QrTotal->Close();
+    dspClinic->setText(Money(clinicSum));
+    dspPreInpay->setText(Money(preInpay));
+    dspInpay->setText(Money(inpay));
+    dspSales->setText(Money(salesSum));
+    dspTotal->setText(Money(clinicSum + salesSum));
+}
+
+void TFrmClinic::RestoreRegistryItems()
+{
+    Dm->DbRegistry->DisableControls();
+    try {
+        PackageUses::GiveBackAll(*Dm);
+    } catch (...) {
+        Dm->DbRegistry->EnableControls();
+        throw;
+    }
+    Dm->DbRegistry->EnableControls();
+}
+
+void TFrmClinic::edtFindChange()
+{
+    if (FindSangpumIndex() != 0)
+        return;
+    Dm->DbSangpum->SetIndexName("IName");
+    Dm->DbSangpum->FindNearest({edtFind->text()});
+}
+
+void TFrmClinic::edtFindKeyPress()
+{
+    if (FindSangpumIndex() == 0) {
+        DBGrid2->setFocus();
+    } else if (FindSangpumIndex() == 1) {
+        Dm->DbSangpum->SetIndexName("IBarcode");
+        if (Dm->DbSangpum->FindKey({edtFind->text()}))
+            AddSalesItem();
+        else
+            Dialogs::ShowMessage("등록된 상품이 없습니다.");
+    }
+}
+
+void TFrmClinic::DBGrid4KeyDown()
+{
+    db::Table& line = *Dm->DbClinicTemp;
+    if (line.IsEmpty())
+        return;
+    if (line.FieldByName("Gjong").AsString() == "선불")
+        PackageUses::DeleteLine(*Dm);
+    else
+        line.Delete();
+    ShowTotals();
+}
+
+void TFrmClinic::DBGrid5KeyDown()
+{
+    if (Dm->DbSalesTemp->IsEmpty())
+        return;
+    Dm->DbSalesTemp->Delete();
+    ShowTotals();
+}
+
+bool TFrmClinic::eventFilter(QObject* watched, QEvent* event)
+{
+    if (IsEnter(event)) {
+        if (watched == DBGrid1)
+            run(&TFrmClinic::AddClinicItem);
+        else if (watched == DBGrid3)
+            run(&TFrmClinic::UseRegistryItem);
+        else if (watched == DBGrid2)
+            run(&TFrmClinic::AddSalesItem);
+        else if (watched == edtFind)
+            run(&TFrmClinic::edtFindKeyPress);
+        else
+            return QDialog::eventFilter(watched, event);
+        return true;
+    }
+    if (IsDelete(event) && (watched == DBGrid4 || watched == DBGrid5)) {
+        run(watched == DBGrid4 ? &TFrmClinic::DBGrid4KeyDown : &TFrmClinic::DBGrid5KeyDown);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmClinic::run(void (TFrmClinic::*operation)())
+{
+    try {
+        (this->*operation)();
+    } catch (const std::exception& e) {
+        Dialogs::Error(QString("자료를 저장하지 못했습니다.\r\r%1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+double TFrmClinic::Rate(const char* field)
+{
+    db::Table& setup = *Dm->DbSetup;
+    return setup.IsEmpty() ? 0 : setup.FieldByName(field).AsFloat() / 100;
+}
+
+void TFrmClinic::btnCashClick() { SaveVisit("현금", Rate("ClinicCash"), Rate("SaleCash")); }
+void TFrmClinic::btnCardClick() { SaveVisit("카드", Rate("ClinicCredit"), Rate("SaleCredit")); }
+void TFrmClinic::btnMisuClick() { SaveVisit("미수", 0, 0); }
+void TFrmClinic::btnPointClick() { SaveVisit("적립사용", -1, -1); }
+
+void TFrmClinic::SaveVisit(const QString& payKind, double clinicRate, double saleRate)
+{
+    const VisitPlan plan = PlanVisit(ReadClinicLines(*Dm->DbClinicTemp), ReadSalesLines(*Dm->DbSalesTemp), payKind,
+                                     clinicRate, saleRate);
+    if (plan.PreInpay > 0 && plan.PreInpay > Dm->DbGomast->FieldByName("BonusJanPay").AsFloat()
+        && Dialogs::MessageDlg("적립금액이 부족합니다.\r\r계속 진행하시겠습니까?", Dialogs::Kind::Warning,
+                               Dialogs::Buttons::YesNo)
+               != Dialogs::Answer::Yes)
+        return;
+    const QDate date = Vdate->date();
+    try {
+        WriteVisit(*Dm, plan, date, QTime::currentTime());
+    } catch (const std::exception& e) {
+        Dialogs::Error(QString("방문 내역을 저장하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r%1")
+                           .arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    for (const MemTableRow& use : plan.PackageUses) {
+        TMemTable& mem = *Dm->MemTable;
+        mem.Append();
+        mem.FieldByName("code").SetAsInteger(use.code);
+        mem.FieldByName("clinicname").SetAsString(use.clinicname);
+        mem.FieldByName("jancnt").SetAsInteger(use.jancnt);
+        mem.Post();
+    }
+    LastVisitDate = date.toString("MMdd");
+    LastVisitPoints = plan.Points;
+    LastVisitTotal = plan.Total;
+    InpayFlag = 1;
+    // The receipt reads the scratch lines and the customer row as committed; it reports its own failures.
+    if (ChkPrn->isChecked())
+        TMiniPrnter().PrintVisitReceipt(payKind);
+    // Paid lines no longer count; should emptying fail here, closing the screen empties them again.
+    try {
+        PackageUses::EmptyScratch(*Dm);
+    } catch (const std::exception&) {
+    }
+    ShowTotals();
+    accept();
+}

@@ -1,0 +1,81 @@
+#pragma once
+#include <QDialog>
+
+class DbGrid;
+class QButtonGroup;
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+// One visit of the current customer of Dm.DbGomast: treatment, package-use and product lines in the
+// scratch tables, paid by one of four buttons. The opener sets the visit date and calls exec().
+class TFrmClinic : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmClinic(QWidget* parent = nullptr);
+    ~TFrmClinic() override;
+
+    void SetVisitDate(const QDate& date);
+
+    void AddClinicItem();
+    void UseRegistryItem();
+    void AddSalesItem();
+    void ShowTotals();
+    void RestoreRegistryItems();
+    void SaveVisit(const QString& payKind, double clinicRate, double saleRate);
+
+    void btnCashClick();
+    void btnCardClick();
+    void btnMisuClick();
+    void btnPointClick();
+    void btnCancelClick() { close(); }
+
+    DbGrid* DBGrid1;
+    DbGrid* DBGrid2;
+    DbGrid* DBGrid3;
+    DbGrid* DBGrid4;
+    DbGrid* DBGrid5;
+    QLineEdit* edtFind;
+    QGroupBox* FindSangpum;
+    QCheckBox* ChkPrn;
+    QDateEdit* Vdate;
+    QLineEdit* dspTotal;
+    QLineEdit* dspClinic;
+    QLineEdit* dspSales;
+    QLineEdit* dspInpay;
+    QLineEdit* dspPreInpay;
+    QPushButton* btnCash;
+    QPushButton* btnCard;
+    QPushButton* btnMisu;
+    QPushButton* btnPoint;
+    QPushButton* btnCancel;
+
+    // The item of FindSangpum: 0 name, 1 barcode, -1 none.
+    int FindSangpumIndex() const;
+    void SetFindSangpumIndex(int index);
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormActivate();
+    void FormClose();
+    void edtFindChange();
+    void edtFindKeyPress();
+    void DBGrid4KeyDown();
+    void DBGrid5KeyDown();
+    // Runs a line operation; an engine error is shown instead of reaching the event loop.
+    void run(void (TFrmClinic::*operation)());
+    // The payment rate of the settings row's field, as a multiplier.
+    static double Rate(const char* field);
+    double sum(const QString& sql, const QString& gjong = {});
+
+    QButtonGroup* findGroup_;
+    bool activated_ = false;
+    bool closed_ = false;
+};

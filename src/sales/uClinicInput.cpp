@@ -1,0 +1,19 @@
+#include "sales/uClinicInput.h"
+
+#include "data/uDm.h"
+#include "platform/db/Table.h"
+
+#include <QComboBox>
+
+TFrmClinicInput::TFrmClinicInput(QWidget* parent) : PostingRecordDialog(*Dm->DbClinicTemp, "크리닉", parent)
+{
+    DBComboBox1 = AddKindBox("구분", "Gjong");
+    AddStaffBox("담당자", "Damdang");
+    AddEdit("금액", "OutPay", Amount | Arrows);
+    AddEdit("인센티브", "DamdangPay", Amount | Arrows);
+    AddEdit("비고", "Bigo", Arrows);
+    AddButtons();
+    connect(DBComboBox1, &QComboBox::currentTextChanged, this,
+            [this](const QString& kind) { DBComboBox1Change(kind, "OutPay", "DamdangPay"); });
+    setFixedSize(sizeHint());
+}

@@ -1,0 +1,13 @@
+#include "sales/uClinicInput2.h"
+
+#include "data/uDm.h"
+#include "platform/db/Table.h"
+
+TFrmClinicInput2::TFrmClinicInput2(QWidget* parent) : RecordDialog(*Dm->DbClinicTemp, "크리닉", parent)
+{
+    AddStaffBox("담당자", "Damdang");
+    AddEdit("인센티브", "DamdangPay", Amount | Arrows);
+    AddEdit("비고", "Bigo", Arrows);
+    AddButtons();
+    setFixedSize(sizeHint());
+}

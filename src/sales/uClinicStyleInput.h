@@ -1,0 +1,9 @@
+#pragma once
+#include "sales/RecordDialog.h"
+
+// One treatment kind of Dm.DbClinicstyle; ends with OK or Cancel, the list posts or cancels.
+class TFrmClinicStyleInput : public RecordDialog {
+    Q_OBJECT
+public:
+    explicit TFrmClinicStyleInput(QWidget* parent = nullptr);
+};

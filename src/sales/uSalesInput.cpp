@@ -1,0 +1,17 @@
+#include "sales/uSalesInput.h"
+
+#include "data/uDm.h"
+#include "platform/db/Table.h"
+
+#include <QComboBox>
+
+TFrmSalesInput::TFrmSalesInput(QWidget* parent) : PostingRecordDialog(*Dm->DbSalesTemp, "상품 판매", parent)
+{
+    DBComboBox1 = AddKindBox("구분", "Gjong");
+    AddEdit("금액", "OutPay", Amount | Arrows);
+    AddStaffBox("담당자", "Damdang");
+    AddEdit("인센티브", "Damdangpay", Amount | Arrows);
+    AddButtons();
+    connect(DBComboBox1, &QComboBox::currentTextChanged, this,
+            [this](const QString& kind) { DBComboBox1Change(kind, "OutPay", "Damdangpay"); });
+}

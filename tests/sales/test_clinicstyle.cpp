@@ -1,0 +1,136 @@
+#include "SalesFixture.h"
+
+#include "common/DbGrid.h"
+#include "sales/RecordDialog.h"
+#include "sales/uClinicInput.h"
+#include "sales/uClinicStyle.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class ClinicStyleTest : public SalesFixture {
+protected:
+    QString codes() { return value("SELECT GROUP_CONCAT(code) FROM (SELECT code FROM Clinicstyle ORDER BY code)").toString(); }
+
+    // Fills the kind dialog's name and applies it.
+    static void applyName(const QString& name)
+    {
+        onNextModal([name](QDialog* d) {
+            d->findChild<QLineEdit*>("Name")->setText(name);
+            static_cast<RecordDialog*>(d)->BtnApply()->click();
+        });
+    }
+
+    void SetUp() override
+    {
+        SalesFixture::SetUp();
+        list = std::make_unique<TFrmClinicStyle>();
+    }
+    void TearDown() override
+    {
+        list.reset();
+        SalesFixture::TearDown();
+    }
+
+    std::unique_ptr<TFrmClinicStyle> list;
+};
+
+TEST_F(ClinicStyleTest, ANewKindTakesTheHighestCodePlusOne)
+{
+    applyName("얼굴");
+    list->btnInputClick();
+    EXPECT_EQ(codes(), "1");
+    EXPECT_EQ(value("SELECT Name || Pay || Su || SetPay || Damdang FROM Clinicstyle").toString(), "얼굴0.000.00.0");
+
+    addRow(dm->DbClinicstyle, {{"code", 5}, {"Name", "발"}});
+    applyName("등");
+    list->btnInputClick();
+    EXPECT_EQ(codes(), "1,5,6");
+}
+
+TEST_F(ClinicStyleTest, CancellingANewKindLeavesNoRowAndUsesNoCode)
+{
+    onNextModal([](QDialog* d) { d->reject(); });
+    list->btnInputClick();
+    EXPECT_EQ(count("Clinicstyle"), 0);
+    applyName("얼굴");
+    list->btnInputClick();
+    EXPECT_EQ(codes(), "1");
+}
+
+TEST_F(ClinicStyleTest, EditingChangesTheCurrentKindAndAmountsLoseTheirSeparators)
+{
+    addRow(dm->DbClinicstyle, {{"code", 1}, {"Name", "얼굴"}, {"Pay", 300000}});
+    list->show();
+    QString shown, entered;
+    onNextModal([&](QDialog* d) {
+        auto* pay = d->findChild<QLineEdit*>("Pay");
+        shown = pay->text();
+        pay->setFocus();
+        QApplication::processEvents();
+        entered = pay->text();
+        pay->setText("250000");
+        static_cast<RecordDialog*>(d)->BtnApply()->click();
+    });
+    QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(shown, "300,000");
+    EXPECT_EQ(entered, "300000");
+    EXPECT_EQ(value("SELECT Pay FROM Clinicstyle").toDouble(), 250000);
+}
+
+TEST_F(ClinicStyleTest, DeletingAsksFirst)
+{
+    addRow(dm->DbClinicstyle, {{"code", 1}, {"Name", "얼굴"}});
+    list->show();
+    list->DBGrid1->setFocus();
+    QApplication::processEvents();
+    dialogs.answer(Dialogs::Answer::No);
+    QTest::keyClick(list->DBGrid1, Qt::Key_Delete);
+    EXPECT_EQ(dialogs.last(), "클리닉 종류을 삭제 하시겠습니까?");
+    EXPECT_EQ(count("Clinicstyle"), 1);
+    dialogs.answer(Dialogs::Answer::Yes);
+    QTest::keyClick(list->DBGrid1, Qt::Key_Delete);
+    EXPECT_EQ(count("Clinicstyle"), 0);
+}
+
+// The kind rule of the treatment line dialog, on a line of 30,000 with an incentive of 3,000.
+TEST_F(ClinicStyleTest, LineKindsClearAmountAndIncentive)
+{
+    struct Case {
+        const char* kind;
+        double outPay, damdangPay;
+    };
+    for (const Case& c : {Case{"서비스", 0, 0}, Case{"정액", 30000, 0}, Case{"후불", 30000, 3000}}) {
+        SCOPED_TRACE(c.kind);
+        dm->DbClinicTemp->Append();
+        dm->DbClinicTemp->FieldByName("Gjong").SetAsString("후불");
+        dm->DbClinicTemp->FieldByName("OutPay").SetAsFloat(30000);
+        dm->DbClinicTemp->FieldByName("DamdangPay").SetAsFloat(3000);
+        TFrmClinicInput dialog;
+        dialog.DBComboBox1->setCurrentText(c.kind);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("OutPay")->text().remove(','), QString::number(c.outPay));
+        dialog.BtnApply()->click();
+        dm->DbClinicTemp->Last();
+        EXPECT_EQ(dm->DbClinicTemp->FieldByName("Gjong").AsString(), c.kind);
+        EXPECT_EQ(dm->DbClinicTemp->FieldByName("OutPay").AsFloat(), c.outPay);
+        EXPECT_EQ(dm->DbClinicTemp->FieldByName("DamdangPay").AsFloat(), c.damdangPay);
+    }
+}
+
+TEST_F(ClinicStyleTest, AnAmountThatIsNotANumberKeepsTheDialogOpen)
+{
+    dm->DbClinicTemp->Append();
+    TFrmClinicInput dialog;
+    dialog.show();
+    dialog.findChild<QLineEdit*>("OutPay")->setText("삼만원");
+    dialog.BtnApply()->click();
+    EXPECT_FALSE(dialogs.last().isEmpty());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(count("ClinicTemp2"), 0);
+}
+
+}
