@@ -5,7 +5,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "shell/ShellSeams.h"
+#include "customers/uGloval.h"
 #include "shell/uAutoBackup.h"
+#include "shell/uBackup.h"
+#include "shell/uRestore.h"
 #include "shell/uMain.h"
 #include "shell/BackupPanel.h"
 #include "support/RecordingClock.h"
@@ -14,9 +17,12 @@
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QListWidget>
 #include <QDir>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -155,4 +161,50 @@ TEST_F(AutoBackupOnExitTest, NoBackupWhenNotDueOrNotLoggedIn)
     EXPECT_TRUE(shownForms.isEmpty());
     EXPECT_TRUE(archives().isEmpty());
     EXPECT_EQ(storedDate().toStdString(), DaysFromToday(-30).toStdString());
+}
+
+TEST_F(AutoBackupOnExitTest, BackupAndRestoreFormsThroughTheirButtons)
+{
+    // The second safety archive of the same second sends the first to this wastebasket.
+    QTemporaryDir trashHome;
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", trashHome.path().toUtf8());
+    const int files = int(QDir(program.file("Data")).entryList(QDir::Files).size());
+    TFrmBackup backupForm;
+    QTest::mouseClick(backupForm.suiButton1, Qt::LeftButton);
+    EXPECT_EQ(dialogs.last(), QString::number(files) + " 개의 파일을 압축하였습니다.");
+    EXPECT_EQ(backupForm.Panel->Label8->text(), QDir::toNativeSeparators(program.file("Backup/26032_180000.zip")));
+    EXPECT_EQ(backupForm.Panel->ListBox1->count(), files);
+    EXPECT_TRUE(backupForm.suiButton2->isEnabled());
+
+    TFrmRestore restore;
+    int asked = 0;
+    restore.OpenDialog1 = [&](QWidget*) {
+        ++asked;
+        return program.file("Backup/26032_180000.zip");
+    };
+    dialogs.answer(Dialogs::Answer::No);
+    QTest::mouseClick(restore.suiButton1, Qt::LeftButton);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(archives(), QStringList{"26032_180000.zip"});
+
+    dialogs.answer(Dialogs::Answer::Yes);
+    QTest::mouseClick(restore.suiButton1, Qt::LeftButton);
+    EXPECT_EQ(dialogs.last(), "압축 풀기 완료 : " + QString::number(files));
+    EXPECT_EQ(archives(), (QStringList{"26032_180000.zip", "Auto_26032_180000.zip"}));
+    EXPECT_TRUE(Dm->DbSetup->Active());
+
+    ::LoggedIn = true;
+    QFile bad(program.file("bad.zip"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a zip");
+    bad.close();
+    restore.OpenDialog1 = [&](QWidget*) { return bad.fileName(); };
+    dialogs.answer(Dialogs::Answer::Yes);
+    QTest::mouseClick(restore.suiButton1, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.last().startsWith("복구한 자료에 문제가 있거나")) << dialogs.last().toStdString();
+    EXPECT_FALSE(::LoggedIn);
+    EXPECT_TRUE(Dm->DbSetup->Active());
+    EXPECT_EQ(QDir(trashHome.filePath("Trash/files")).entryList(QDir::Files), QStringList{"Auto_26032_180000.zip"});
+    qputenv("XDG_DATA_HOME", oldDataHome);
 }
