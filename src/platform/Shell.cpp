@@ -1,6 +1,7 @@
 #include "platform/Shell.h"
 
 #include <QDesktopServices>
+#include <QFile>
 
 namespace Shell {
 namespace {
@@ -51,6 +52,11 @@ bool OpenUrl(const QString& text)
 bool OpenFile(const QString& path)
 {
     return !path.isEmpty() && Open(QUrl::fromLocalFile(path));
+}
+
+bool MoveToTrash(const QString& path)
+{
+    return QFile::moveToTrash(path);
 }
 
 }

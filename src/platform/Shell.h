@@ -25,4 +25,7 @@ bool OpenUrl(const QString& text);
 // Opens a local file with the program registered for its kind.
 bool OpenFile(const QString& path);
 
+// Moves a file to the desktop's wastebasket, silently; false when it stays where it was.
+bool MoveToTrash(const QString& path);
+
 }

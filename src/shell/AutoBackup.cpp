@@ -4,7 +4,7 @@
 #include "customers/uGloval.h"
 #include "data/uDm.h"
 #include "platform/SystemClock.h"
-#include "shell/ShellSeams.h"
+#include "shell/uAutoBackup.h"
 #include "shell/uMain.h"
 
 namespace {
@@ -30,7 +30,6 @@ bool AutoBackupDue(bool loggedIn, const QDate& today, const QString& backupDate,
 
 void AutoBackupOnExit(TFrmMain& mainForm)
 {
-    const ShellSeams& seams = Seams();
     db::Table* setup = LoggedIn && Dm ? Dm->DbSetup : nullptr;
     if (!setup || !setup->Active() || setup->IsEmpty())
         return;
@@ -39,10 +38,12 @@ void AutoBackupOnExit(TFrmMain& mainForm)
     if (!AutoBackupDue(LoggedIn, today, setup->FieldByName("BackupDate").AsString(),
                        setup->FieldByName("BackupChk").AsInteger()))
         return;
-    // The date is stored before the archive is written: a failed backup still counts as done.
+    TFrmAutoBackup form(&mainForm);
+    form.exec();
+    // Only a written archive counts as the last backup, so a failed one is tried again next time.
+    if (!form.Succeeded())
+        return;
     setup->Edit();
     setup->FieldByName("BackupDate").SetAsString(today.toString(DateFormat));
     setup->Post();
-    if (seams.ShowAutoBackup)
-        seams.ShowAutoBackup(&mainForm);
 }

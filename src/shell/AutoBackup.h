@@ -9,6 +9,6 @@ class TFrmMain;
 // date counts as 0 days; a date that cannot be read counts as due, so the next backup mends it.
 bool AutoBackupDue(bool loggedIn, const QDate& today, const QString& backupDate, int backupChk);
 
-// Runs when the main form closes: when the backup is due, stores today as the last backup date in the
-// settings row, then shows the automatic backup form.
+// Runs when the main form closes: when the backup is due, shows the automatic backup form and, when
+// its archive was written, stores today as the last backup date in the settings row.
 void AutoBackupOnExit(TFrmMain& mainForm);

@@ -1,11 +1,11 @@
 #include "shell/uMain.h"
 
 #include "common/SellerInfo.h"
+#include "customers/uGloval.h"
 #include "data/uDm.h"
 #include "platform/ProgramFolder.h"
-#include "shell/AutoBackup.h"
-#include "customers/uGloval.h"
 #include "platform/Shell.h"
+#include "shell/AutoBackup.h"
 #include "shell/ShellSeams.h"
 #include "shell/uLogin.h"
 #include "shell/uMenu.h"

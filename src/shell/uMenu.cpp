@@ -8,6 +8,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "platform/db/Table.h"
+#include "shell/uBackup.h"
+#include "shell/uRestore.h"
 
 #include <QFileInfo>
 
@@ -65,6 +67,18 @@ void ShowDataRebuild(QWidget*) {}
 void ShowBirthdayUpdate(QWidget* owner)
 {
     TFrmBirthDayCalcu* form = nullptr;
+    ShowModal(owner, form);
+}
+
+void ShowBackup(QWidget* owner)
+{
+    TFrmBackup* form = nullptr;
+    ShowModal(owner, form);
+}
+
+void ShowRestore(QWidget* owner)
+{
+    TFrmRestore* form = nullptr;
     ShowModal(owner, form);
 }
 

@@ -1,6 +1,10 @@
 #include "platform/Shell.h"
 #include "support/RecordingShell.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 TEST(Shell, WebAddressTakesOnlyWebAndMailAddresses)
@@ -30,4 +34,22 @@ TEST(Shell, OpensThroughTheInstalledHandler)
     EXPECT_TRUE(Shell::OpenFile("/tmp/velona.chm"));
     EXPECT_FALSE(Shell::OpenFile(""));
     EXPECT_EQ(shell.opened, (QList<QUrl>{QUrl("http://www.velona.co.kr"), QUrl::fromLocalFile("/tmp/velona.chm")}));
+}
+
+TEST(Shell, MoveToTrashKeepsTheFileInTheWastebasket)
+{
+    QTemporaryDir home;
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    const QString file = home.filePath("25035_140709.zip");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old archive");
+    }
+    EXPECT_TRUE(Shell::MoveToTrash(file));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(QDir(home.filePath("Trash/files")).entryList(QDir::Files), QStringList{"25035_140709.zip"});
+    EXPECT_FALSE(Shell::MoveToTrash(home.filePath("missing.zip")));
+    qputenv("XDG_DATA_HOME", oldDataHome);
 }

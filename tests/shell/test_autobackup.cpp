@@ -6,11 +6,26 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "shell/ShellSeams.h"
+#include "customers/uGloval.h"
+#include "shell/uAutoBackup.h"
+#include "shell/uBackup.h"
+#include "shell/uRestore.h"
 #include "shell/uMain.h"
+#include "shell/BackupPanel.h"
 #include "support/RecordingClock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempEngineConfig.h"
 #include "support/TempProgramFolder.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QDir>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +72,7 @@ protected:
     std::unique_ptr<TDm> dm;
     db::Table* setup = nullptr;
     QStringList shownForms;
+    QTimer closer;
 
     void SetUp() override
     {
@@ -64,11 +80,10 @@ protected:
         dm = std::make_unique<TDm>(program.file("Data"));
         Dm = dm.get();
         setup = Dm->DbSetup;
-        ShellSeams& seams = Seams();
         LoggedIn = true;
-        seams.ShowAutoBackup = [this](QWidget* owner) {
-            shownForms << owner->objectName() + " " + setup->FieldByName("BackupDate").AsString();
-        };
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [this] { closeFormWhenDone(); });
+        closer.start();
     }
     void TearDown() override
     {
@@ -76,6 +91,19 @@ protected:
         LoggedIn = false;
         Dm = nullptr;
     }
+
+    // Presses "종료" of the automatic backup form once its archive is written, noting its owner, the date
+    // stored while it showed and its status text.
+    void closeFormWhenDone()
+    {
+        auto* form = qobject_cast<TFrmAutoBackup*>(QApplication::activeModalWidget());
+        if (!form || !form->suiButton1->isEnabled())
+            return;
+        shownForms << form->parentWidget()->objectName() + " " + storedDate() + " |" +
+                          form->Panel->StatusBar1->currentMessage();
+        QTest::mouseClick(form->suiButton1, Qt::LeftButton);
+    }
+    QStringList archives() const { return QDir(program.file("Backup")).entryList(QDir::Files); }
 
     void setRow(const QString& date, int interval)
     {
@@ -94,13 +122,32 @@ protected:
     }
 };
 
-TEST_F(AutoBackupOnExitTest, DueBackupStoresTodayThenShowsTheForm)
+TEST_F(AutoBackupOnExitTest, DueBackupZipsTheDataFolderThenStoresToday)
 {
     setRow(DaysFromToday(-7), 7);
+    const int files = int(QDir(program.file("Data")).entryList(QDir::Files).size());
     TFrmMain main;
     main.close();
-    EXPECT_EQ(shownForms, QStringList{"FrmMain " + DaysFromToday(0)});
+    EXPECT_EQ(shownForms, QStringList{"FrmMain " + DaysFromToday(-7) + " | " + QString::number(files) +
+                                      " 개의 파일을 압축하였습니다."});
+    EXPECT_EQ(archives(), QStringList{"26032_180000.zip"});
     EXPECT_EQ(storedDate().toStdString(), DaysFromToday(0).toStdString());
+}
+
+TEST_F(AutoBackupOnExitTest, FailedBackupLeavesTheDateSoTheNextExitTriesAgain)
+{
+    setRow(DaysFromToday(-7), 7);
+    QFile blocker(program.file("NotAFolder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    setup->Edit();
+    setup->FieldByName("BackupPath").SetAsString(program.file("NotAFolder/Backup"));
+    setup->Post();
+    TFrmMain main;
+    AutoBackupOnExit(main);
+    ASSERT_EQ(shownForms.size(), 1);
+    EXPECT_TRUE(shownForms[0].contains("백업하지 못했습니다")) << shownForms[0].toStdString();
+    EXPECT_EQ(storedDate().toStdString(), DaysFromToday(-7).toStdString());
 }
 
 TEST_F(AutoBackupOnExitTest, NoBackupWhenNotDueOrNotLoggedIn)
@@ -112,5 +159,52 @@ TEST_F(AutoBackupOnExitTest, NoBackupWhenNotDueOrNotLoggedIn)
     LoggedIn = false;
     AutoBackupOnExit(main);
     EXPECT_TRUE(shownForms.isEmpty());
+    EXPECT_TRUE(archives().isEmpty());
     EXPECT_EQ(storedDate().toStdString(), DaysFromToday(-30).toStdString());
+}
+
+TEST_F(AutoBackupOnExitTest, BackupAndRestoreFormsThroughTheirButtons)
+{
+    // The second safety archive of the same second sends the first to this wastebasket.
+    QTemporaryDir trashHome;
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", trashHome.path().toUtf8());
+    const int files = int(QDir(program.file("Data")).entryList(QDir::Files).size());
+    TFrmBackup backupForm;
+    QTest::mouseClick(backupForm.suiButton1, Qt::LeftButton);
+    EXPECT_EQ(dialogs.last(), QString::number(files) + " 개의 파일을 압축하였습니다.");
+    EXPECT_EQ(backupForm.Panel->Label8->text(), QDir::toNativeSeparators(program.file("Backup/26032_180000.zip")));
+    EXPECT_EQ(backupForm.Panel->ListBox1->count(), files);
+    EXPECT_TRUE(backupForm.suiButton2->isEnabled());
+
+    TFrmRestore restore;
+    int asked = 0;
+    restore.OpenDialog1 = [&](QWidget*) {
+        ++asked;
+        return program.file("Backup/26032_180000.zip");
+    };
+    dialogs.answer(Dialogs::Answer::No);
+    QTest::mouseClick(restore.suiButton1, Qt::LeftButton);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(archives(), QStringList{"26032_180000.zip"});
+
+    dialogs.answer(Dialogs::Answer::Yes);
+    QTest::mouseClick(restore.suiButton1, Qt::LeftButton);
+    EXPECT_EQ(dialogs.last(), "압축 풀기 완료 : " + QString::number(files));
+    EXPECT_EQ(archives(), (QStringList{"26032_180000.zip", "Auto_26032_180000.zip"}));
+    EXPECT_TRUE(Dm->DbSetup->Active());
+
+    ::LoggedIn = true;
+    QFile bad(program.file("bad.zip"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a zip");
+    bad.close();
+    restore.OpenDialog1 = [&](QWidget*) { return bad.fileName(); };
+    dialogs.answer(Dialogs::Answer::Yes);
+    QTest::mouseClick(restore.suiButton1, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.last().startsWith("복구한 자료에 문제가 있거나")) << dialogs.last().toStdString();
+    EXPECT_FALSE(::LoggedIn);
+    EXPECT_TRUE(Dm->DbSetup->Active());
+    EXPECT_EQ(QDir(trashHome.filePath("Trash/files")).entryList(QDir::Files), QStringList{"Auto_26032_180000.zip"});
+    qputenv("XDG_DATA_HOME", oldDataHome);
 }

@@ -65,12 +65,10 @@ TEST_F(Forms, SplashIsBorderless375By250AndTakesItsPictureWhenPresent)
 
 TEST_F(Forms, MainFormClosesAtItsFirstActivationWithoutALogin)
 {
-    bool backupShown = false;
-    Seams().ShowAutoBackup = [&](QWidget*) { backupShown = true; };
     TFrmMain main;
     main.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }));
-    EXPECT_FALSE(backupShown);
+    EXPECT_TRUE(QDir(program.file("Backup")).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(Forms, FirstActivationFillsTitlePictureAndStatusBarOnce)

@@ -1,0 +1,38 @@
+#pragma once
+#include "platform/Archive.h"
+
+#include <QDateTime>
+#include <QString>
+
+class TDm;
+
+// The archive work of the backup and restore forms, callable without a window.
+namespace backup {
+
+// The settings' backup folder, or the program's folder followed by "Backup" when it is empty.
+QString BackupFolder(const QString& setupBackupPath);
+// The backup folder that the settings row of the data module names (empty row: the default).
+QString BackupFolderOf(TDm* dm);
+
+// "YYMMD_hhmmss.zip": two-digit year and month, the day without a leading zero, then the time.
+QString ArchiveName(const QDateTime& when, const QString& prefix = {});
+
+// Zips every file of dataFolder into a new archive in backupFolder (created when missing), named from
+// `when`; an archive of the same name goes to the wastebasket first. Refused while the data module's
+// database has a transaction open or a rollback journal lies in the data folder, so an archive always
+// holds a complete database. *archivePath gets the path as soon as it is known.
+archive::Result WriteBackup(const QString& dataFolder, const QString& backupFolder, const QDateTime& when,
+                            const QString& prefix, TDm* dm, QString* archivePath,
+                            const archive::ProgressFn& progress = {});
+
+// Brings the archive back over dataFolder: extracted beside it, checked to hold a database with every
+// table of the set, then swapped in file by file while the data module's connection is closed, and the
+// tables reopened. Any failure puts the data folder back as it was and reopens the tables on it.
+archive::Result RestoreBackup(const QString& archivePath, const QString& dataFolder, TDm* dm,
+                              const archive::ProgressFn& progress = {});
+
+// The messages the forms show.
+QString ZippedMessage(int count);      // "<n> 개의 파일을 압축하였습니다."
+QString RestoreFailedMessage();
+
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <QDialog>
+
+#include <functional>
+
+class QPushButton;
+class TBackupPanel;
+
+// Brings a backup archive back over the data folder, after a safety archive ("Auto_") of it.
+class TFrmRestore : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmRestore(QWidget* owner = nullptr);
+
+    void suiButton1Click();  // "불러오기"
+    void suiButton2Click();  // "닫기"
+
+    TBackupPanel* Panel;
+    QPushButton* suiButton1;
+    QPushButton* suiButton2;
+    // The open-file dialog ("*.ZIP"); an empty path when cancelled. Tests put their own chooser here.
+    std::function<QString(QWidget* parent)> OpenDialog1;
+};
+
