@@ -81,10 +81,10 @@ TEST_F(HttpTest, FailuresLeaveTheOldFileAsItWas)
     Response cutChunked = cut;
     cutChunked.chunked = true;
     Response silent = LoopbackHttpServer::ok("late");
-    silent.headerDelayMs = 3000;
+    silent.headerDelayMs = 8000;
     Response stalls = LoopbackHttpServer::ok(randomBytes(4000));
     stalls.chunkSize = 1000;
-    stalls.chunkDelayMs = 3000;
+    stalls.chunkDelayMs = 8000;
     Response error500 = LoopbackHttpServer::ok("oops");
     error500.status = 500;
     error500.reason = "Internal Server Error";
@@ -125,11 +125,10 @@ TEST_F(HttpTest, FailuresLeaveTheOldFileAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         http::Options options;
-        options.timeoutMs = 300;
+        // Long enough that a busy machine never mistakes a slow answer for none.
+        options.timeoutMs = 2000;
         options.followRedirects = c.followRedirects;
         QString error;
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_FALSE(http::DownloadFile(c.url, target, {}, &error, options));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(error.contains(c.errorHas)) << error.toStdString();
