@@ -8,6 +8,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "platform/db/Table.h"
+#include "sales/uClinicStyle.h"
 #include "shell/uBackup.h"
 #include "shell/uRestore.h"
 
@@ -57,7 +58,11 @@ void ShowAnalysis(QWidget*) {}
 void ShowSetup(QWidget*) {}
 void ShowCompanies(QWidget*) {}
 void ShowProducts(QWidget*) {}
-void ShowClinicStyles(QWidget*) {}
+void ShowClinicStyles(QWidget* owner)
+{
+    TFrmClinicStyle* form = nullptr;
+    ShowModal(owner, form);
+}
 void ShowStaff(QWidget*) {}
 void ShowUserList(QWidget*) {}
 void ShowZipcodes(QWidget*) {}

@@ -709,28 +709,21 @@ void Table::FindNearest(const QVariantList& keys)
 
 void Table::SetIndexName(const QString& name)
 {
-    if (Active())
-        checkBrowseMode();
-    const QString oldName = std::exchange(indexName_, name.trimmed());
-    const QString oldFields = std::exchange(indexFieldNames_, QString());
-    if (!Active())
-        return;
-    try {
-        reorder();
-    } catch (const DbError&) {
-        indexName_ = oldName;
-        indexFieldNames_ = oldFields;
-        resolveOrder();
-        throw;
-    }
+    setOrder(name.trimmed(), QString());
 }
 
 void Table::SetIndexFieldNames(const QString& fields)
 {
+    setOrder(QString(), fields.trimmed());
+}
+
+// Switches to an index by name or by fields; a failing switch keeps the order that was in force.
+void Table::setOrder(const QString& name, const QString& fields)
+{
     if (Active())
         checkBrowseMode();
-    const QString oldName = std::exchange(indexName_, QString());
-    const QString oldFields = std::exchange(indexFieldNames_, fields.trimmed());
+    const QString oldName = std::exchange(indexName_, name);
+    const QString oldFields = std::exchange(indexFieldNames_, fields);
     if (!Active())
         return;
     try {

@@ -102,6 +102,7 @@ private:
     void keysChanged();
     void loadKeys();
     void reloadKeepingRow();
+    void setOrder(const QString& name, const QString& fields);
     void reorder();
     int positionOf(qint64 rowid);
     int placeRow(qint64 rowid, int oldPos, bool moved);
