@@ -18,7 +18,10 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
-            const std::string name = run.benchmark_name();
+            // Settings such as "/iterations:3" follow the name; they are not part of the measure.
+            std::string name = run.benchmark_name();
+            for (auto colon = name.rfind(':'); colon != std::string::npos; colon = name.rfind(':'))
+                name.erase(name.rfind('/', colon));
             const auto slash = name.rfind('/');
             const std::string side = slash == std::string::npos ? "" : name.substr(slash + 1);
             const std::string measure = slash == std::string::npos ? name : name.substr(0, slash);
