@@ -7,6 +7,7 @@
 #include "customers/uGonoEdit.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
+#include "platform/InputMode.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -103,7 +104,7 @@ TFrmGoInput::TFrmGoInput(QWidget* parent) : QDialog(parent)
     post1->setPlaceholderText("<-- 읍면동을 입력하고 엔터하세요.");
     addEdit(p1, "자택주소", "Juso11", false);
     addEdit(p1, "", "Juso12");
-    addEdit(p1, "이메일", "Email")->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+    SetAlphanumericInput(addEdit(p1, "이메일", "Email"));
     addCombo(p1, "발송처", "Dmto", {"자택", "직장"});
     addCombo(p1, "발송여부", "Dmyn", {"발송함", "발송안함"});
 
