@@ -359,6 +359,16 @@ void DataSet::Cancel()
     rowsChanged();
 }
 
+void DataSet::discardEdit()
+{
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    modified_ = false;
+    edit_.clear();
+    state_ = DataSetState::Browse;
+    emit stateChanged();
+}
+
 void DataSet::Delete()
 {
     checkWritable();

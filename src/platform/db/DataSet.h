@@ -128,6 +128,8 @@ protected:
     void moveTo(int pos);
     void rowsChanged();
     void emitRowChanged();
+    // Drops a pending edit or insert without reading or writing anything.
+    void discardEdit();
     const Row& currentRow() const { return current_; }
 
 private:

@@ -5,9 +5,12 @@
 #include "platform/db/Table.h"
 
 #include <QDir>
+#include <QtGlobal>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+
+#include <functional>
 
 namespace db {
 
@@ -379,6 +382,28 @@ void Database::NotifyChanges(const Table* origin)
             t->Invalidate();
 }
 
+void Database::recoverTables() noexcept
+{
+    changed_.clear();
+    lastChanged_.clear();
+    QList<Table*> order;
+    const std::function<void(Table*)> place = [&](Table* t) {
+        if (order.contains(t))
+            return;
+        if (auto* master = qobject_cast<Table*>(t->MasterSource()); master && tables_.contains(master))
+            place(master);
+        order << t;
+    };
+    for (Table* t : tables_)
+        place(t);
+    recovering_ = true;
+    for (Table* t : order)
+        // A handler of an earlier table may have closed this one.
+        if (tables_.contains(t))
+            t->recover();
+    recovering_ = false;
+}
+
 void Database::InvalidateAll()
 {
     changed_.clear();
@@ -407,14 +432,18 @@ Transaction::~Transaction()
             if (db_.InTransaction())
                 db_.Exec("ROLLBACK");
         } else {
-            db_.Exec("ROLLBACK TO " + name_);
-            db_.Exec("RELEASE " + name_);
             --db_.savepoints_;
+            // A failed statement may have ended the whole transaction already.
+            if (db_.InTransaction()) {
+                db_.Exec("ROLLBACK TO " + name_);
+                db_.Exec("RELEASE " + name_);
+            }
         }
-    } catch (const DbError&) {
-        // A failed rollback leaves SQLite's own recovery to the next statement.
+    } catch (const std::exception& e) {
+        // SQLite rolls back by itself when the file is next read.
+        qWarning("rollback failed: %s", e.what());
     }
-    db_.InvalidateAll();
+    db_.recoverTables();
 }
 
 void Transaction::Commit()

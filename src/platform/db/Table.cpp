@@ -781,10 +781,29 @@ void Table::SetMasterSource(DataSet* master, const QString& masterFields)
     }
 }
 
+void Table::recover() noexcept
+{
+    try {
+        discardEdit();
+        reloadKeepingRow();
+        rowsChanged();
+        emitRowChanged();
+    } catch (const std::exception& e) {
+        // The next use of the table reads again and reports what fails.
+        qWarning("%s: %s", qPrintable(tableName_), e.what());
+        Invalidate();
+    }
+}
+
 void Table::masterChanged()
 {
     if (!Active())
         return;
+    // The recovery after a rollback reads this detail after its master, keeping its row.
+    if (GetDatabase().recovering_) {
+        stale_ = true;
+        return;
+    }
     if (State() != DataSetState::Browse)
         Cancel();
     loadKeys();

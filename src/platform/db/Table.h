@@ -68,6 +68,10 @@ protected:
     int locateRow(const QList<int>& columns, const QVariantList& values, LocateOptions options) override;
 
 private:
+    friend class Database;
+    // Back in step after a rollback: see Transaction.
+    void recover() noexcept;
+
     struct Part {
         int column;     // -1: the row number
         bool desc;
