@@ -132,7 +132,7 @@ void Database::Open(const QString& folder)
     }
 }
 
-void Database::Close()
+void Database::Close() noexcept
 {
     if (!handle_)
         return;

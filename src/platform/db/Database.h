@@ -45,7 +45,8 @@ public:
 
     // Opens (and creates when missing) the database file of a data folder; throws DbError.
     void Open(const QString& folder);
-    void Close();
+    // A transaction still open is rolled back; never fails.
+    void Close() noexcept;
     bool IsOpen() const { return handle_ != nullptr; }
     QString Folder() const { return folder_; }
     QString FilePath() const;

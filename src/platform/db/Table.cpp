@@ -112,7 +112,8 @@ Table::Table(Database& db, const QString& tableName, QObject* parent) : DataSet(
 
 Table::~Table()
 {
-    GetDatabase().Unregister(this);
+    // The details and grids of a table that goes away see it close.
+    Close();
     disconnectMaster();
 }
 
@@ -547,7 +548,7 @@ void Table::Invalidate()
             try {
                 if (Active())
                     syncCursor();
-            } catch (const DbError&) {
+            } catch (const std::exception&) {
                 // The next call on the table meets the same error and reports it.
             }
         },
@@ -804,9 +805,22 @@ void Table::masterChanged()
         stale_ = true;
         return;
     }
+    if (!master_ || !master_->Active())
+        return clearRows();
     if (State() != DataSetState::Browse)
         Cancel();
     loadKeys();
+    resetToFirst();
+    rowsChanged();
+    emitRowChanged();
+}
+
+void Table::clearRows()
+{
+    discardEdit();
+    keys_.clear();
+    keysChanged();
+    stale_ = false;
     resetToFirst();
     rowsChanged();
     emitRowChanged();

@@ -54,6 +54,8 @@ public:
     // Another cursor or a statement wrote to the table: re-read before the next use.
     void Invalidate();
 
+    QString Describe() const override { return tableName_; }
+
 protected:
     QList<ColumnInfo> openCursor() override;
     void closeCursor() override;
@@ -111,6 +113,8 @@ private:
     int positionOf(qint64 rowid);
     int placeRow(qint64 rowid, int oldPos, bool moved);
     void masterChanged();
+    // No rows and no statement: the master has closed.
+    void clearRows();
     void connectMaster();
     void disconnectMaster();
     int rowidColumn() const;
