@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace db {
 
@@ -300,7 +301,7 @@ QVariant Table::coerce(int column, const QVariant& v) const
             if (ok)
                 return n;
             const double d = t.toDouble(&ok);
-            return ok ? QVariant(d) : v;
+            return ok && std::isfinite(d) ? QVariant(d) : v;
         }
         if (v.typeId() == QMetaType::Bool)
             return qint64(v.toBool());
@@ -614,9 +615,8 @@ int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool
                 throw DbError("수정하려는 자료가 이미 삭제되었습니다.");
         }
     } catch (const DbError& e) {
-        const int code = db.IsOpen() ? sqlite3_extended_errcode(db.Handle()) : 0;
-        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
-            throw DbError("키 값이 중복되었습니다.\n" + e.message());
+        if (e.code() == SQLITE_CONSTRAINT_UNIQUE || e.code() == SQLITE_CONSTRAINT_PRIMARYKEY)
+            throw DbError("키 값이 중복되었습니다.\n" + e.message(), e.code());
         throw;
     }
     return placeRow(rowid, inserting ? -1 : pos, moved);
@@ -663,7 +663,8 @@ int Table::locateRow(const QList<int>& columns, const QVariantList& values, Loca
         } else if (c.type == FieldType::String || c.type == FieldType::Memo) {
             const QString collate = ci ? " COLLATE NOCASE" : " COLLATE BINARY";
             if (options.testFlag(LocateOption::PartialKey))
-                where.add(QString("substr(%1, 1, ?) = ?%2").arg(n, collate), {qint64(v.toString().size()), v});
+                // SQLite counts characters, not UTF-16 units.
+                where.add(QString("substr(%1, 1, ?) = ?%2").arg(n, collate), {qint64(v.toString().toUcs4().size()), v});
             else
                 where.add(n + " = ?" + collate, {v});
         } else {

@@ -37,11 +37,14 @@ public:
     FaultyDisk& operator=(const FaultyDisk&) = delete;
 
     void Fail(Fault fault) { state().fault = fault; }
+    // Writes and write locks asked for since the disk was installed, refused or not.
+    int WritesAsked() const { return state().writes; }
 
 private:
     struct State {
         sqlite3_vfs* real = nullptr;
         Fault fault = Fault::None;
+        int writes = 0;
     };
     static State& state()
     {
@@ -71,6 +74,7 @@ private:
                 return broken() ? SQLITE_IOERR_READ : real(f)->pMethods->xRead(real(f), buf, n, at);
             },
             [](sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
+                ++state().writes;
                 return refusesWrites() ? writeError() : real(f)->pMethods->xWrite(real(f), buf, n, at);
             },
             [](sqlite3_file* f, sqlite3_int64 size) {
@@ -80,7 +84,10 @@ private:
                 return refusesWrites() ? SQLITE_IOERR_FSYNC : real(f)->pMethods->xSync(real(f), flags);
             },
             [](sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); },
-            [](sqlite3_file* f, int lock) { return real(f)->pMethods->xLock(real(f), lock); },
+            [](sqlite3_file* f, int lock) {
+                state().writes += lock >= SQLITE_LOCK_RESERVED;
+                return real(f)->pMethods->xLock(real(f), lock);
+            },
             [](sqlite3_file* f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); },
             [](sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); },
             [](sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); },
