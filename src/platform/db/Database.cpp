@@ -146,6 +146,10 @@ void Database::Close() noexcept
 {
     if (!handle_)
         return;
+    statements_.clear();
+    schemaVersion_.reset();
+    schemas_.clear();
+    schemaSeen_ = -1;
     sqlite3_close_v2(handle_);
     handle_ = nullptr;
     savepoints_ = 0;
@@ -255,6 +259,51 @@ QList<IndexInfo> Database::Indexes(const QString& table) const
             result << info;
     }
     return result;
+}
+
+StatementUse::~StatementUse()
+{
+    if (st_)
+        st_->reset();
+}
+
+StatementUse Database::Prepared(const QString& sql)
+{
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) {
+        if (it->use_count() == 1) {
+            (*it)->reset();
+            return StatementUse(*it);
+        }
+        return StatementUse(std::make_shared<Statement>(Handle(), sql));
+    }
+    // Searches build their text from the key's shape: keep the set bounded.
+    if (statements_.size() >= 512)
+        statements_.clear();
+    auto st = std::make_shared<Statement>(Handle(), sql);
+    statements_.insert(sql, st);
+    return StatementUse(st);
+}
+
+TableSchema Database::Schema(const QString& table)
+{
+    if (!schemaVersion_)
+        schemaVersion_ = std::make_unique<Statement>(Handle(), "PRAGMA schema_version");
+    schemaVersion_->reset();
+    const qint64 version = schemaVersion_->step() ? schemaVersion_->columnInt64(0) : -1;
+    schemaVersion_->reset();
+    if (version != schemaSeen_) {
+        schemas_.clear();
+        schemaSeen_ = version;
+    }
+    const QString key = table.toLower();
+    auto it = schemas_.find(key);
+    if (it == schemas_.end()) {
+        if (!TableExists(table))
+            throw DbError(tableNotFound(table));
+        it = schemas_.insert(key, TableSchema{Columns(table), Indexes(table)});
+    }
+    return *it;
 }
 
 void Database::CreateTable(const TableDef& def)
