@@ -1,5 +1,7 @@
 #include "support/PairTable.h"
 
+#include "support/OwnUserFolders.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -58,6 +60,7 @@ private:
 
 int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare)
 {
+    const OwnUserFolders folders;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,14 +1,14 @@
 #include "common/DataAlias.h"
 #include "data/CreateDB.h"
 #include "data/uDm.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/db/DbError.h"
 #include "platform/SingleInstance.h"
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
 #include "shell/uSplash.h"
-
-#include <QApplication>
+#include "shell/Wiring.h"
 
 int main(int argc, char* argv[])
 {
@@ -16,7 +16,8 @@ int main(int argc, char* argv[])
     const SingleInstance instance("Velona");
     if (!instance.isFirst())
         return 0;
-    QApplication app(argc, argv);
+    Application app(argc, argv);
+    WireSeams();
 
     FrmSplash = new TFrmSplash;
     FrmSplash->show();

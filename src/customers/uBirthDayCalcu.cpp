@@ -4,6 +4,7 @@
 #include "common/TextHelpers.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
+#include "platform/SystemClock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 
@@ -96,6 +97,6 @@ void TFrmBirthDayCalcu::btnRunClick()
         Gauge->setVisible(true);
         Gauge->setMaximum(customers.RecordCount());
     }
-    RecalculateBirthdays(customers, QDate::currentDate().year(), [this](int row, int) { Gauge->setValue(row); });
+    RecalculateBirthdays(customers, Clock().now().date().year(), [this](int row, int) { Gauge->setValue(row); });
     Dialogs::ShowMessage("완료 되었습니다.");
 }

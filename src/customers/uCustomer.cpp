@@ -42,7 +42,7 @@ constexpr int RightPanelWidth = 496;
 const char* const GridColor = "background: rgb(255, 204, 255);";
 
 QString iniPath() { return ProgramFile("Velona.ini"); }
-QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
+QString today() { return Clock().now().date().toString("yyyy-MM-dd"); }
 db::Table& customer() { return *Dm->DbGomast; }
 
 bool editing(const db::DataSet& ds)
@@ -381,7 +381,7 @@ void TFrmCustomer::done(int result)
 void TFrmCustomer::CheckReservationAlert()
 {
     const int lead = Dm->DbSetup->IsEmpty() ? 0 : Dm->DbSetup->FieldByName("yhour").AsInteger();
-    btnYeyak->setStyleSheet(ReservationDue(QDateTime::currentDateTime(), lead) ? "background: red;"
+    btnYeyak->setStyleSheet(ReservationDue(Clock().now(), lead) ? "background: red;"
                                                                                : "background: white;");
 }
 

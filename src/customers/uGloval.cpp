@@ -3,6 +3,7 @@
 #include "customers/uGoInput.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
+#include "platform/SystemClock.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
@@ -47,7 +48,7 @@ qint64 highestNumber(db::Database& database, int width)
 
 void appendCustomer(db::Table& customers, const QString& gono, const QString& name)
 {
-    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString today = Clock().now().date().toString("yyyy-MM-dd");
     customers.Append();
     customers.FieldByName("Gono").SetAsString(gono);
     customers.FieldByName("Name").SetAsString(name);

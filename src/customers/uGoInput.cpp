@@ -8,6 +8,7 @@
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/InputMode.h"
+#include "platform/SystemClock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -287,7 +288,7 @@ void TFrmGoInput::thisYear(bool birthday)
     const QString text = dateText(date);
     if (text.isEmpty())
         return;
-    const int year = QDate::currentDate().year();
+    const int year = Clock().now().date().year();
     TSolarLunar calendar;
     const auto result = ThisYearDate(calendar, text, combo(birthday ? "bEm" : "mEm")->currentText(), year);
     if (!result)
@@ -313,7 +314,7 @@ void TFrmGoInput::postLookup(const QString& post, const QString& juso1, const QS
         Dialogs::ShowMessage("자료가 없습니다.");
         return;
     }
-    if (PostCodePick && PostCodePick()) {
+    if (PostCodePick()) {
         QStringList parts;
         for (const char* f : {"sido", "gugun", "dong", "ri", "iland"})
             parts << q.FieldByName(f).AsString();

@@ -1,9 +1,9 @@
 #pragma once
+#include "platform/Seam.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QString>
-
-#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -11,8 +11,8 @@ class QPlainTextEdit;
 class QTabWidget;
 
 // The post-code list: shown on Dm->QrAnalyze holding the matching post codes; true when one was
-// chosen (the query's current row). Set by whoever provides the list; unset, nothing is chosen.
-inline std::function<bool()> PostCodePick;
+// chosen (the query's current row).
+inline Seam<bool()> PostCodePick{"우편번호 찾기"};
 
 // "고객 정보": edits the current row of Dm->DbGomast, which the caller put into insert or edit state.
 // Saved by F9, cancelled by Esc or by closing the window.

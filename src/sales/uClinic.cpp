@@ -1,13 +1,14 @@
-#include "devices/uMiniPrn.h"
 #include "sales/uClinic.h"
 
 #include "common/DbGrid.h"
 #include "data/MemTable.h"
 #include "data/uDm.h"
 #include "devices/CardHandover.h"
+#include "devices/uMiniPrn.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SystemClock.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "sales/VisitCommit.h"
@@ -107,7 +108,7 @@ TFrmClinic::TFrmClinic(QWidget* parent) : QDialog(parent)
     Vdate->setDisplayFormat("yyyy-MM-dd");
     Vdate->setCalendarPopup(true);
     Vdate->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
-    Vdate->setDate(QDate::currentDate());
+    Vdate->setDate(Clock().now().date());
     dspTotal = MakeTotal(this);
     dspClinic = MakeTotal(this);
     dspSales = MakeTotal(this);
@@ -450,7 +451,7 @@ void TFrmClinic::SaveVisit(const QString& payKind, double clinicRate, double sal
         return;
     const QDate date = Vdate->date();
     try {
-        WriteVisit(*Dm, plan, date, QTime::currentTime());
+        WriteVisit(*Dm, plan, date, Clock().now().time());
     } catch (const std::exception& e) {
         Dialogs::Error(QString("방문 내역을 저장하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r%1")
                            .arg(QString::fromUtf8(e.what())));
