@@ -1,0 +1,115 @@
+#include "messaging/Emoticons.h"
+
+#include "platform/Dialogs.h"
+#include "platform/db/Query.h"
+
+QStringList EmoticonThemes()
+{
+    return {"전체", "사랑&우정", "엽기&유머", "축하&안부", "위로&격려", "날씨&계절", "안내&홍보", "기타"};
+}
+
+void LoadEmoticonQuery(db::Query& query, int theme)
+{
+    query.Close();
+    query.ClearSQL();
+    if (theme == 0) {
+        query.SetSQL("SELECT num, atext  FROM emoticon ");
+    } else {
+        query.SetSQL("SELECT num, atext  FROM emoticon WHERE gubun = :P0");
+        query.ParamByName("P0").SetAsInteger(theme);
+    }
+    query.Open();
+}
+
+namespace {
+
+// A database error of a save or a delete is shown and the list reloads as always.
+template <class Work>
+void ShowingErrors(Work&& work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        Dialogs::Error(Dialogs::ErrorText(e));
+    }
+}
+
+}
+
+bool SaveEmoticon(db::Query& query, int theme, const QString& message)
+{
+    if (message.isEmpty()) {
+        Dialogs::ShowMessage("저장할 내용이 없습니다.");
+        return false;
+    }
+    bool stored = false;
+    if (theme <= 0) {
+        Dialogs::ShowMessage("저장할 테마를 선택하세요.");
+    } else {
+        ShowingErrors([&] {
+            db::Query insert(query.GetDatabase());
+            insert.SetSQL("INSERT INTO Emoticon (Gubun, aText) VALUES (:P0, :P1)");
+            insert.ParamByName("P0").SetAsInteger(theme);
+            insert.ParamByName("P1").SetAsString(message);
+            insert.ExecSQL();
+            stored = true;
+        });
+    }
+    return stored;
+}
+
+void DeleteEmoticon(db::Query& query)
+{
+    if (!query.Active() || query.IsEmpty())
+        return;
+    ShowingErrors([&] {
+        db::Query remove(query.GetDatabase());
+        remove.SetSQL("DELETE FROM emoticon  WHERE num = :P0");
+        remove.ParamByName("P0").SetAsInteger(query.FieldByName("num").AsInteger());
+        remove.ExecSQL();
+    });
+}
+
+const SymbolRows& XroshotSymbols()
+{
+    static const SymbolRows rows{
+        {"*^^*", "♡.♡", "@_@", "☞_☜", "ㅠ.ㅠ"},
+        {"↖(^-^)↗", "*♥o♥*", "Θ_Θ", "(( > < ))", "q.p"},
+        {"(*^ㅡ^*)", "(⌒.^)^ε^)", "~o~", "⊙.⊙", "T.T"},
+        {"^____^", "^_~♥", "(g_g)", "(o).(o)", "`_`"},
+        {"(*^▽^*)", "(^*^)kiss", "(-.-)Zz", "★.★", "(!_!)"},
+        {"@[_]~~", "＼(`0`ㆀ)", "@_O", "┏(` `)┛", "@)-)-"},
+        {"『", "』", "※", "☆", "★"},
+        {"→", "←", "↑", "↓", "↔"},
+        {"◁", "◀", "▷", "▶", "♡"},
+        {"♥", "♧", "◈", "▣", "♨"},
+        {"☏", "☎", "☜", "☞", ""},
+    };
+    return rows;
+}
+
+const SymbolRows& SuremSymbols()
+{
+    static const SymbolRows rows{
+        {"성명", "생일", "기념", "예약", "『", "』", "※", "☆", "★", "→", "←"},
+        {"◁", "◀", "▷", "▶", "♡", "♥", "♧", "◈", "▣", "♨", "☏"},
+        {"☎", "☜", "☞", "↑", "↓", "↔", "ㅠ.ㅠ", "♡.♡", "⊙.⊙", "★.★", "@_@"},
+        {"Θ_Θ", "q.p", "☞_☜", "~o~", "(g_g)", "T.T", "^____^", "^_~♥", "*♥o♥*", "(o).(o)", "`_`"},
+        {"(*^▽^*)", "(^*^)kiss", "(( > < ))", "(-.-)Zz", "(!_!)", "@[_]~~", "＼(`0`ㆀ)", "@_O", "┏(` `)┛",
+         "@)-)-", "(*^ㅡ^*)"},
+    };
+    return rows;
+}
+
+QString SuremSymbolText(int row, int column, int recipientColumns)
+{
+    if (row == 0 && column == 0)
+        return "{{성명}}";
+    if (row == 0 && (column == 1 || column == 2))
+        return recipientColumns == 9 ? (column == 1 ? "{{생일}}" : "{{기념}}") : QString();
+    if (row == 0 && column == 3)
+        return recipientColumns == 8 ? "{{예약일시분}}" : QString();
+    if (row < 0 || row >= int(SuremSymbols().size()))
+        return {};
+    return SuremSymbols()[size_t(row)].value(column);
+}
