@@ -1,7 +1,13 @@
 #include "messaging/Emoticons.h"
 
+#include "common/DbGrid.h"
 #include "platform/Dialogs.h"
 #include "platform/db/Query.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 
 QStringList EmoticonThemes()
 {
@@ -112,4 +118,75 @@ QString SuremSymbolText(int row, int column, int recipientColumns)
     if (row < 0 || row >= int(SuremSymbols().size()))
         return {};
     return SuremSymbols()[size_t(row)].value(column);
+}
+
+QTableWidget* NewSymbolTable(int columns, QWidget* parent)
+{
+    auto* table = new QTableWidget(0, columns, parent);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    return table;
+}
+
+void FillSymbolTable(QTableWidget* table, const SymbolRows& rows)
+{
+    table->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < table->columnCount(); ++c) {
+            auto* item = new QTableWidgetItem(rows[size_t(r)].value(c));
+            item->setTextAlignment(Qt::AlignCenter);
+            table->setItem(r, c, item);
+        }
+}
+
+EmoticonLibrary::EmoticonLibrary(db::Query& query, QComboBox* themes, DbGrid* grid, QPlainTextEdit* message,
+                                 QList<Column> columns, QObject* parent)
+    : QObject(parent), query_(query), themes_(themes), grid_(grid), message_(message), columns_(std::move(columns))
+{
+    themes_->addItems(EmoticonThemes());
+    themes_->setPlaceholderText("선택");
+    themes_->setCurrentIndex(-1);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+}
+
+void EmoticonLibrary::Load()
+{
+    LoadEmoticonQuery(query_, themes_->currentIndex());
+    for (int c = 0; c < query_.FieldCount(); ++c)
+        grid_->setColumnHidden(c, true);
+    for (const Column& column : columns_) {
+        query_.FieldByName(column.field).SetDisplayLabel(column.title);
+        const int c = grid_->Model()->ColumnOf(column.field);
+        grid_->setColumnHidden(c, false);
+        grid_->setColumnWidth(c, column.width);
+    }
+    grid_->horizontalHeader()->viewport()->update();
+}
+
+void EmoticonLibrary::ThemeChanged()
+{
+    if (themes_->currentIndex() >= 0)
+        Load();
+}
+
+void EmoticonLibrary::Save()
+{
+    SaveEmoticon(query_, themes_->currentIndex(), message_->toPlainText());
+    Load();
+}
+
+void EmoticonLibrary::Delete()
+{
+    DeleteEmoticon(query_);
+    Load();
+}
+
+void EmoticonLibrary::Use()
+{
+    if (query_.Active() && !query_.IsEmpty())
+        message_->setPlainText(query_.FieldByName("atext").AsString());
 }

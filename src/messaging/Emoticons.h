@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +9,11 @@
 namespace db {
 class Query;
 }
+class DbGrid;
+class QComboBox;
+class QPlainTextEdit;
+class QTableWidget;
+class QWidget;
 
 // The SMS phrase library on Emoticon.DB and the palettes of special characters, shared by the two
 // bulk SMS forms.
@@ -31,3 +38,37 @@ const SymbolRows& SuremSymbols();
 // What a click on a cell of the surem palette adds to the message: the placeholders of row 0 for the
 // kind of recipient list (9 grid columns: customers, 8: reservations), else the cell's text.
 QString SuremSymbolText(int row, int column, int recipientColumns);
+
+// A palette grid without headers or selection, its cells stretched over its width.
+QTableWidget* NewSymbolTable(int columns, QWidget* parent);
+// Fills a palette grid with its cells, centred.
+void FillSymbolTable(QTableWidget* table, const SymbolRows& rows);
+
+// The phrase library as a form shows it: the theme list (starting at "선택", no theme), the grid of the
+// chosen theme's phrases on the query, and the message box that a phrase is saved from and goes into.
+class EmoticonLibrary : public QObject {
+public:
+    struct Column {
+        const char* field;
+        const char* title;
+        int width;
+    };
+    // The columns shown; the query's other fields are hidden.
+    EmoticonLibrary(db::Query& query, QComboBox* themes, DbGrid* grid, QPlainTextEdit* message, QList<Column> columns,
+                    QObject* parent);
+
+    void Load();
+    // A change of the theme list reloads once a theme is chosen.
+    void ThemeChanged();
+    void Save();
+    void Delete();
+    // The current phrase becomes the message.
+    void Use();
+
+private:
+    db::Query& query_;
+    QComboBox* themes_;
+    DbGrid* grid_;
+    QPlainTextEdit* message_;
+    QList<Column> columns_;
+};

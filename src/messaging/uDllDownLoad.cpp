@@ -3,9 +3,11 @@
 #include "messaging/SmsLibraries.h"
 #include "platform/Dialogs.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -25,6 +27,15 @@ TFrmDllDownLoad::TFrmDllDownLoad(QWidget* owner) : QDialog(owner)
     layout->addWidget(BitBtn1, 0, Qt::AlignRight);
     setMinimumWidth(320);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmDllDownLoad::BitBtn1Click);
+}
+
+void TFrmDllDownLoad::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The owning form is still being created: centre on the screen instead of its corner.
+    if (!parentWidget() || !parentWidget()->isVisible())
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
 }
 
 void TFrmDllDownLoad::reject()

@@ -24,6 +24,9 @@ public:
 
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     bool busy_ = false;
 };

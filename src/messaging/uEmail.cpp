@@ -4,6 +4,7 @@
 #include "common/uNumIntEdit.h"
 #include "data/uDm.h"
 #include "messaging/EmailServer.h"
+#include "messaging/RecipientGrid.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/InputMode.h"
@@ -55,16 +56,8 @@ TFrmEmail::TFrmEmail(QWidget* owner) : QDialog(owner)
 
     Pages = new QTabWidget(this);
     auto* listPage = new QWidget(Pages);
-    Grid = new QTableWidget(0, 4, listPage);
-    Grid->setHorizontalHeaderLabels({"순번", "선택", "성명", "이메일"});
-    Grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    Grid->horizontalHeader()->setStretchLastSection(true);
-    Grid->verticalHeader()->hide();
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    const int widths[] = {50, 37, 60, 117};
-    for (int c = 0; c < 4; ++c)
-        Grid->setColumnWidth(c, widths[c]);
+    Grid = new RecipientGrid(listPage);
+    Grid->SetColumns({"순번", "선택", "성명", "이메일"}, {50, 37, 60, 117});
     btnRead = new QPushButton("명단 읽기", listPage);
     btnAllSelect = new QPushButton("모두선택", listPage);
     btnSelectCancel = new QPushButton("선택해제", listPage);
@@ -232,40 +225,21 @@ void TFrmEmail::btnReadClick()
         if (!IsValidEmail(address))
             continue;
         const QString name = list.FieldByName("Name").AsString().trimmed();
-        const int row = Grid->rowCount();
-        Grid->insertRow(row);
-        auto* number = new QTableWidgetItem(QString::number(row + 1));
-        number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Grid->setItem(row, 0, number);
-        auto* check = new QTableWidgetItem;
-        check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        check->setCheckState(Qt::Checked);
-        Grid->setItem(row, 1, check);
-        Grid->setItem(row, 2, new QTableWidgetItem(name.isEmpty() ? "없음" : name));
-        Grid->setItem(row, 3, new QTableWidgetItem(address));
+        Grid->AppendRecipient({name.isEmpty() ? "없음" : name, address});
     }
     list.EnableControls();
     lbTotal->setText(NumIntNumberText(Grid->rowCount(), 0, '.'));
 }
 
-void TFrmEmail::btnAllSelectClick()
-{
-    for (int r = 0; r < Grid->rowCount(); ++r)
-        Grid->item(r, 1)->setCheckState(Qt::Checked);
-}
-
-void TFrmEmail::btnSelectCancelClick()
-{
-    for (int r = 0; r < Grid->rowCount(); ++r)
-        Grid->item(r, 1)->setCheckState(Qt::Unchecked);
-}
+void TFrmEmail::btnAllSelectClick() { Grid->Mark(RecipientGrid::Marks::All); }
+void TFrmEmail::btnSelectCancelClick() { Grid->Mark(RecipientGrid::Marks::None); }
 
 int TFrmEmail::QueueCheckedAddresses()
 {
     QStringList addresses;
     for (int r = 0; r < Grid->rowCount(); ++r)
-        if (Grid->item(r, 1)->checkState() == Qt::Checked)
-            addresses << Grid->item(r, 3)->text();
+        if (Grid->Checked(r))
+            addresses << Grid->Text(r, 3);
     MemoQueue->setPlainText(addresses.join('\n'));
     return int(addresses.size());
 }

@@ -7,6 +7,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class RecipientGrid;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
@@ -47,7 +48,7 @@ public:
 
     TEmailServer* EmailServer1;
     QTabWidget* Pages;
-    QTableWidget* Grid;
+    RecipientGrid* Grid;
     QLabel* lbTotal;  // "전체 발송할 인원 :"
     QPushButton* btnRead;
     QPushButton* btnAllSelect;

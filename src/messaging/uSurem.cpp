@@ -7,6 +7,7 @@
 #include "data/uDm.h"
 #include "messaging/Emoticons.h"
 #include "messaging/FormKeys.h"
+#include "messaging/RecipientGrid.h"
 #include "messaging/ServicePages.h"
 #include "messaging/SmsLibraries.h"
 #include "messaging/SmsSettings.h"
@@ -86,11 +87,7 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     setWindowTitle("문자 전송");
     auto* keys = new FormKeys(this);
 
-    Grid = new QTableWidget(this);
-    Grid->verticalHeader()->hide();
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    Grid = new RecipientGrid(this);
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     GridMenu = new QMenu(this);
     connect(GridMenu->addAction("전체 선택"), &QAction::triggered, this, &TFrmSurem::MenuSellAllClick);
@@ -129,11 +126,9 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     btnResult = new QPushButton("전송결과", account);
     btnEtc = new QPushButton("예약/기타", account);
     btnRegist = new QPushButton("신규가입", account);
-    auto* pages = new QGridLayout;
-    pages->addWidget(btnCharge, 0, 0);
-    pages->addWidget(btnResult, 0, 1);
-    pages->addWidget(btnEtc, 1, 0);
-    pages->addWidget(btnRegist, 1, 1);
+    auto* pages = new QHBoxLayout;
+    for (QPushButton* b : {btnCharge, btnResult, btnEtc, btnRegist})
+        pages->addWidget(b);
     accountForm->addRow(pages);
 
     // Message.
@@ -210,26 +205,16 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     panelLayout->setContentsMargins(0, DynPanel->ButtonHeight() + 3, 0, 0);
     auto* panelPages = new QTabWidget(DynPanel);
     panelLayout->addWidget(panelPages);
-    AdvGrid1 = new QTableWidget(panelPages);
-    AdvGrid1->horizontalHeader()->hide();
-    AdvGrid1->verticalHeader()->hide();
-    AdvGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    AdvGrid1->setSelectionMode(QAbstractItemView::NoSelection);
-    AdvGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    AdvGrid1 = NewSymbolTable(11, panelPages);
     AdvGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     panelPages->addTab(AdvGrid1, " 특수 문자");
     auto* phrases = new QWidget(panelPages);
     auto* phrasesLayout = new QHBoxLayout(phrases);
     CbEmoticon = new QComboBox(phrases);
-    CbEmoticon->addItems(EmoticonThemes());
-    CbEmoticon->setPlaceholderText("선택");
-    CbEmoticon->setCurrentIndex(-1);
     QrEmoticon = new db::Query(Dm->Database, this);
     DsEmoticon = new TDataSource(QrEmoticon, this);
     DBGrid = new DbGrid(phrases);
     DBGrid->SetDataSource(DsEmoticon);
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     btnSaveMessage = new QPushButton("입력된 메세지 저장", phrases);
     btnDeleteMessge = new QPushButton("선택된 메세지 삭제", phrases);
     auto* phraseSide = new QVBoxLayout;
@@ -240,6 +225,7 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     phrasesLayout->addWidget(DBGrid, 1);
     phrasesLayout->addLayout(phraseSide);
     panelPages->addTab(phrases, " 메세지 모음");
+    phrases_ = new EmoticonLibrary(*QrEmoticon, CbEmoticon, DBGrid, edtMessage, {{"atext", "메세지 내용", 525}}, this);
     DynPanel->setMinimumHeight(150);
 
     auto* status = new QStatusBar(this);
@@ -255,7 +241,7 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     layout->addLayout(top, 1);
     layout->addWidget(DynPanel);
     layout->addWidget(status);
-    resize(1000, 700);
+    resize(1000, 720);
 
     connect(btnLogIn, &QPushButton::clicked, this, &TFrmSurem::btnLogInClick);
     connect(btnJanpay, &QPushButton::clicked, this, &TFrmSurem::btnJanpayClick);
@@ -288,6 +274,8 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     FillSymbolGrid();
     LoadUserId();
     setHeaders(false);
+    // No theme is chosen yet: the grid shows its columns and no phrase.
+    LoadEmoticons();
 }
 
 TFrmSurem::~TFrmSurem()
@@ -324,41 +312,11 @@ int TFrmSurem::resultColumn() const
 
 void TFrmSurem::setHeaders(bool reservation)
 {
-    Grid->setColumnCount(reservation ? 8 : 9);
-    QStringList headers{"순번", "선택", "성명", "전화 번호", "", ""};
-    headers << (reservation ? QStringList{"예약일", "결과"} : QStringList{"생일", "기념일", "결과"});
-    Grid->setHorizontalHeaderLabels(headers);
-    const QList<int> widths = reservation ? QList<int>{50, 40, 80, 45, 50, 50, 120, 40}
-                                          : QList<int>{50, 40, 80, 45, 50, 50, 80, 80, 40};
-    for (int c = 0; c < widths.size(); ++c)
-        Grid->setColumnWidth(c, widths[c]);
-}
-
-void TFrmSurem::appendRow(const SuremRecipient& r)
-{
-    const int row = Grid->rowCount();
-    Grid->insertRow(row);
-    const auto put = [&](int column, const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-        auto* item = new QTableWidgetItem(text);
-        item->setTextAlignment(align);
-        Grid->setItem(row, column, item);
-        return item;
-    };
-    put(0, QString::number(row + 1), Qt::AlignRight | Qt::AlignVCenter);
-    QTableWidgetItem* check = put(1, {}, Qt::AlignCenter);
-    check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-    check->setCheckState(Qt::Checked);
-    put(2, r.name);
-    put(3, r.hp1);
-    put(4, r.hp2);
-    put(5, r.hp3);
-    put(6, r.date1);
-    if (isReservation()) {
-        put(7, "준비");
-    } else {
-        put(7, r.date2);
-        put(8, "준비");
-    }
+    if (reservation)
+        Grid->SetColumns({"순번", "선택", "성명", "전화 번호", "", "", "예약일", "결과"}, {45, 40, 90, 70, 50, 50, 120, 40});
+    else
+        Grid->SetColumns({"순번", "선택", "성명", "전화 번호", "", "", "생일", "기념일", "결과"},
+                         {45, 40, 90, 70, 50, 50, 80, 80, 40});
 }
 
 void TFrmSurem::LoadRecipients(db::DataSet& query, QProgressBar* progressBar, bool reservation)
@@ -372,20 +330,17 @@ void TFrmSurem::LoadRecipients(db::DataSet& query, QProgressBar* progressBar, bo
         progressBar->setValue(recNo);
     };
     for (const SuremRecipient& r : ReadSuremRecipients(query, reservation, progress))
-        appendRow(r);
+        Grid->AppendRecipient(reservation ? QStringList{r.name, r.hp1, r.hp2, r.hp3, r.date1, "준비"}
+                                          : QStringList{r.name, r.hp1, r.hp2, r.hp3, r.date1, r.date2, "준비"});
     edtTotal->setText(Count(Grid->rowCount()));
 }
 
 QList<SuremGridRow> TFrmSurem::GridRows() const
 {
     QList<SuremGridRow> rows;
-    const auto text = [this](int row, int column) {
-        const QTableWidgetItem* item = Grid->item(row, column);
-        return item ? item->text() : QString();
-    };
     for (int r = 0; r < Grid->rowCount(); ++r)
-        rows.append({Grid->item(r, 1)->checkState() == Qt::Checked, text(r, 2), text(r, 3), text(r, 4), text(r, 5),
-                     text(r, 6), text(r, 7)});
+        rows.append({Grid->Checked(r), Grid->Text(r, 2), Grid->Text(r, 3), Grid->Text(r, 4), Grid->Text(r, 5),
+                     Grid->Text(r, 6), Grid->Text(r, 7)});
     return rows;
 }
 
@@ -402,7 +357,7 @@ void TFrmSurem::setResult(int gridRow, const QString& text, bool uncheck)
 {
     Grid->item(gridRow - 1, resultColumn())->setText(text);
     if (uncheck)
-        Grid->item(gridRow - 1, 1)->setCheckState(Qt::Unchecked);
+        Grid->SetChecked(gridRow - 1, false);
 }
 
 void TFrmSurem::showBalance(int cash)
@@ -603,18 +558,9 @@ void TFrmSurem::edtMessageChange()
     LimitMessageBytes(edtMessage, lbByte, 80, "/80");
 }
 
-void TFrmSurem::setChecks(int how)
-{
-    for (int r = 0; r < Grid->rowCount(); ++r) {
-        QTableWidgetItem* item = Grid->item(r, 1);
-        const bool checked = how < 0 ? item->checkState() != Qt::Checked : how > 0;
-        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    }
-}
-
-void TFrmSurem::MenuSellAllClick() { setChecks(1); }
-void TFrmSurem::MenuSelNoneClick() { setChecks(0); }
-void TFrmSurem::MenuSelReverseClick() { setChecks(-1); }
+void TFrmSurem::MenuSellAllClick() { Grid->Mark(RecipientGrid::Marks::All); }
+void TFrmSurem::MenuSelNoneClick() { Grid->Mark(RecipientGrid::Marks::None); }
+void TFrmSurem::MenuSelReverseClick() { Grid->Mark(RecipientGrid::Marks::Invert); }
 
 void TFrmSurem::MenuSaveClick()
 {
@@ -635,8 +581,7 @@ void TFrmSurem::MenuSaveClick()
     for (int r = 0; r < Grid->rowCount(); ++r) {
         fields.clear();
         for (int c = 0; c < Grid->columnCount(); ++c) {
-            const QTableWidgetItem* item = Grid->item(r, c);
-            fields << (c == 1 ? QByteArray(item->checkState() == Qt::Checked ? "1" : "") : CsvField(item->text()));
+            fields << (c == 1 ? QByteArray(Grid->Checked(r) ? "1" : "") : CsvField(Grid->Text(r, c)));
         }
         text += fields.join(',') + "\r\n";
     }
@@ -657,15 +602,7 @@ void TFrmSurem::DynPanelExpend(TDynPanel* sender, bool expand)
 
 void TFrmSurem::FillSymbolGrid()
 {
-    const SymbolRows& rows = SuremSymbols();
-    AdvGrid1->setRowCount(int(rows.size()));
-    AdvGrid1->setColumnCount(11);
-    for (int r = 0; r < int(rows.size()); ++r)
-        for (int c = 0; c < rows[size_t(r)].size(); ++c) {
-            auto* item = new QTableWidgetItem(rows[size_t(r)][c]);
-            item->setTextAlignment(Qt::AlignCenter);
-            AdvGrid1->setItem(r, c, item);
-        }
+    FillSymbolTable(AdvGrid1, SuremSymbols());
 }
 
 void TFrmSurem::AdvGrid1ClickCell(int row, int column)
@@ -678,37 +615,11 @@ void TFrmSurem::AdvGrid1ClickCell(int row, int column)
     edtMessage->moveCursor(QTextCursor::End);
 }
 
-void TFrmSurem::LoadEmoticons()
-{
-    LoadEmoticonQuery(*QrEmoticon, CbEmoticon->currentIndex());
-    QrEmoticon->FieldByName("atext").SetDisplayLabel("메세지 내용");
-    DBGrid->setColumnHidden(DBGrid->Model()->ColumnOf("num"), true);
-    DBGrid->setColumnWidth(DBGrid->Model()->ColumnOf("atext"), 525);
-}
-
-void TFrmSurem::CbEmoticonChange()
-{
-    if (CbEmoticon->currentIndex() >= 0)
-        LoadEmoticons();
-}
-
-void TFrmSurem::btnSaveMessageClick()
-{
-    SaveEmoticon(*QrEmoticon, CbEmoticon->currentIndex(), edtMessage->toPlainText());
-    LoadEmoticons();
-}
-
-void TFrmSurem::btnDeleteMessgeClick()
-{
-    DeleteEmoticon(*QrEmoticon);
-    LoadEmoticons();
-}
-
-void TFrmSurem::DBGridDblClick()
-{
-    if (QrEmoticon->Active() && !QrEmoticon->IsEmpty())
-        edtMessage->setPlainText(QrEmoticon->FieldByName("atext").AsString());
-}
+void TFrmSurem::LoadEmoticons() { phrases_->Load(); }
+void TFrmSurem::CbEmoticonChange() { phrases_->ThemeChanged(); }
+void TFrmSurem::btnSaveMessageClick() { phrases_->Save(); }
+void TFrmSurem::btnDeleteMessgeClick() { phrases_->Delete(); }
+void TFrmSurem::DBGridDblClick() { phrases_->Use(); }
 
 void ShowSurem(QWidget* owner, db::DataSet& list, QProgressBar* progressBar, bool isReservation)
 {

@@ -8,6 +8,7 @@ class DataSet;
 class Query;
 }
 class DbGrid;
+class EmoticonLibrary;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -17,6 +18,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
+class RecipientGrid;
 class TDataSource;
 class TDynPanel;
 class TNumIntEdit;
@@ -57,7 +59,7 @@ public:
     const QList<SuremQueued>& SendQueue() const { return queue_; }
     int DllHandle() const { return dllHandle_; }
 
-    QTableWidget* Grid;
+    RecipientGrid* Grid;
     QMenu* GridMenu;
     QLineEdit* edtUserId;
     QLineEdit* edtPassword;
@@ -104,12 +106,10 @@ private:
     bool isReservation() const;
     int resultColumn() const;
     void setHeaders(bool isReservation);
-    void appendRow(const SuremRecipient& r);
     void setResult(int gridRow, const QString& text, bool uncheck);
     void showBalance(int cash);
     void queryBalance(bool showFailure);
     void setSending(bool sending);
-    void setChecks(int how);  // 1 tick, 0 clear, -1 toggle
 
     int dllHandle_ = 0;
     int connection_ = 0;
@@ -118,6 +118,7 @@ private:
     surem::LoginInfo login_;
     QList<SuremQueued> queue_;
     bool sending_ = false;
+    EmoticonLibrary* phrases_;
 };
 
 // Set while a TFrmSurem is open.

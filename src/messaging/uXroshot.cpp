@@ -5,6 +5,7 @@
 #include "data/uDm.h"
 #include "messaging/Emoticons.h"
 #include "messaging/FormKeys.h"
+#include "messaging/RecipientGrid.h"
 #include "messaging/ServicePages.h"
 #include "messaging/SmsSettings.h"
 #include "messaging/SmsTexts.h"
@@ -159,15 +160,8 @@ TFrmXroshot::TFrmXroshot(QWidget* owner) : QDialog(owner)
 
     // "전송 명단  ".
     auto* listPage = new QWidget(Pages);
-    Grid = new QTableWidget(0, 5, listPage);
-    Grid->setHorizontalHeaderLabels({"순번", "선택", "성명", "이동전화", "전화번호"});
-    Grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    Grid->verticalHeader()->hide();
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    const int widths[] = {100, 57, 130, 130, 147};
-    for (int c = 0; c < 5; ++c)
-        Grid->setColumnWidth(c, widths[c]);
+    Grid = new RecipientGrid(listPage);
+    Grid->SetColumns({"순번", "선택", "성명", "이동전화", "전화번호"}, {100, 57, 130, 130, 147});
     BitBtn2 = new QPushButton("발송 명단 읽기", listPage);
     btnAllSelect = new QPushButton("모두 선택", listPage);
     btnSelectCancel = new QPushButton("선택 해제", listPage);
@@ -187,7 +181,7 @@ TFrmXroshot::TFrmXroshot(QWidget* owner) : QDialog(owner)
     // A reserved-send group of a page.
     const auto reserveGroup = [](QWidget* page, QCheckBox*& check, QDateEdit*& date, QComboBox*& hour, QComboBox*& minute) {
         check = new QCheckBox("예약발송", page);
-        date = new QDateEdit(page);
+        date = new QDateEdit(Clock().now().date(), page);
         date->setDisplayFormat("yyyy-MM-dd");
         date->setCalendarPopup(true);
         hour = Numbers(page, 0, 23, 1, "09");
@@ -230,21 +224,14 @@ TFrmXroshot::TFrmXroshot(QWidget* owner) : QDialog(owner)
     smsLeft->addLayout(reserveGroup(smsPage, chkSms, dtSms, cbSmsHour, cbSmsMinute));
     smsLeft->addWidget(btnSendSms);
     smsLeft->addWidget(pbSms);
-    AdvGrid1 = new QTableWidget(int(XroshotSymbols().size()), 5, smsPage);
-    AdvGrid1->horizontalHeader()->hide();
-    AdvGrid1->verticalHeader()->hide();
-    AdvGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    AdvGrid1->setSelectionMode(QAbstractItemView::NoSelection);
-    AdvGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    AdvGrid1 = NewSymbolTable(5, smsPage);
     AdvGrid1->verticalHeader()->setDefaultSectionSize(22);
     auto* phrases = new QGroupBox("테마별 이모티콘", smsPage);
     comEmoticon = new QComboBox(phrases);
-    comEmoticon->addItems(EmoticonThemes());
-    comEmoticon->setPlaceholderText("선택");
-    comEmoticon->setCurrentIndex(-1);
     DBGridEh1 = new DbGrid(phrases);
     DBGridEh1->SetDataSource(Dm->DsSMS);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    phrases_ = new EmoticonLibrary(*Dm->QrSms, comEmoticon, DBGridEh1, edtSMS, {{"num", "NO", 40}, {"atext", "내용", 240}},
+                                   this);
     BitBtn3 = new QPushButton("발송 내용 저장", phrases);
     BitBtn4 = new QPushButton("삭제", phrases);
     auto* phraseButtons = new QHBoxLayout;
@@ -364,6 +351,8 @@ TFrmXroshot::TFrmXroshot(QWidget* owner) : QDialog(owner)
     // FormCreate.
     dllHandle_ = LoadXroshotLibrary(this);
     BindBtn->setEnabled(dllHandle_ >= 32);
+    // No theme is chosen yet: the grid shows its columns and no phrase.
+    LoadEmoticons();
 }
 
 TFrmXroshot::~TFrmXroshot()
@@ -377,13 +366,7 @@ void TFrmXroshot::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
-    const SymbolRows& rows = XroshotSymbols();
-    for (int r = 0; r < int(rows.size()); ++r)
-        for (int c = 0; c < 5; ++c) {
-            auto* item = new QTableWidgetItem(rows[size_t(r)].value(c));
-            item->setTextAlignment(Qt::AlignCenter);
-            AdvGrid1->setItem(r, c, item);
-        }
+    FillSymbolTable(AdvGrid1, XroshotSymbols());
     rbPhone->setChecked(true);
     if (QFile::exists(IniPath())) {
         const IniFile ini(IniPath());
@@ -470,38 +453,19 @@ void TFrmXroshot::BitBtn2Click()
     db::DataSet& list = *Dm->DmQuery;
     if (!list.Active())
         return;
-    for (const XroshotRecipient& r : ReadXroshotRecipients(list, progress)) {
-        const int row = Grid->rowCount();
-        Grid->insertRow(row);
-        auto* number = new QTableWidgetItem(QString::number(row + 1));
-        number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Grid->setItem(row, 0, number);
-        auto* check = new QTableWidgetItem;
-        check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        check->setCheckState(Qt::Checked);
-        Grid->setItem(row, 1, check);
-        Grid->setItem(row, 2, new QTableWidgetItem(r.name));
-        Grid->setItem(row, 3, new QTableWidgetItem(r.mobile));
-        Grid->setItem(row, 4, new QTableWidgetItem(r.phone));
-    }
+    for (const XroshotRecipient& r : ReadXroshotRecipients(list, progress))
+        Grid->AppendRecipient({r.name, r.mobile, r.phone});
     lbCount->setText(NumIntNumberText(Grid->rowCount(), 0, '.'));
 }
 
-void TFrmXroshot::setChecks(bool checked)
-{
-    for (int r = 0; r < Grid->rowCount(); ++r)
-        Grid->item(r, 1)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-}
-
-void TFrmXroshot::btnAllSelectClick() { setChecks(true); }
-void TFrmXroshot::btnSelectCancelClick() { setChecks(false); }
+void TFrmXroshot::btnAllSelectClick() { Grid->Mark(RecipientGrid::Marks::All); }
+void TFrmXroshot::btnSelectCancelClick() { Grid->Mark(RecipientGrid::Marks::None); }
 
 QList<XroshotRecipient> TFrmXroshot::gridRecipients() const
 {
     QList<XroshotRecipient> rows;
     for (int r = 0; r < Grid->rowCount(); ++r)
-        rows.append({Grid->item(r, 2)->text(), Grid->item(r, 3)->text(), Grid->item(r, 4)->text(),
-                     Grid->item(r, 1)->checkState() == Qt::Checked});
+        rows.append({Grid->Text(r, 2), Grid->Text(r, 3), Grid->Text(r, 4), Grid->Checked(r)});
     return rows;
 }
 
@@ -637,38 +601,11 @@ void TFrmXroshot::BitBtn1Click()
     close();
 }
 
-void TFrmXroshot::LoadEmoticons()
-{
-    LoadEmoticonQuery(*Dm->QrSms, comEmoticon->currentIndex());
-    Dm->QrSms->FieldByName("num").SetDisplayLabel("NO");
-    Dm->QrSms->FieldByName("atext").SetDisplayLabel("내용");
-    DBGridEh1->setColumnWidth(DBGridEh1->Model()->ColumnOf("num"), 40);
-    DBGridEh1->setColumnWidth(DBGridEh1->Model()->ColumnOf("atext"), 240);
-}
-
-void TFrmXroshot::comEmoticonChange()
-{
-    if (comEmoticon->currentIndex() >= 0)
-        LoadEmoticons();
-}
-
-void TFrmXroshot::BitBtn3Click()
-{
-    SaveEmoticon(*Dm->QrSms, comEmoticon->currentIndex(), edtSMS->toPlainText());
-    LoadEmoticons();
-}
-
-void TFrmXroshot::BitBtn4Click()
-{
-    DeleteEmoticon(*Dm->QrSms);
-    LoadEmoticons();
-}
-
-void TFrmXroshot::DBGridEh1DblClick()
-{
-    if (Dm->QrSms->Active() && !Dm->QrSms->IsEmpty())
-        edtSMS->setPlainText(Dm->QrSms->FieldByName("atext").AsString());
-}
+void TFrmXroshot::LoadEmoticons() { phrases_->Load(); }
+void TFrmXroshot::comEmoticonChange() { phrases_->ThemeChanged(); }
+void TFrmXroshot::BitBtn3Click() { phrases_->Save(); }
+void TFrmXroshot::BitBtn4Click() { phrases_->Delete(); }
+void TFrmXroshot::DBGridEh1DblClick() { phrases_->Use(); }
 
 void TFrmXroshot::AdvGrid1ClickCell(int row, int column)
 {

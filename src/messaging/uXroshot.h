@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class DbGrid;
+class EmoticonLibrary;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -15,6 +16,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableWidget;
+class RecipientGrid;
 
 // "크로샷 메세지  전송 프로그램": one SMS text or one voice message to the ticked people of the
 // hand-over list in the data module's DmQuery, in batches through the Xroshot service, whose
@@ -61,7 +63,7 @@ public:
     QPushButton* btnCharge;  // "요금 조회"
     QLineEdit *edtSendCount, *edtSuccessCount, *edtFailCount;
     QTabWidget* Pages;
-    QTableWidget* Grid;
+    RecipientGrid* Grid;
     QPushButton* BitBtn2;
     QPushButton* btnAllSelect;
     QPushButton* btnSelectCancel;
@@ -106,12 +108,12 @@ private:
     void send(XroshotKind kind);
     void reserveClick(QCheckBox* check, QDateEdit* date, QComboBox* hour, QComboBox* minute);
     QList<XroshotRecipient> gridRecipients() const;
-    void setChecks(bool checked);
 
     int dllHandle_ = 0;
     bool shown_ = false;
     bool sending_ = false;
     XroshotBatches batches_;
+    EmoticonLibrary* phrases_;
 };
 
 // Set while a TFrmXroshot is open: the service's callbacks write through it.

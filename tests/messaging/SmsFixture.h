@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,6 +36,9 @@ protected:
 
     void TearDown() override
     {
+        // A dialog that never showed leaves no watcher for the next test.
+        for (const QPointer<QTimer>& t : watchers_)
+            delete t.data();
         Dm = nullptr;
         dm.reset();
         SmsSettings() = saved_;
@@ -71,11 +75,12 @@ protected:
         return *Dm->DmQuery;
     }
 
-    // Runs `act` on the next modal dialog of type T once it shows.
+    // Runs `act` on the next modal dialog of type T once it shows (during this test).
     template <class T>
-    static void onModal(std::function<void(T*)> act)
+    void onModal(std::function<void(T*)> act)
     {
         auto* timer = new QTimer;
+        watchers_ << timer;
         QObject::connect(timer, &QTimer::timeout, [timer, act] {
             if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
                 timer->stop();
@@ -92,6 +97,7 @@ protected:
 
 private:
     SmsServiceSettings saved_;
+    QList<QPointer<QTimer>> watchers_;
 };
 
 // The same with the simulator running.

@@ -1,5 +1,6 @@
 #include "SmsFixture.h"
 
+#include "messaging/RecipientGrid.h"
 #include "messaging/EmailMessage.h"
 #include "messaging/EmailServer.h"
 #include "messaging/uEmail.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -184,6 +186,27 @@ TEST_F(EmailFormTest, AServerThatAlwaysDropsIsGivenUpAfterThreeAttempts)
         attempts += s["dropped"].toBool();
     EXPECT_EQ(attempts, 3);
     EXPECT_EQ(lines(form->MemoSuccess), QStringList{Address(1)});
+}
+
+TEST_F(EmailFormTest, StartTlsIsUsedWhenTheRelayOffersIt)
+{
+    const QString cert = folder.programPath() + "/relay.pem", key = folder.programPath() + "/relay.key";
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                              "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
+    ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0);
+    SmtpPeer peer(Account({{"tls", QJsonArray{cert, key}}}));
+    customers(2);
+    auto form = open(peer);
+    form->EmailServer1->CaFile = cert;
+    ASSERT_TRUE(sendAll(*form));
+    EXPECT_EQ(dialogs.texts(), QStringList{"메일을 모두 발송 하였습니다.!"});
+    ASSERT_EQ(peer.sessions().size(), 2);
+    for (const QJsonObject& s : peer.sessions()) {
+        EXPECT_TRUE(s["tls"].toBool());
+        EXPECT_EQ(s["auth"]["login"].toString(), "shop");
+    }
+    EXPECT_TRUE(form->MemoLog->toPlainText().contains("STARTTLS"));
 }
 
 TEST_F(EmailFormTest, AWrongPasswordFailsEveryAddressWith535)

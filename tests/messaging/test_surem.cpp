@@ -2,6 +2,7 @@
 
 #include "common/DynPanel.h"
 #include "common/uNumIntEdit.h"
+#include "messaging/RecipientGrid.h"
 #include "messaging/SmsLibraries.h"
 #include "messaging/uDllDownLoad.h"
 #include "messaging/uSurem.h"

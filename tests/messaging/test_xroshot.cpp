@@ -1,5 +1,6 @@
 #include "SmsFixture.h"
 
+#include "messaging/RecipientGrid.h"
 #include "messaging/SmsTexts.h"
 #include "messaging/uDllDownLoad.h"
 #include "messaging/uXroshot.h"

@@ -91,11 +91,13 @@ def authenticator(server, session, envelope, mechanism, auth_data):
 class Session(SMTP):
     def connection_made(self, transport):
         global open_now, peak
-        open_now += 1
-        peak = max(peak, open_now)
-        with open(os.path.join(folder, "peak"), "w") as f:
-            f.write(str(peak))
-        self.record = {"start": time.time(), "messages": [], "dropped": False, "tls": False}
+        # STARTTLS makes the same session again over the secured transport.
+        if not hasattr(self, "record"):
+            open_now += 1
+            peak = max(peak, open_now)
+            with open(os.path.join(folder, "peak"), "w") as f:
+                f.write(str(peak))
+            self.record = {"start": time.time(), "messages": [], "dropped": False, "tls": False}
         super().connection_made(transport)
 
     def connection_lost(self, error):

@@ -6,7 +6,8 @@
 // On the service port each line is one library call (see Wire.h) or, when it starts with "{", one
 // control command in JSON from a test: accounts, scripted answers ("this result N times"), the
 // journal of every call with its decoded arguments. The HTTP port serves the libraries' download
-// ("/upfile/<name>" from --library-dir, and "x_msggate.conf" naming the service port).
+// ("/upfile/<name>" from --library-dir, and "x_msggate.conf" naming the service port). --demo adds
+// the accounts a developer logs in with.
 #include "Wire.h"
 
 #include "platform/Cp949.h"
@@ -122,6 +123,15 @@ public:
     }
 
     bool listen() { return service_.listen(QHostAddress::LocalHost) && http_.listen(QHostAddress::LocalHost); }
+
+    // The accounts a developer logs in with: "demo", password "demo", on both services.
+    void addDemoAccounts()
+    {
+        control({{"cmd", "surem_account"}, {"id", "demo"}, {"password", "demo"}, {"cash", 10000}, {"price", 20},
+                 {"sender", "벨로나 뷰티"}, {"callback", QJsonArray{"02", "555", "1234"}}});
+        control({{"cmd", "xroshot_account"}, {"id", "demo"}, {"password", "demo"}, {"number", "0701234567"},
+                 {"sender", "벨로나 뷰티"}, {"mobile", "01012345678"}, {"balance", 10000}, {"fee", 20}});
+    }
     quint16 servicePort() const { return service_.serverPort(); }
     quint16 httpPort() const { return http_.serverPort(); }
 
@@ -484,18 +494,23 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QString libraryDir;
     int lifetime = 600;
+    bool demo = false;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--library-dir")
-            libraryDir = args[i + 1];
-        else if (args[i] == "--lifetime")
-            lifetime = args[i + 1].toInt();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--library-dir" && i + 1 < args.size())
+            libraryDir = args[++i];
+        else if (args[i] == "--lifetime" && i + 1 < args.size())
+            lifetime = args[++i].toInt();
+        else if (args[i] == "--demo")
+            demo = true;
     }
     Service service(libraryDir);
     if (!service.listen()) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
         return 1;
     }
+    if (demo)
+        service.addDemoAccounts();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
         char buffer[256];

@@ -23,23 +23,9 @@ int32_t Failure(CallError e)
     }
 }
 
-// Sends the call; the reply's first field is the return value. Gives false with *ret set on a failure.
 bool Exchange(const char* name, Fields args, Fields& reply, int32_t* ret)
 {
-    args.insert(args.begin(), Field::Text(name));
-    const CallError e = Call(args, reply);
-    if (e != CallError::None) {
-        *ret = Failure(e);
-        return false;
-    }
-    *ret = reply[0].number;
-    return true;
-}
-
-const Field& At(const Fields& reply, size_t i)
-{
-    static const Field none;
-    return i < reply.size() ? reply[i] : none;
+    return smswire::Exchange(name, std::move(args), reply, ret, Failure);
 }
 
 }

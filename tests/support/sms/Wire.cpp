@@ -172,6 +172,25 @@ CallError Call(const Fields& request, Fields& reply, const std::string& configFi
                                                                                             : CallError::Send;
 }
 
+bool Exchange(const char* name, Fields args, Fields& reply, int32_t* ret, int32_t (*failure)(CallError),
+              const std::string& configFile)
+{
+    args.insert(args.begin(), Field::Text(name));
+    const CallError e = Call(args, reply, configFile);
+    if (e != CallError::None) {
+        *ret = failure(e);
+        return false;
+    }
+    *ret = reply[0].number;
+    return true;
+}
+
+const Field& At(const Fields& reply, size_t i)
+{
+    static const Field none;
+    return i < reply.size() ? reply[i] : none;
+}
+
 void CopyOut(const Field& from, char* to, int size)
 {
     if (!to || size <= 0)

@@ -33,6 +33,14 @@ enum class CallError { None, Connect, Send, Timeout };
 // VELONA_SMS_TIMEOUT_MS milliseconds (10,000 when unset).
 CallError Call(const Fields& request, Fields& reply, const std::string& configFile = {});
 
+// One library call: the function's name and its arguments out, the reply in. The reply's first field
+// is the return value; when the service cannot be reached, *ret takes `failure` of what went wrong and
+// the result is false.
+bool Exchange(const char* name, Fields args, Fields& reply, int32_t* ret, int32_t (*failure)(CallError),
+              const std::string& configFile = {});
+// A reply's field, or a zero field past its end.
+const Field& At(const Fields& reply, size_t i);
+
 // Copies at most size - 1 bytes and a NUL into a caller's buffer.
 void CopyOut(const Field& from, char* to, int size);
 void CopyOut(const Field& from, int32_t* to);
