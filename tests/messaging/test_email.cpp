@@ -236,6 +236,21 @@ TEST_F(EmailFormTest, ATimeOutAndAnUnreachableServer)
     EXPECT_TRUE(lines(form->MemoFail).last().startsWith(Address(0) + "[10061-"));
 }
 
+TEST_F(EmailFormTest, StoppingEndsEverySessionAndSaysSo)
+{
+    SmtpPeer peer(Account({{"delay", QJsonObject{{Address(0), 5}, {Address(1), 5}}}}));
+    customers(2);
+    auto form = open(peer);
+    form->SendTimeoutSeconds = 10;
+    form->btnSendClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.peak() == 2; }, 5000));
+    form->btnAbortClick();
+    EXPECT_TRUE(form->btnSend->isEnabled());
+    EXPECT_EQ(dialogs.texts(), QStringList{"메일 발송을 중지하였습니다.\r\r성공 0명, 실패 0명"});
+    EXPECT_EQ(form->ListView1->topLevelItem(0)->text(1), "");
+    EXPECT_FALSE(form->EmailServer1->Active());
+}
+
 TEST_F(EmailFormTest, WhatStopsBeforeAnythingStarts)
 {
     SmtpPeer peer(Account());
