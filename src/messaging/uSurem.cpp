@@ -20,7 +20,6 @@
 #include "platform/SystemClock.h"
 #include "platform/db/Query.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -537,14 +536,6 @@ void TFrmSurem::btnSendClick()
 void TFrmSurem::btnQuitClick()
 {
     close();
-}
-
-void TFrmSurem::closeEvent(QCloseEvent* event)
-{
-    if (sending_)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
 }
 
 void TFrmSurem::reject()

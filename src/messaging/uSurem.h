@@ -96,7 +96,7 @@ public:
     TDataSource* DsEmoticon;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Neither Esc nor the close box ends the form while it sends.
     void reject() override;
 
 private:

@@ -9,7 +9,6 @@
 #include "messaging/ServicePages.h"
 #include "messaging/SmsSettings.h"
 #include "messaging/SmsTexts.h"
-#include "platform/Cp949.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/InputMode.h"
@@ -18,7 +17,6 @@
 #include "platform/db/Query.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -31,11 +29,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
