@@ -113,20 +113,28 @@ private:
     TextFile& out_;
 };
 
-// Rich text: code page 949 bytes as \'hh escapes under a Korean font.
+// Rich text: code page 949 bytes as \'hh escapes under a Korean font; both bytes of a Korean
+// character, since a second byte can be a Latin letter.
 QByteArray rtf(const QString& s)
 {
+    const QByteArray bytes = cp949::encode(s);
     QByteArray out;
-    for (const char b : cp949::encode(s)) {
-        const auto u = static_cast<unsigned char>(b);
-        if (u >= 0x80)
-            out += "\\'" + QByteArray::number(u, 16).rightJustified(2, '0');
-        else if (b == '\\' || b == '{' || b == '}')
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char b = bytes[i];
+        const auto escape = [&out](char c) {
+            out += "\\'" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+        };
+        if (static_cast<unsigned char>(b) >= 0x80) {
+            escape(b);
+            if (i + 1 < bytes.size())
+                escape(bytes[++i]);
+        } else if (b == '\\' || b == '{' || b == '}') {
             out += QByteArray("\\") + b;
-        else if (b == '\n')
+        } else if (b == '\n') {
             out += "\\line ";
-        else if (b != '\r')
+        } else if (b != '\r') {
             out += b;
+        }
     }
     return out;
 }

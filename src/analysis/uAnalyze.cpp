@@ -29,7 +29,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
-#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -106,7 +106,7 @@ TFrmAnalyze::TFrmAnalyze(QWidget* parent) : QDialog(parent)
     btnSave = button("저장");
     btnPrint = button("인쇄");
     btnQuit = button("닫기");
-    for (QPushButton* b : {btnOpen, btnFix, btnSMS, btnEmail, btnSave, btnPrint, btnQuit})
+    for (QToolButton* b : {btnOpen, btnFix, btnSMS, btnEmail, btnSave, btnPrint, btnQuit})
         top->addWidget(b);
     top->addStretch();
     top->addWidget(new QLabel("자료수:", this));
@@ -121,6 +121,7 @@ TFrmAnalyze::TFrmAnalyze(QWidget* parent) : QDialog(parent)
     for (ExportFormat f : ExportFormats)
         connect(formats->addAction(ExportFilter(f)), &QAction::triggered, this, [this, f] { btnSaveClick(f); });
     btnSave->setMenu(formats);
+    btnSave->setPopupMode(QToolButton::InstantPopup);
 
     DBGrid = new DbGrid(this);
     DBGrid->SetDataSource(Dm->DsAnalyze);
@@ -177,12 +178,12 @@ TFrmAnalyze::TFrmAnalyze(QWidget* parent) : QDialog(parent)
             selectedName_ = field->FieldName();
     });
     connect(ComboBox1, &QComboBox::activated, this, &TFrmAnalyze::ComboBox1Change);
-    connect(btnOpen, &QPushButton::clicked, this, &TFrmAnalyze::btnOpenClick);
-    connect(btnFix, &QPushButton::clicked, this, &TFrmAnalyze::btnFixClick);
-    connect(btnSMS, &QPushButton::clicked, this, &TFrmAnalyze::menuSuremClick);
-    connect(btnEmail, &QPushButton::clicked, this, &TFrmAnalyze::menuEmailClick);
-    connect(btnPrint, &QPushButton::clicked, this, &TFrmAnalyze::btnPrintClick);
-    connect(btnQuit, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnOpen, &QToolButton::clicked, this, &TFrmAnalyze::btnOpenClick);
+    connect(btnFix, &QToolButton::clicked, this, &TFrmAnalyze::btnFixClick);
+    connect(btnSMS, &QToolButton::clicked, this, &TFrmAnalyze::menuSuremClick);
+    connect(btnEmail, &QToolButton::clicked, this, &TFrmAnalyze::menuEmailClick);
+    connect(btnPrint, &QToolButton::clicked, this, &TFrmAnalyze::btnPrintClick);
+    connect(btnQuit, &QToolButton::clicked, this, &QDialog::close);
 }
 
 TFrmAnalyze::~TFrmAnalyze()
@@ -190,11 +191,12 @@ TFrmAnalyze::~TFrmAnalyze()
     AnalysisFilters.reset();
 }
 
-QPushButton* TFrmAnalyze::button(const QString& caption)
+QToolButton* TFrmAnalyze::button(const QString& caption)
 {
-    auto* b = new QPushButton(caption, this);
-    b->setFlat(true);
-    b->setAutoDefault(false);
+    auto* b = new QToolButton(this);
+    b->setText(caption);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return b;
 }
 

@@ -13,7 +13,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QProgressBar;
-class QPushButton;
+class QToolButton;
 struct ReportLine;
 namespace db {
 class Field;
@@ -60,13 +60,13 @@ public:
     QDateEdit* Edit1;
     QDateEdit* Edit2;
     QComboBox* ComboBox1;
-    QPushButton* btnOpen;
-    QPushButton* btnFix;
-    QPushButton* btnSMS;
-    QPushButton* btnEmail;
-    QPushButton* btnSave;
-    QPushButton* btnPrint;
-    QPushButton* btnQuit;
+    QToolButton* btnOpen;
+    QToolButton* btnFix;
+    QToolButton* btnSMS;
+    QToolButton* btnEmail;
+    QToolButton* btnSave;
+    QToolButton* btnPrint;
+    QToolButton* btnQuit;
     QLabel* dspCnt;
     DbGrid* DBGrid;
     QWidget* pnProgressbar;
@@ -114,7 +114,7 @@ private:
     void handOver(const Seam<void(QWidget*)>& form);
     // The list is handed over only when it has rows.
     bool recipientsReady();
-    QPushButton* button(const QString& caption);
+    QToolButton* button(const QString& caption);
 
     GridLayoutStore layout_;
     int onGrid_ = -1;  // the line whose report is on the grid

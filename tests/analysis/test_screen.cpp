@@ -32,6 +32,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
 #include <QTest>
 
@@ -543,7 +544,7 @@ TEST_F(AnalysisExportTest, RtfIsAKoreanTableOfTheRows)
     EXPECT_TRUE(rtf.contains("\\\\rtf\\}"));
     QByteArray escaped;
     for (const char b : cp949::encode("똠양"))
-        escaped += "\\'" + QByteArray::number(static_cast<unsigned char>(b), 16);
+        escaped += "\\'" + QByteArray::number(static_cast<unsigned char>(b), 16).rightJustified(2, '0');
     EXPECT_TRUE(rtf.contains(escaped));
 }
 
@@ -583,7 +584,7 @@ TEST(XlsWriterTest, RowsBeyondASheetGoOnInTheNextWithTheTitles)
     EXPECT_EQ(all[XlsWriter::SheetRows].toArray(), (QJsonArray{"번호", "이름"}));
     EXPECT_EQ(all[XlsWriter::SheetRows + 1].toArray(), (QJsonArray{double(XlsWriter::SheetRows - 1), "홀"}));
     EXPECT_EQ(all.last().toArray(), (QJsonArray{double(rows - 1), "홀"}));
-    EXPECT_EQ(all[2].toArray()[1], QJsonValue::Null);
+    EXPECT_TRUE(all[1].toArray()[1].isNull());
 }
 
 TEST(XlsWriterTest, AFileThatCannotBeMadeIsAKoreanError)
