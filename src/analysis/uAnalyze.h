@@ -56,6 +56,8 @@ public:
     void menuEmailClick() { handOver(ShowEmailRecipients); }
     void menuDmClick() { handOver(ShowLabelRecipients); }
     void menuSumClick();
+    // Runs the chosen line's report with the conditions and the sort as they stand.
+    void OpenReport();
 
     QDateEdit* Edit1;
     QDateEdit* Edit2;
@@ -100,7 +102,6 @@ private:
     void RestoreLayout();
     void SaveLayout();
     void ShowFilters();
-    void OpenReport();
     void OpenRecipients();
 
     const ReportLine* chosenLine() const;
