@@ -106,7 +106,7 @@ void OpenTenYears(benchmark::State& state)
         state.counters["rows"] = Dm->QrAnalyze->RecordCount();
     }
 }
-BENCHMARK(OpenTenYears)->Name("analysis: visit report over ten years/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OpenTenYears)->Name("analysis screen, visit report over ten years/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void OpenTenYearsPlain(benchmark::State& state)
 {
@@ -115,7 +115,7 @@ void OpenTenYearsPlain(benchmark::State& state)
     for (auto _ : state)
         plainOpen(database, {}, "C.No", "2016-01-01", "2025-12-31");
 }
-BENCHMARK(OpenTenYearsPlain)->Name("analysis: visit report over ten years/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OpenTenYearsPlain)->Name("analysis screen, visit report over ten years/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void OpenOneMonth(benchmark::State& state)
 {
@@ -123,7 +123,7 @@ void OpenOneMonth(benchmark::State& state)
     for (auto _ : state)
         screen.open("2025-06-01", "2025-06-30");
 }
-BENCHMARK(OpenOneMonth)->Name("analysis: visit report over one month/ours")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(OpenOneMonth)->Name("analysis screen, visit report over one month/ours")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void OpenOneMonthPlain(benchmark::State& state)
 {
@@ -132,7 +132,7 @@ void OpenOneMonthPlain(benchmark::State& state)
     for (auto _ : state)
         plainOpen(database, {}, "C.No", "2025-06-01", "2025-06-30");
 }
-BENCHMARK(OpenOneMonthPlain)->Name("analysis: visit report over one month/plain")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(OpenOneMonthPlain)->Name("analysis screen, visit report over one month/plain")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void AmountCondition(benchmark::State& state)
 {
@@ -145,7 +145,7 @@ void AmountCondition(benchmark::State& state)
         screen.form->DBGrid->grab();
     }
 }
-BENCHMARK(AmountCondition)->Name("analysis: condition on an amount/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(AmountCondition)->Name("analysis screen, condition on an amount/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void AmountConditionPlain(benchmark::State& state)
 {
@@ -154,7 +154,7 @@ void AmountConditionPlain(benchmark::State& state)
     for (auto _ : state)
         plainOpen(database, " AND (C.OutPay >= 50000) AND (C.OutPay <= 80000)", "C.No", "2016-01-01", "2025-12-31");
 }
-BENCHMARK(AmountConditionPlain)->Name("analysis: condition on an amount/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(AmountConditionPlain)->Name("analysis screen, condition on an amount/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void SortOnName(benchmark::State& state)
 {
@@ -167,7 +167,7 @@ void SortOnName(benchmark::State& state)
         screen.form->DBGrid->grab();
     }
 }
-BENCHMARK(SortOnName)->Name("analysis: sort on a name/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SortOnName)->Name("analysis screen, sort on a name/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void SortOnNamePlain(benchmark::State& state)
 {
@@ -176,7 +176,7 @@ void SortOnNamePlain(benchmark::State& state)
     for (auto _ : state)
         plainOpen(database, {}, "G.Name ASC, C.No", "2016-01-01", "2025-12-31");
 }
-BENCHMARK(SortOnNamePlain)->Name("analysis: sort on a name/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SortOnNamePlain)->Name("analysis screen, sort on a name/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void SumOfAColumn(benchmark::State& state)
 {
@@ -186,7 +186,7 @@ void SumOfAColumn(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(SumColumn(*Dm->QrAnalyze, field).sum);
 }
-BENCHMARK(SumOfAColumn)->Name("analysis: sum of a column/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SumOfAColumn)->Name("analysis screen, sum of a column/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void SumOfAColumnPlain(benchmark::State& state)
 {
@@ -200,7 +200,7 @@ void SumOfAColumnPlain(benchmark::State& state)
         benchmark::DoNotOptimize(st.column(0));
     }
 }
-BENCHMARK(SumOfAColumnPlain)->Name("analysis: sum of a column/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SumOfAColumnPlain)->Name("analysis screen, sum of a column/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void ExportCsv(benchmark::State& state)
 {
@@ -211,7 +211,7 @@ void ExportCsv(benchmark::State& state)
         ExportGrid(GridContent(*screen.form->DBGrid), ExportFormat::Csv, file);
     state.counters["MB"] = double(QFile(file).size()) / (1 << 20);
 }
-BENCHMARK(ExportCsv)->Name("analysis: export to CSV/ours")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ExportCsv)->Name("analysis screen, export to CSV/ours")->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Every row written as a line of comma-separated texts, as a plain program would.
 void ExportCsvPlain(benchmark::State& state)
@@ -233,7 +233,7 @@ void ExportCsvPlain(benchmark::State& state)
         }
     }
 }
-BENCHMARK(ExportCsvPlain)->Name("analysis: export to CSV/plain")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ExportCsvPlain)->Name("analysis screen, export to CSV/plain")->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }
 

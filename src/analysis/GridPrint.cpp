@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ namespace {
 
 // Margins in tenths of a millimetre; the top one is ours to choose.
 constexpr double Left = 5, Right = 5, Bottom = 5, Top = 100;
-constexpr double PixelToPaper = 254.0 / 96.0;  // a screen pixel at 96 dpi
+constexpr double MaxColumn = 600;              // a longer text wraps
 constexpr double Pad = 8;                       // inside a cell, left and right
 constexpr double PadV = 5;                      // above and below a cell's text
 
@@ -40,6 +41,9 @@ QStringList wrap(const QString& text, const QFont& font, const QFontMetricsF& me
     QStringList lines;
     for (const QString& paragraph : text.split('\n')) {
         QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
@@ -55,18 +59,34 @@ public:
     Layout(const GridContent& content, const QString& title, const QString& printDate)
         : content_(content), title_(title), printDate_(printDate)
     {
-        double total = 0;
+        // Each column as wide as its widest text at the full size, then all of them scaled down
+        // together until they fit the page.
+        const TextStyle full;
+        const QFontMetricsF metrics(fontOf(full));
+        QFont boldFull = fontOf(full);
+        boldFull.setBold(true);
+        const QFontMetricsF boldMetrics(boldFull);
+        QList<double> widths;
         for (int c = 0; c < content.ColumnCount(); ++c)
-            total += content.Width(c) * PixelToPaper;
-        const double width = kA4.width() - Left - Right;
-        const double fit = total > width ? width / total : 1.0;
+            widths << boldMetrics.horizontalAdvance(content.Title(c));
+        for (int r = 0; r < content.RowCount(); ++r)
+            for (int c = 0; c < content.ColumnCount(); ++c)
+                widths[c] = std::max(widths[c], metrics.horizontalAdvance(content.Text(r, c)));
+        for (int c = 0; c < content.ColumnCount(); ++c)
+            widths[c] = std::max(widths[c], metrics.horizontalAdvance(content.FooterText(c)));
+        // Room for a smaller font's rounding; the padding keeps its size.
+        double total = 0;
+        for (double& w : widths)
+            total += (w = std::min(w * 1.08, MaxColumn));
+        const double width = kA4.width() - Left - Right - 2 * Pad * content.ColumnCount();
+        const double fit = total > width && width > 0 ? width / total : 1.0;
         double x = Left;
         for (int c = 0; c < content.ColumnCount(); ++c) {
             lefts_ << x;
-            x += content.Width(c) * PixelToPaper * fit;
+            x += widths[c] * fit + 2 * Pad;
         }
         right_ = x;
-        cell_.height = std::max(FromPoints(5), FromPoints(10) * fit);
+        cell_.height = FromPoints(10) * fit;
         titles_ = cell_;
         titles_.bold = true;
         titles_.align = Qt::AlignHCenter | Qt::AlignTop;
