@@ -1,5 +1,6 @@
 #include "shell/uMenu.h"
 
+#include "analysis/uAnalyze.h"
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uCustomer.h"
 #include "customers/uGloval.h"
@@ -54,7 +55,11 @@ void ShowStockIO(QWidget*)
 }
 
 void ShowCashBook(QWidget*) {}
-void ShowAnalysis(QWidget*) {}
+void ShowAnalysis(QWidget* owner)
+{
+    if (MayOpenAnalysis())
+        ShowModal(owner, FrmAnalyze);
+}
 void ShowSetup(QWidget*) {}
 void ShowCompanies(QWidget*) {}
 void ShowProducts(QWidget*) {}
