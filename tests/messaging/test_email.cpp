@@ -55,7 +55,8 @@ protected:
         form->show();
         form->btnReadClick();
         form->EmailServer1->Port = peer.port();
-        form->SendTimeoutSeconds = 2;
+        // Generous, so that a busy machine never turns a slow TLS handshake into a resend.
+        form->SendTimeoutSeconds = 15;
         form->edtHost->setText("127.0.0.1");
         form->edtUser->setText("shop");
         form->edtPassword->setText("secret");

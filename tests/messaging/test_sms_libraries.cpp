@@ -149,13 +149,19 @@ TEST_F(SmsLibraryTest, TheDialogCannotBeClosedWhileItDownloads)
     bool closedWhileBusy = true;
     int progressMax = 0;
     onModal<TFrmDllDownLoad>([&](TFrmDllDownLoad* d) {
-        QTimer::singleShot(150, d, [&, d] {
+        // Tries to close once the first bytes have arrived, however long a busy machine takes for them.
+        auto* poll = new QTimer(d);
+        QObject::connect(poll, &QTimer::timeout, d, [&, d, poll] {
+            if (d->ProgressBar1->value() <= 0)
+                return;
+            poll->stop();
             d->reject();
             d->close();
             closedWhileBusy = !d->isVisible();
             progressMax = d->ProgressBar1->maximum();
             EXPECT_FALSE(d->BitBtn1->isEnabled());
         });
+        poll->start(10);
         d->BitBtn1->click();
     });
     const int handle = LoadSuremLibrary(nullptr);
