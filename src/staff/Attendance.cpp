@@ -3,6 +3,7 @@
 #include "common/DTCalc.h"
 #include "common/TextHelpers.h"
 #include "data/uDm.h"
+#include "platform/Dialogs.h"
 #include "platform/db/Table.h"
 
 #include <QRegularExpression>
@@ -168,6 +169,20 @@ void CheckOut(const QDateTime& out, Entry entry)
         staff().FieldByName("Status").SetAsBoolean(false);
         staff().Post();
     });
+}
+
+bool Attempt(const std::function<void()>& check)
+{
+    try {
+        check();
+        return true;
+    } catch (const Refused& refusal) {
+        Dialogs::Warning(QString::fromUtf8(refusal.what()));
+        return false;
+    } catch (const std::exception& e) {
+        Dialogs::ShowError(e);
+        return false;
+    }
 }
 
 void Atomically(const std::function<void()>& work)

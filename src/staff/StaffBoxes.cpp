@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QDate>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -19,9 +20,22 @@ int FocusStep(const QEvent* event, bool enterMoves)
     return key == Qt::Key_Down || (enter && enterMoves) ? 1 : 0;
 }
 
-TimeBox::TimeBox(QWidget* parent) : QLineEdit(parent)
+MaskedBox::MaskedBox(const QString& mask, QWidget* parent) : QLineEdit(parent)
 {
-    setInputMask("99:99; ");
+    setInputMask(mask);
+}
+
+void MaskedBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason) {
+        setCursorPosition(0);
+        selectAll();
+    }
+}
+
+TimeBox::TimeBox(QWidget* parent) : MaskedBox("99:99; ", parent)
+{
     setMaximumWidth(fontMetrics().horizontalAdvance("000:000") + 16);
 }
 
@@ -30,8 +44,7 @@ DateBox::DateBox(QWidget* parent) : QWidget(parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    Edit = new QLineEdit(this);
-    Edit->setInputMask("9999-99-99; ");
+    Edit = new MaskedBox("9999-99-99; ", this);
     Edit->setMaximumWidth(Edit->fontMetrics().horizontalAdvance("00000-000-000") + 16);
     setFocusProxy(Edit);
     Button = new QToolButton(this);

@@ -10,8 +10,19 @@ class QToolButton;
 // arrow (and Enter, when `enterMoves`) to the next (+1); 0 for any other event.
 int FocusStep(const QEvent* event, bool enterMoves = true);
 
+// A box with an input mask that, entered otherwise than by a click, selects its text from the
+// start, so that what is typed replaces it.
+class MaskedBox : public QLineEdit {
+    Q_OBJECT
+public:
+    MaskedBox(const QString& mask, QWidget* parent);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
+
 // A box for a time of day: two digits, a colon and two digits; "  :  " while empty.
-class TimeBox : public QLineEdit {
+class TimeBox : public MaskedBox {
     Q_OBJECT
 public:
     explicit TimeBox(QWidget* parent = nullptr);
@@ -29,7 +40,7 @@ public:
     QString Text() const { return Edit->displayText(); }
     void SetDate(const QDate& date);
 
-    QLineEdit* Edit;
+    MaskedBox* Edit;
     QToolButton* Button;
     QCalendarWidget* Calendar;
 };

@@ -45,6 +45,7 @@ void TFrmBasic::BitBtn1Click()
         if (!attendance::IsTimeOfDay(box->Text())) {
             Dialogs::Warning("근무시간을 00:00부터 23:59 사이의 시각으로 입력하세요.\r\r예) 09:00, 18:30");
             box->setFocus();
+            box->selectAll();
             return;
         }
     if (Dialogs::Guarded([this] {

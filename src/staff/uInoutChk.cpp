@@ -68,7 +68,7 @@ TFrmInoutChk::TFrmInoutChk(const TimeServer& timeServer, QWidget* parent) : QDia
 
     auto* photoColumn = new QVBoxLayout;
     Image1 = new QLabel(this);
-    Image1->setFixedSize(132, 160);
+    Image1->setFixedSize(150, 176);
     Image1->setFrameShape(QFrame::Box);
     Image1->setScaledContents(true);
     photoColumn->addWidget(Image1);
@@ -77,8 +77,10 @@ TFrmInoutChk::TFrmInoutChk(const TimeServer& timeServer, QWidget* parent) : QDia
     SpeedButton5 = new QPushButton("삭제", this);
     for (QPushButton* b : {SpeedButton4, SpeedButton5}) {
         b->setAutoDefault(false);
+        b->setMinimumWidth(0);
         photoButtons->addWidget(b);
     }
+    photoButtons->setSpacing(4);
     photoColumn->addLayout(photoButtons);
     photoColumn->addStretch();
     middle->addLayout(photoColumn);
@@ -154,7 +156,7 @@ void TFrmInoutChk::btnCheckInClick()
     if (attendance::IsIn())
         return offerLateEntry("퇴근 체크를 하지 않았습니다.\r\r체크하시겠습니까?");
     const QDateTime now = Clock().now();
-    if (Dialogs::Guarded([&] { attendance::CheckIn(now, attendance::Entry::Live); }))
+    if (attendance::Attempt([&] { attendance::CheckIn(now, attendance::Entry::Live); }))
         greet("즐거운 하루 보내세요", now);
 }
 
@@ -165,7 +167,7 @@ void TFrmInoutChk::btnCheckOutClick()
     if (!attendance::IsIn())
         return offerLateEntry("출근 체크를 하지 않았습니다.\r\r체크하시겠습니까?");
     const QDateTime now = Clock().now();
-    if (Dialogs::Guarded([&] { attendance::CheckOut(now, attendance::Entry::Live); }))
+    if (attendance::Attempt([&] { attendance::CheckOut(now, attendance::Entry::Live); }))
         greet("안녕히 가십시요", now);
 }
 

@@ -44,7 +44,7 @@ void TFrmTimeSelect::BitBtn1Click()
         return;
     }
     const bool in = attendance::IsIn();
-    if (Dialogs::Guarded([&] {
+    if (attendance::Attempt([&] {
             if (in)
                 attendance::CheckOut(moment, attendance::Entry::Typed);
             else

@@ -18,11 +18,10 @@
 
 namespace {
 
-// Types into a box as the user does after moving into it: the box's old text is replaced.
+// Types into a box after moving into it, as the user does.
 void typeInto(QLineEdit* box, const char* text)
 {
     box->setFocus();
-    box->selectAll();
     QTest::keyClicks(box, text);
 }
 
@@ -198,6 +197,7 @@ TEST_F(Attendance, ChecksWaitForTheWorkingHours)
     choose(1);
     screen->btnCheckIn->click();
     EXPECT_EQ(dialogs.last(), "평일 출근시간과 퇴근시간이 설정되지 않았습니다.\r\r[기초]에서 근무시간을 먼저 입력하세요.");
+    EXPECT_EQ(dialogs.shown().last().kind, Dialogs::Kind::Warning);
     EXPECT_EQ(count("InoutChk"), 0);
     EXPECT_FALSE(status(1));
 
@@ -224,6 +224,7 @@ TEST_F(Attendance, AFailedCheckWritesNothing)
                       "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
     screen->btnCheckIn->click();
     EXPECT_TRUE(dialogs.last().contains("disk I/O error"));
+    EXPECT_EQ(dialogs.shown().last().kind, Dialogs::Kind::Error);
     EXPECT_EQ(count("InoutChk"), 0);
     EXPECT_FALSE(status(2));
     EXPECT_EQ(dm->DbInoutChk->RecordCount(), 0);
@@ -277,6 +278,7 @@ TEST_F(Attendance, TheWorkingHoursAreTimesOfDay)
     {
         TFrmBasic basic;
         basic.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&basic));
         for (TimeBox* box : {basic.MaskEdit1, basic.MaskEdit2, basic.MaskEdit3, basic.MaskEdit4})
             EXPECT_EQ(box->Text(), "  :  ");
         typeInto(basic.MaskEdit1, "0900");
@@ -297,6 +299,7 @@ TEST_F(Attendance, TheWorkingHoursAreTimesOfDay)
 
     TFrmBasic again;
     again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
     EXPECT_EQ(again.MaskEdit3->Text(), "09:30");
     typeInto(again.MaskEdit2, "1900");
     again.BitBtn1Click();
