@@ -11,7 +11,10 @@
 #include "platform/db/Table.h"
 #include "sales/uClinicStyle.h"
 #include "shell/uBackup.h"
+#include "shell/uLogin.h"
 #include "shell/uRestore.h"
+#include "staff/uDamdang.h"
+#include "staff/uInoutChk.h"
 
 #include <QFileInfo>
 
@@ -38,12 +41,15 @@ bool HasRows(db::Table* table) { return table && table->Active() && !table->IsEm
 
 void ShowCustomers(QWidget* owner) { ShowModal(owner, FrmCustomer); }
 
-void ShowAttendance(QWidget*)
+void ShowAttendance(QWidget* owner)
 {
     if (!HasRows(Dm->DbDamdang)) {
         Dialogs::ShowMessage(QStringLiteral("등록된 직원이 없습니다.\r\r직원(담당자)을 등록 후 사용하세요"));
         return;
     }
+    // The attendance screen sets the clock from the login's time server.
+    TFrmInoutChk form(LoginTimeServer, owner);
+    form.exec();
 }
 
 void ShowStockIO(QWidget*)
@@ -68,7 +74,11 @@ void ShowClinicStyles(QWidget* owner)
     TFrmClinicStyle* form = nullptr;
     ShowModal(owner, form);
 }
-void ShowStaff(QWidget*) {}
+void ShowStaff(QWidget* owner)
+{
+    TFrmDamdang* form = nullptr;
+    ShowModal(owner, form);
+}
 void ShowUserList(QWidget*) {}
 void ShowZipcodes(QWidget*) {}
 void ShowShopInfo(QWidget*) {}

@@ -8,6 +8,7 @@
 #include "customers/uGloval.h"
 #include "data/uDm.h"
 #include "platform/db/Table.h"
+#include "staff/uInoutChk.h"
 #include "support/RecordingClock.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedDialogs.h"
@@ -276,8 +277,19 @@ TEST_F(Login, AttendanceAndStockGuardsShowTheirMessageOnEmptyTables)
     dm.DbDamdang->Post();
     dm.DbSangpum->Append();
     dm.DbSangpum->Post();
+    // With a staff member the attendance screen opens; it is closed again at once.
+    QString opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* screen = qobject_cast<TFrmInoutChk*>(QApplication::activeModalWidget())) {
+            opened = screen->windowTitle();
+            screen->reject();
+        }
+    });
+    closer.start(5);
     main.menuCheck->trigger();
     main.menuImport->trigger();
+    EXPECT_EQ(opened, "출퇴근 관리");
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
