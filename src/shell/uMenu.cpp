@@ -11,6 +11,9 @@
 #include "sales/uClinicStyle.h"
 #include "shell/uBackup.h"
 #include "shell/uRestore.h"
+#include "stock/uCompany.h"
+#include "stock/uSangpum.h"
+#include "stock/uSangpumIO.h"
 
 #include <QFileInfo>
 
@@ -45,19 +48,20 @@ void ShowAttendance(QWidget*)
     }
 }
 
-void ShowStockIO(QWidget*)
+void ShowStockIO(QWidget* owner)
 {
     if (!HasRows(Dm->DbSangpum)) {
         Dialogs::ShowMessage(QStringLiteral("등록된 상품이 없습니다.\r\r상품과 거래처를 등록 후 입고처리하세요"));
         return;
     }
+    ShowModal(owner, FrmSangpumIO);
 }
 
 void ShowCashBook(QWidget*) {}
 void ShowAnalysis(QWidget*) {}
 void ShowSetup(QWidget*) {}
-void ShowCompanies(QWidget*) {}
-void ShowProducts(QWidget*) {}
+void ShowCompanies(QWidget* owner) { ShowModal(owner, FrmCompany); }
+void ShowProducts(QWidget* owner) { ShowModal(owner, FrmSangpum); }
 void ShowClinicStyles(QWidget* owner)
 {
     TFrmClinicStyle* form = nullptr;
