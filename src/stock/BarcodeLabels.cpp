@@ -77,8 +77,9 @@ Symbology SymbologyOf(const QString& barcode)
 {
     if (!AllDigits(barcode))
         return {0, "바코드에 숫자가 아닌 글자가 있습니다"};
-    const int kind = barcode.size() == 13 || barcode.size() == 8 ? BARCODE_EANX
-                     : barcode.size() == 12                      ? BARCODE_UPCA
+    // The texts carry their check digit, which zint then checks instead of adding one.
+    const int kind = barcode.size() == 13 || barcode.size() == 8 ? BARCODE_EANX_CHK
+                     : barcode.size() == 12                      ? BARCODE_UPCA_CHK
                                                                  : 0;
     if (kind == 0)
         return {0, "바코드가 EAN-13(13자리), EAN-8(8자리), UPC-A(12자리)의 길이가 아닙니다"};
@@ -150,7 +151,7 @@ QStringList FillBarcodeTable(TDm& dm, int blanks, const LabelProgress& progress)
             const bool wanted = lines.FieldByName("prnstatus").AsBoolean();
             const QString problem = wanted ? LabelProblem(quantity, barcode) : QString();
             if (!problem.isEmpty())
-                skipped << QString("%1 %2: %3").arg(name, barcode, problem).simplified();
+                skipped << (barcode.isEmpty() ? name : name + ' ' + barcode) + ": " + problem;
             else if (wanted)
                 for (int unit = 0; unit < quantity; ++unit) {
                     report(progress.labels, quantity, unit + 1);

@@ -224,8 +224,9 @@ TEST_F(SupplierListTest, ANewSupplierKeepsItsOpeningBalanceAndDeletingAsks)
     EXPECT_EQ(rows("SELECT Code, Sangho, JanPay FROM Company WHERE Code = 4"), "4|사아상회|35000");
 
     chooseSupplier(2);
+    list->activateWindow();
     list->DBGrid1->setFocus();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
     dialogs.answer(Dialogs::Answer::Yes);
     QTest::keyClick(list->DBGrid1, Qt::Key_Delete);
     EXPECT_EQ(dialogs.last(), "거래처를 삭제 하시겠습니까?");
