@@ -19,8 +19,10 @@ constexpr double LeftMargin = 50;
 constexpr double TopMargin = 120;
 constexpr double LabelWidth = 406;
 constexpr double LabelHeight = 212;
-const QRectF BarcodeBox(32.6, 7.7, 251.4, 106.1);
 const QRectF NameBox(14.1, 105.6, 355.9, 34.1);
+// 25.14 × 10.61 mm at (3.26, 0.77), ending where the name begins so that the digits under the bars
+// do not run into the name.
+const QRectF BarcodeBox(QPointF(32.6, 7.7), QPointF(32.6 + 251.4, NameBox.top()));
 const QRectF CaptionBox(15.3, 140.0, 86, 34.1);
 const QRectF PriceBox(109.4, 140.9, 203.2, 34.1);
 // 11 pixels of a 96-dpi screen.
