@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
+#include <functional>
 #include <initializer_list>
 
 namespace {
@@ -45,6 +46,29 @@ void AddToStock(db::Table& products, int code, int quantity)
     db::Field& stock = products.FieldByName("Jaego");
     stock.SetAsInteger(stock.AsInteger() + qint64(quantity));
     products.Post();
+}
+
+// Writes every line in one transaction: `first` (when given), then `line` with the cursor on each
+// line and the products ordered by code, then the emptying of the lines.
+void PostLines(TDm& dm, db::Table& lines, std::initializer_list<db::DataSet*> written,
+               const std::function<void()>& first, const std::function<void()>& line)
+{
+    db::Table& products = *dm.DbSangpum;
+    const QuietControls quiet{&lines, &products};
+    try {
+        db::Transaction tx(dm.Database);
+        if (first)
+            first();
+        products.SetIndexFieldNames("Code");
+        for (lines.First(); !lines.Eof(); lines.Next())
+            line();
+        lines.EmptyTable();
+        tx.Commit();
+    } catch (...) {
+        CancelPending(written);
+        CancelPending({&products});
+        throw;
+    }
 }
 
 // Posts the lines still being edited; false when there is no line.
@@ -98,38 +122,30 @@ void PostReceipt(TDm& dm, const QString& date, bool isReturn)
     const int sign = isReturn ? -1 : 1;
     db::Table& supplier = *dm.DbCompany;
     db::Table& rows = *dm.DbSangpumIn;
-    db::Table& products = *dm.DbSangpum;
-    const QuietControls quiet{&lines, &products};
-    try {
-        db::Transaction tx(dm.Database);
+    const auto balance = [&] {
         const double total = ReceiptTotal(dm);
         supplier.Edit();
         supplier.FieldByName("JanPay").SetAsFloat(supplier.FieldByName("JanPay").AsFloat() + sign * total);
         supplier.Post();
-        products.SetIndexFieldNames("code");
-        for (lines.First(); !lines.Eof(); lines.Next()) {
-            const int code = lines.FieldByName("Code").AsInteger();
-            const int quantity = sign * lines.FieldByName("Su").AsInteger();
-            rows.Append();
-            rows.FieldByName("GDate").SetAsString(date);
-            rows.FieldByName("GMonth").SetAsString(date.left(7));
-            rows.FieldByName("Companycode").SetAsInteger(supplier.FieldByName("Code").AsInteger());
-            rows.FieldByName("CompanyName").SetAsString(supplier.FieldByName("Sangho").AsString());
-            rows.FieldByName("SangpumCode").SetAsInteger(code);
-            rows.FieldByName("BarCode").SetAsString(lines.FieldByName("BarCode").AsString());
-            rows.FieldByName("SangpumName").SetAsString(lines.FieldByName("Name").AsString());
-            rows.FieldByName("Danga").SetAsFloat(lines.FieldByName("Danga").AsFloat());
-            rows.FieldByName("Su").SetAsInteger(quantity);
-            rows.FieldByName("SumPay").SetAsFloat(sign * lines.FieldByName("SumPay").AsFloat());
-            rows.Post();
-            AddToStock(products, code, quantity);
-        }
-        lines.EmptyTable();
-        tx.Commit();
-    } catch (...) {
-        CancelPending({&supplier, &rows, &products});
-        throw;
-    }
+    };
+    const auto line = [&] {
+        const int code = lines.FieldByName("Code").AsInteger();
+        const int quantity = sign * lines.FieldByName("Su").AsInteger();
+        rows.Append();
+        rows.FieldByName("GDate").SetAsString(date);
+        rows.FieldByName("GMonth").SetAsString(date.left(7));
+        rows.FieldByName("Companycode").SetAsInteger(supplier.FieldByName("Code").AsInteger());
+        rows.FieldByName("CompanyName").SetAsString(supplier.FieldByName("Sangho").AsString());
+        rows.FieldByName("SangpumCode").SetAsInteger(code);
+        rows.FieldByName("BarCode").SetAsString(lines.FieldByName("BarCode").AsString());
+        rows.FieldByName("SangpumName").SetAsString(lines.FieldByName("Name").AsString());
+        rows.FieldByName("Danga").SetAsFloat(lines.FieldByName("Danga").AsFloat());
+        rows.FieldByName("Su").SetAsInteger(quantity);
+        rows.FieldByName("SumPay").SetAsFloat(sign * lines.FieldByName("SumPay").AsFloat());
+        rows.Post();
+        AddToStock(*dm.DbSangpum, code, quantity);
+    };
+    PostLines(dm, lines, {&supplier, &rows}, balance, line);
 }
 
 void PostIssue(TDm& dm, const QString& date, bool takeBack)
@@ -139,30 +155,20 @@ void PostIssue(TDm& dm, const QString& date, bool takeBack)
         return;
     const int sign = takeBack ? -1 : 1;
     db::Table& rows = *dm.DbSangpumOut;
-    db::Table& products = *dm.DbSangpum;
-    const QuietControls quiet{&lines, &products};
-    try {
-        db::Transaction tx(dm.Database);
-        products.SetIndexFieldNames("Code");
-        for (lines.First(); !lines.Eof(); lines.Next()) {
-            const int code = lines.FieldByName("Code").AsInteger();
-            const int quantity = sign * lines.FieldByName("Su").AsInteger();
-            rows.Append();
-            rows.FieldByName("GDate").SetAsString(date);
-            rows.FieldByName("GMonth").SetAsString(date.left(7));
-            rows.FieldByName("Code").SetAsInteger(code);
-            rows.FieldByName("BarCode").SetAsString(lines.FieldByName("BarCode").AsString());
-            rows.FieldByName("SangpumName").SetAsString(lines.FieldByName("SangpumName").AsString());
-            rows.FieldByName("Su").SetAsInteger(quantity);
-            rows.Post();
-            AddToStock(products, code, -quantity);
-        }
-        lines.EmptyTable();
-        tx.Commit();
-    } catch (...) {
-        CancelPending({&rows, &products});
-        throw;
-    }
+    const auto line = [&] {
+        const int code = lines.FieldByName("Code").AsInteger();
+        const int quantity = sign * lines.FieldByName("Su").AsInteger();
+        rows.Append();
+        rows.FieldByName("GDate").SetAsString(date);
+        rows.FieldByName("GMonth").SetAsString(date.left(7));
+        rows.FieldByName("Code").SetAsInteger(code);
+        rows.FieldByName("BarCode").SetAsString(lines.FieldByName("BarCode").AsString());
+        rows.FieldByName("SangpumName").SetAsString(lines.FieldByName("SangpumName").AsString());
+        rows.FieldByName("Su").SetAsInteger(quantity);
+        rows.Post();
+        AddToStock(*dm.DbSangpum, code, -quantity);
+    };
+    PostLines(dm, lines, {&rows}, {}, line);
 }
 
 void PreparePayment(TDm& dm)

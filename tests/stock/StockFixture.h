@@ -1,36 +1,23 @@
 #pragma once
-#include "data/uDm.h"
-#include "platform/db/Query.h"
-#include "platform/db/Table.h"
+#include "sales/SalesFixture.h"
 #include "stock/StockPosting.h"
 #include "support/RecordingClock.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TestDataFolder.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <QKeyEvent>
-#include <QTimer>
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-
-// A fresh data folder with the data module open on it as the global Dm, scripted message boxes, the
-// clock at 2026-03-02, and a small shop: three suppliers and four products.
+// The sales tests' fixture (a fresh data folder, the data module as Dm, scripted message boxes) with
+// the clock at 2026-03-02 and a small shop: three suppliers and four products.
 //
 // products: 1 수분크림 (barcode of code 1, buys at 1,000, sells at 12,500, stock 10, labels)
 //           2 앰플     (barcode of code 2, 2,500 / 30,000, stock 3, labels)
 //           3 샘플 토너 (no barcode, 1,500 / 5,000, stock 0, no labels)
 //           4 선크림   (barcode of code 4, 4,000 / 18,000, stock 7, labels)
 // suppliers: 1 가나상사 (owed 120,000), 2 다라유통 (0), 3 마바무역 (50,000)
-class StockFixture : public ::testing::Test {
+class StockFixture : public SalesFixture {
 protected:
     void SetUp() override
     {
-        dm = std::make_unique<TDm>(folder.dataPath());
-        Dm = dm.get();
+        SalesFixture::SetUp();
         addRow(dm->DbCompany, {{"Code", 1}, {"Sangho", "가나상사"}, {"Tel", "02-111-2222"}, {"Fax", "02-111-2223"},
                                {"JanPay", 120000}});
         addRow(dm->DbCompany, {{"Code", 2}, {"Sangho", "다라유통"}, {"Tel", "031-333-4444"}, {"JanPay", 0}});
@@ -42,12 +29,6 @@ protected:
         dm->DbCompany->First();
         dm->DbSangpum->First();
     }
-    void TearDown() override
-    {
-        Dm = nullptr;
-        dm.reset();
-    }
-
     void addProduct(int code, const QString& barcode, const QString& name, double buy, double sell, double stock,
                     bool labels)
     {
@@ -61,25 +42,9 @@ protected:
                                {"prnstatus", labels}});
     }
 
-    static void addRow(db::DataSet* table, const QList<QPair<QString, QVariant>>& values)
-    {
-        table->Append();
-        for (const auto& [name, value] : values)
-            table->FieldByName(name).SetValue(value);
-        table->Post();
-    }
-
     // Puts the supplier with the code on the current row, as a click in the stock screen's grid does.
     void chooseSupplier(int code) { ASSERT_TRUE(dm->DbCompany->Locate("Code", {code})); }
 
-    // One value read straight from the file.
-    QVariant value(const QString& sql)
-    {
-        db::Query q(dm->Database);
-        q.SetSQL(sql);
-        q.Open();
-        return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
-    }
     // Every row of a statement, its columns joined by "|", the rows by ";".
     QString rows(const QString& sql)
     {
@@ -95,7 +60,6 @@ protected:
         }
         return out.join(';');
     }
-    int count(const QString& table) { return value("SELECT COUNT(*) FROM " + table).toInt(); }
     double stock(int code) { return value(QString("SELECT Jaego FROM Sangpum WHERE Code = %1").arg(code)).toDouble(); }
     double owed(int code) { return value(QString("SELECT JanPay FROM Company WHERE Code = %1").arg(code)).toDouble(); }
     // Every table a posting may write, as text: equal before and after a posting that failed.
@@ -124,23 +88,5 @@ protected:
         }
     }
 
-    // Runs `act` on the next modal dialog that opens.
-    static void onNextModal(std::function<void(QDialog*)> act)
-    {
-        auto* timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, act] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                act(d);
-            }
-        });
-        timer->start();
-    }
-
-    TestDataFolder folder;
     RecordingClock clock{QDateTime(QDate(2026, 3, 2), QTime(10, 0))};
-    std::unique_ptr<TDm> dm;
-    ScriptedDialogs dialogs;
 };

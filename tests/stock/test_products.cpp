@@ -34,12 +34,14 @@ TEST(Keypad, DigitsBuildTheQuantityUpToNineDigits)
     EXPECT_EQ(AddKeypadDigit(MaxKeypadQuantity, 0), MaxKeypadQuantity);
 }
 
-class ProductListTest : public StockFixture {
+// A list form shown with its grid focused.
+template <class List>
+class ListTest : public StockFixture {
 protected:
     void SetUp() override
     {
         StockFixture::SetUp();
-        list = std::make_unique<TFrmSangpum>();
+        list = std::make_unique<List>();
         list->show();
         list->DBGrid1->setFocus();
         QApplication::processEvents();
@@ -49,7 +51,11 @@ protected:
         list.reset();
         StockFixture::TearDown();
     }
+    std::unique_ptr<List> list;
+};
 
+class ProductListTest : public ListTest<TFrmSangpum> {
+protected:
     // Acts on the product dialog that the next action opens, then applies it.
     static void inDialog(std::function<void(TFrmSangpumInput*)> act)
     {
@@ -67,8 +73,6 @@ protected:
         d->findChild<QLineEdit*>("LastInPay")->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
     }
-
-    std::unique_ptr<TFrmSangpum> list;
 };
 
 TEST_F(ProductListTest, ANewProductTakesTheNextCodeAndIsOfferedItsBarcode)
@@ -192,23 +196,7 @@ TEST_F(ProductListTest, FindMovesToTheNearestNameAndTheMenuOrders)
     EXPECT_EQ(order(), "1,2,3,4");
 }
 
-class SupplierListTest : public StockFixture {
-protected:
-    void SetUp() override
-    {
-        StockFixture::SetUp();
-        list = std::make_unique<TFrmCompany>();
-        list->show();
-        list->DBGrid1->setFocus();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        list.reset();
-        StockFixture::TearDown();
-    }
-    std::unique_ptr<TFrmCompany> list;
-};
+using SupplierListTest = ListTest<TFrmCompany>;
 
 TEST_F(SupplierListTest, ANewSupplierKeepsItsOpeningBalanceAndDeletingAsks)
 {

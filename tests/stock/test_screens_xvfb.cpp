@@ -37,9 +37,11 @@ protected:
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         EXPECT_TRUE(screen.contains(form.frameGeometry())) << form.frameGeometry().width() << "x"
                                                            << form.frameGeometry().height();
-        for (DbGrid* grid : form.findChildren<DbGrid*>())
-            if (grid->model()->columnCount() > 0)
+        for (DbGrid* grid : form.findChildren<DbGrid*>()) {
+            if (grid->model()->columnCount() > 0) {
                 EXPECT_FALSE(grid->model()->headerData(0, Qt::Horizontal).toString().isEmpty());
+            }
+        }
         form.close();
     }
 };
