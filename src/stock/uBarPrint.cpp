@@ -9,7 +9,6 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>

@@ -277,7 +277,16 @@ TEST_F(Login, AttendanceAndStockGuardsShowTheirMessageOnEmptyTables)
     dm.DbSangpum->Append();
     dm.DbSangpum->Post();
     main.menuCheck->trigger();
+    // With a product the stock screen opens; it is closed again at once.
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* form = QApplication::activeModalWidget()) {
+            opened = form->metaObject()->className();
+            form->close();
+        }
+    });
     main.menuImport->trigger();
+    EXPECT_EQ(Str(opened), "TFrmSangpumIO");
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
