@@ -15,6 +15,9 @@
 #include "shell/uRestore.h"
 #include "staff/uDamdang.h"
 #include "staff/uInoutChk.h"
+#include "stock/uCompany.h"
+#include "stock/uSangpum.h"
+#include "stock/uSangpumIO.h"
 
 #include <QFileInfo>
 
@@ -52,12 +55,13 @@ void ShowAttendance(QWidget* owner)
     form.exec();
 }
 
-void ShowStockIO(QWidget*)
+void ShowStockIO(QWidget* owner)
 {
     if (!HasRows(Dm->DbSangpum)) {
         Dialogs::ShowMessage(QStringLiteral("등록된 상품이 없습니다.\r\r상품과 거래처를 등록 후 입고처리하세요"));
         return;
     }
+    ShowModal(owner, FrmSangpumIO);
 }
 
 void ShowCashBook(QWidget*) {}
@@ -67,8 +71,8 @@ void ShowAnalysis(QWidget* owner)
         ShowModal(owner, FrmAnalyze);
 }
 void ShowSetup(QWidget*) {}
-void ShowCompanies(QWidget*) {}
-void ShowProducts(QWidget*) {}
+void ShowCompanies(QWidget* owner) { ShowModal(owner, FrmCompany); }
+void ShowProducts(QWidget* owner) { ShowModal(owner, FrmSangpum); }
 void ShowClinicStyles(QWidget* owner)
 {
     TFrmClinicStyle* form = nullptr;

@@ -277,19 +277,20 @@ TEST_F(Login, AttendanceAndStockGuardsShowTheirMessageOnEmptyTables)
     dm.DbDamdang->Post();
     dm.DbSangpum->Append();
     dm.DbSangpum->Post();
-    // With a staff member the attendance screen opens; it is closed again at once.
-    QString opened;
+    // With a staff member the attendance screen opens, and with a product the stock screen; each is
+    // closed again at once.
+    QStringList opened;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* screen = qobject_cast<TFrmInoutChk*>(QApplication::activeModalWidget())) {
-            opened = screen->windowTitle();
-            screen->reject();
+        if (QWidget* form = QApplication::activeModalWidget()) {
+            opened << form->metaObject()->className();
+            form->close();
         }
     });
     closer.start(5);
     main.menuCheck->trigger();
     main.menuImport->trigger();
-    EXPECT_EQ(opened, "출퇴근 관리");
+    EXPECT_EQ(opened, (QStringList{"TFrmInoutChk", "TFrmSangpumIO"}));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
