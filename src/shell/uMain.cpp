@@ -114,7 +114,6 @@ void TFrmMain::FormCreate()
 
 void TFrmMain::FormActivate()
 {
-    activateHooked_ = false;
     if (!LoggedIn) {
         close();
         return;
@@ -214,12 +213,15 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmMain::FormClose() { AutoBackupOnExit(*this); }
 
-bool TFrmMain::event(QEvent* event)
+void TFrmMain::showEvent(QShowEvent* event)
 {
-    const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::WindowActivate && activateHooked_)
-        FormActivate();
-    return handled;
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    // Once the show is complete, so that closing or maximising acts on a window that is up. Without a
+    // window manager no activation may ever come, so the first show is the moment.
+    QMetaObject::invokeMethod(this, &TFrmMain::FormActivate, Qt::QueuedConnection);
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event)
