@@ -34,8 +34,9 @@ bool sameName(const QString& a, const QString& b)
 QList<Section> load(const QString& path)
 {
     QList<Section> sections{Section{}};
+    // Only a file holds settings; a device such as /dev/full would read without end.
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
         return sections;
     const QString content = cp949::decode(f.readAll());
     for (QString raw : content.split('\n')) {

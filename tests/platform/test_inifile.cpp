@@ -1,5 +1,6 @@
 #include "platform/Cp949.h"
 #include "platform/IniFile.h"
+#include "support/FileFaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,4 +99,62 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFileIntact)
 
     EXPECT_EQ(readAll(path), QByteArray("[A]\r\nx=1\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Velona.ini"});
+}
+
+TEST_F(IniFileTest, WritesThroughALinkToTheFileOrDeviceItNames)
+{
+    QDir(dir.path()).mkpath("real");
+    const QString target = dir.filePath("real/Velona.ini");
+    writeAll(target, "[A]\r\nx=1\r\n");
+    ASSERT_TRUE(QFile::link(target, path));
+    IniFile(path).WriteString("A", "y", "2");
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(readAll(target), QByteArray("[A]\r\nx=1\r\ny=2\r\n"));
+
+    // A link to /dev/null takes the write and stays a link to the device.
+    const QString toNull = dir.filePath("null.ini");
+    ASSERT_TRUE(QFile::link("/dev/null", toNull));
+    EXPECT_NO_THROW(IniFile(toNull).WriteString("A", "x", "1"));
+    EXPECT_EQ(QFileInfo(toNull).symLinkTarget(), "/dev/null");
+    EXPECT_FALSE(QFileInfo("/dev/null").isFile());
+
+    // A full device says so in Korean.
+    const QString toFull = dir.filePath("full.ini");
+    ASSERT_TRUE(QFile::link("/dev/full", toFull));
+    try {
+        IniFile(toFull).WriteString("A", "x", "1");
+        ADD_FAILURE() << "no error on a full disk";
+    } catch (const IniWriteError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("디스크 공간이 부족합니다")) << e.what();
+    }
+    EXPECT_EQ(QFileInfo(toFull).symLinkTarget(), "/dev/full");
+}
+
+// Run in a child process with the file faults preloaded; disabled so that only the test below runs it.
+TEST(IniFileChild, DISABLED_WritesUnderTheLog)
+{
+    const QString path = qEnvironmentVariable("VELONA_CHILD_INI");
+    faults::Arm(0, qEnvironmentVariable("VELONA_CHILD_LOG"));
+    IniFile(path).WriteString("VerInfo", "Ver", "52");
+    faults::Disarm();
+}
+
+TEST_F(IniFileTest, WriteIsOnTheDiskNameAndAllWhenItReturns)
+{
+    writeAll(path, "[VerInfo]\r\nVer=51\r\n");
+    const QString log = dir.filePath("ops.log");
+    const faults::ChildRun child = faults::RunChildTest("IniFileChild.DISABLED_WritesUnderTheLog",
+                                                        {{"VELONA_CHILD_INI", path}, {"VELONA_CHILD_LOG", log}});
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    const QStringList ops = QString::fromLocal8Bit(readAll(log)).split('\n', Qt::SkipEmptyParts);
+    // The new file's data before the rename that puts it in place, the folder after it.
+    const auto renamed = std::find_if(ops.begin(), ops.end(), [&](const QString& op) {
+        return op.startsWith("rename") && op.endsWith(" " + path);
+    });
+    ASSERT_NE(renamed, ops.end()) << ops.join('\n').toStdString();
+    EXPECT_TRUE(std::any_of(ops.begin(), renamed, [](const QString& op) { return op.startsWith("fsync") || op.startsWith("fdatasync"); }))
+        << ops.join('\n').toStdString();
+    EXPECT_TRUE(std::any_of(renamed, ops.end(), [&](const QString& op) { return op == "fsync " + dir.path(); }))
+        << ops.join('\n').toStdString();
+    EXPECT_EQ(IniFile(path).ReadInteger("VerInfo", "Ver", 0), 52);
 }
