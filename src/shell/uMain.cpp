@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
+#include <QScreen>
 
 TFrmMain* FrmMain = nullptr;
 
@@ -122,6 +123,9 @@ void TFrmMain::FormActivate()
     QPixmap pixmap;
     if (QFileInfo::exists(picture) && pixmap.load(picture))
         Image1->setPixmap(pixmap);
+    // Without a window manager nothing maximises a window: it then takes the screen's free area itself.
+    if (const QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     db::Table* shop = Dm ? Dm->DbUser : nullptr;
     if (shop && shop->Active() && !shop->IsEmpty()) {

@@ -160,7 +160,6 @@ const QSize LoginSize(372, 249);
 const QSize SplashSize(375, 250);
 bool IsLogin(const Window& w) { return w.size == LoginSize; }
 bool IsMessageBox(const Window& w) { return w.size != LoginSize && w.size != SplashSize; }
-bool IsMainWindow(const Window& w) { return w.size.width() > LoginSize.width(); }
 
 void Keys(const QStringList& keys) { Xdotool(QStringList{"key", "--delay", "100"} + keys); }
 void Type(const QString& text) { Xdotool({"type", "--delay", "50", text}); }
@@ -239,8 +238,8 @@ TEST_F(Program, RestrictedUserHasNoAnalysisItemWithoutAWindowManager)
         Keys({"Return"});
         Type(c.password);
         Keys({"Return"});
-        const std::optional<Window> main = WaitForWindow(process, IsMainWindow);
-        ASSERT_TRUE(main);
+        const std::optional<Window> main = WaitForWindow(process, [](const Window& w) { return w.size == QSize(1024, 768); });
+        ASSERT_TRUE(main) << "no main window over the whole screen";
         // Open "관    리" and go down six items. The keyboard passes over a disabled "분     석", so a
         // restricted user lands on "종     료", the others on "로그오프".
         Xdotool({"mousemove", "--window", main->id, "15", "8", "click", "1"});
