@@ -22,6 +22,9 @@ bool sync(const QString& path, int flags)
     return ok;
 }
 
+// A full disk, or a used-up quota.
+bool isFull(int errorNumber) { return errorNumber == ENOSPC || errorNumber == EDQUOT; }
+
 }
 
 bool SyncFile(const QString& path) { return sync(path, 0); }
@@ -30,11 +33,9 @@ bool SyncFile(const QFileDevice& openFile) { return openFile.handle() >= 0 && ::
 
 bool SyncFolder(const QString& path) { return sync(path, O_DIRECTORY); }
 
-bool IsFull(int errorNumber) { return errorNumber == ENOSPC || errorNumber == EDQUOT; }
-
 QString ErrorText(int errorNumber, const QString& detail)
 {
-    if (IsFull(errorNumber))
+    if (isFull(errorNumber))
         return QString::fromUtf8("디스크 공간이 부족합니다.");
     if (!detail.isEmpty())
         return detail;
