@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/resource.h>
 
 namespace {
@@ -101,7 +104,7 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFileIntact)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Velona.ini"});
 }
 
-TEST_F(IniFileTest, WritesThroughALinkToTheFileOrDeviceItNames)
+TEST_F(IniFileTest, WritesThroughALinkToTheFileItNames)
 {
     QDir(dir.path()).mkpath("real");
     const QString target = dir.filePath("real/Velona.ini");
@@ -110,36 +113,43 @@ TEST_F(IniFileTest, WritesThroughALinkToTheFileOrDeviceItNames)
     IniFile(path).WriteString("A", "y", "2");
     EXPECT_TRUE(QFileInfo(path).isSymLink());
     EXPECT_EQ(readAll(target), QByteArray("[A]\r\nx=1\r\ny=2\r\n"));
+}
 
-    // A link to /dev/null takes the write and stays a link to the device.
-    const QString toNull = dir.filePath("null.ini");
-    ASSERT_TRUE(QFile::link("/dev/null", toNull));
-    EXPECT_NO_THROW(IniFile(toNull).WriteString("A", "x", "1"));
-    EXPECT_EQ(QFileInfo(toNull).symLinkTarget(), "/dev/null");
-    EXPECT_FALSE(QFileInfo("/dev/null").isFile());
-
-    // A full device says so in Korean.
-    const QString toFull = dir.filePath("full.ini");
-    ASSERT_TRUE(QFile::link("/dev/full", toFull));
-    try {
-        IniFile(toFull).WriteString("A", "x", "1");
-        ADD_FAILURE() << "no error on a full disk";
-    } catch (const IniWriteError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("디스크 공간이 부족합니다")) << e.what();
-    }
-    EXPECT_EQ(QFileInfo(toFull).symLinkTarget(), "/dev/full");
+TEST_F(IniFileTest, WritesToADeviceAsItIs)
+{
+    // A null device of the test's own (never the machine's /dev/null, which a faulty write would replace).
+    const QString device = dir.filePath("null");
+    if (mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "no device node can be made here";
+    const QString toDevice = dir.filePath("device.ini");
+    ASSERT_TRUE(QFile::link(device, toDevice));
+    EXPECT_NO_THROW(IniFile(toDevice).WriteString("A", "x", "1"));
+    EXPECT_NO_THROW(IniFile(device).WriteString("A", "x", "1"));
+    EXPECT_TRUE(QFileInfo(toDevice).isSymLink());
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(device).constData(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 // Run in a child process with the file faults preloaded; disabled so that only the test below runs it.
+// Writes the ini file under the log, then once more on a full disk, printing the error.
 TEST(IniFileChild, DISABLED_WritesUnderTheLog)
 {
     const QString path = qEnvironmentVariable("VELONA_CHILD_INI");
     faults::Arm(0, qEnvironmentVariable("VELONA_CHILD_LOG"));
     IniFile(path).WriteString("VerInfo", "Ver", "52");
     faults::Disarm();
+    faults::Arm();
+    faults::FillDisk(QFileInfo(path).absolutePath());
+    try {
+        IniFile(path).WriteString("VerInfo", "Ver", "53");
+    } catch (const IniWriteError& e) {
+        std::printf("full: %s\n", e.what());
+    }
+    faults::Disarm();
 }
 
-TEST_F(IniFileTest, WriteIsOnTheDiskNameAndAllWhenItReturns)
+TEST_F(IniFileTest, IsOnTheDiskWhenAWriteReturnsAndAFullDiskSaysSo)
 {
     writeAll(path, "[VerInfo]\r\nVer=51\r\n");
     const QString log = dir.filePath("ops.log");
@@ -157,4 +167,10 @@ TEST_F(IniFileTest, WriteIsOnTheDiskNameAndAllWhenItReturns)
     EXPECT_TRUE(std::any_of(renamed, ops.end(), [&](const QString& op) { return op == "fsync " + dir.path(); }))
         << ops.join('\n').toStdString();
     EXPECT_EQ(IniFile(path).ReadInteger("VerInfo", "Ver", 0), 52);
+    // On a full disk the old file stays, and the message says why.
+    EXPECT_TRUE(child.output.contains("full: 설정 파일을 저장할 수 없습니다") && child.output.contains("디스크 공간이 부족합니다."))
+        << child.output.toStdString();
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"Velona.ini", "ops.log"}));
 }
