@@ -1,5 +1,6 @@
 #include "devices/uMiniPrn.h"
 #include "SalesFixture.h"
+#include "support/Typing.h"
 
 #include "common/DbGrid.h"
 #include "data/MemTable.h"
@@ -305,12 +306,29 @@ TEST_F(ClinicTest, TheLineDialogStoresStaffNameAndNote)
 {
     onNextModal([](QDialog* d) {
         d->findChild<QComboBox*>("Damdang")->setCurrentText("김실장");
-        d->findChild<QLineEdit*>("Bigo")->setText("민감성");
+        TypeInto(d->findChild<QLineEdit*>("Bigo"), "민감성");
         static_cast<RecordDialog*>(d)->BtnApply()->click();
     });
     form->AddClinicItem();
     form->btnCash->click();
     EXPECT_EQ(value("SELECT Damdang || '/' || Bigo || '/' || DamdangPay FROM Clinic").toString(), "김실장/민감성/3000.0");
+}
+
+TEST_F(ClinicTest, APackageUseKeepsItsPackagesStaffNameAndUntouchedAmountsStayExact)
+{
+    dm->DbRegistry->Edit();
+    dm->DbRegistry->FieldByName("Damdang").SetAsString("퇴사직원");  // no longer in the staff list
+    dm->DbRegistry->Post();
+    dm->DbClinicstyle->Edit();
+    dm->DbClinicstyle->FieldByName("Damdang").SetAsFloat(4.115);  // 1,234.5 of 30,000
+    dm->DbClinicstyle->Post();
+    apply();
+    form->UseRegistryItem();
+    apply();
+    form->AddClinicItem();
+    form->btnCash->click();
+    EXPECT_EQ(value("SELECT Damdang FROM Clinic WHERE Gjong = '선불'").toString(), "퇴사직원");
+    EXPECT_DOUBLE_EQ(value("SELECT DamdangPay FROM Clinic WHERE Gjong = '후불'").toDouble(), 30000 * 4.115 / 100);
 }
 
 TEST_F(ClinicTest, BarcodeSearchAddsAFoundProductOnly)
