@@ -132,6 +132,27 @@ TEST_F(ClinicStyleTest, DeletingAsksFirst)
     EXPECT_EQ(count("Clinicstyle"), 0);
 }
 
+TEST_F(ClinicStyleTest, TheButtonsActOnTheGridWhenClicked)
+{
+    addRow(dm->DbClinicstyle, {{"code", 1}, {"Name", "얼굴"}});
+    addRow(dm->DbClinicstyle, {{"code", 2}, {"Name", "발"}});
+    list->show();
+    QApplication::setActiveWindow(list.get());
+    list->DBGrid1->setFocus();
+    list->DBGrid1->setCurrentIndex(list->DBGrid1->model()->index(1, 1));
+    dialogs.answer(Dialogs::Answer::Yes);
+    QTest::mouseClick(list->btnDelete, Qt::LeftButton);
+    EXPECT_EQ(dialogs.last(), "클리닉 종류을 삭제 하시겠습니까?");
+    EXPECT_EQ(codes(), "1");
+    bool edited = false;
+    onNextModal([&](QDialog* d) {
+        edited = d->findChild<QLineEdit*>("Name")->text() == "얼굴";
+        d->reject();
+    });
+    QTest::mouseClick(list->btnEdit, Qt::LeftButton);
+    EXPECT_TRUE(edited);
+}
+
 // The kind rule of the treatment line dialog, on a line of 30,000 with an incentive of 3,000.
 TEST_F(ClinicStyleTest, LineKindsClearAmountAndIncentive)
 {
