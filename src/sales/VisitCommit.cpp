@@ -175,13 +175,13 @@ void WriteVisit(TDm& dm, const VisitPlan& plan, const QDate& visitDate, const QT
             add("Incount", 1);
         }
         customer.Post();
-        PackageUses::DropLinks(dm.Database);
+        // The paid lines go with the visit: nothing of it can be written twice or given back later.
+        PackageUses::EmptyScratch(dm);
         tx.Commit();
     } catch (...) {
         CancelPending({dm.DbClinic, dm.DbSales, dm.DbGomast});
         throw;
     }
-    dm.DbSangpum->Refresh();
 }
 
 namespace PackageUses {
