@@ -48,14 +48,18 @@ bool DbEdit::UpdateRecord()
     const QString typed = (options_ & Amount) || Field().IsNumeric() ? RemoveStr(text(), ",") : text();
     QString error = options_ & Date ? DateTextError(typed) : QString();
     if (error.isEmpty()) {
+        const bool startsEdit = dataSet_.State() == db::DataSetState::Browse;
         try {
-            if (dataSet_.State() == db::DataSetState::Browse)
+            if (startsEdit)
                 dataSet_.Edit();
             Field().SetAsString(typed);
             setModified(false);
+            emit Updated();
             return true;
         } catch (const db::DbError& e) {
             error = e.message();
+            if (startsEdit && dataSet_.State() == db::DataSetState::Edit)
+                dataSet_.Cancel();
         }
     }
     // The old value is back before the message takes the focus, so that leaving the box again is quiet.

@@ -12,6 +12,7 @@ class Field;
 // focus), takes no more than a String field's width in bytes of code page 949, and writes back only
 // what the user typed, parsed from the typed text. A value the field refuses, or a date box's text
 // that is no date, is answered with a Korean message, and the box shows the field's value again.
+// Leaving the box writes what was typed.
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -27,6 +28,10 @@ public:
     // was typed or the field took it; otherwise the message has been shown, the box shows the field's
     // value again and has the focus.
     bool UpdateRecord();
+
+signals:
+    // What was typed is in the field (on leaving the box or Enter), for forms that post at once.
+    void Updated();
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
