@@ -37,15 +37,14 @@ db::Field& DbEdit::Field() const { return dataSet_.FieldByName(fieldName_); }
 void DbEdit::Load()
 {
     const db::Field& f = Field();
-    const QString shown = f.IsNumeric() ? f.DisplayText() : f.AsString();
-    setText((options_ & Amount) && hasFocus() ? RemoveStr(shown, ",") : shown);
+    setText(f.IsNumeric() && !hasFocus() ? f.DisplayText() : f.AsString());
 }
 
 bool DbEdit::UpdateRecord()
 {
     if (!isModified())
         return true;
-    const QString typed = (options_ & Amount) || Field().IsNumeric() ? RemoveStr(text(), ",") : text();
+    const QString typed = Field().IsNumeric() ? RemoveStr(text(), ",") : text();
     QString error = options_ & Date ? DateTextError(typed) : QString();
     if (error.isEmpty()) {
         const bool startsEdit = dataSet_.State() == db::DataSetState::Browse;
@@ -66,13 +65,22 @@ bool DbEdit::UpdateRecord()
     Load();
     Dialogs::Error(error);
     setFocus();
+    setText(Field().AsString());
     selectAll();
     return false;
 }
 
 void DbEdit::focusInEvent(QFocusEvent* event)
 {
-    if ((options_ & Amount) && !isModified())
-        setText(RemoveStr(text(), ","));
+    // A number is edited as it is stored, without its display format (no separators, no rounding).
+    if (Field().IsNumeric() && !isModified())
+        setText(Field().AsString());
     QLineEdit::focusInEvent(event);
+}
+
+void DbEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (Field().IsNumeric() && !isModified())
+        setText(Field().DisplayText());
 }

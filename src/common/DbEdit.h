@@ -8,15 +8,15 @@ class Field;
 }
 
 // A box bound to one field of a dataset's current row, as the forms' data-aware edits: it shows the
-// field through its display format (an amount without its thousands separators while it has the
-// focus), takes no more than a String field's width in bytes of code page 949, and writes back only
-// what the user typed, parsed from the typed text. A value the field refuses, or a date box's text
+// field through its display format (a number as stored, without separators or rounding, while it has
+// the focus), takes no more than a String field's width in bytes of code page 949, and writes back
+// only what the user typed, parsed from the typed text (an amount's separators dropped). A value the field refuses, or a date box's text
 // that is no date, is answered with a Korean message, and the box shows the field's value again.
 // Leaving the box writes what was typed.
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:
-    enum Option { Plain = 0, Amount = 1, Date = 2 };
+    enum Option { Plain = 0, Date = 1 };
 
     DbEdit(db::DataSet& dataSet, const QString& fieldName, int options = Plain, QWidget* parent = nullptr);
 
@@ -35,6 +35,7 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     db::DataSet& dataSet_;

@@ -205,7 +205,7 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : QDialog(parent)
     more->addWidget(shownBox("Juso12"), 0, 4, 1, 2);
     // Takings, points and receivable are typed here and posted with the customer row.
     auto moneyBox = [this, more](const QString& caption, const QString& field, int column) {
-        auto* e = new DbEdit(*Dm->DbGomast, field, DbEdit::Amount);
+        auto* e = new DbEdit(*Dm->DbGomast, field);
         e->setAlignment(Qt::AlignRight);
         more->addWidget(new QLabel(caption), 1, column);
         more->addWidget(e, 1, column + 1);
@@ -221,10 +221,12 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : QDialog(parent)
     memoBox->setReadOnly(true);
     memoBox->setFocusPolicy(Qt::NoFocus);
     memoBox->setFixedHeight(48);
-    connect(Dm->DsGomast, &TDataSource::DataChange, memoBox, [memoBox] {
+    const auto showMemo = [memoBox] {
         memoBox->setPlainText(customer().Active() && !customer().IsEmpty() ? customer().FieldByName("Memo").AsString()
                                                                            : QString());
-    });
+    };
+    connect(Dm->DsGomast, &TDataSource::DataChange, memoBox, showMemo);
+    showMemo();
     right->addWidget(memoBox);
     DBGrid2 = new DbGrid;
     DBGrid2->SetDataSource(Dm->DsRegistry);

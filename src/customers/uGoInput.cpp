@@ -3,7 +3,6 @@
 #include "common/CheckDigits.h"
 #include "common/DbEdit.h"
 #include "common/SolarLunar.h"
-#include "common/TextHelpers.h"
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uGonoEdit.h"
 #include "customers/uPostFind.h"
@@ -31,7 +30,6 @@ namespace {
 
 db::Table& row() { return *Dm->DbGomast; }
 
-const QStringList AmountFields = {"Outpay", "Incount", "BonusJanPay", "MiPay", "IssueCnt"};
 const QStringList DateFields = {"FirstDate", "LastDate", "ybirthDay", "yMarryday"};
 
 QLineEdit* dateBox()
@@ -174,10 +172,7 @@ QWidget* TFrmGoInput::addField(QWidget* page, const QString& caption, const QStr
 
 QLineEdit* TFrmGoInput::addEdit(QWidget* page, const QString& caption, const QString& field, bool tabStop)
 {
-    const int options = AmountFields.contains(field) ? DbEdit::Amount
-                        : DateFields.contains(field) ? DbEdit::Date
-                                                     : DbEdit::Plain;
-    auto* e = new DbEdit(row(), field, options);
+    auto* e = new DbEdit(row(), field, DateFields.contains(field) ? DbEdit::Date : DbEdit::Plain);
     if (!tabStop)
         e->setFocusPolicy(Qt::ClickFocus);
     addField(page, caption, field, e);

@@ -37,7 +37,7 @@ QWidget* RecordDialog::Editor(const QString& fieldName) const
 
 QLineEdit* RecordDialog::AddEdit(const QString& label, const QString& field, int flags, const QString& suffix)
 {
-    auto* edit = new DbEdit(row_, field, flags & Amount ? DbEdit::Amount : DbEdit::Plain, this);
+    auto* edit = new DbEdit(row_, field, DbEdit::Plain, this);
     edit->setReadOnly(flags & ReadOnly);
     if (flags & ReadOnly)
         edit->setFocusPolicy(Qt::NoFocus);

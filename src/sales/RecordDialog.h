@@ -13,7 +13,7 @@ class DataSet;
 
 // A small modal dialog that edits the current row of a dataset in place: each box shows one field
 // and writes it back only when the user changed it, Enter moves to the next box, the arrow keys move
-// between the boxes that take them, and entering an amount box drops its thousands separators. The
+// between the boxes that take them, and entering a number box shows it bare, without separators. The
 // caller has put the row into edit or insert.
 class RecordDialog : public QDialog {
     Q_OBJECT
@@ -27,7 +27,7 @@ public:
     QWidget* Editor(const QString& fieldName) const;
 
 protected:
-    enum Flag { Plain = 0, Amount = 1, Arrows = 2, ReadOnly = 4 };
+    enum Flag { Plain = 0, Arrows = 1, ReadOnly = 2 };
     // A suffix is a label behind the box ("%").
     QLineEdit* AddEdit(const QString& label, const QString& field, int flags = Plain, const QString& suffix = {});
     // A drop-down of the line kinds whose text can also be typed.
