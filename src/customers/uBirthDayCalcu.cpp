@@ -80,13 +80,19 @@ void RecalculateBirthdays(db::Database& database, int year, const std::function<
             db::Transaction transaction(database);
             for (const auto& [no, row] : rows) {
                 const BirthdayUpdate u = ThisYearDates(calendar, row, year);
-                if (u.ybirthDay || u.yMarryday)
-                    database.Exec(write, {u.ybirthDay ? QVariant(*u.ybirthDay) : QVariant(),
-                                          u.Nai ? QVariant(*u.Nai) : QVariant(),
-                                          u.yMarryday ? QVariant(*u.yMarryday) : QVariant(), no});
+                if (!u.ybirthDay && !u.yMarryday)
+                    continue;
+                write.reset();
+                write.bind(1, u.ybirthDay ? QVariant(*u.ybirthDay) : QVariant());
+                write.bind(2, u.Nai ? QVariant(*u.Nai) : QVariant());
+                write.bind(3, u.yMarryday ? QVariant(*u.yMarryday) : QVariant());
+                write.bind(4, no);
+                write.step();
             }
             transaction.Commit();
         }
+        // The open customer table re-reads once a batch, not once a row.
+        database.NotifyChanges();
         after = rows.last().first;
         done += int(rows.size());
         if (progress)
