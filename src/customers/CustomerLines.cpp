@@ -2,7 +2,6 @@
 
 #include "data/uDm.h"
 #include "platform/SystemClock.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
@@ -12,21 +11,15 @@ void DeleteCustomer(TDm& dm)
 {
     db::Table& customer = *dm.DbGomast;
     const QString gono = customer.FieldByName("Gono").AsString();
-    try {
-        db::Transaction transaction(dm.Database);
-        db::Query& q = *dm.QrTotal;
-        for (const char* table : {"Clinic.DB", "Sales.DB", "Registry.DB", "UsedRegistry.DB"}) {
-            q.SetSQL(QString("DELETE FROM \"%1\" WHERE Gono = :Gono").arg(table));
-            q.ParamByName("Gono").SetAsString(gono);
-            q.ExecSQL();
-        }
-        customer.Delete();
-        transaction.Commit();
-    } catch (const db::DbError&) {
-        dm.Database.InvalidateAll();
-        customer.Refresh();
-        throw;
+    db::Transaction transaction(dm.Database);
+    db::Query& q = *dm.QrTotal;
+    for (const char* table : {"Clinic.DB", "Sales.DB", "Registry.DB", "UsedRegistry.DB"}) {
+        q.SetSQL(QString("DELETE FROM \"%1\" WHERE Gono = :Gono").arg(table));
+        q.ParamByName("Gono").SetAsString(gono);
+        q.ExecSQL();
     }
+    customer.Delete();
+    transaction.Commit();
 }
 
 void MoveUsedRegistry(TDm& dm)

@@ -79,11 +79,6 @@ NumberChangeResult ChangeCustomerNumber(const QString& oldNo, const QString& typ
     } catch (const db::DbError&) {
         if (copied)
             QFile::remove(newPhotoPath);
-        if (g.State() != db::DataSetState::Browse)
-            g.Cancel();
-        Dm->Database.InvalidateAll();
-        g.Refresh();
-        refreshDetails();
         backToForm(NumberChangeResult::Changed);
         throw;
     }
