@@ -5,7 +5,6 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 
 #include <QHeaderView>
@@ -143,9 +142,9 @@ bool DbGridModel::setData(const QModelIndex& index, const QVariant& value, int r
         field->SetAsString(value.toString());
         dataSet_->Post();
         return true;
-    } catch (const db::DbError& e) {
+    } catch (const std::exception& e) {
         dataSet_->Cancel();
-        Dialogs::Error(e.message());
+        Dialogs::ShowError(e);
         return false;
     }
 }
@@ -313,10 +312,10 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     try {
         ds->SetRecNo(current.row() + 1);
         syncing_ = false;
-    } catch (const db::DbError& e) {
+    } catch (const std::exception& e) {
         // The row being left could not be posted: the grid goes back to it.
         syncing_ = false;
-        Dialogs::Error(e.message());
+        Dialogs::ShowError(e);
         followCursor();
     }
 }

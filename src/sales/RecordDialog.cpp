@@ -4,7 +4,6 @@
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 
 #include <QComboBox>
@@ -130,7 +129,7 @@ bool RecordDialog::Store()
             continue;
         try {
             row_.FieldByName(b.field).SetAsString(text);
-        } catch (const db::DbError& e) {
+        } catch (const std::exception& e) {
             Dialogs::ShowError(e);
             return false;
         }

@@ -31,49 +31,22 @@ static void point(void)
 
 static int opening(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0; }
 
-int open(const char* path, int flags, ...)
-{
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t mode = (flags & O_CREAT) ? va_arg(ap, mode_t) : 0;
-    va_end(ap);
-    if (opening(flags))
-        point();
-    return NEXT(open)(path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...)
-{
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t mode = (flags & O_CREAT) ? va_arg(ap, mode_t) : 0;
-    va_end(ap);
-    if (opening(flags))
-        point();
-    return NEXT(open64)(path, flags, mode);
-}
-
-int openat(int dir, const char* path, int flags, ...)
-{
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t mode = (flags & O_CREAT) ? va_arg(ap, mode_t) : 0;
-    va_end(ap);
-    if (opening(flags))
-        point();
-    return NEXT(openat)(dir, path, flags, mode);
-}
-
-int openat64(int dir, const char* path, int flags, ...)
-{
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t mode = (flags & O_CREAT) ? va_arg(ap, mode_t) : 0;
-    va_end(ap);
-    if (opening(flags))
-        point();
-    return NEXT(openat64)(dir, path, flags, mode);
-}
+/* The opens that can create or change a file; the mode is there only with O_CREAT. */
+#define OPEN(name, params, args)                                                                    \
+    int name params                                                                                 \
+    {                                                                                               \
+        va_list ap;                                                                                 \
+        va_start(ap, flags);                                                                        \
+        const mode_t mode = (flags & O_CREAT) ? va_arg(ap, mode_t) : 0;                             \
+        va_end(ap);                                                                                 \
+        if (opening(flags))                                                                         \
+            point();                                                                                \
+        return NEXT(name) args;                                                                     \
+    }
+OPEN(open, (const char* path, int flags, ...), (path, flags, mode))
+OPEN(open64, (const char* path, int flags, ...), (path, flags, mode))
+OPEN(openat, (int dir, const char* path, int flags, ...), (dir, path, flags, mode))
+OPEN(openat64, (int dir, const char* path, int flags, ...), (dir, path, flags, mode))
 
 ssize_t write(int fd, const void* buf, size_t n) { point(); return NEXT(write)(fd, buf, n); }
 ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) { point(); return NEXT(pwrite)(fd, buf, n, at); }
