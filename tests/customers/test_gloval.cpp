@@ -72,6 +72,12 @@ TEST_F(GlovalTest, ANumberLongerThanTheFieldIsRefusedNotCut)
     Dm->DbSetup->FieldByName("ReadEnd").SetAsInteger(16);
     Dm->DbSetup->Post();
     dialogs.clear();
+    QTimer closer;  // should the form open all the same, the test goes on
+    closer.callOnTimeout([] {
+        if (auto* form = qobject_cast<TFrmGoInput*>(QApplication::activeModalWidget()))
+            form->reject();
+    });
+    closer.start(5);
     NewCustomer("김하나");
     EXPECT_TRUE(dialogs.last().contains("10000000000000000")) << dialogs.last().toStdString();
     EXPECT_EQ(Dm->DbGomast->RecordCount(), 2);
