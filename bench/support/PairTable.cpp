@@ -1,9 +1,9 @@
 #include "support/PairTable.h"
 
+#include "support/OwnUserFolders.h"
+
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -78,21 +78,6 @@ private:
     std::vector<std::pair<std::string, Row>> rows_;
 };
 
-// Gives the process home and XDG folders of its own, so that nothing it writes reaches the real ones.
-void isolate(const QTemporaryDir& root)
-{
-    const std::pair<const char*, const char*> folders[] = {
-        {"HOME", "home"},           {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
-        {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "state"},   {"XDG_RUNTIME_DIR", "runtime"},
-    };
-    for (const auto& [variable, name] : folders) {
-        const QString path = QDir(root.path()).filePath(name);
-        QDir().mkpath(path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(variable, QFile::encodeName(path));
-    }
-}
-
 double statusMiB(const char* key)
 {
     QFile status("/proc/self/status");
@@ -130,8 +115,7 @@ void ResetPeakResident()
 
 int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare)
 {
-    const QTemporaryDir root;
-    isolate(root);
+    const OwnUserFolders folders;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,14 +1,19 @@
 #include "common/DataAlias.h"
 #include "data/CreateDB.h"
 #include "data/uDm.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/db/DbError.h"
 #include "platform/SingleInstance.h"
+#include "shell/DataFolderClaim.h"
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
 #include "shell/uSplash.h"
+#include "shell/Wiring.h"
 
-#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -16,14 +21,21 @@ int main(int argc, char* argv[])
     const SingleInstance instance("Velona");
     if (!instance.isFirst())
         return 0;
-    QApplication app(argc, argv);
+    Application app(argc, argv);
+    // Qt's own dialogs and buttons speak Korean like the rest of the program.
+    QTranslator qtKorean;
+    if (qtKorean.load(QLocale(QLocale::Korean, QLocale::SouthKorea), "qt", "_",
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtKorean);
+    WireSeams();
 
     FrmSplash = new TFrmSplash;
     FrmSplash->show();
     FrmSplash->repaint();
     QApplication::processEvents();
 
-    if (!CreateTables()) {
+    DataFolderClaim dataFolder;
+    if (!CreateTables({}, [&](const QString& folder) { return dataFolder.Take(folder); })) {
         delete FrmSplash;
         FrmSplash = nullptr;
         return 1;

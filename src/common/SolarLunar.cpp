@@ -1,5 +1,7 @@
 #include "common/SolarLunar.h"
 
+#include "platform/SystemClock.h"
+
 #include <QDate>
 
 #include <optional>
@@ -35,7 +37,7 @@ QString dateText(int year, int month, int day)
 
 TSolarLunar::TSolarLunar(QObject* parent) : QObject(parent)
 {
-    SetSolarDate(QDate::currentDate().toString("yyyy-MM-dd"));
+    SetSolarDate(Clock().now().date().toString("yyyy-MM-dd"));
 }
 
 // Empties the other date, keeps a text of the date's length and reads it.

@@ -2,6 +2,7 @@
 
 #include "common/TextHelpers.h"
 #include "data/uDm.h"
+#include "platform/SystemClock.h"
 #include "platform/db/Table.h"
 
 #include <QLabel>
@@ -41,7 +42,7 @@ void GreetCustomer()
     const auto lines = GreetingLines(c.FieldByName("Name").AsString(), c.FieldByName("ybirthDay").AsString(),
                                      c.FieldByName("yMarryday").AsString(),
                                      Dm->DbSetup->FieldByName("BirthChk").AsInteger(),
-                                     Dm->DbSetup->FieldByName("MarryChk").AsInteger(), QDate::currentDate());
+                                     Dm->DbSetup->FieldByName("MarryChk").AsInteger(), Clock().now().date());
     if (!lines)
         return;
     TFrmMessage box;

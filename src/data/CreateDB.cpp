@@ -122,9 +122,12 @@ bool Adds(db::Database& database, const QString& file, const QString& clause)
 
 }
 
-bool CreateTables(const std::function<bool()>& engineReady)
+bool CreateTables(const std::function<bool()>& engineReady,
+                  const std::function<bool(const QString& dataFolder)>& claimDataFolder)
 {
     if (!CheckDataStore(DataFolder, engineReady ? engineReady : IsBdeReady))
+        return false;
+    if (claimDataFolder && !claimDataFolder(DataFolder))
         return false;
     if (SchemaVersion(51) <= 51)
         RenameCashBookKey();

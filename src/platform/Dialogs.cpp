@@ -1,10 +1,16 @@
 #include "platform/Dialogs.h"
 
+#include "platform/db/DbError.h"
+
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <new>
+#include <stdexcept>
 
 namespace Dialogs {
 namespace {
@@ -60,6 +66,20 @@ public:
         value = dlg.textValue();
         return true;
     }
+
+    QString fileName(FileChoice choice, const QString& caption, const QString& folder, const QString& filter) override
+    {
+        QWidget* parent = QApplication::activeWindow();
+        switch (choice) {
+        case FileChoice::Open:
+            return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+        case FileChoice::Save:
+            return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+        case FileChoice::Folder:
+            return QFileDialog::getExistingDirectory(parent, caption, folder);
+        }
+        return {};
+    }
 };
 
 Handler* installed = nullptr;
@@ -101,5 +121,35 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value, b
 {
     return handler().input(caption, prompt, value, password);
 }
+
+QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter)
+{
+    return handler().fileName(FileChoice::Open, caption, folder, filter);
+}
+
+QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter)
+{
+    return handler().fileName(FileChoice::Save, caption, folder, filter);
+}
+
+QString GetExistingDirectory(const QString& caption, const QString& folder)
+{
+    return handler().fileName(FileChoice::Folder, caption, folder, {});
+}
+
+QString ErrorText(const std::exception& error)
+{
+    if (const auto* db = dynamic_cast<const db::DbError*>(&error))
+        return db->message();
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return QString::fromUtf8("메모리가 부족합니다. 다른 프로그램을 닫고 다시 해 보세요.");
+    // Our own errors carry Korean texts in UTF-8; a library's text is kept after an explanation.
+    const QString what = QString::fromUtf8(error.what());
+    if (dynamic_cast<const std::runtime_error*>(&error))
+        return what;
+    return QString::fromUtf8("처리하지 못한 오류가 생겼습니다.\r\r") + what;
+}
+
+void ShowError(const std::exception& error) { Error(ErrorText(error)); }
 
 } // namespace Dialogs

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 
+#include <exception>
+#include <utility>
+
 class QWidget;
 
 // The one way every screen shows a message or asks a question. "\r" in a text is a line break.
@@ -9,6 +12,7 @@ namespace Dialogs {
 enum class Kind { Information, Warning, Error, Confirmation };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
+enum class FileChoice { Open, Save, Folder };
 
 // What shows the boxes; tests install a scripted one.
 class Handler {
@@ -17,6 +21,9 @@ public:
     virtual Answer message(const QString& text, Kind kind, Buttons buttons) = 0;
     // Returns false when cancelled; `value` holds the default on entry and the typed text on OK.
     virtual bool input(const QString& caption, const QString& prompt, QString& value, bool password) = 0;
+    // The file or folder chosen; empty when cancelled.
+    virtual QString fileName(FileChoice choice, const QString& caption, const QString& folder,
+                             const QString& filter) = 0;
 };
 
 // Installs a handler (not owned); nullptr restores the message boxes.
@@ -30,6 +37,27 @@ Answer MessageDlg(const QString& text, Kind kind, Buttons buttons);
 // A Yes/No question; true for Yes.
 bool Confirm(const QString& text);
 bool InputQuery(const QString& caption, const QString& prompt, QString& value, bool password = false);
+
+// The file dialogs: the chosen path, or empty when cancelled. `filter` is Qt's "그림 (*.jpg *.bmp)".
+QString GetOpenFileName(const QString& caption, const QString& folder = {}, const QString& filter = {});
+QString GetSaveFileName(const QString& caption, const QString& folder = {}, const QString& filter = {});
+QString GetExistingDirectory(const QString& caption, const QString& folder = {});
+
+// Any failure as the user reads it: the engine's and the files' own Korean texts, the rest explained.
+QString ErrorText(const std::exception& error);
+void ShowError(const std::exception& error);
+// Runs `work`; what it throws is shown and makes it false.
+template <typename Work>
+bool Guarded(Work&& work)
+{
+    try {
+        std::forward<Work>(work)();
+        return true;
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return false;
+    }
+}
 
 // The text as a box shows it: "\r\n" and a lone "\r" become line breaks.
 QString DisplayText(const QString& text);

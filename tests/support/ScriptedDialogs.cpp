@@ -39,3 +39,14 @@ bool ScriptedDialogs::input(const QString& caption, const QString& prompt, QStri
     value = typed;
     return true;
 }
+
+QString ScriptedDialogs::fileName(Dialogs::FileChoice, const QString& caption, const QString& folder, const QString&)
+{
+    shown_.append({caption, Dialogs::Kind::Confirmation, Dialogs::Buttons::OkCancel});
+    folders_ << folder;
+    if (files_.isEmpty()) {
+        ADD_FAILURE() << "unexpected file dialog: " << caption.toStdString();
+        return {};
+    }
+    return files_.dequeue();
+}

@@ -22,6 +22,8 @@ public:
     void answer(Dialogs::Answer a) { answers_.enqueue(a); }
     // Queues the text typed into the next input box; a null QString cancels it.
     void type(const QString& text) { inputs_.enqueue(text); }
+    // Queues the path chosen in the next file dialog; an empty QString cancels it.
+    void choose(const QString& path) { files_.enqueue(path); }
 
     const QList<Shown>& shown() const { return shown_; }
     QStringList texts() const;
@@ -30,9 +32,15 @@ public:
 
     Dialogs::Answer message(const QString& text, Dialogs::Kind kind, Dialogs::Buttons buttons) override;
     bool input(const QString& caption, const QString& prompt, QString& value, bool password) override;
+    QString fileName(Dialogs::FileChoice choice, const QString& caption, const QString& folder,
+                     const QString& filter) override;
+    // The folder each file dialog opened in, in order.
+    const QStringList& fileFolders() const { return folders_; }
 
 private:
     QQueue<Dialogs::Answer> answers_;
     QQueue<QString> inputs_;
+    QQueue<QString> files_;
+    QStringList folders_;
     QList<Shown> shown_;
 };
