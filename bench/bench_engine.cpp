@@ -1,6 +1,7 @@
 // Cursor costs of the engine layer on a large shop, each beside plain SQLite statements prepared once
 // that read the same rows and columns; then how open, move, FindKey after a post and a search grow
 // with the number of customers.
+#include "platform/Cp949.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "support/LargeShop.h"
@@ -299,6 +300,18 @@ void FindAfterPostPlain(benchmark::State& state, Shop& s)
     }
 }
 
+// Code page 949 on text it lacks (emoji) beside text it has (Hangul), the same number of characters.
+void Encode949(benchmark::State& state, const QString& text)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cp949::encode(text));
+}
+
+QString repeated(const char* character, int times)
+{
+    return QString::fromUtf8(character).repeated(times);
+}
+
 void registerAll()
 {
     using benchmark::RegisterBenchmark;
@@ -322,6 +335,10 @@ void registerAll()
     RegisterBenchmark("post one row/plain", PostOnePlain)->Unit(ms);
     RegisterBenchmark("10-row transaction/ours", TenRowTransaction)->Unit(ms);
     RegisterBenchmark("10-row transaction/plain", TenRowTransactionPlain)->Unit(ms);
+    RegisterBenchmark("code page 949, 100,000 characters it lacks/ours",
+                      [](benchmark::State& st) { Encode949(st, repeated("😀", 100000)); })->Unit(ms);
+    RegisterBenchmark("code page 949, 100,000 characters it lacks/plain",
+                      [](benchmark::State& st) { Encode949(st, repeated("가", 100000)); })->Unit(ms);
     for (const int n : {10000, 100000, 1000000}) {
         const int size = SmokeRun() ? n / 100 : n;
         const std::string at = QLocale(QLocale::English).toString(n).prepend("scale, ").append(" customers: ").toStdString();

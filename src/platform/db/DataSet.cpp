@@ -322,25 +322,28 @@ void DataSet::assign(int index, const QVariant& value)
     modified_ = true;
 }
 
-void DataSet::startInsert()
+void DataSet::startInsert(bool appending)
 {
     checkWritable();
     prepareMove();
+    appending_ = appending;
     edit_ = Row(FieldCount());
     changed_ = QList<bool>(FieldCount(), false);
     initNewRow(edit_, changed_);
     modified_ = false;
     setState(DataSetState::Insert);
+    // A grid shows the new row among the others.
+    rowsChanged();
 }
 
 void DataSet::Append()
 {
-    startInsert();
+    startInsert(true);
 }
 
 void DataSet::Insert()
 {
-    startInsert();
+    startInsert(false);
 }
 
 void DataSet::Edit()
@@ -350,7 +353,7 @@ void DataSet::Edit()
         return;
     syncCursor();
     if (!onRow_)
-        return startInsert();
+        return startInsert(true);
     // The row as it stands now, not as it was read when the cursor came to it.
     current_ = cursorReread();
     edit_ = current_;
@@ -436,8 +439,7 @@ bool DataSet::Locate(const QString& keyFields, const QVariantList& values, Locat
 
 bool DataSet::cursorLocate(const QList<int>& columns, const QVariantList& values, LocateOptions options)
 {
-    const int count = rowCount();
-    for (int pos = 0; pos < count; ++pos) {
+    for (int pos = 0; hasRow(pos); ++pos) {
         const Row row = fetchRow(pos);
         bool all = true;
         for (int i = 0; i < columns.size() && all; ++i) {
@@ -472,13 +474,53 @@ void DataSet::EnableControls()
     }
 }
 
+int DataSet::insertedRow()
+{
+    // Counted only when a grid asks: Append itself reads nothing.
+    return appending_ ? cursorCount() : (onRow_ ? cursorPosition() : 0);
+}
+
+int DataSet::ShownRowCount()
+{
+    return RecordCount() + (state_ == DataSetState::Insert ? 1 : 0);
+}
+
+int DataSet::ShownRow()
+{
+    checkActive();
+    if (state_ == DataSetState::Insert)
+        return insertedRow();
+    return RecNo() - 1;
+}
+
+void DataSet::SetShownRow(int row)
+{
+    if (state_ == DataSetState::Insert) {
+        const int inserted = insertedRow();
+        if (row == inserted)
+            return;
+        if (row > inserted)
+            --row;
+    }
+    SetRecNo(row + 1);
+}
+
 QVariant DataSet::ValueAt(int row, int field)
 {
     checkActive();
-    if (field < 0 || field >= FieldCount() || row < 0 || !onRow_)
+    if (field < 0 || field >= FieldCount() || row < 0)
+        return QVariant();
+    if (state_ == DataSetState::Insert) {
+        const int inserted = insertedRow();
+        if (row == inserted)
+            return edit_.value(field);
+        if (row > inserted)
+            --row;
+    }
+    if (!onRow_)
         return QVariant();
     if (row == cursorPosition())
-        return value(field);
+        return (state_ == DataSetState::Edit ? edit_ : current_).value(field);
     auto it = cache_.find(row);
     if (it == cache_.end()) {
         if (cache_.size() >= CacheRows)
@@ -508,7 +550,7 @@ int DataSet::writeRow(bool, int, const Row&, const QList<bool>&)
 
 bool DataSet::cursorFirst()
 {
-    pos_ = rowCount() > 0 ? 0 : -1;
+    pos_ = hasRow(0) ? 0 : -1;
     return pos_ >= 0;
 }
 
@@ -520,7 +562,10 @@ bool DataSet::cursorLast()
 
 int DataSet::cursorMove(int distance)
 {
-    const int target = std::clamp(pos_ + distance, 0, std::max(0, rowCount() - 1));
+    int target = std::max(0, pos_ + distance);
+    // Past the last row: every row has been reached, so the count is known.
+    if (!hasRow(target))
+        target = std::max(0, rowCount() - 1);
     const int moved = target - pos_;
     pos_ = target;
     return moved;
@@ -533,8 +578,8 @@ void DataSet::refreshCursor()
 
 bool DataSet::cursorSeek(int pos)
 {
-    const int count = rowCount();
-    pos_ = count == 0 ? -1 : std::clamp(pos, 0, count - 1);
+    pos = std::max(0, pos);
+    pos_ = hasRow(pos) ? pos : rowCount() - 1;
     return pos_ >= 0;
 }
 

@@ -81,7 +81,14 @@ public:
     void EnableControls();
     bool ControlsDisabled() const { return disabled_ > 0; }
 
-    // A field's value on any row (0-based) without moving the cursor: for grids.
+    // What a grid shows: the rows of the cursor and, while a row is inserted, that row at its place
+    // (after the last row for Append, before the current row for Insert). Rows are 0-based.
+    int ShownRowCount();
+    // The row of the cursor, or of the row being inserted; -1 when there is none.
+    int ShownRow();
+    // Moves to a shown row, posting a row being inserted first as every move does.
+    void SetShownRow(int row);
+    // A field's value on any shown row without moving the cursor.
     QVariant ValueAt(int row, int field);
 
     // Linked detail datasets: their pending edits are posted before this dataset moves.
@@ -114,6 +121,9 @@ protected:
     // A source read by position: its count and rows, and the writes; the cursor operations below
     // place the cursor by position over them.
     virtual int rowCount() const { return 0; }
+    // Whether a row stands at a position; a source that reads its rows as they are asked for answers
+    // this without counting them all.
+    virtual bool hasRow(int pos) { return pos >= 0 && pos < rowCount(); }
     virtual Row fetchRow(int) { return Row(FieldCount()); }
     // The row as it stands in the source now, past any cache.
     virtual Row rereadRow(int pos) { return fetchRow(pos); }
@@ -169,7 +179,9 @@ private:
     void assign(int index, const QVariant& value);
     void buildFields(const QList<ColumnInfo>& columns);
     void loadCurrent();
-    void startInsert();
+    void startInsert(bool appending);
+    // The shown row of the row being inserted.
+    int insertedRow();
     void setState(DataSetState state);
     void notify(void (DataSet::*signal)());
 
@@ -183,6 +195,7 @@ private:
     // The default cursor's position.
     int pos_ = -1;
     bool onRow_ = false;
+    bool appending_ = false;
     bool bof_ = true;
     bool eof_ = true;
     int disabled_ = 0;

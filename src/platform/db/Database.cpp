@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 
@@ -146,6 +147,12 @@ void Database::Close() noexcept
 {
     if (!handle_)
         return;
+    try {
+        FinishReads();
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    }
+    reading_.clear();
     statements_.clear();
     schemaVersion_.reset();
     schemas_.clear();
@@ -175,6 +182,7 @@ int Database::Exec(const QString& sql, const QVariantList& values, const Table* 
 
 int Database::Exec(Statement& st, const QVariantList& values, const Table* origin)
 {
+    FinishReads();
     st.reset();
     for (int i = 0; i < values.size(); ++i)
         st.bind(i + 1, values[i]);
@@ -388,13 +396,16 @@ void Database::RenameColumn(const QString& table, const QString& oldName, const 
     Exec(QString("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(QuoteName(table), QuoteName(oldName), QuoteName(newName)));
 }
 
-void Database::Pack(const QString& table)
+void Database::Pack(const QStringList& tables)
 {
-    if (!TableExists(table))
-        throw DbError(tableNotFound(table));
+    for (const QString& table : tables)
+        if (!TableExists(table))
+            throw DbError(tableNotFound(table));
     if (InTransaction())
         throw DbError("트랜잭션 중에는 자료를 정리할 수 없습니다.");
-    Exec("REINDEX " + QuoteName(table));
+    for (const QString& table : tables)
+        Exec("REINDEX " + QuoteName(table));
+    // The free pages belong to the file, not to a table: one pass gives back what every table left.
     Statement mode(Handle(), "PRAGMA auto_vacuum");
     const bool incremental = mode.step() && mode.columnInt64(0) == 2;
     if (incremental)
@@ -406,6 +417,24 @@ void Database::Pack(const QString& table)
 bool Database::InTransaction() const
 {
     return handle_ && sqlite3_get_autocommit(handle_) == 0;
+}
+
+void Database::ReadingStarted(const Query* query)
+{
+    if (!reading_.contains(query))
+        reading_ << query;
+}
+
+void Database::ReadingEnded(const Query* query)
+{
+    reading_.removeAll(query);
+}
+
+void Database::FinishReads()
+{
+    // Each query leaves the list as it reaches its end.
+    while (!reading_.isEmpty())
+        reading_.first()->FinishReading();
 }
 
 void Database::Register(Table* table)

@@ -14,6 +14,7 @@ struct sqlite3;
 namespace db {
 
 class Statement;
+class Query;
 class Table;
 
 // A column as the layer reads it back from the file: the declared type names the field type.
@@ -99,8 +100,9 @@ public:
     void CreateIndexes(const TableDef& def);
     void AddColumn(const QString& table, const FieldDef& field);
     void RenameColumn(const QString& table, const QString& oldName, const QString& newName);
-    // Rebuilds the table's indexes and gives the free space of the file back to the disk.
-    void Pack(const QString& table);
+    // Rebuilds the tables' indexes, then gives the free space of the file back to the disk once.
+    void Pack(const QStringList& tables);
+    void Pack(const QString& table) { Pack(QStringList{table}); }
 
     bool InTransaction() const;
 
@@ -112,6 +114,12 @@ public:
     // True when a statement wrote to the table since the open tables were last told.
     bool WrittenSinceNotice(const QString& table) const { return changed_.contains(table.toLower()); }
     void InvalidateAll();
+
+    // Queries still reading their result from an open statement. Before the connection writes, each
+    // reads the rest: a pending statement would hold the write's commit back and could see its rows.
+    void ReadingStarted(const Query* query);
+    void ReadingEnded(const Query* query);
+    void FinishReads();
 
 private:
     friend class Transaction;
@@ -128,6 +136,7 @@ private:
     QByteArray lastChanged_;
     int savepoints_ = 0;
     bool recovering_ = false;
+    QList<const Query*> reading_;
     QHash<QString, std::shared_ptr<Statement>> statements_;
     std::unique_ptr<Statement> schemaVersion_;
     qint64 schemaSeen_ = -1;

@@ -121,6 +121,8 @@ TEST_F(DatabaseTest, PackKeepsRowsAndIndexesAndGivesSpaceBack)
     db.Pack("Gomast"); // a second pack changes nothing
     EXPECT_EQ(QFileInfo(db.FilePath()).size(), after);
     EXPECT_THROW(db.Pack("Missing"), DbError);
+    // A missing table among several is found before any is touched.
+    EXPECT_THROW(db.Pack(QStringList{"Gomast", "Missing"}), DbError);
 }
 
 TEST_F(DatabaseTest, PostedRowsAreOnDiskForASecondConnectionAndAfterReopen)

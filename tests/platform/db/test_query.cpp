@@ -203,3 +203,50 @@ TEST_F(QueryTest, LargeResultsReadBackInOrderAndOutliveARollback)
         sum += q.FieldByName("twice").AsFloat();
     EXPECT_EQ(sum, 2.0 * 2999 * 3000 / 2);
 }
+
+TEST_F(QueryTest, AWriteWhileAResultIsReadCommitsAtOnceAndLeavesTheResultAsItWas)
+{
+    {
+        db::Transaction tx(db);
+        for (int i = 0; i < 3000; ++i)
+            db.Exec("INSERT INTO Clinic (Gono, OutPay) VALUES (?, ?)", {QString::number(i), double(i)});
+        tx.Commit();
+    }
+    Query q(db);
+    q.SetSQL("SELECT Gono, OutPay FROM Clinic ORDER BY No");
+    q.Open();
+    q.MoveBy(10);
+    db.Exec("UPDATE Clinic SET OutPay = -1");
+    db.Exec("INSERT INTO Clinic (Gono, OutPay) VALUES ('new', 5)");
+
+    db::Database other;
+    other.Open(dir.path());
+    db::Statement seen(other.Handle(), "SELECT count(*), sum(OutPay) FROM Clinic");
+    ASSERT_TRUE(seen.step());
+    EXPECT_EQ(seen.columnInt64(0), 3001);
+    EXPECT_EQ(seen.column(1).toDouble(), -3000 + 5);
+
+    EXPECT_EQ(q.RecordCount(), 3000);
+    double sum = 0;
+    for (q.First(); !q.Eof(); q.Next())
+        sum += q.FieldByName("OutPay").AsFloat();
+    EXPECT_EQ(sum, 2999.0 * 3000 / 2);
+}
+
+TEST_F(QueryTest, ACountAskedBeforeTheRowsAgreesWithThem)
+{
+    for (int i = 0; i < 200; ++i)
+        db.Exec("INSERT INTO Clinic (Gono, GDate) VALUES (?, ?)", {QString::number(i), i % 3 ? "2024-01-01" : "2023-01-01"});
+    Query q(db);
+    // A trailing comment must not swallow the count's closing bracket.
+    q.SetSQL("SELECT Gono FROM Clinic WHERE GDate = :d -- this year");
+    q.ParamByName("d").SetAsString("2024-01-01");
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 133);
+    int walked = 0;
+    for (; !q.Eof(); q.Next())
+        ++walked;
+    EXPECT_EQ(walked, 133);
+    q.Last();
+    EXPECT_EQ(q.RecNo(), 133);
+}
