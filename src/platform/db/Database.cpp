@@ -133,10 +133,6 @@ void Database::Open(const QString& folder)
         Exec(QString("PRAGMA cache_size=%1").arg(-CacheKiB));
         // Reading the schema proves that the file is a database.
         Exec("SELECT count(*) FROM sqlite_master");
-        Statement pages(h, "PRAGMA page_count");
-        // auto_vacuum takes effect only before the first table: packing then gives space back cheaply.
-        if (pages.step() && pages.columnInt64(0) == 0)
-            Exec("PRAGMA auto_vacuum=INCREMENTAL");
     } catch (const DbError& e) {
         Close();
         throw DbError(QString("데이터베이스를 열 수 없습니다: %1\n%2").arg(path, e.message()), e.code());
@@ -321,6 +317,13 @@ void Database::CreateTable(const TableDef& def)
     for (const FieldDef& f : def.fields) {
         const bool isKey = rowidKey && f.name.compare(def.primaryKey.first(), Qt::CaseInsensitive) == 0;
         cols << QuoteName(f.name) + " " + declaredType(f, isKey);
+    }
+    // auto_vacuum takes effect only before the first table: packing then gives space back cheaply. Set
+    // here, not on opening, so that opening a new file writes nothing.
+    if (!InTransaction()) {
+        Statement pages(Handle(), "PRAGMA page_count");
+        if (pages.step() && pages.columnInt64(0) == 0)
+            Exec("PRAGMA auto_vacuum=INCREMENTAL");
     }
     Transaction tx(*this);
     Exec(QString("CREATE TABLE %1 (%2)").arg(QuoteName(def.name), cols.join(", ")));

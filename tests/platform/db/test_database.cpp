@@ -267,6 +267,12 @@ TEST(DatabaseOpen, WritesNothingSoAFullDiskOrAnotherWriterStillLetsTheShopRead)
     t.Open();
     EXPECT_EQ(t.RecordCount(), 1);
     EXPECT_EQ(t.FieldByName("Name").AsString(), "kim");
+    // Nor does opening a folder that has no database yet.
+    QTemporaryDir fresh;
+    Database empty;
+    ASSERT_NO_THROW(empty.Open(fresh.path()));
+    EXPECT_TRUE(empty.TableNames().isEmpty());
+    EXPECT_EQ(disk.WritesAsked(), 0);
 }
 
 // Each failure of the disk or the file reaches the user in Korean, with SQLite's own words after it.
