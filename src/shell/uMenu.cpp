@@ -11,6 +11,7 @@
 #include "sales/uClinicStyle.h"
 #include "shell/uBackup.h"
 #include "shell/uRestore.h"
+#include "shell/uUserList.h"
 
 #include <QFileInfo>
 
@@ -64,7 +65,11 @@ void ShowClinicStyles(QWidget* owner)
     ShowModal(owner, form);
 }
 void ShowStaff(QWidget*) {}
-void ShowUserList(QWidget*) {}
+void ShowUserList(QWidget* owner)
+{
+    TFrmUserList* form = nullptr;
+    ShowModal(owner, form);
+}
 void ShowZipcodes(QWidget*) {}
 void ShowShopInfo(QWidget*) {}
 void ShowDataRebuild(QWidget*) {}
