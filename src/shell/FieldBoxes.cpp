@@ -135,6 +135,10 @@ bool TFieldBoxes::eventFilter(QObject* watched, QEvent* event)
     auto* w = static_cast<QWidget*>(watched);
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Leaving a box by Enter checks it as leaving it by the mouse does; a refused value stays put.
+        for (Box& box : boxes_)
+            if (box.widget == w && !store(box))
+                return true;
         MoveFocus(w, true);
         return true;
     }

@@ -11,6 +11,8 @@
 #include "sales/uClinicStyle.h"
 #include "shell/uBackup.h"
 #include "shell/uRestore.h"
+#include "shell/uSetup.h"
+#include "shell/uUser.h"
 #include "shell/uUserList.h"
 
 #include <QFileInfo>
@@ -21,7 +23,7 @@ namespace {
 
 // Shows a form modally and frees it, emptying its global reference, also when it raises.
 template <class Form>
-void ShowModal(QWidget* owner, Form*& global)
+int ShowModal(QWidget* owner, Form*& global)
 {
     std::unique_ptr<Form> form(new Form(owner));
     global = form.get();
@@ -29,7 +31,7 @@ void ShowModal(QWidget* owner, Form*& global)
         Form*& ref;
         ~Clear() { ref = nullptr; }
     } clear{global};
-    form->exec();
+    return form->exec();
 }
 
 bool HasRows(db::Table* table) { return table && table->Active() && !table->IsEmpty(); }
@@ -56,7 +58,15 @@ void ShowStockIO(QWidget*)
 
 void ShowCashBook(QWidget*) {}
 void ShowAnalysis(QWidget*) {}
-void ShowSetup(QWidget*) {}
+void ShowSetup(QWidget* owner)
+{
+    TFrmSetup* form = nullptr;
+    db::Table& setup = *Dm->DbSetup;
+    if (ShowModal(owner, form) == QDialog::Accepted && Dialogs::Guarded([&] { setup.Post(); }))
+        return;
+    if (setup.State() == db::DataSetState::Edit || setup.State() == db::DataSetState::Insert)
+        setup.Cancel();
+}
 void ShowCompanies(QWidget*) {}
 void ShowProducts(QWidget*) {}
 void ShowClinicStyles(QWidget* owner)
@@ -71,7 +81,11 @@ void ShowUserList(QWidget* owner)
     ShowModal(owner, form);
 }
 void ShowZipcodes(QWidget*) {}
-void ShowShopInfo(QWidget*) {}
+void ShowShopInfo(QWidget* owner)
+{
+    TFrmUser* form = nullptr;
+    ShowModal(owner, form);
+}
 void ShowDataRebuild(QWidget*) {}
 
 void ShowBirthdayUpdate(QWidget* owner)

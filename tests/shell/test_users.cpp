@@ -9,18 +9,15 @@
 #include "platform/db/Table.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
+#include "WhenShown.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace {
 
@@ -140,39 +137,12 @@ protected:
 
     void select(const QString& name) { ASSERT_TRUE(dm.DbUserList->Locate("dName", {name})); }
 
-    // Plays the input dialog once it shows; the list's handler returns when the dialog closed.
-    static void whenInputShows(std::function<void(TFrmUserInput&)> play)
-    {
-        auto* poll = new QTimer;
-        poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, [poll, play] {
-            if (!FrmUserInput || !FrmUserInput->isVisible())
-                return;
-            poll->stop();
-            poll->deleteLater();
-            play(*FrmUserInput);
-            // Whatever the play left open ends here, as the close box would end it.
-            if (FrmUserInput && FrmUserInput->isVisible())
-                FrmUserInput->close();
-        });
-        poll->start();
-    }
-
-    // Types each character as a key of its own, Hangul included.
-    static void type(QWidget* w, const QString& text)
-    {
-        w->setFocus();
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-        }
-    }
-
     static void typePasswords(TFrmUserInput& d, const QString& first, const QString& second)
     {
-        type(d.edtPw1, first);
-        type(d.edtPw2, second);
+        TypeText(d.edtPw1, first);
+        TypeText(d.edtPw2, second);
     }
+
 
     QStringList rows()
     {
@@ -228,7 +198,7 @@ TEST_F(UserForms, RestrictedUserEditsTheOwnRowWithoutItsLevel)
 {
     logIn("kim", Restricted);
     select("kim");
-    whenInputShows([](TFrmUserInput& d) {
+    WhenShown<TFrmUserInput>([](TFrmUserInput& d) {
         EXPECT_TRUE(d.DBEdit1->isEnabled());
         EXPECT_FALSE(d.DBComboBox1->isEnabled());
         EXPECT_EQ(Str(d.DBComboBox1->currentText()), "기능제한");
@@ -248,7 +218,7 @@ TEST_F(UserForms, MasterKeepsNameAndLevelAndTakesANewPassword)
 {
     logIn("lee", Free);
     select(MasterUser);
-    whenInputShows([](TFrmUserInput& d) {
+    WhenShown<TFrmUserInput>([](TFrmUserInput& d) {
         EXPECT_FALSE(d.DBEdit1->isEnabled());
         EXPECT_FALSE(d.DBComboBox1->isEnabled());
         typePasswords(d, "abcdefghij", "abcdefghij");
@@ -264,7 +234,7 @@ TEST_F(UserForms, NewUserNeedsANameOfItsOwnALevelAndAPassword)
 {
     logIn(MasterUser, Free);
     const QStringList before = rows();
-    whenInputShows([this](TFrmUserInput& d) {
+    WhenShown<TFrmUserInput>([this](TFrmUserInput& d) {
         EXPECT_EQ(d.DBComboBox1->currentIndex(), -1);
         d.DBEdit1->setText("KIM");
         d.DBComboBox1->setCurrentIndex(1);
@@ -293,7 +263,7 @@ TEST_F(UserForms, PasswordIsCappedByItsBytesSoItCanAlwaysLogIn)
 {
     logIn(MasterUser, Free);
     select("lee");
-    whenInputShows([](TFrmUserInput& d) {
+    WhenShown<TFrmUserInput>([](TFrmUserInput& d) {
         // Six syllables are twelve bytes: the sixth is not taken.
         typePasswords(d, "가나다라마바", "가나다라마바");
         EXPECT_EQ(Str(d.edtPw1->text()), "가나다라마");
@@ -309,14 +279,14 @@ TEST_F(UserForms, CancelAndTheCloseBoxDropTheEditAndDeleteAsksFirst)
 {
     logIn(MasterUser, Free);
     select("lee");
-    whenInputShows([](TFrmUserInput& d) {
+    WhenShown<TFrmUserInput>([](TFrmUserInput& d) {
         d.DBEdit1->setText("changed");
         d.DBComboBox1->setCurrentIndex(1);
         typePasswords(d, "x", "x");
         // Left by the close box.
     });
     list.btnEditClick();
-    whenInputShows([](TFrmUserInput& d) {
+    WhenShown<TFrmUserInput>([](TFrmUserInput& d) {
         d.DBEdit1->setText("new one");
         QTest::mouseClick(d.btnCancel, Qt::LeftButton);
     });
