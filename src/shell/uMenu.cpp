@@ -10,6 +10,7 @@
 #include "platform/db/Table.h"
 #include "sales/uClinicStyle.h"
 #include "shell/uBackup.h"
+#include "shell/uDataRebuild.h"
 #include "shell/uRestore.h"
 #include "shell/uSetup.h"
 #include "shell/uUser.h"
@@ -86,7 +87,11 @@ void ShowShopInfo(QWidget* owner)
     TFrmUser* form = nullptr;
     ShowModal(owner, form);
 }
-void ShowDataRebuild(QWidget*) {}
+void ShowDataRebuild(QWidget* owner)
+{
+    TFrmDataRebuild* form = nullptr;
+    ShowModal(owner, form);
+}
 
 void ShowBirthdayUpdate(QWidget* owner)
 {
