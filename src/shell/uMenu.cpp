@@ -11,10 +11,13 @@
 #include "sales/uClinicStyle.h"
 #include "shell/uBackup.h"
 #include "shell/uDataRebuild.h"
+#include "shell/uDownload.h"
+#include "shell/uHelpDown.h"
 #include "shell/uRestore.h"
 #include "shell/uSetup.h"
 #include "shell/uUser.h"
 #include "shell/uUserList.h"
+#include "shell/uZipcodeDownload.h"
 
 #include <QFileInfo>
 
@@ -112,19 +115,29 @@ void ShowRestore(QWidget* owner)
 }
 
 void ShowAbout(QWidget*) {}
-void ShowUtilityDownload(QWidget*) {}
-void ShowZipcodeDownload(QWidget*) {}
+void ShowUtilityDownload(QWidget* owner)
+{
+    TFrmDownload* form = nullptr;
+    ShowModal(owner, form);
+}
 
-void OpenHelpFile(QWidget*)
+void ShowZipcodeDownload(QWidget* owner)
+{
+    TFrmZipcodeDownload* form = nullptr;
+    ShowModal(owner, form);
+}
+
+void OpenHelpFile(QWidget* owner)
 {
     const QString help = ProgramFile("velona.chm");
     if (QFileInfo::exists(help)) {
         Shell::OpenFile(help);
         return;
     }
-    // The help download form comes with the downloads; until then Yes has nothing to show.
-    Dialogs::MessageDlg(QStringLiteral("도움말 파일이 없습니다. \r다운로드 할까요?"), Dialogs::Kind::Confirmation,
-                        Dialogs::Buttons::YesNo);
+    if (Dialogs::Confirm(QStringLiteral("도움말 파일이 없습니다. \r다운로드 할까요?"))) {
+        TFrmHelpDown* form = nullptr;
+        ShowModal(owner, form);
+    }
 }
 
 void RunUpdateUtility(QWidget* owner)
