@@ -1,5 +1,11 @@
 #include "shell/Wiring.h"
 
+#include "customers/uGoInput.h"
+#include "shell/uPostFind.h"
+
 // Each seam that a working unit declares for a form above it is filled here, and only here, so that
 // the program's own calls and a test's stand-ins never mix.
-void WireSeams() {}
+void WireSeams()
+{
+    PostCodePick = PickPostCode;
+}

@@ -17,6 +17,7 @@
 #include "shell/uSetup.h"
 #include "shell/uUser.h"
 #include "shell/uUserList.h"
+#include "shell/uZipcode.h"
 #include "shell/uZipcodeDownload.h"
 
 #include <QFileInfo>
@@ -84,7 +85,11 @@ void ShowUserList(QWidget* owner)
     TFrmUserList* form = nullptr;
     ShowModal(owner, form);
 }
-void ShowZipcodes(QWidget*) {}
+void ShowZipcodes(QWidget* owner)
+{
+    TFrmZipcode* form = nullptr;
+    ShowModal(owner, form);
+}
 void ShowShopInfo(QWidget* owner)
 {
     TFrmUser* form = nullptr;
