@@ -9,6 +9,7 @@
 #include "platform/Shell.h"
 #include "platform/db/Table.h"
 #include "sales/uClinicStyle.h"
+#include "shell/uAbout.h"
 #include "shell/uBackup.h"
 #include "shell/uDataRebuild.h"
 #include "shell/uDownload.h"
@@ -119,7 +120,11 @@ void ShowRestore(QWidget* owner)
     ShowModal(owner, form);
 }
 
-void ShowAbout(QWidget*) {}
+void ShowAbout(QWidget* owner)
+{
+    TFrmAbout* form = nullptr;
+    ShowModal(owner, form);
+}
 void ShowUtilityDownload(QWidget* owner)
 {
     TFrmDownload* form = nullptr;
