@@ -1,6 +1,8 @@
 #include "shell/Wiring.h"
 
 #include "customers/uGoInput.h"
+#include "shell/AutoUpgrader.h"
+#include "shell/ShellSeams.h"
 #include "shell/uPostFind.h"
 
 // Each seam that a working unit declares for a form above it is filled here, and only here, so that
@@ -8,4 +10,5 @@
 void WireSeams()
 {
     PostCodePick = PickPostCode;
+    Seams().StartAutoUpdate = StartAutoUpdate;
 }

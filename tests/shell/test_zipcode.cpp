@@ -1,3 +1,4 @@
+#include "shell/ShellSeams.h"
 #include "shell/Wiring.h"
 #include "shell/uPostFind.h"
 #include "shell/uZipcode.h"
@@ -210,6 +211,7 @@ TEST_F(PostCodes, CustomerInputFindsTheAddressByTownInTheList)
     EXPECT_EQ(dm.DbGomast->FieldByName("Juso11").AsString(), "서울 강남구 역삼동  ");
     EXPECT_EQ(dm.DbGomast->FieldByName("Juso12").AsString(), "역삼빌딩");
     dm.DbGomast->Cancel();
+    Seams() = ShellSeams{};
 }
 
 }
