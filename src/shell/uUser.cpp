@@ -71,11 +71,23 @@ void TFrmUser::Button1Click()
         close();
 }
 
-void TFrmUser::done(int result)
+namespace {
+
+// Whatever ends the form without "적용" leaves no half-edited row behind.
+void DropEdit()
 {
     db::Table& shop = *Dm->DbUser;
     if (shop.State() == db::DataSetState::Edit || shop.State() == db::DataSetState::Insert)
         shop.Cancel();
+}
+
+}
+
+TFrmUser::~TFrmUser() { DropEdit(); }
+
+void TFrmUser::done(int result)
+{
+    DropEdit();
     QDialog::done(result);
 }
 

@@ -11,6 +11,7 @@ class TFrmUser : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmUser(QWidget* owner = nullptr);
+    ~TFrmUser() override;
 
     void FormActivate();
     void Button1Click();

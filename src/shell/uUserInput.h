@@ -12,6 +12,7 @@ class TFrmUserInput : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmUserInput(QWidget* owner = nullptr);
+    ~TFrmUserInput() override { FormClose(); }
 
     void btnOKClick();
     void btnCancelClick() { reject(); }
