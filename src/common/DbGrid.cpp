@@ -174,6 +174,8 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent), model_(new DbGridModel(thi
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // No row numbers: the hidden header only keeps the rows' height.
+    verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionsMovable(true);
@@ -312,8 +314,12 @@ int DbGrid::footerHeight() const
 
 void DbGrid::updateGeometries()
 {
-    setViewportMargins(0, 0, 0, footerHeight());
+    // The table view makes room for its headers (and calls back here while it does); the footer then
+    // takes the bottom, leaving the headers' room as it is.
     QTableView::updateGeometries();
+    const QMargins room = viewportMargins();
+    if (room.bottom() != footerHeight())
+        setViewportMargins(room.left(), room.top(), room.right(), footerHeight());
     const QRect vp = viewport()->geometry();
     footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footerHeight());
 }
