@@ -13,6 +13,7 @@
 #include "shell/uZipcodeDownload.h"
 #include "shell/uZipcodeInput.h"
 
+#include "common/DbGrid.h"
 #include "data/uDm.h"
 #include "platform/IniFile.h"
 #include "platform/db/Query.h"
@@ -22,6 +23,7 @@
 #include "support/Xvfb.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -79,6 +81,14 @@ TEST(AdminScreensXvfb, EveryFormFitsTheScreenAndKeepsItsSize)
         EXPECT_EQ(form->frameGeometry().size(), first);
         EXPECT_LE(first.width(), screen.width());
         EXPECT_LE(first.height(), screen.height());
+        // A grid's column titles stand above its rows, inside it.
+        for (const DbGrid* grid : form->findChildren<DbGrid*>()) {
+            const QRect titles = grid->horizontalHeader()->geometry();
+            EXPECT_TRUE(grid->horizontalHeader()->isVisible());
+            EXPECT_GT(titles.height(), 0);
+            EXPECT_GE(titles.top(), 0);
+            EXPECT_GE(grid->viewport()->geometry().top(), titles.bottom());
+        }
     }
     // First-show work ran without the window manager's activation.
     {
