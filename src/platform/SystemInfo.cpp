@@ -45,7 +45,10 @@ SystemInfo CollectSystemInfo()
 {
     SystemInfo info;
     info.platformName = QSysInfo::prettyProductName().left(MaxText);
-    info.version = QString(" (%1 %2)").arg(QSysInfo::kernelType(), QSysInfo::kernelVersion()).left(MaxText);
+    QString kernel = QSysInfo::kernelType();
+    if (!kernel.isEmpty())
+        kernel[0] = kernel[0].toUpper();
+    info.version = QString(" (%1 %2)").arg(kernel, QSysInfo::kernelVersion()).left(MaxText);
     info.owner = AccountOwner().left(MaxText);
     info.physicalMemoryKb = PhysicalMemoryKb();
     return info;

@@ -106,4 +106,6 @@ void BackupFileCopy(const QString& folder, const QString& fileName)
     }
     if (!target.commit())
         throw fail();
+    // A copy that can be run again in place of the new program.
+    QFile::setPermissions(copy, file.permissions());
 }

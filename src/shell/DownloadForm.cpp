@@ -32,6 +32,7 @@ TDownloadForm::TDownloadForm(const QString& caption, const QString& explanation,
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setRange(0, 1);
     ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
     DebugListBox = new QListWidget(this);
     DebugListBox->setObjectName("DebugListBox");
     QPalette selected = DebugListBox->palette();

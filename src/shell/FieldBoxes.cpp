@@ -109,7 +109,9 @@ bool TFieldBoxes::store(Box& box)
         return true;
     db::Field& f = data_.FieldByName(box.field);
     try {
-        f.SetAsString(f.IsNumeric() ? RemoveStr(text, QStringLiteral(",")) : text);
+        // A number shown with thousands separators may come back with them.
+        const bool grouped = f.IsNumeric() && f.DisplayFormat().contains(',');
+        f.SetAsString(grouped ? RemoveStr(text, QStringLiteral(",")) : text);
         box.shown = text;
         return true;
     } catch (const db::DbError& e) {

@@ -80,7 +80,9 @@ TFrmSetup::TFrmSetup(QWidget* owner) : QDialog(owner)
     otherForm->addRow(QStringLiteral("기념일 알림 기간"), Line({number("MarryChk"), text(QStringLiteral("일 이내"))}));
     otherForm->addRow(QStringLiteral("자료 백업 주기"), Line({number("BackupChk"), text(QStringLiteral("일"))}));
     otherForm->addRow(QStringLiteral("예약알림"), Line({number("yhour"), text(QStringLiteral("분 전 알림"))}));
-    otherForm->addRow(QStringLiteral("자료백업 경로"), boxes_->Edit("BackupPath"));
+    QLineEdit* backupPath = boxes_->Edit("BackupPath");
+    backupPath->setMinimumWidth(280);
+    otherForm->addRow(QStringLiteral("자료백업 경로"), backupPath);
     QLineEdit* title = boxes_->Edit("Title");
     SetHangulInput(title);
     otherForm->addRow(QStringLiteral("PET카드 내용"), title);

@@ -11,18 +11,26 @@
 
 void ShowPostCodeColumns(DbGrid* grid, db::DataSet& postCodes, const QString& bulkTitle)
 {
-    const QList<QPair<QString, QString>> columns{
-        {"zipcode", "우편번호"}, {"sido", "시도"}, {"gugun", "시군구"}, {"dong", "읍면동"},
-        {"ri", "리"},           {"iland", "도서"}, {"Bunji", "번지"},   {"abulk", bulkTitle},
+    struct Column {
+        const char* field;
+        QString title;
+        int width;  // characters
     };
-    for (const auto& [field, title] : columns)
-        postCodes.FieldByName(field).SetDisplayLabel(title);
+    const QList<Column> columns{
+        {"zipcode", "우편번호", 10}, {"sido", "시도", 5},  {"gugun", "시군구", 14}, {"dong", "읍면동", 16},
+        {"ri", "리", 12},          {"iland", "도서", 12}, {"Bunji", "번지", 12},   {"abulk", bulkTitle, 22},
+    };
+    for (const Column& c : columns) {
+        db::Field& field = postCodes.FieldByName(c.field);
+        field.SetDisplayLabel(c.title);
+        field.SetDisplayWidth(c.width);
+    }
     if (db::Field* num = postCodes.FindField("Num"))
         num->SetVisible(false);
     grid->SetDataSet(&postCodes);
     QHeaderView* header = grid->horizontalHeader();
     for (int i = 0; i < columns.size(); ++i)
-        header->moveSection(header->visualIndex(grid->Model()->ColumnOf(columns[i].first)), i);
+        header->moveSection(header->visualIndex(grid->Model()->ColumnOf(columns[i].field)), i);
 }
 
 TFrmZipcode::TFrmZipcode(QWidget* owner) : TListForm(QStringLiteral("우편번호 "), owner)

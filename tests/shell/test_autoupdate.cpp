@@ -71,8 +71,10 @@ TEST(AutoUpdateBackup, CopiesIntoBackupAndReplacesTheEarlierCopy)
 {
     TempProgramFolder folder;
     WriteFile(folder.file("Velona.exe"), "version 4");
+    QFile::setPermissions(folder.file("Velona.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     BackupFileCopy(folder.path(), "Velona.exe");
     EXPECT_EQ(ReadFile(folder.file("backup/Velona.exe")), "version 4");
+    EXPECT_TRUE(QFileInfo(folder.file("backup/Velona.exe")).isExecutable());
     WriteFile(folder.file("Velona.exe"), "version 5");
     BackupFileCopy(folder.path(), "Velona.exe");
     EXPECT_EQ(ReadFile(folder.file("backup/Velona.exe")), "version 5");
