@@ -40,6 +40,14 @@ int ShowModal(QWidget* owner, Form*& global)
     return form->exec();
 }
 
+// The same for a form without a global reference.
+template <class Form>
+int ShowForm(QWidget* owner)
+{
+    Form* form = nullptr;
+    return ShowModal(owner, form);
+}
+
 bool HasRows(db::Table* table) { return table && table->Active() && !table->IsEmpty(); }
 
 }
@@ -66,76 +74,31 @@ void ShowCashBook(QWidget*) {}
 void ShowAnalysis(QWidget*) {}
 void ShowSetup(QWidget* owner)
 {
-    TFrmSetup* form = nullptr;
     db::Table& setup = *Dm->DbSetup;
-    if (ShowModal(owner, form) == QDialog::Accepted && Dialogs::Guarded([&] { setup.Post(); }))
+    if (ShowForm<TFrmSetup>(owner) == QDialog::Accepted && Dialogs::Guarded([&] { setup.Post(); }))
         return;
     if (setup.State() == db::DataSetState::Edit || setup.State() == db::DataSetState::Insert)
         setup.Cancel();
 }
 void ShowCompanies(QWidget*) {}
 void ShowProducts(QWidget*) {}
-void ShowClinicStyles(QWidget* owner)
-{
-    TFrmClinicStyle* form = nullptr;
-    ShowModal(owner, form);
-}
+void ShowClinicStyles(QWidget* owner) { ShowForm<TFrmClinicStyle>(owner); }
 void ShowStaff(QWidget*) {}
-void ShowUserList(QWidget* owner)
-{
-    TFrmUserList* form = nullptr;
-    ShowModal(owner, form);
-}
-void ShowZipcodes(QWidget* owner)
-{
-    TFrmZipcode* form = nullptr;
-    ShowModal(owner, form);
-}
-void ShowShopInfo(QWidget* owner)
-{
-    TFrmUser* form = nullptr;
-    ShowModal(owner, form);
-}
-void ShowDataRebuild(QWidget* owner)
-{
-    TFrmDataRebuild* form = nullptr;
-    ShowModal(owner, form);
-}
+void ShowUserList(QWidget* owner) { ShowForm<TFrmUserList>(owner); }
+void ShowZipcodes(QWidget* owner) { ShowForm<TFrmZipcode>(owner); }
+void ShowShopInfo(QWidget* owner) { ShowForm<TFrmUser>(owner); }
+void ShowDataRebuild(QWidget* owner) { ShowForm<TFrmDataRebuild>(owner); }
 
-void ShowBirthdayUpdate(QWidget* owner)
-{
-    TFrmBirthDayCalcu* form = nullptr;
-    ShowModal(owner, form);
-}
+void ShowBirthdayUpdate(QWidget* owner) { ShowForm<TFrmBirthDayCalcu>(owner); }
 
-void ShowBackup(QWidget* owner)
-{
-    TFrmBackup* form = nullptr;
-    ShowModal(owner, form);
-}
+void ShowBackup(QWidget* owner) { ShowForm<TFrmBackup>(owner); }
 
-void ShowRestore(QWidget* owner)
-{
-    TFrmRestore* form = nullptr;
-    ShowModal(owner, form);
-}
+void ShowRestore(QWidget* owner) { ShowForm<TFrmRestore>(owner); }
 
-void ShowAbout(QWidget* owner)
-{
-    TFrmAbout* form = nullptr;
-    ShowModal(owner, form);
-}
-void ShowUtilityDownload(QWidget* owner)
-{
-    TFrmDownload* form = nullptr;
-    ShowModal(owner, form);
-}
+void ShowAbout(QWidget* owner) { ShowForm<TFrmAbout>(owner); }
+void ShowUtilityDownload(QWidget* owner) { ShowForm<TFrmDownload>(owner); }
 
-void ShowZipcodeDownload(QWidget* owner)
-{
-    TFrmZipcodeDownload* form = nullptr;
-    ShowModal(owner, form);
-}
+void ShowZipcodeDownload(QWidget* owner) { ShowForm<TFrmZipcodeDownload>(owner); }
 
 void OpenHelpFile(QWidget* owner)
 {
@@ -144,10 +107,8 @@ void OpenHelpFile(QWidget* owner)
         Shell::OpenFile(help);
         return;
     }
-    if (Dialogs::Confirm(QStringLiteral("도움말 파일이 없습니다. \r다운로드 할까요?"))) {
-        TFrmHelpDown* form = nullptr;
-        ShowModal(owner, form);
-    }
+    if (Dialogs::Confirm(QStringLiteral("도움말 파일이 없습니다. \r다운로드 할까요?")))
+        ShowForm<TFrmHelpDown>(owner);
 }
 
 void RunUpdateUtility(QWidget* owner)

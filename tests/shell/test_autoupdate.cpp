@@ -7,9 +7,9 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
-#include "WhenShown.h"
+#include "AdminTestSupport.h"
+#include "platform/FileBytes.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,25 +20,6 @@
 namespace {
 
 using Response = LoopbackHttpServer::Response;
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
-
-QString Sha256(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
 
 TEST(AutoUpdateNames, InfoFileAndAddresses)
 {
@@ -70,17 +51,17 @@ TEST(AutoUpdateNames, InfoFileText)
 TEST(AutoUpdateBackup, CopiesIntoBackupAndReplacesTheEarlierCopy)
 {
     TempProgramFolder folder;
-    WriteFile(folder.file("Velona.exe"), "version 4");
+    writeFile(folder.file("Velona.exe"), "version 4");
     QFile::setPermissions(folder.file("Velona.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     BackupFileCopy(folder.path(), "Velona.exe");
-    EXPECT_EQ(ReadFile(folder.file("backup/Velona.exe")), "version 4");
+    EXPECT_EQ(readFile(folder.file("backup/Velona.exe")), "version 4");
     EXPECT_TRUE(QFileInfo(folder.file("backup/Velona.exe")).isExecutable());
-    WriteFile(folder.file("Velona.exe"), "version 5");
+    writeFile(folder.file("Velona.exe"), "version 5");
     BackupFileCopy(folder.path(), "Velona.exe");
-    EXPECT_EQ(ReadFile(folder.file("backup/Velona.exe")), "version 5");
+    EXPECT_EQ(readFile(folder.file("backup/Velona.exe")), "version 5");
     EXPECT_EQ(QDir(folder.file("backup")).entryList(QDir::Files), QStringList{"Velona.exe"});
     EXPECT_THROW(BackupFileCopy(folder.path(), "missing.exe"), std::runtime_error);
-    EXPECT_EQ(ReadFile(folder.file("backup/Velona.exe")), "version 5");
+    EXPECT_EQ(readFile(folder.file("backup/Velona.exe")), "version 5");
 }
 
 class Upgrade : public ::testing::Test {
@@ -95,7 +76,7 @@ protected:
 
     void SetUp() override
     {
-        WriteFile(folder.file("Velona.exe"), oldProgram);
+        writeFile(folder.file("Velona.exe"), oldProgram);
         QFile::setPermissions(folder.file("Velona.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         settings = MakeUpgradeSettings(QString("127.0.0.1:%1").arg(server.port()), folder.path(), "Velona.exe");
         offer(5, Sha256(newProgram));
@@ -124,9 +105,9 @@ TEST_F(Upgrade, NewerVersionIsInstalledAfterTheBackupCopyAndTheWindowCloses)
     upgrader.CheckAndUpgrade();
     EXPECT_EQ(dialogs.texts(), (QStringList{"새 버전의 프로그램이 있습니다.\r\r지금 업데이트 하시겠습니까?",
                                             "업데이트가 끝났습니다.\r\r프로그램을 다시 실행하세요."}));
-    EXPECT_EQ(ReadFile(folder.file("Velona.exe")), newProgram);
+    EXPECT_EQ(readFile(folder.file("Velona.exe")), newProgram);
     EXPECT_TRUE(QFileInfo(folder.file("Velona.exe")).isExecutable());
-    EXPECT_EQ(ReadFile(folder.file("backup/Velona.exe")), oldProgram);
+    EXPECT_EQ(readFile(folder.file("backup/Velona.exe")), oldProgram);
     EXPECT_EQ(programFiles(), (QStringList{"Velona.exe", "Velona.ini"}));
     EXPECT_FALSE(LoggedIn);
     EXPECT_FALSE(main.isVisible());
@@ -150,7 +131,7 @@ TEST_F(Upgrade, NoOfferWithoutAPinnedNewerVersion)
     EXPECT_TRUE(upgrader.Check());
     dialogs.answer(Dialogs::Answer::No);
     upgrader.CheckAndUpgrade();
-    EXPECT_EQ(ReadFile(folder.file("Velona.exe")), oldProgram);
+    EXPECT_EQ(readFile(folder.file("Velona.exe")), oldProgram);
     EXPECT_TRUE(main.isVisible());
 }
 
@@ -179,7 +160,7 @@ TEST_F(Upgrade, EachBadDownloadLeavesTheProgramAsItWas)
         TFrmUpgrade form(settings, *ParseUpdateInfo(QString("Version=5\nSHA256=%1").arg(Sha256(newProgram)).toLatin1()));
         form.btnDownClick();
         EXPECT_EQ(dialogs.texts(), QStringList{c.message});
-        EXPECT_EQ(ReadFile(folder.file("Velona.exe")), oldProgram);
+        EXPECT_EQ(readFile(folder.file("Velona.exe")), oldProgram);
         EXPECT_EQ(programFiles(), (QStringList{"Velona.exe", "Velona.ini"}));
         EXPECT_TRUE(LoggedIn);
     }
@@ -187,12 +168,12 @@ TEST_F(Upgrade, EachBadDownloadLeavesTheProgramAsItWas)
 
 TEST_F(Upgrade, FailedBackupCopyStopsTheUpdate)
 {
-    WriteFile(folder.file("backup"), "a file where the folder would go");
+    writeFile(folder.file("backup"), "a file where the folder would go");
     TFrmUpgrade form(settings, *ParseUpdateInfo(QString("Version=5\nSHA256=%1").arg(Sha256(newProgram)).toLatin1()));
     form.btnDownClick();
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(dialogs.last().endsWith("업데이트를 멈췄습니다. 지금의 프로그램은 그대로 있습니다.")) << dialogs.last().toStdString();
-    EXPECT_EQ(ReadFile(folder.file("Velona.exe")), oldProgram);
+    EXPECT_EQ(readFile(folder.file("Velona.exe")), oldProgram);
     EXPECT_EQ(programFiles(), (QStringList{"backup", "Velona.exe", "Velona.ini"}));
     EXPECT_TRUE(LoggedIn);
 }

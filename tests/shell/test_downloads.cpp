@@ -14,9 +14,9 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
-#include "WhenShown.h"
+#include "AdminTestSupport.h"
+#include "platform/FileBytes.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -28,25 +28,6 @@
 namespace {
 
 using Response = LoopbackHttpServer::Response;
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
-
-QString Sha256(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
 
 TEST(DownloadProgress, SpeedAndRemainingTime)
 {
@@ -93,7 +74,7 @@ QByteArray ZipcodeFile(const QList<QStringList>& rows, int zipcodeWidth = 7)
             database.Exec("INSERT INTO Zipcode (Zipcode, Sido, Gugun, Dong, Ri, Bunji, iland, abulk) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                           {r.value(0), r.value(1), r.value(2), r.value(3), r.value(4), r.value(5), r.value(6), r.value(7)});
     }
-    return ReadFile(QDir(dir.path()).filePath(db::Database::FileName()));
+    return readFile(QDir(dir.path()).filePath(db::Database::FileName()));
 }
 
 QByteArray OtherDatabaseFile()
@@ -104,7 +85,7 @@ QByteArray OtherDatabaseFile()
         database.Open(dir.path());
         database.CreateTable(*FindTableDef("Gomast"));
     }
-    return ReadFile(QDir(dir.path()).filePath(db::Database::FileName()));
+    return readFile(QDir(dir.path()).filePath(db::Database::FileName()));
 }
 
 class Downloads : public ::testing::Test {
@@ -168,7 +149,7 @@ protected:
 
 TEST_F(Downloads, HelpFileReplacesTheOldOneWithTheRequestOfTheOriginalClient)
 {
-    WriteFile(program("velona.chm"), "old help");
+    writeFile(program("velona.chm"), "old help");
     Response slow = LoopbackHttpServer::ok(QByteArray(48 * 1024, 'h'));
     slow.chunkSize = 8 * 1024;
     slow.chunkDelayMs = 40;
@@ -185,7 +166,7 @@ TEST_F(Downloads, HelpFileReplacesTheOldOneWithTheRequestOfTheOriginalClient)
     form.btnDownClick();
     watch->stop();
 
-    EXPECT_EQ(ReadFile(program("velona.chm")), slow.body);
+    EXPECT_EQ(readFile(program("velona.chm")), slow.body);
     EXPECT_EQ(dialogs.texts(), QStringList{"받기가  완료 되었습니다."});
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(std::any_of(panels.begin(), panels.end(), [](const QString& p) { return p.startsWith("Download Speed "); }));
@@ -205,7 +186,7 @@ TEST_F(Downloads, HelpFileReplacesTheOldOneWithTheRequestOfTheOriginalClient)
 
 TEST_F(Downloads, EachBadAnswerLeavesTheOldHelpFileAndTheFormOpen)
 {
-    WriteFile(program("velona.chm"), "old help");
+    writeFile(program("velona.chm"), "old help");
     for (const BadCase& c : badCases("new help file", "서버에 파일이 없거나, 서버에 연결할 수 없습니다.")) {
         SCOPED_TRACE(c.what);
         dialogs.clear();
@@ -213,7 +194,7 @@ TEST_F(Downloads, EachBadAnswerLeavesTheOldHelpFileAndTheFormOpen)
         TFrmHelpDown form;
         form.show();
         form.btnDownClick();
-        EXPECT_EQ(ReadFile(program("velona.chm")), "old help");
+        EXPECT_EQ(readFile(program("velona.chm")), "old help");
         EXPECT_EQ(dialogs.texts(), QStringList{c.message});
         EXPECT_TRUE(form.isVisible());
         const QListWidgetItem* cause = form.DebugListBox->item(form.DebugListBox->count() - 1);
@@ -227,7 +208,7 @@ TEST_F(Downloads, EachBadAnswerLeavesTheOldHelpFileAndTheFormOpen)
 TEST_F(Downloads, UtilityIsTakenOnlyWithItsPinnedDigestAndMadeExecutableThen)
 {
     const QByteArray utility = "#!/bin/sh\necho update\n";
-    WriteFile(program("vlutil.exe"), "old utility");
+    writeFile(program("vlutil.exe"), "old utility");
     server.respond("/upfile/vlutil.exe", LoopbackHttpServer::ok(utility));
     TFrmDownload form;
     EXPECT_EQ(form.windowTitle(), "유틸리티 다운로드");
@@ -245,7 +226,7 @@ TEST_F(Downloads, UtilityIsTakenOnlyWithItsPinnedDigestAndMadeExecutableThen)
         dialogs.clear();
         server.respond("/upfile/vlutil.exe", c.response);
         form.btnDownClick();
-        EXPECT_EQ(ReadFile(program("vlutil.exe")), "old utility");
+        EXPECT_EQ(readFile(program("vlutil.exe")), "old utility");
         EXPECT_EQ(dialogs.texts(), QStringList{c.message});
         EXPECT_FALSE(QFileInfo(program("vlutil.exe")).isExecutable());
     }
@@ -254,7 +235,7 @@ TEST_F(Downloads, UtilityIsTakenOnlyWithItsPinnedDigestAndMadeExecutableThen)
     server.respond("/upfile/vlutil.exe", LoopbackHttpServer::ok(utility));
     form.btnDownClick();
     EXPECT_EQ(dialogs.texts(), QStringList{"받기가  완료 되었습니다."});
-    EXPECT_EQ(ReadFile(program("vlutil.exe")), utility);
+    EXPECT_EQ(readFile(program("vlutil.exe")), utility);
     EXPECT_TRUE(QFileInfo(program("vlutil.exe")).isExecutable());
 }
 
@@ -265,9 +246,9 @@ TEST_F(Downloads, PostCodeTableReplacesTheRowsAndTheOldIndexFiles)
                                           {"612-020", "부산", "해운대구", "우동", "", "", "", "센텀빌딩"}});
     server.respond("/zipcode/Zipcode.DB", LoopbackHttpServer::ok(table));
     for (const char* name : {"ZIPCODE.PX", "zipcode.Xg0", "post.db", "POST.YG0", "keep.px"})
-        WriteFile(data(name), "old");
-    WriteFile(program("zipcode.px"), "outside the data folder");
-    const QByteArray database = ReadFile(dm.Database.FilePath());
+        writeFile(data(name), "old");
+    writeFile(program("zipcode.px"), "outside the data folder");
+    const QByteArray database = readFile(dm.Database.FilePath());
 
     TFrmZipcodeDownload form;
     form.btnDownClick();
@@ -278,15 +259,15 @@ TEST_F(Downloads, PostCodeTableReplacesTheRowsAndTheOldIndexFiles)
     EXPECT_EQ(dm.Database.Columns("Zipcode")[1].size, 7);
     EXPECT_TRUE(dm.Database.IndexesExist(*FindTableDef("Zipcode")));
     EXPECT_EQ(dataFiles(), (QStringList{"Beauty.sqlite", "keep.px"}));
-    EXPECT_EQ(ReadFile(program("zipcode.px")), "outside the data folder");
-    EXPECT_NE(ReadFile(dm.Database.FilePath()), database);  // taken in, not laid over it
+    EXPECT_EQ(readFile(program("zipcode.px")), "outside the data folder");
+    EXPECT_NE(readFile(dm.Database.FilePath()), database);  // taken in, not laid over it
     EXPECT_EQ(dm.Database.TableNames().size(), TableSet().size());
 }
 
 TEST_F(Downloads, PostCodeFileThatIsNoTableChangesNothing)
 {
     dm.Database.Exec("INSERT INTO Zipcode (Zipcode, Dong) VALUES ('100-01', '옛동')");
-    WriteFile(data("zipcode.px"), "old");
+    writeFile(data("zipcode.px"), "old");
     const QString partMessage = "서버에 파일[Zipcode.DB]이 없거나, 서버에 연결할 수 없습니다.";
     const QString notATable = "받은 파일[Zipcode.DB]이 우편번호 자료가 아닙니다.";
     QByteArray corrupt = ZipcodeFile({{"135-080", "서울", "강남구", "역삼동"}});

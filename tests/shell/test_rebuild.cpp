@@ -7,6 +7,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
+#include "AdminTestSupport.h"
 
 #include <QFileInfo>
 #include <QProgressBar>
@@ -20,11 +21,7 @@ protected:
     TestDataFolder folder;
     TDm dm{folder.dataPath()};
     ScriptedDialogs dialogs;
-    // The form reaches the data module through Dm from its creation on.
-    struct DmScope {
-        explicit DmScope(TDm* dm) { Dm = dm; }
-        ~DmScope() { Dm = nullptr; }
-    } scope{&dm};
+    DmScope scope{&dm};
     TFrmDataRebuild form;
 
     qint64 fileSize() const { return QFileInfo(dm.Database.FilePath()).size(); }

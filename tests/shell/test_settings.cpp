@@ -10,7 +10,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
-#include "WhenShown.h"
+#include "AdminTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "platform/db/Table.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
-#include "WhenShown.h"
+#include "AdminTestSupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -101,11 +101,7 @@ protected:
     TestDataFolder folder;
     TDm dm{folder.dataPath()};
     ScriptedDialogs dialogs;
-    // The forms reach the data module through Dm from their creation on.
-    struct DmScope {
-        explicit DmScope(TDm* dm) { Dm = dm; }
-        ~DmScope() { Dm = nullptr; }
-    } scope{&dm};
+    DmScope scope{&dm};
 
     void SetUp() override
     {

@@ -11,7 +11,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
-#include "WhenShown.h"
+#include "AdminTestSupport.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -40,10 +40,7 @@ protected:
     TestDataFolder folder;
     TDm dm{folder.dataPath()};
     ScriptedDialogs dialogs;
-    struct DmScope {
-        explicit DmScope(TDm* dm) { Dm = dm; }
-        ~DmScope() { Dm = nullptr; }
-    } scope{&dm};
+    DmScope scope{&dm};
 
     void add(const QString& zipcode, const QString& sido, const QString& gugun, const QString& dong,
              const QString& abulk = {})

@@ -1,5 +1,9 @@
 #pragma once
+// What the tests of the administration forms share.
+#include "data/uDm.h"
+
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
@@ -37,4 +41,15 @@ inline void TypeText(QWidget* w, const QString& text)
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &press);
     }
+}
+
+// Points Dm at a data module for the scope's life, so that forms made in a fixture find it.
+struct DmScope {
+    explicit DmScope(TDm* dm) { Dm = dm; }
+    ~DmScope() { Dm = nullptr; }
+};
+
+inline QString Sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
