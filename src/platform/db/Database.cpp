@@ -399,22 +399,33 @@ void Database::RenameColumn(const QString& table, const QString& oldName, const 
     Exec(QString("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(QuoteName(table), QuoteName(oldName), QuoteName(newName)));
 }
 
+void Database::RebuildIndexes(const QString& table)
+{
+    if (!TableExists(table))
+        throw DbError(tableNotFound(table));
+    if (InTransaction())
+        throw DbError("트랜잭션 중에는 자료를 정리할 수 없습니다.");
+    Exec("REINDEX " + QuoteName(table));
+}
+
+void Database::GiveSpaceBack()
+{
+    if (InTransaction())
+        throw DbError("트랜잭션 중에는 자료를 정리할 수 없습니다.");
+    Statement mode(Handle(), "PRAGMA auto_vacuum");
+    const bool incremental = mode.step() && mode.columnInt64(0) == 2;
+    mode.reset();
+    Exec(incremental ? "PRAGMA incremental_vacuum" : "VACUUM");
+}
+
 void Database::Pack(const QStringList& tables)
 {
     for (const QString& table : tables)
         if (!TableExists(table))
             throw DbError(tableNotFound(table));
-    if (InTransaction())
-        throw DbError("트랜잭션 중에는 자료를 정리할 수 없습니다.");
     for (const QString& table : tables)
-        Exec("REINDEX " + QuoteName(table));
-    // The free pages belong to the file, not to a table: one pass gives back what every table left.
-    Statement mode(Handle(), "PRAGMA auto_vacuum");
-    const bool incremental = mode.step() && mode.columnInt64(0) == 2;
-    if (incremental)
-        Exec("PRAGMA incremental_vacuum");
-    else
-        Exec("VACUUM");
+        RebuildIndexes(table);
+    GiveSpaceBack();
 }
 
 bool Database::InTransaction() const

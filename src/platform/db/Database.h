@@ -100,7 +100,10 @@ public:
     void CreateIndexes(const TableDef& def);
     void AddColumn(const QString& table, const FieldDef& field);
     void RenameColumn(const QString& table, const QString& oldName, const QString& newName);
-    // Rebuilds the tables' indexes, then gives the free space of the file back to the disk once.
+    // Packing: rebuilding a table's indexes, and giving the free space of the file back to the disk,
+    // which is one pass for any number of tables. Neither runs inside a transaction.
+    void RebuildIndexes(const QString& table);
+    void GiveSpaceBack();
     void Pack(const QStringList& tables);
     void Pack(const QString& table) { Pack(QStringList{table}); }
 
