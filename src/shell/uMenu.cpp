@@ -1,5 +1,7 @@
 #include "shell/uMenu.h"
 
+#include "cashbook/DateBox.h"
+#include "cashbook/uAccount.h"
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uCustomer.h"
 #include "customers/uGloval.h"
@@ -7,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
+#include "platform/SystemClock.h"
 #include "platform/db/Table.h"
 #include "sales/uClinicStyle.h"
 #include "shell/uBackup.h"
@@ -53,7 +56,15 @@ void ShowStockIO(QWidget*)
     }
 }
 
-void ShowCashBook(QWidget*) {}
+void ShowCashBook(QWidget* owner)
+{
+    TFrmAccount form(owner);
+    const QDate today = Clock().now().date();
+    form.Date1->SetDate(today);
+    form.Date2->SetDate(today);
+    form.exec();
+}
+
 void ShowAnalysis(QWidget*) {}
 void ShowSetup(QWidget*) {}
 void ShowCompanies(QWidget*) {}

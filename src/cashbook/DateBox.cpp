@@ -1,0 +1,65 @@
+#include "cashbook/DateBox.h"
+
+#include "platform/SystemClock.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QStyle>
+
+namespace {
+const QString Format = QStringLiteral("yyyy-MM-dd");
+}
+
+DateBox::DateBox(QWidget* parent) : QLineEdit(parent), calendar_(new QCalendarWidget(this))
+{
+    setInputMask("9999-99-99");
+    calendar_->setWindowFlags(Qt::Popup);
+    calendar_->setFirstDayOfWeek(Qt::Sunday);
+    calendar_->setGridVisible(true);
+    calendar_->hide();
+    QAction* open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    open->setToolTip("달력");
+    connect(open, &QAction::triggered, this, &DateBox::ShowCalendar);
+    connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& date) {
+        calendar_->hide();
+        SetDate(date);
+        setFocus();
+    });
+    connect(this, &QLineEdit::textChanged, this, &DateBox::settle);
+}
+
+QString DateBox::Text() const
+{
+    const QString t = text();
+    return t == "--" ? QString() : t;
+}
+
+void DateBox::SetDate(const QDate& date)
+{
+    setText(date.toString(Format));
+}
+
+QDate DateBox::Date() const
+{
+    const QString t = Text();
+    return t.size() == Format.size() ? QDate::fromString(t, Format) : QDate();
+}
+
+void DateBox::ShowCalendar()
+{
+    const QDate date = Date();
+    calendar_->setSelectedDate(date.isValid() ? date : Clock().now().date());
+    calendar_->adjustSize();
+    calendar_->move(mapToGlobal(QPoint(0, height())));
+    calendar_->show();
+    calendar_->setFocus();
+}
+
+void DateBox::settle()
+{
+    const QString t = Text();
+    if (t == settled_ || (!t.isEmpty() && !Date().isValid()))
+        return;
+    settled_ = t;
+    emit DateChanged();
+}

@@ -1,0 +1,69 @@
+#include "cashbook/uRebuild.h"
+
+#include "cashbook/CashBook.h"
+#include "cashbook/DateBox.h"
+#include "cashbook/uAccount.h"
+#include "data/uDm.h"
+#include "platform/Dialogs.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmRebuild::TFrmRebuild(TFrmAccount* account) : QDialog(account), account_(account)
+{
+    setWindowTitle("기간 자료 삭제");
+    auto* period = new QGroupBox("기간선택", this);
+    auto* periodLayout = new QHBoxLayout(period);
+    Date1 = new DateBox(period);
+    Date2 = new DateBox(period);
+    periodLayout->addWidget(Date1, 1);
+    periodLayout->addWidget(new QLabel("에서", period));
+    periodLayout->addWidget(Date2, 1);
+    periodLayout->addWidget(new QLabel("까지", period));
+    Gauge1 = new QProgressBar(this);
+    Gauge1->setValue(0);
+    btnDelete = new QPushButton("삭제", this);
+    btnCancel = new QPushButton("취소", this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnDelete);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(period);
+    layout->addWidget(Gauge1);
+    layout->addLayout(buttons);
+    connect(btnDelete, &QPushButton::clicked, this, &TFrmRebuild::btnDeleteClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(sizeHint().expandedTo(QSize(400, 0)));
+}
+
+void TFrmRebuild::btnDeleteClick()
+{
+    const QString from = Date1->Text(), to = Date2->Text();
+    if (!ValidPeriod(from, to)) {
+        Dialogs::Warning("기간을 설정하세요...");
+        (Date1->Date().isValid() ? Date2 : Date1)->setFocus();
+        return;
+    }
+    if (Dialogs::MessageDlg("선택한 기간의 자료를 삭제합니다.?\r\r삭제 할까요?.", Dialogs::Kind::Confirmation,
+                            Dialogs::Buttons::YesNo)
+        == Dialogs::Answer::Yes) {
+        Dialogs::Guarded([&] {
+            DeletePeriod(Dm->Database, from, to, [this](int done, int total) {
+                const int percent = int(qint64(done) * 100 / total);
+                if (percent != Gauge1->value()) {
+                    Gauge1->setValue(percent);
+                    Gauge1->repaint();
+                }
+            });
+        });
+    }
+    accept();
+    if (account_)
+        account_->btnTerm->click();
+}
