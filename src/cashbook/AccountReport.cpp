@@ -70,18 +70,18 @@ print::TextStyle Title()
 
 print::ReportCell Cell(double x, double width, print::CellText text, const print::TextStyle& style, double top)
 {
-    return {QRectF(x, top, width, 40), std::move(text), style};
+    return {QRectF(Inset + x, top, width, 40), std::move(text), style};
 }
 
 void AddTitle(print::ReportBand& band, const QString& title, double width)
 {
-    band.cells << print::ReportCell{QRectF(0, 30, width, 90), print::Fixed(title), Title()}
+    band.cells << print::ReportCell{QRectF(Inset, 30, width, 90), print::Fixed(title), Title()}
                << Cell(0, width, print::PrintedAt(), Plain(), 150);
 }
 
 print::Item Rule(double y)
 {
-    return print::Line(QPointF(0, y), QPointF(Width, y));
+    return print::Line(QPointF(Inset, y), QPointF(Inset + Width, y));
 }
 
 }

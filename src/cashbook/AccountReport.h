@@ -29,14 +29,16 @@ private:
 // What the three reports' bands share.
 namespace account_report {
 
-inline constexpr double Width = 1900;   // inside the default margins of A4
+// The bands' cells keep clear of the page frame by Inset on either side.
+inline constexpr double Inset = 20;
+inline constexpr double Width = 1860;
 inline const QString Money = QStringLiteral(",0;-,0");
 
 print::TextStyle Plain();
 print::TextStyle Right();
 print::TextStyle Centre();
 print::TextStyle Title();
-// A cell of one line in a band; right-aligned cells suit amounts.
+// A cell of one line in a band, x from the inset; right-aligned cells suit amounts.
 print::ReportCell Cell(double x, double width, print::CellText text, const print::TextStyle& style = Plain(),
                        double top = 10);
 // The report's title, underlined in bold, with the printing date and time under it, within `width`.

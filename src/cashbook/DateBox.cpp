@@ -13,8 +13,11 @@ const QString Format = QStringLiteral("yyyy-MM-dd");
 DateBox::DateBox(QWidget* parent) : QLineEdit(parent), calendar_(new QCalendarWidget(this))
 {
     setInputMask("9999-99-99");
+    setMinimumWidth(fontMetrics().horizontalAdvance("0000-00-00") + 48);
     calendar_->setWindowFlags(Qt::Popup);
+    calendar_->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
     calendar_->setFirstDayOfWeek(Qt::Sunday);
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setGridVisible(true);
     calendar_->hide();
     QAction* open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);

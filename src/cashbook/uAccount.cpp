@@ -2,6 +2,7 @@
 
 #include "cashbook/CashBook.h"
 #include "cashbook/DateBox.h"
+#include "cashbook/GridColumns.h"
 #include "cashbook/ListKeys.h"
 #include "cashbook/uAccountInput.h"
 #include "cashbook/uAccountPrint.h"
@@ -90,8 +91,11 @@ TFrmAccount::TFrmAccount(QWidget* parent) : QDialog(parent)
     period->addWidget(Date2);
     period->addWidget(btnTerm);
     period->addStretch(1);
-    for (QPushButton* b : {btnInput, btnEdit, btnDelete, btnRecalu, btnPrint, btnRebuild, btnGaejung, btnClose})
-        period->addWidget(b);
+    auto* actions = new QHBoxLayout;
+    for (QPushButton* b : {btnInput, btnEdit, btnDelete, btnRecalu, btnPrint, btnRebuild, btnGaejung})
+        actions->addWidget(b);
+    actions->addStretch(1);
+    actions->addWidget(btnClose);
     for (QPushButton* b : {btnTerm, btnInput, btnEdit, btnDelete, btnRecalu, btnPrint, btnRebuild, btnGaejung, btnClose})
         b->setAutoDefault(false);
 
@@ -107,6 +111,7 @@ TFrmAccount::TFrmAccount(QWidget* parent) : QDialog(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(period);
+    layout->addLayout(actions);
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(totals);
 
@@ -149,6 +154,9 @@ void TFrmAccount::OpenPeriod()
         for (const auto& [field, caption] : ListCaptions)
             q.FieldByName(field).SetDisplayLabel(caption);
         DBGrid1->setColumnWidth(CodeColumn, CodeColumnWidth);
+        FitColumn(DBGrid1, "Gdate", "0000-00-00");
+        for (const char* amount : {"Inpay", "OutPay", "JanPay"})
+            FitColumn(DBGrid1, amount, "-000,000,000");
         if (current != 0)
             q.Locate("Num", {current});
         ShowPeriodTotals();

@@ -1,6 +1,7 @@
 #include "cashbook/uAccountInput.h"
 
 #include "cashbook/CashBook.h"
+#include "cashbook/GridColumns.h"
 #include "cashbook/DateBox.h"
 #include "cashbook/FieldBox.h"
 #include "cashbook/uAccount.h"
@@ -52,6 +53,7 @@ TFrmAccountInPut::TFrmAccountInPut(TFrmAccount* account) : QDialog(account), acc
     btnCancel = new QPushButton("취소", this);
     DBGrid1 = new DbGrid(this);
     DBGrid1->SetDataSource(Dm->DsGaejung);
+    FitColumn(DBGrid1, "GaejungCode", "0000");
     DBGrid1->setFocusPolicy(Qt::ClickFocus);
 
     auto* form = new QFormLayout;

@@ -11,8 +11,8 @@ const QString Statement = "select Num, Gdate, GaejungCode, GaejungName, InoutTex
                           "where (Gdate >= :sDate) and (Gdate <= :eDate) order by Gdate, Num";
 
 // Columns: date, code, name, description, income, expense, balance.
-constexpr double X[] = {0, 230, 380, 660, 1140, 1400, 1650};
-constexpr double W[] = {220, 140, 270, 470, 250, 240, 250};
+constexpr double X[] = {0, 220, 390, 660, 1130, 1380, 1620};
+constexpr double W[] = {210, 160, 260, 460, 240, 230, 240};
 
 ReportDefinition Layout()
 {
@@ -25,8 +25,8 @@ ReportDefinition Layout()
     const QStringList signers = {"담당", "과장", "부장", "사장"};
     for (int i = 0; i < signers.size(); ++i) {
         const double x = Width - 600 + 150 * i;
-        r.titleBand.cells << ReportCell{QRectF(x, 45, 150, 40), Fixed(signers[i]), Centre()};
-        r.titleBand.shapes << Frame(QRectF(x, 40, 150, 50)) << Frame(QRectF(x, 90, 150, 150));
+        r.titleBand.cells << Cell(x, 150, Fixed(signers[i]), Centre(), 45);
+        r.titleBand.shapes << Frame(QRectF(Inset + x, 40, 150, 50)) << Frame(QRectF(Inset + x, 90, 150, 150));
     }
 
     const QStringList headers = {"년월일", "계정코드", "계정명", "내용", "수입", "지출", "잔금"};
@@ -42,12 +42,11 @@ ReportDefinition Layout()
 
     r.summary.height = 80;
     r.summary.shapes << Rule(0);
-    r.summary.cells << Cell(0, 50, Fixed("총"), Plain(), 20) << Cell(50, 120, Count(), Right(), 20)
-                    << Cell(180, 60, Fixed("건"), Plain(), 20)
+    r.summary.cells << Cell(0, 280, Count("총 ", " 건"), Plain(), 20)
                     << Cell(300, 180, Fixed("수입합계:"), Plain(), 20) << Cell(480, 300, Sum("inpay", Money), Right(), 20)
                     << Cell(850, 180, Fixed("지출합계:"), Plain(), 20) << Cell(1030, 300, Sum("outPay", Money), Right(), 20)
                     << Cell(1400, 180, Fixed("잔금합계:"), Plain(), 20)
-                    << Cell(1580, 320, [](const ReportContext& c) {
+                    << Cell(1580, 280, [](const ReportContext& c) {
                            return db::FormatFloat(Money, c.sum("inpay") - c.sum("outPay"));
                        }, Right(), 20);
     return r;

@@ -14,8 +14,8 @@ const QString Statement =
     "order by GaejungCode, GaejungName";
 
 // Columns: code, name, income, expense, what remains.
-constexpr double X[] = {0, 220, 850, 1200, 1550};
-constexpr double W[] = {200, 600, 330, 330, 350};
+constexpr double X[] = {0, 220, 850, 1200, 1530};
+constexpr double W[] = {200, 600, 330, 330, 330};
 
 QString Remains(double in, double out)
 {
@@ -46,8 +46,7 @@ ReportDefinition Layout()
 
     r.summary.height = 80;
     r.summary.shapes << Rule(0);
-    r.summary.cells << Cell(0, 50, Fixed("총"), Plain(), 20) << Cell(50, 120, Count(), Right(), 20)
-                    << Cell(180, 200, Fixed("건입니다."), Plain(), 20)
+    r.summary.cells << Cell(0, 800, Count("총 ", " 건입니다."), Plain(), 20)
                     << Cell(X[2], W[2], Sum("InPay", Money), Right(), 20)
                     << Cell(X[3], W[3], Sum("OutPay", Money), Right(), 20)
                     << Cell(X[4], W[4], [](const ReportContext& c) {

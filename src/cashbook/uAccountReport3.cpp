@@ -32,20 +32,20 @@ ReportDefinition Layout()
     // Count() in the detail of a grouped report is the line's number within its category.
     r.detail.height = 50;
     r.detail.cells << Cell(0, 100, Count(), Right(), 5) << Cell(160, 220, Field("Gdate"), Plain(), 5)
-                   << Cell(400, 700, Field("InoutText"), Plain(), 5) << Cell(1140, 360, Field("Inpay", Money), Right(), 5)
-                   << Cell(1540, 360, Field("OutPay", Money), Right(), 5);
+                   << Cell(400, 700, Field("InoutText"), Plain(), 5) << Cell(1100, 360, Field("Inpay", Money), Right(), 5)
+                   << Cell(1500, 360, Field("OutPay", Money), Right(), 5);
 
     r.groupFooter.height = 80;
     r.groupFooter.shapes << Rule(5);
     r.groupFooter.cells << Cell(0, 100, Fixed("소계"), Plain(), 20) << Cell(160, 500, Count(" 총 ", " 건 입니다."), Plain(), 20)
                         << Cell(800, 160, Fixed("수입소계"), Plain(), 20) << Cell(960, 300, Sum("Inpay", Subtotal), Right(), 20)
-                        << Cell(1320, 160, Fixed("지출소계"), Plain(), 20) << Cell(1480, 420, Sum("OutPay", Subtotal), Right(), 20);
+                        << Cell(1320, 160, Fixed("지출소계"), Plain(), 20) << Cell(1480, 380, Sum("OutPay", Subtotal), Right(), 20);
 
     r.summary.height = 90;
     r.summary.shapes << Rule(10) << Rule(14);
     r.summary.cells << Cell(0, 100, Fixed("총계"), Plain(), 30) << Cell(160, 500, Count("총 ", " 건 입니다."), Plain(), 30)
                     << Cell(800, 160, Fixed("수입합계"), Plain(), 30) << Cell(960, 300, Sum("Inpay", Money), Right(), 30)
-                    << Cell(1320, 160, Fixed("지출합계"), Plain(), 30) << Cell(1480, 420, Sum("OutPay", Money), Right(), 30);
+                    << Cell(1320, 160, Fixed("지출합계"), Plain(), 30) << Cell(1480, 380, Sum("OutPay", Money), Right(), 30);
     return r;
 }
 

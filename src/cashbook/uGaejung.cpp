@@ -1,6 +1,7 @@
 #include "cashbook/uGaejung.h"
 
 #include "cashbook/CashBook.h"
+#include "cashbook/GridColumns.h"
 #include "cashbook/ListKeys.h"
 #include "cashbook/uGaejungInput.h"
 #include "common/DbGrid.h"
@@ -17,6 +18,7 @@ TFrmGaejung::TFrmGaejung(QWidget* parent) : QDialog(parent)
     setWindowTitle("계정");
     DBGrid1 = new DbGrid(this);
     DBGrid1->SetDataSource(Dm->DsGaejung);
+    FitColumn(DBGrid1, "GaejungCode", "0000");
     DBGrid1->installEventFilter(this);
     btnInput = new QPushButton("추가", this);
     btnEdit = new QPushButton("수정", this);

@@ -1,0 +1,205 @@
+// The cash book of ten busy years (200,000 entries) in the large shop: the running balance
+// recomputed after one new entry, and each report of a year laid out, against plain SQLite
+// statements doing the same work (a window-function running sum; the report's rows stepped through).
+#include "cashbook/CashBook.h"
+#include "cashbook/uAccountReport1.h"
+#include "cashbook/uAccountReport2.h"
+#include "cashbook/uAccountReport3.h"
+#include "data/uDm.h"
+#include "platform/db/Database.h"
+#include "platform/db/Statement.h"
+#include "support/LargeShop.h"
+#include "support/PairTable.h"
+
+#include <QDate>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int Entries = 200000;
+constexpr unsigned Seed = 20250314;
+const QDate FirstDay(2016, 1, 1);
+constexpr int Days = 3653;
+
+struct Category {
+    const char* code;
+    const char* name;
+    const char* kind;
+    int weight;      // of a hundred entries
+    int largest;     // amount in thousands of won
+};
+const Category Categories[] = {
+    {"0001", "시술매출", "수입", 55, 300}, {"0002", "제품매출", "수입", 20, 150}, {"0003", "재료비", "지출", 10, 200},
+    {"0004", "임대료", "지출", 1, 3000},   {"0005", "인건비", "지출", 3, 2500},   {"0006", "공과금", "지출", 3, 300},
+    {"0007", "광고비", "지출", 3, 500},    {"0008", "잡비", "지출", 5, 50},
+};
+
+// Ten years of entries, about 55 a day, with their balances; and the categories.
+void FillBook(const QString& dataPath)
+{
+    db::Database database;
+    database.Open(dataPath);
+    db::Transaction tx(database);
+    {
+        db::Statement category(database.Handle(), "INSERT INTO Gaejung (GaejungCode, GaejungName, InorOut) VALUES (?1, ?2, ?3)");
+        for (const Category& c : Categories) {
+            category.reset();
+            category.bind(1, c.code);
+            category.bind(2, c.name);
+            category.bind(3, c.kind);
+            category.step();
+        }
+        db::Statement entry(database.Handle(),
+                            "INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay) "
+                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        std::mt19937 random(Seed);
+        double balance = 0;
+        for (int i = 0; i < Entries; ++i) {
+            int pick = int(random() % 100);
+            const Category* c = Categories;
+            while (pick >= c->weight)
+                pick -= (c++)->weight;
+            const double amount = 1000.0 * (1 + random() % unsigned(c->largest));
+            const bool income = QString(c->kind) == "수입";
+            balance += income ? amount : -amount;
+            const QVariantList values{FirstDay.addDays(qint64(i) * Days / Entries).toString("yyyy-MM-dd"), c->code,
+                                      c->name, QString("내역 %1").arg(i % 97), income ? amount : 0.0,
+                                      income ? 0.0 : amount, balance};
+            entry.reset();
+            for (int v = 0; v < values.size(); ++v)
+                entry.bind(v + 1, values[v]);
+            entry.step();
+        }
+    }
+    tx.Commit();
+}
+
+LargeShop* shop()
+{
+    static LargeShop s;
+    static const bool filled = (FillBook(s.dataPath()), true);
+    (void)filled;
+    return &s;
+}
+
+// One new entry without a balance, as the entry dialog posts it.
+void AddEntry(db::Database& database, const QString& date)
+{
+    database.Exec("INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay) "
+                  "VALUES (?, '0001', '시술매출', '새 내역', 50000, 0)",
+                  {date});
+}
+
+const QString Today = "2025-12-31";
+const QString FiveYearsAgo = "2021-01-04";
+
+void Balances(benchmark::State& state, const QString& date)
+{
+    db::Database database;
+    database.Open(shop()->dataPath());
+    for (auto _ : state) {
+        state.PauseTiming();
+        AddEntry(database, date);
+        state.ResumeTiming();
+        RecalcBalances(database);
+    }
+}
+
+void PlainBalances(benchmark::State& state, const QString& date)
+{
+    db::Database database;
+    database.Open(shop()->dataPath());
+    for (auto _ : state) {
+        state.PauseTiming();
+        AddEntry(database, date);
+        state.ResumeTiming();
+        db::Transaction tx(database);
+        database.Exec("UPDATE Account SET Janpay = r.balance FROM (SELECT Num, SUM(IFNULL(Inpay, 0) - IFNULL(Outpay, 0)) "
+                      "OVER (ORDER BY GDate COLLATE NOCASE, Num) AS balance FROM Account) AS r "
+                      "WHERE Account.Num = r.Num AND Account.Janpay IS NOT r.balance");
+        tx.Commit();
+    }
+}
+
+BENCHMARK_CAPTURE(Balances, today, Today)->Name("cash book: balances after an entry today/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainBalances, today, Today)->Name("cash book: balances after an entry today/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Balances, past, FiveYearsAgo)
+    ->Name("cash book: balances after an entry 5 years ago/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainBalances, past, FiveYearsAgo)
+    ->Name("cash book: balances after an entry 5 years ago/plain")
+    ->Unit(benchmark::kMillisecond);
+
+const QString YearFrom = "2025-01-01", YearTo = "2025-12-31";
+
+TDm& dm()
+{
+    static TDm module(shop()->dataPath());
+    Dm = &module;
+    return module;
+}
+
+template <class Report>
+void ReportOfAYear(benchmark::State& state)
+{
+    dm();
+    const Report report;
+    const QDateTime printedAt(QDate(2026, 1, 2), QTime(9, 0));
+    for (auto _ : state) {
+        report.Open(YearFrom, YearTo);
+        benchmark::DoNotOptimize(report.Build(printedAt).pages.size());
+    }
+}
+
+// Every row and column of the report's statement, as SQLite gives them.
+void PlainRows(benchmark::State& state, const char* sql)
+{
+    db::Database database;
+    database.Open(shop()->dataPath());
+    db::Statement st(database.Handle(), sql);
+    for (auto _ : state) {
+        st.reset();
+        st.bind(1, YearFrom);
+        st.bind(2, YearTo);
+        while (st.step())
+            for (int c = 0; c < st.columnCount(); ++c)
+                benchmark::DoNotOptimize(st.column(c));
+    }
+}
+
+BENCHMARK_TEMPLATE(ReportOfAYear, TFrmAccountReport1)
+    ->Name("cash book: entry report of a year/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainRows, entries,
+                  "SELECT Num, GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay FROM Account "
+                  "WHERE GDate >= ?1 AND GDate <= ?2 ORDER BY GDate, Num")
+    ->Name("cash book: entry report of a year/plain")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ReportOfAYear, TFrmAccountReport2)
+    ->Name("cash book: category totals of a year/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainRows, totals,
+                  "SELECT GaejungCode, GaejungName, SUM(Inpay), SUM(Outpay) FROM Account "
+                  "WHERE GDate >= ?1 AND GDate <= ?2 GROUP BY GaejungCode, GaejungName ORDER BY GaejungCode, GaejungName")
+    ->Name("cash book: category totals of a year/plain")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ReportOfAYear, TFrmAccountReport3)
+    ->Name("cash book: category ledger of a year/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlainRows, ledger,
+                  "SELECT G.GaejungCode, G.GaejungName, A.GDate, A.InOutText, A.Inpay, A.Outpay FROM Gaejung G "
+                  "JOIN Account A ON G.GaejungCode = A.GaejungCode WHERE A.GDate >= ?1 AND A.GDate <= ?2 "
+                  "ORDER BY G.GaejungCode, A.GDate, A.Num")
+    ->Name("cash book: category ledger of a year/plain")
+    ->Unit(benchmark::kMillisecond);
+
+}
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv, [] { shop(); });
+}
