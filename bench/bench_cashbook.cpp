@@ -1,6 +1,6 @@
 // The cash book of ten busy years (200,000 entries) in the large shop: the running balance
 // recomputed after one new entry, and each report of a year laid out, against plain SQLite
-// statements doing the same work (a window-function running sum; the report's rows stepped through).
+// statements doing the same work (a window-function running sum; the report's rows as placed texts).
 #include "cashbook/CashBook.h"
 #include "cashbook/uAccountReport1.h"
 #include "cashbook/uAccountReport2.h"
@@ -12,6 +12,8 @@
 #include "support/PairTable.h"
 
 #include <QDate>
+#include <QLocale>
+#include <QRectF>
 
 #include <benchmark/benchmark.h>
 
@@ -125,14 +127,13 @@ void PlainBalances(benchmark::State& state, const QString& date)
     }
 }
 
-BENCHMARK_CAPTURE(Balances, today, Today)->Name("cash book: balances after an entry today/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainBalances, today, Today)->Name("cash book: balances after an entry today/plain")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Balances, past, FiveYearsAgo)
-    ->Name("cash book: balances after an entry 5 years ago/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainBalances, past, FiveYearsAgo)
-    ->Name("cash book: balances after an entry 5 years ago/plain")
-    ->Unit(benchmark::kMillisecond);
+// One measure beside its plain one, both in milliseconds.
+template <class Ours, class Plain>
+void Pair(const std::string& measure, Ours ours, Plain plain)
+{
+    benchmark::RegisterBenchmark((measure + "/ours").c_str(), ours)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((measure + "/plain").c_str(), plain)->Unit(benchmark::kMillisecond);
+}
 
 const QString YearFrom = "2025-01-01", YearTo = "2025-12-31";
 
@@ -155,51 +156,63 @@ void ReportOfAYear(benchmark::State& state)
     }
 }
 
-// Every row and column of the report's statement, as SQLite gives them.
-void PlainRows(benchmark::State& state, const char* sql)
+// The least a printout of the report's statement does: every value of every row as text (amounts
+// with thousands separators), placed in a box on a page.
+void PlainReport(benchmark::State& state, const char* sql)
 {
     db::Database database;
     database.Open(shop()->dataPath());
     db::Statement st(database.Handle(), sql);
+    const QLocale numbers(QLocale::English);
+    struct Item {
+        QRectF box;
+        QString text;
+    };
     for (auto _ : state) {
         st.reset();
         st.bind(1, YearFrom);
         st.bind(2, YearTo);
-        while (st.step())
-            for (int c = 0; c < st.columnCount(); ++c)
-                benchmark::DoNotOptimize(st.column(c));
+        QList<QList<Item>> pages(1);
+        double y = 0;
+        while (st.step()) {
+            for (int c = 0; c < st.columnCount(); ++c) {
+                const QVariant v = st.column(c);
+                pages.last().append(Item{QRectF(200.0 * c, y, 200, 40),
+                                     v.typeId() == QMetaType::Double ? numbers.toString(v.toDouble(), 'f', 0) : v.toString()});
+            }
+            y += 50;
+            if (y > 2500) {
+                pages.append(QList<Item>());
+                y = 0;
+            }
+        }
+        benchmark::DoNotOptimize(pages.size());
     }
 }
-
-BENCHMARK_TEMPLATE(ReportOfAYear, TFrmAccountReport1)
-    ->Name("cash book: entry report of a year/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainRows, entries,
-                  "SELECT Num, GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay FROM Account "
-                  "WHERE GDate >= ?1 AND GDate <= ?2 ORDER BY GDate, Num")
-    ->Name("cash book: entry report of a year/plain")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(ReportOfAYear, TFrmAccountReport2)
-    ->Name("cash book: category totals of a year/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainRows, totals,
-                  "SELECT GaejungCode, GaejungName, SUM(Inpay), SUM(Outpay) FROM Account "
-                  "WHERE GDate >= ?1 AND GDate <= ?2 GROUP BY GaejungCode, GaejungName ORDER BY GaejungCode, GaejungName")
-    ->Name("cash book: category totals of a year/plain")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(ReportOfAYear, TFrmAccountReport3)
-    ->Name("cash book: category ledger of a year/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlainRows, ledger,
-                  "SELECT G.GaejungCode, G.GaejungName, A.GDate, A.InOutText, A.Inpay, A.Outpay FROM Gaejung G "
-                  "JOIN Account A ON G.GaejungCode = A.GaejungCode WHERE A.GDate >= ?1 AND A.GDate <= ?2 "
-                  "ORDER BY G.GaejungCode, A.GDate, A.Num")
-    ->Name("cash book: category ledger of a year/plain")
-    ->Unit(benchmark::kMillisecond);
 
 }
 
 int main(int argc, char** argv)
 {
+    Pair("cash book balances after an entry today", [](benchmark::State& s) { Balances(s, Today); },
+         [](benchmark::State& s) { PlainBalances(s, Today); });
+    Pair("cash book balances after an entry 5 years ago", [](benchmark::State& s) { Balances(s, FiveYearsAgo); },
+         [](benchmark::State& s) { PlainBalances(s, FiveYearsAgo); });
+    Pair("cash book entry report of a year", ReportOfAYear<TFrmAccountReport1>,
+         [](benchmark::State& s) {
+             PlainReport(s, "SELECT Num, GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay FROM Account "
+                          "WHERE GDate >= ?1 AND GDate <= ?2 ORDER BY GDate, Num");
+         });
+    Pair("cash book category totals of a year", ReportOfAYear<TFrmAccountReport2>,
+         [](benchmark::State& s) {
+             PlainReport(s, "SELECT GaejungCode, GaejungName, SUM(Inpay), SUM(Outpay) FROM Account WHERE GDate >= ?1 "
+                          "AND GDate <= ?2 GROUP BY GaejungCode, GaejungName ORDER BY GaejungCode, GaejungName");
+         });
+    Pair("cash book category ledger of a year", ReportOfAYear<TFrmAccountReport3>,
+         [](benchmark::State& s) {
+             PlainReport(s, "SELECT G.GaejungCode, G.GaejungName, A.GDate, A.InOutText, A.Inpay, A.Outpay FROM Gaejung G "
+                          "JOIN Account A ON G.GaejungCode = A.GaejungCode WHERE A.GDate >= ?1 AND A.GDate <= ?2 "
+                          "ORDER BY G.GaejungCode, A.GDate, A.Num");
+         });
     return RunBenchmarks(argc, argv, [] { shop(); });
 }

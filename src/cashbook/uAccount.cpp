@@ -2,8 +2,7 @@
 
 #include "cashbook/CashBook.h"
 #include "cashbook/DateBox.h"
-#include "cashbook/GridColumns.h"
-#include "cashbook/ListKeys.h"
+#include "cashbook/FormParts.h"
 #include "cashbook/uAccountInput.h"
 #include "cashbook/uAccountPrint.h"
 #include "cashbook/uGaejung.h"

@@ -1,9 +1,9 @@
 #include "cashbook/uAccountInput.h"
 
 #include "cashbook/CashBook.h"
-#include "cashbook/GridColumns.h"
 #include "cashbook/DateBox.h"
 #include "cashbook/FieldBox.h"
+#include "cashbook/FormParts.h"
 #include "cashbook/uAccount.h"
 #include "common/DbGrid.h"
 #include "data/uDm.h"
@@ -77,9 +77,7 @@ TFrmAccountInPut::TFrmAccountInPut(TFrmAccount* account) : QDialog(account), acc
     QWidget* order[] = {edtCode, GaejungName, InOutText, Inpay, Outpay, DateEdit1, btnNext, btnSave, btnCancel};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
-    for (QWidget* w : {static_cast<QWidget*>(DateEdit1), static_cast<QWidget*>(edtCode), static_cast<QWidget*>(GaejungName),
-                       static_cast<QWidget*>(InOutText), static_cast<QWidget*>(Inpay), static_cast<QWidget*>(Outpay),
-                       static_cast<QWidget*>(DBGrid1)})
+    for (QWidget* w : QList<QWidget*>{DateEdit1, edtCode, GaejungName, InOutText, Inpay, Outpay, DBGrid1})
         w->installEventFilter(this);
 
     connect(edtCode, &QLineEdit::textChanged, this, &TFrmAccountInPut::findCategory);

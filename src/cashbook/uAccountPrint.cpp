@@ -2,6 +2,7 @@
 
 #include "cashbook/CashBook.h"
 #include "cashbook/DateBox.h"
+#include "cashbook/FormParts.h"
 #include "cashbook/uAccount.h"
 #include "cashbook/uAccountReport1.h"
 #include "cashbook/uAccountReport2.h"
@@ -9,8 +10,6 @@
 #include "platform/Dialogs.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -29,25 +28,15 @@ TFrmAccountPrint::TFrmAccountPrint(TFrmAccount* account) : QDialog(account), acc
         choiceLayout->addWidget(b);
     rbAccount->setChecked(true);
 
-    auto* period = new QGroupBox("[기간 설정]", this);
-    auto* periodLayout = new QHBoxLayout(period);
-    Date1 = new DateBox(period);
-    Date2 = new DateBox(period);
-    periodLayout->addWidget(Date1, 1);
-    periodLayout->addWidget(new QLabel("에서", period));
-    periodLayout->addWidget(Date2, 1);
-    periodLayout->addWidget(new QLabel("까지", period));
-
+    const PeriodGroup period = MakePeriodGroup("[기간 설정]", this);
+    Date1 = period.from;
+    Date2 = period.to;
     btnPrint = new QPushButton("인쇄", this);
     btnClose = new QPushButton("닫기", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnPrint);
-    buttons->addWidget(btnClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(choice);
-    layout->addWidget(period);
-    layout->addLayout(buttons);
+    layout->addWidget(period.group);
+    layout->addLayout(ButtonRow({btnPrint, btnClose}));
     connect(btnPrint, &QPushButton::clicked, this, &TFrmAccountPrint::btnPrintClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     setFixedSize(sizeHint().expandedTo(QSize(400, 0)));

@@ -1,8 +1,7 @@
 #include "cashbook/uGaejung.h"
 
 #include "cashbook/CashBook.h"
-#include "cashbook/GridColumns.h"
-#include "cashbook/ListKeys.h"
+#include "cashbook/FormParts.h"
 #include "cashbook/uGaejungInput.h"
 #include "common/DbGrid.h"
 #include "data/uDm.h"

@@ -39,8 +39,7 @@ TFrmGaejungInput::TFrmGaejungInput(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
 
-    for (QWidget* w : {static_cast<QWidget*>(GaejungCode), static_cast<QWidget*>(GaejungName),
-                       static_cast<QWidget*>(InorOut)})
+    for (QWidget* w : QList<QWidget*>{GaejungCode, GaejungName, InorOut})
         w->installEventFilter(this);
     connect(btnOk, &QPushButton::clicked, this, &TFrmGaejungInput::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,14 +2,12 @@
 
 #include "cashbook/CashBook.h"
 #include "cashbook/DateBox.h"
+#include "cashbook/FormParts.h"
 #include "cashbook/uAccount.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,26 +15,17 @@
 TFrmRebuild::TFrmRebuild(TFrmAccount* account) : QDialog(account), account_(account)
 {
     setWindowTitle("기간 자료 삭제");
-    auto* period = new QGroupBox("기간선택", this);
-    auto* periodLayout = new QHBoxLayout(period);
-    Date1 = new DateBox(period);
-    Date2 = new DateBox(period);
-    periodLayout->addWidget(Date1, 1);
-    periodLayout->addWidget(new QLabel("에서", period));
-    periodLayout->addWidget(Date2, 1);
-    periodLayout->addWidget(new QLabel("까지", period));
+    const PeriodGroup period = MakePeriodGroup("기간선택", this);
+    Date1 = period.from;
+    Date2 = period.to;
     Gauge1 = new QProgressBar(this);
     Gauge1->setValue(0);
     btnDelete = new QPushButton("삭제", this);
     btnCancel = new QPushButton("취소", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnDelete);
-    buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(period);
+    layout->addWidget(period.group);
     layout->addWidget(Gauge1);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({btnDelete, btnCancel}));
     connect(btnDelete, &QPushButton::clicked, this, &TFrmRebuild::btnDeleteClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(sizeHint().expandedTo(QSize(400, 0)));
