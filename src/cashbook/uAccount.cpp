@@ -155,7 +155,7 @@ void TFrmAccount::OpenPeriod()
         DBGrid1->setColumnWidth(CodeColumn, CodeColumnWidth);
         FitColumn(DBGrid1, "Gdate", "0000-00-00");
         for (const char* amount : {"Inpay", "OutPay", "JanPay"})
-            FitColumn(DBGrid1, amount, "-000,000,000");
+            FitColumn(DBGrid1, amount, "-0,000,000,000");
         if (current != 0)
             q.Locate("Num", {current});
         ShowPeriodTotals();

@@ -8,6 +8,7 @@
 #include "common/DbGrid.h"
 #include "support/Xvfb.h"
 
+#include <QCalendarWidget>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -330,4 +331,29 @@ TEST_F(AccountTest, TheScreenFitsTheSmallestScreenUnderX)
     for (QPushButton* b : {screen->btnTerm, screen->btnInput, screen->btnEdit, screen->btnDelete, screen->btnRecalu,
                            screen->btnPrint, screen->btnRebuild, screen->btnGaejung, screen->btnClose})
         EXPECT_TRUE(screen->rect().contains(b->geometry())) << b->text().toStdString();
+}
+
+TEST_F(AccountTest, ADateBoxSettlesOnWholeDatesAndTheCalendarFillsIt)
+{
+    DateBox box;
+    int changes = 0;
+    QObject::connect(&box, &DateBox::DateChanged, [&] { ++changes; });
+    EXPECT_EQ(box.Text(), "");
+    EXPECT_FALSE(box.Date().isValid());
+    for (const char* typed : {"2025", "2025-03-1", "2025-02-30"})
+        box.setText(typed);
+    EXPECT_EQ(changes, 0);
+    box.setText("2025-03-14");
+    EXPECT_EQ(box.Date(), QDate(2025, 3, 14));
+    box.setText("");
+    EXPECT_EQ(changes, 2);
+
+    // The calendar opens on today, weeks from Sunday, and a click puts the day in the box.
+    box.ShowCalendar();
+    EXPECT_EQ(box.Calendar()->selectedDate(), QDate(2025, 3, 14));
+    EXPECT_EQ(box.Calendar()->firstDayOfWeek(), Qt::Sunday);
+    emit box.Calendar()->clicked(QDate(2025, 2, 28));
+    EXPECT_TRUE(box.Calendar()->isHidden());
+    EXPECT_EQ(box.Text(), "2025-02-28");
+    EXPECT_EQ(changes, 3);
 }

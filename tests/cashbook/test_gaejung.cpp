@@ -4,6 +4,7 @@
 #include "cashbook/uGaejung.h"
 #include "cashbook/uGaejungInput.h"
 #include "common/DbGrid.h"
+#include "support/Xvfb.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -125,4 +126,25 @@ TEST_F(GaejungTest, NoFiveDigitCode)
     EXPECT_EQ(categories(), "9999 잡비 지출");
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.last(), "마지막 계정코드(9999) 다음의 네 자리 코드를 만들 수 없습니다.");
+}
+
+TEST_F(GaejungTest, TheDialogsKeysUnderX)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    dm->DbGaejung->Append();
+    TFrmGaejungInput d;
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    EXPECT_EQ(QApplication::focusWidget(), d.GaejungName);
+    QTest::keyClick(d.GaejungName, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), d.GaejungCode);
+    QTest::keyClick(d.GaejungCode, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), d.GaejungName);
+    QTest::keyClick(d.GaejungName, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), d.InorOut);
+    QTest::keyClick(d.InorOut, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), d.btnOk);
+    dm->DbGaejung->Cancel();
 }
