@@ -5,10 +5,15 @@
 #include "platform/Dialogs.h"
 #include "platform/db/DbError.h"
 #include "platform/SingleInstance.h"
+#include "shell/DataFolderClaim.h"
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
 #include "shell/uSplash.h"
 #include "shell/Wiring.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -17,6 +22,11 @@ int main(int argc, char* argv[])
     if (!instance.isFirst())
         return 0;
     Application app(argc, argv);
+    // Qt's own dialogs and buttons speak Korean like the rest of the program.
+    QTranslator qtKorean;
+    if (qtKorean.load(QLocale(QLocale::Korean, QLocale::SouthKorea), "qt", "_",
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtKorean);
     WireSeams();
 
     FrmSplash = new TFrmSplash;
@@ -24,7 +34,8 @@ int main(int argc, char* argv[])
     FrmSplash->repaint();
     QApplication::processEvents();
 
-    if (!CreateTables()) {
+    DataFolderClaim dataFolder;
+    if (!CreateTables({}, [&](const QString& folder) { return dataFolder.Take(folder); })) {
         delete FrmSplash;
         FrmSplash = nullptr;
         return 1;

@@ -21,6 +21,14 @@ bool MakeFolder(const QString& path)
         return true;
     return QDir().mkdir(path);
 }
+
+// A relative path names a folder beside the program, wherever the program was started from.
+QString FromProgramFolder(const QString& path)
+{
+    if (path.isEmpty() || !QDir::isRelativePath(QDir::fromNativeSeparators(path)))
+        return path;
+    return QDir::toNativeSeparators(QDir::cleanPath(ProgramFile(QDir::fromNativeSeparators(path))));
+}
 }
 
 bool IsBdeReady() { return db::Engine().Init(); }
@@ -47,7 +55,7 @@ QString GetAliasDataPath(const QString& aliasName)
         for (const QString& param : db::Engine().AliasParams(aliasName)) {
             const qsizetype eq = param.indexOf(u'=');
             if (param.left(eq).compare(PathParam, Qt::CaseInsensitive) == 0)
-                return param.mid(eq + 1);
+                return FromProgramFolder(param.mid(eq + 1));
         }
         return QString();
     } catch (...) {

@@ -11,8 +11,8 @@ bool IsBdeReady();
 // name, blanks around it and case aside, is there already. Throws when the folder cannot be made or
 // the configuration cannot be written.
 void EnsureParadoxAlias(const QString& aliasName);
-// The alias's "PATH"; empty when the alias has none; the folder "Data" beside the program when the
-// alias cannot be read. Never throws.
+// The alias's "PATH" (a relative one taken from the program's folder); empty when the alias has
+// none; the folder "Data" beside the program when the alias cannot be read. Never throws.
 QString GetAliasDataPath(const QString& aliasName);
 // The folder "Data" beside the program, with the platform's separators.
 QString DefaultDataPath();

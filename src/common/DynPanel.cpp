@@ -107,13 +107,34 @@ void TDynPanel::setButtonColor(const QColor& color)
 
 QString TDynPanel::ButtonLabel() const
 {
-    return label_->text();
+    return labelText_;
 }
 
 void TDynPanel::setButtonLabel(const QString& text)
 {
-    label_->setText(text);
+    labelText_ = text;
     layoutBar();
+}
+
+namespace {
+
+// The caption down a left bar: one character a line.
+QString OneCharacterALine(const QString& text)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        lines << text.mid(i, n);
+        i += n - 1;
+    }
+    return lines.join('\n');
+}
+
+int CharacterCount(const QString& text)
+{
+    return int(text.toUcs4().size());
+}
+
 }
 
 void TDynPanel::setExtendImage(const QPixmap& image)
@@ -142,13 +163,16 @@ void TDynPanel::layoutBar()
     if (onTop()) {
         bar_->setGeometry(0, 0, width(), thickness);
         label_->setWordWrap(false);
+        label_->setText(labelText_);
         label_->move(20, 3);
         label_->adjustSize();
         image_->setGeometry(bar_->width() - imageSize - 3, 1, imageSize, imageSize);
     } else {
         bar_->setGeometry(0, 0, thickness, height());
         label_->setWordWrap(true);
-        label_->setGeometry(3, 30, 17, 17 * int(label_->text().size()) + 17);
+        label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label_->setText(OneCharacterALine(labelText_));
+        label_->setGeometry(3, 30, 17, 17 * CharacterCount(labelText_) + 17);
         image_->setGeometry(1, 1, imageSize, imageSize);
     }
     bar_->raise();

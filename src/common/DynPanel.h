@@ -60,6 +60,7 @@ private:
 
     QFrame* bar_;
     QLabel* label_;
+    QString labelText_ = "Caption";
     QLabel* image_;
     bool expand_ = true;
     bool collapsable_ = true;

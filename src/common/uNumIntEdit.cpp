@@ -4,8 +4,19 @@
 
 #include <QKeyEvent>
 #include <QLocale>
+#include <QValidator>
 
 #include <algorithm>
+
+namespace {
+
+// The digits of the number are the ASCII ones: "３" or "٣" are letters to this edit.
+bool IsAsciiDigit(QChar c)
+{
+    return c >= '0' && c <= '9';
+}
+
+}
 
 qint64 ParseNumIntText(const QString& text)
 {
@@ -13,7 +24,7 @@ qint64 ParseNumIntText(const QString& text)
     for (QChar c : text) {
         if (c == ',' || c == ' ')
             continue;
-        if (c != '-' && c != '.' && !c.isDigit())
+        if (c != '-' && c != '.' && !IsAsciiDigit(c))
             return 0;
         kept += c;
     }
@@ -64,7 +75,7 @@ NumIntKeyResult NumIntKey(const QString& text, int selStart, int selLength, QCha
     const QString rest = QString(text).remove(selStart, selLength);
     const QString typed = QString(rest).insert(selStart, key);
 
-    if (!key.isDigit() && key != sep && key != '-')
+    if (!IsAsciiDigit(key) && key != sep && key != '-')
         return refuse;
     if (key == sep && (rest.contains(sep) || limits.digits == 0))
         return refuse;
@@ -87,10 +98,36 @@ NumIntKeyResult NumIntKey(const QString& text, int selStart, int selLength, QCha
     return {};
 }
 
+namespace {
+
+// The last guard for text that arrives other than by one typed character: an input method's
+// composed text, a paste, a drop. It keeps only the characters of a number, in its own shape.
+class NumIntValidator : public QValidator {
+public:
+    NumIntValidator(QChar decimalSeparator, QObject* parent) : QValidator(parent), sep_(decimalSeparator) {}
+
+    State validate(QString& input, int&) const override
+    {
+        const QString bare = QString(input).remove(',').remove(' ');
+        for (qsizetype i = 0; i < bare.size(); ++i) {
+            const QChar c = bare.at(i);
+            if (!IsAsciiDigit(c) && !(c == '-' && i == 0) && c != sep_)
+                return Invalid;
+        }
+        return bare.count(sep_) > 1 ? Invalid : Acceptable;
+    }
+
+private:
+    QChar sep_;
+};
+
+}
+
 TNumIntEdit::TNumIntEdit(QWidget* parent)
     : QLineEdit(parent), decimalSeparator_(QLocale::system().decimalPoint().at(0))
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setValidator(new NumIntValidator(decimalSeparator_, this));
     setValue(0);
 }
 
@@ -143,8 +180,13 @@ void TNumIntEdit::showError() const
 void TNumIntEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString typed = event->text();
-    if (isReadOnly() || typed.size() != 1) {
+    if (isReadOnly() || typed.isEmpty() || typed.at(0).unicode() < 32) {
         QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // A key that types more than one unit (an emoji, a composed sequence) is no digit.
+    if (typed.size() != 1) {
+        event->accept();
         return;
     }
     const int selStart = hasSelectedText() ? selectionStart() : cursorPosition();

@@ -1,8 +1,9 @@
 #pragma once
 #include <QLineEdit>
 
-// The value a text stands for: "-", ".", digits count, "," and blanks are dropped, anything else
-// gives 0, as does a text that is no 64-bit integer. Decimals after "." are cut off.
+// The value a text stands for: "-", ".", the ASCII digits count, "," and blanks are dropped, anything
+// else gives 0, as does a text that is no 64-bit integer. Decimals after "." are cut off, so that an
+// edit showing decimals still reads its whole value.
 qint64 ParseNumIntText(const QString& text);
 // The value with "," between thousands and `digits` decimals (all zero: the value is whole).
 QString NumIntNumberText(qint64 value, int digits, QChar decimalSeparator);
@@ -28,7 +29,8 @@ struct NumIntLimits {
 };
 NumIntKeyResult NumIntKey(const QString& text, int selStart, int selLength, QChar key, const NumIntLimits& limits);
 
-// A right-aligned edit holding a whole number within Min..Max, shown with thousands separators.
+// A right-aligned edit holding a whole number within Min..Max, shown with thousands separators. Typed
+// keys pass the filter above; text from an input method, a paste or a drop must look like a number.
 class TNumIntEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(qint64 Value READ Value WRITE setValue)

@@ -1,7 +1,5 @@
 #pragma once
 #include <QString>
-#include <memory>
-#include <vector>
 
 namespace db { class Table; }
 
@@ -12,32 +10,7 @@ inline QString CurrentUserName;
 inline QString CurrentUserLevel;  // "제한없음" or "기능제한"
 inline bool LoggedIn = false;
 
-// One column condition of the analysis screen.
-struct TMyCollectionItem {
-    QString Name;
-    QString Filter;
-    QString FilterLabel;
-};
-
-class TMyCollection {
-public:
-    TMyCollectionItem& Add() { return items_.emplace_back(); }
-    void Clear() { items_.clear(); }
-    int Count() const { return int(items_.size()); }
-    TMyCollectionItem& operator[](int i) { return items_.at(size_t(i)); }
-    const TMyCollectionItem& operator[](int i) const { return items_.at(size_t(i)); }
-    auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
-
-private:
-    std::vector<TMyCollectionItem> items_;
-};
-
-// Analysis state: the filters exist only while the analysis screen exists.
-inline std::unique_ptr<TMyCollection> AnalysisFilters;
-inline QString AnalysisSortField;
-inline QString AnalysisSortOrder;
-inline QString StaffFilter;
+// The analysis state lives with the analysis screen (analysis/uMyList.h).
 
 // Width of a customer number from the settings' ReadEnd text (5 when it is no whole number).
 int CustomerNumberWidth(const QString& readEnd);

@@ -103,9 +103,12 @@ QString QuotedTableFile(const QString& file)
 
 }
 
-bool CreateTables(const std::function<bool()>& engineReady)
+bool CreateTables(const std::function<bool()>& engineReady,
+                  const std::function<bool(const QString& dataFolder)>& claimDataFolder)
 {
     if (!CheckDataStore(DataFolder, engineReady ? engineReady : IsBdeReady))
+        return false;
+    if (claimDataFolder && !claimDataFolder(DataFolder))
         return false;
     if (SchemaVersion(51) <= 51)
         RenameCashBookKey();

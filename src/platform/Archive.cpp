@@ -1,16 +1,19 @@
 #include "platform/Archive.h"
 
 #include "platform/Cp949.h"
+#include "platform/DiskFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -44,6 +47,21 @@ QString libzipText(int code)
     const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
     zip_error_fini(&error);
     return text;
+}
+
+// The text of a failed read or write of a file, a full disk said as such; read errno before anything else.
+QString deviceErrorText(const QFileDevice& file)
+{
+    const int error = errno;
+    return disk::ErrorText(error, file.error() == QFileDevice::NoError ? QString() : file.errorString());
+}
+
+// The text of libzip's last error on an archive, a full disk said as such.
+QString archiveErrorText(zip_t* za)
+{
+    zip_error_t* error = zip_get_error(za);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(error));
+    return zip_error_system_type(error) == ZIP_ET_SYS ? disk::ErrorText(zip_error_code_system(error), text) : text;
 }
 
 struct ZipCloser {
@@ -94,6 +112,9 @@ private:
 };
 
 // --- writing ---------------------------------------------------------------------------------
+
+// zlib's default, as zip tools use it: level 9 makes the archive 2 % smaller in twice the time.
+constexpr zip_uint32_t DeflateLevel = 6;
 
 // One file of the folder as a libzip source, read only while the archive is written, so that
 // progress follows the compression itself.
@@ -168,8 +189,10 @@ Result writeEmptyArchive(const QString& archivePath, Reporter& reporter)
     QSaveFile out(archivePath);
     QByteArray endRecord(22, '\0');
     std::memcpy(endRecord.data(), "PK\x05\x06", 4);
-    if (!out.open(QIODevice::WriteOnly) || out.write(endRecord) != endRecord.size() || !out.commit())
-        return failure(QString("압축 파일을 만들 수 없습니다: %1 (%2)").arg(native(archivePath), out.errorString()));
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(endRecord) != endRecord.size()
+        || !out.commit() || !disk::SyncFolder(QFileInfo(archivePath).absolutePath()))
+        return failure(QString("압축 파일을 만들 수 없습니다: %1 (%2)").arg(native(archivePath), deviceErrorText(out)));
     Result r;
     r.ok = true;
     return r;
@@ -236,16 +259,23 @@ bool openArchive(const QString& archivePath, OpenArchive* out, QString* error)
     return true;
 }
 
-// Copies one entry to path; false with *error on a damaged entry or a failed write.
+// Copies one entry to path, never more bytes than the archive declares, and puts them on the disk;
+// false with *error on a damaged entry or a failed write.
 bool extractEntry(zip_t* za, zip_uint64_t index, const Entry& entry, const QString& path, Reporter& reporter,
                   QString* error)
 {
     QFile out(path);
     const auto cannotWrite = [&] {
-        *error = QString("파일을 쓸 수 없습니다: %1 (%2)").arg(native(path), out.errorString());
+        *error = QString("파일을 쓸 수 없습니다: %1 (%2)").arg(native(path), deviceErrorText(out));
         return false;
     };
-    if (!out.open(QIODevice::WriteOnly))
+    const auto damaged = [&](const QString& detail) {
+        *error = QString("압축 파일이 손상되었습니다: %1 (%2)").arg(entry.name, detail);
+        return false;
+    };
+    // Unbuffered, so that a failed write (a full disk) is seen where it happens.
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return cannotWrite();
     zip_file_t* zf = zip_fopen_index(za, index, 0);
     if (!zf) {
@@ -258,6 +288,11 @@ bool extractEntry(zip_t* za, zip_uint64_t index, const Entry& entry, const QStri
     qint64 total = 0;
     zip_int64_t n = 0;
     while ((n = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()))) > 0) {
+        if (total + n > entry.size) {
+            zip_fclose(zf);
+            return damaged("크기 불일치");
+        }
+        errno = 0;
         if (out.write(buffer.constData(), n) != n) {
             zip_fclose(zf);
             return cannotWrite();
@@ -267,14 +302,11 @@ bool extractEntry(zip_t* za, zip_uint64_t index, const Entry& entry, const QStri
     }
     const QString readError = n < 0 ? QString::fromLocal8Bit(zip_file_strerror(zf)) : QString();
     const int closeCode = zip_fclose(zf);
-    if (n < 0 || closeCode != 0 || total != entry.size) {
-        const QString detail = !readError.isEmpty() ? readError : closeCode != 0 ? libzipText(closeCode)
-                                                                                 : QString("크기 불일치");
-        *error = QString("압축 파일이 손상되었습니다: %1 (%2)").arg(entry.name, detail);
-        return false;
-    }
-    // The time is set after the last write has left the buffer, so that closing keeps it.
-    if (!out.flush() || (entry.modified.isValid() && !out.setFileTime(entry.modified, QFile::FileModificationTime)))
+    if (n < 0 || closeCode != 0 || total != entry.size)
+        return damaged(!readError.isEmpty() ? readError : closeCode != 0 ? libzipText(closeCode) : QString("크기 불일치"));
+    errno = 0;
+    if ((entry.modified.isValid() && !out.setFileTime(entry.modified, QFile::FileModificationTime))
+        || !disk::SyncFile(out))
         return cannotWrite();
     out.close();
     if (out.error() != QFile::NoError)
@@ -324,17 +356,23 @@ Result ZipFolder(const QString& folder, const QString& archivePath, const Progre
             zip_source_free(src);
             return cannotCreate(QString::fromLocal8Bit(zip_strerror(za.get())));
         }
-        if (zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0
+        if (zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, DeflateLevel) != 0
             || zip_file_set_mtime(za.get(), zip_uint64_t(index), time_t(f.lastModified().toSecsSinceEpoch()), 0) != 0)
             return cannotCreate(QString::fromLocal8Bit(zip_strerror(za.get())));
     }
     // libzip writes a temporary file beside the archive and renames it only on success; on failure
     // it removes the temporary file itself.
-    if (zip_close(za.get()) != 0) {
-        const QString detail = QString::fromLocal8Bit(zip_strerror(za.get()));
-        return fileFailure.isEmpty() ? cannotCreate(detail) : failure(fileFailure);
-    }
+    if (zip_close(za.get()) != 0)
+        return fileFailure.isEmpty() ? cannotCreate(archiveErrorText(za.get())) : failure(fileFailure);
     za.release();
+    // Done only once the archive and its name are on the disk: a power cut never leaves an empty
+    // archive under the final name.
+    errno = 0;
+    if (!disk::SyncFile(archivePath) || !disk::SyncFolder(QFileInfo(archivePath).absolutePath())) {
+        const QString detail = disk::ErrorText(errno);
+        QFile::remove(archivePath);
+        return cannotCreate(detail);
+    }
     Result r;
     r.ok = true;
     r.fileCount = int(files.size());
@@ -351,33 +389,47 @@ bool ListEntries(const QString& archivePath, QList<Entry>* entries, QString* err
 }
 
 Result ExtractToTempFolderBeside(const QString& archivePath, const QString& folder, QString* tempFolder,
-                                 const ProgressFn& progress)
+                                 const ProgressFn& progress, const NameFilter& take)
 {
     OpenArchive a;
     QString error;
     if (!openArchive(archivePath, &a, &error))
         return failure(error);
+    QList<zip_uint64_t> taken;
     qint64 bytesTotal = 0;
-    for (const Entry& e : a.entries) {
+    for (qsizetype i = 0; i < a.entries.size(); ++i) {
+        const Entry& e = a.entries[i];
         if (!isBareFileName(e.name))
             return failure(QString("압축 파일에 허용되지 않는 이름이 있습니다: %1").arg(e.name));
+        if (take && !take(e.name))
+            continue;
+        taken << zip_uint64_t(i);
         bytesTotal += e.size;
     }
 
     const QFileInfo target(folder);
+    // The archive's own word on the sizes bounds what is written; it must fit the disk.
+    const QStorageInfo disk(target.absolutePath());
+    if (disk.isValid() && bytesTotal > disk.bytesAvailable())
+        return failure(QString("%1 (%2 MB가 필요한데 %3 MB가 남아 있습니다: %4)")
+                           .arg(disk::ErrorText(ENOSPC))
+                           .arg((bytesTotal + (1 << 20) - 1) >> 20)
+                           .arg(disk.bytesAvailable() >> 20)
+                           .arg(native(target.absolutePath())));
     QTemporaryDir temp(target.absolutePath() + "/" + target.fileName() + ".extract-XXXXXX");
     if (!temp.isValid())
         return failure(QString("임시 폴더를 만들 수 없습니다: %1 (%2)").arg(native(target.absolutePath()), temp.errorString()));
-    Reporter reporter(progress, int(a.entries.size()), bytesTotal);
-    for (qsizetype i = 0; i < a.entries.size(); ++i) {
-        if (!extractEntry(a.za.get(), zip_uint64_t(i), a.entries[i], temp.filePath(a.entries[i].name), reporter, &error))
+    Reporter reporter(progress, int(taken.size()), bytesTotal);
+    for (const zip_uint64_t i : taken) {
+        const Entry& e = a.entries[qsizetype(i)];
+        if (!extractEntry(a.za.get(), i, e, temp.filePath(e.name), reporter, &error))
             return failure(error);
     }
     temp.setAutoRemove(false);
     *tempFolder = temp.path();
     Result r;
     r.ok = true;
-    r.fileCount = int(a.entries.size());
+    r.fileCount = int(taken.size());
     return r;
 }
 

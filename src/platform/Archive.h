@@ -31,6 +31,7 @@ struct Result {
     bool ok = false;
     int fileCount = 0;  // files archived or extracted
     QString error;      // a Korean text for the user when !ok
+    QString notice;     // a Korean remark for the user beside a success, or empty
 };
 
 struct Entry {
@@ -41,21 +42,27 @@ struct Entry {
 };
 
 // Archives every file lying directly in folder (hidden ones too; subfolders are left out) into
-// archivePath, replacing an archive of that name. The archive is assembled in a temporary file beside
-// it and moved to its name only when complete: a failure leaves neither a half archive nor the
-// temporary file, and an earlier archive of that name stays as it was.
+// archivePath, replacing an archive of that name, at deflate's normal level. The archive is assembled
+// in a temporary file beside it and moved to its name only when complete, and it is on the disk when
+// this reports success: a failure leaves neither a half archive nor the temporary file, and an
+// earlier archive of that name stays as it was.
 Result ZipFolder(const QString& folder, const QString& archivePath, const ProgressFn& progress = {});
 
 // The archive's entries in archive order; false with *error when it can't be read.
 bool ListEntries(const QString& archivePath, QList<Entry>* entries, QString* error);
 
-// Extracts the whole archive into a new folder created beside folder (in its parent folder) and gives
-// its path in *tempFolder. The archive is refused before anything is written when an entry's name is
-// not a bare file name (a "/" or "\", "." or "..", a drive letter, a device name); a damaged archive
-// (truncated, bad CRC) is refused as well. On any failure the new folder is removed again and folder
-// itself is never touched.
+// Which entries to take, by name.
+using NameFilter = std::function<bool(const QString& name)>;
+
+// Extracts the archive's entries that `take` accepts (all of them without it) into a new folder
+// created beside folder (in its parent folder) and gives its path in *tempFolder; each file is on the
+// disk when this returns. The archive is refused before anything is written when an entry's name is
+// not a bare file name (a "/" or "\", "." or "..", a drive letter, a device name) or when the sizes
+// it declares do not fit the disk; an entry is never written beyond its declared size, and a damaged
+// archive (truncated, bad CRC) is refused as well. On any failure the new folder is removed again and
+// folder itself is never touched.
 Result ExtractToTempFolderBeside(const QString& archivePath, const QString& folder, QString* tempFolder,
-                                 const ProgressFn& progress = {});
+                                 const ProgressFn& progress = {}, const NameFilter& take = {});
 
 // Extracts the archive over folder (created when missing): its files replace the files of the same
 // name, other files of folder stay. Nothing in folder changes unless the whole archive extracted

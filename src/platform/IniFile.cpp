@@ -1,9 +1,14 @@
 #include "platform/IniFile.h"
 
 #include "platform/Cp949.h"
+#include "platform/DiskFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 #include <optional>
 #include <utility>
@@ -29,8 +34,9 @@ bool sameName(const QString& a, const QString& b)
 QList<Section> load(const QString& path)
 {
     QList<Section> sections{Section{}};
+    // Only a file holds settings; a device such as /dev/full would read without end.
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
         return sections;
     const QString content = cp949::decode(f.readAll());
     for (QString raw : content.split('\n')) {
@@ -58,6 +64,15 @@ QList<Section> load(const QString& path)
     return sections;
 }
 
+// Where a write lands: through symbolic links to the file they name, so that a link stays a link.
+QString writeTarget(const QString& path)
+{
+    QFileInfo info(path);
+    for (int hops = 0; info.isSymLink() && hops < 32; ++hops)
+        info = QFileInfo(info.symLinkTarget());
+    return info.filePath();
+}
+
 void save(const QString& path, const QList<Section>& sections)
 {
     QString out;
@@ -67,11 +82,32 @@ void save(const QString& path, const QList<Section>& sections)
         for (const Line& l : s.lines)
             out += (l.key.isEmpty() ? l.text : l.key + '=' + l.value) + "\r\n";
     }
-    // Unbuffered, so that a short write (a full disk) is seen here and not lost in a flush.
     const QByteArray bytes = cp949::encode(out);
-    QSaveFile f(path);
+    const QString target = writeTarget(path);
+    const auto fail = [&](const QString& detail) {
+        const int error = errno;
+        throw IniWriteError(QString("설정 파일을 저장할 수 없습니다: %1 (%2)")
+                                .arg(QDir::toNativeSeparators(path), disk::ErrorText(error, detail))
+                                .toStdString());
+    };
+    // Unbuffered, so that a short write (a full disk) is seen here and not lost in a flush.
+    const QFileInfo info(target);
+    if (info.exists() && !info.isFile()) {
+        // A device or a pipe takes the bytes as they come; it cannot be replaced by a file.
+        QFile f(target);
+        errno = 0;
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size())
+            fail(f.errorString());
+        return;
+    }
+    // The new file replaces the old one whole, its data on the disk before the rename (commit syncs
+    // it), and the rename itself on the disk before the write counts as done.
+    QSaveFile f(target);
+    errno = 0;
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() || !f.commit())
-        throw IniWriteError(QString("%1: %2").arg(path, f.errorString()).toStdString());
+        fail(f.errorString());
+    if (!disk::SyncFolder(info.absolutePath()))
+        fail({});
 }
 
 Section* findSection(QList<Section>& sections, const QString& name)
@@ -90,6 +126,25 @@ std::optional<QString> findValue(const QString& path, const QString& section, co
             if (!l.key.isEmpty() && sameName(l.key, key))
                 return l.value;
     return std::nullopt;
+}
+
+void setValue(QList<Section>& sections, const IniEntry& entry)
+{
+    Section* s = findSection(sections, entry.section);
+    if (!s) {
+        sections.append(Section{entry.section, {}});
+        s = &sections.last();
+    }
+    for (Line& l : s->lines)
+        if (!l.key.isEmpty() && sameName(l.key, entry.key)) {
+            l.value = entry.value;
+            return;
+        }
+    // A new key goes after the section's last key, before any trailing blank lines.
+    qsizetype at = s->lines.size();
+    while (at > 0 && s->lines[at - 1].key.isEmpty() && s->lines[at - 1].text.trimmed().isEmpty())
+        --at;
+    s->lines.insert(at, Line{{}, entry.key, entry.value});
 }
 
 } // namespace
@@ -149,23 +204,14 @@ QStringList IniFile::ReadSections() const
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
+    WriteEntries({{section, key, value}});
+}
+
+void IniFile::WriteEntries(const QList<IniEntry>& entries)
+{
     QList<Section> sections = load(path_);
-    Section* s = findSection(sections, section);
-    if (!s) {
-        sections.append(Section{section, {}});
-        s = &sections.last();
-    }
-    for (Line& l : s->lines)
-        if (!l.key.isEmpty() && sameName(l.key, key)) {
-            l.value = value;
-            save(path_, sections);
-            return;
-        }
-    // A new key goes after the section's last key, before any trailing blank lines.
-    qsizetype at = s->lines.size();
-    while (at > 0 && s->lines[at - 1].key.isEmpty() && s->lines[at - 1].text.trimmed().isEmpty())
-        --at;
-    s->lines.insert(at, Line{{}, key, value});
+    for (const IniEntry& e : entries)
+        setValue(sections, e);
     save(path_, sections);
 }
 

@@ -4,9 +4,17 @@
 
 #include <stdexcept>
 
+struct IniEntry {
+    QString section;
+    QString key;
+    QString value;
+};
+
 // A Windows-style ini file: code page 949 on disk, CRLF line ends, section and key names matched
 // without regard to ASCII case. Every call opens the file, does its work and closes it again;
-// a write replaces the whole file atomically, so a crash never leaves half a file.
+// a write replaces the whole file atomically and is on the disk when it returns, so a crash never
+// leaves half a file. A symbolic link is written through to the file it names, a device (such as
+// /dev/null) is written to as it is.
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -24,6 +32,8 @@ public:
 
     // The writers throw IniWriteError when the file cannot be replaced; the old file then stays.
     void WriteString(const QString& section, const QString& key, const QString& value);
+    // Several values in one write: the file holds either all of them or none.
+    void WriteEntries(const QList<IniEntry>& entries);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
     void EraseSection(const QString& section);

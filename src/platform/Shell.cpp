@@ -1,7 +1,10 @@
 #include "platform/Shell.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace Shell {
 namespace {
@@ -56,7 +59,24 @@ bool OpenFile(const QString& path)
 
 bool MoveToTrash(const QString& path)
 {
-    return QFile::moveToTrash(path);
+    if (!QFileInfo::exists(path))
+        return false;
+    // The user's trash is made as the freedesktop rules say ($XDG_DATA_HOME, else ~/.local/share, then
+    // "Trash" with "files" and "info", for the user alone) before Qt is asked: Qt 6.4 moves into the
+    // working directory when it finds none.
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
+        return false;
+    const QString trash = QDir(dataHome).filePath("Trash");
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString& folder : {dataHome, trash, trash + "/files", trash + "/info"}) {
+        if (QFileInfo(folder).isDir())
+            continue;
+        if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnly))
+            return false;
+    }
+    QString inTrash;
+    return QFile::moveToTrash(path, &inTrash) && QDir::isAbsolutePath(inTrash);
 }
 
 }

@@ -25,7 +25,8 @@ bool OpenUrl(const QString& text);
 // Opens a local file with the program registered for its kind.
 bool OpenFile(const QString& path);
 
-// Moves a file to the desktop's wastebasket, silently; false when it stays where it was.
+// Moves a file to the user's wastebasket, silently; false when it stays where it was (no trash can
+// be had). Nothing is ever moved anywhere else.
 bool MoveToTrash(const QString& path);
 
 }

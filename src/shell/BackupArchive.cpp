@@ -2,6 +2,7 @@
 
 #include "data/TableSet.h"
 #include "data/uDm.h"
+#include "platform/DiskFiles.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "platform/db/DbError.h"
@@ -9,8 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
 
+#include <cerrno>
 #include <exception>
+#include <filesystem>
 
 namespace backup {
 namespace {
@@ -24,12 +32,14 @@ archive::Result failure(const QString& text)
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
+QString rollbackJournal() { return db::Database::FileName() + "-journal"; }
+
 // Whether the data folder is at rest: nothing half written by the data module's connection.
 QString busyReason(const QString& dataFolder, TDm* dm)
 {
     if (dm && dm->Database.InTransaction())
         return "자료를 저장하는 중입니다. 잠시 후에 다시 백업하세요.";
-    if (QFile::exists(QDir(dataFolder).filePath(db::Database::FileName() + "-journal")))
+    if (QFile::exists(QDir(dataFolder).filePath(rollbackJournal())))
         return "자료 파일이 완전히 저장되지 않았습니다. 프로그램을 다시 시작한 뒤에 백업하세요.";
     return {};
 }
@@ -37,6 +47,8 @@ QString busyReason(const QString& dataFolder, TDm* dm)
 // The connection and everything reading through it, closed so the files can be replaced.
 void closeData(TDm* dm)
 {
+    if (!dm)
+        return;
     dm->CloseAllTables();
     for (db::Query* q : {dm->QrAnalyze, dm->QrTotal, dm->QrYeyak, dm->QrYeyakChk, dm->QrSms, dm->QrYeyakTemp1,
                          dm->QrYeyakTemp2, dm->DmQuery})
@@ -46,6 +58,8 @@ void closeData(TDm* dm)
 
 bool reopenData(TDm* dm, QString* error)
 {
+    if (!dm)
+        return true;
     try {
         dm->OpenAllTables();
         return true;
@@ -55,7 +69,18 @@ bool reopenData(TDm* dm, QString* error)
     }
 }
 
-// The extracted folder holds a database that opens and has every table of the set.
+// The files a backup of the data folder holds when the data is at rest: the database alone.
+bool IsDataFile(const QString& name) { return name == db::Database::FileName(); }
+
+bool sameKind(const db::FieldDef& field, const db::ColumnInfo& column)
+{
+    // An integer that is a table's whole key reads back as the row number.
+    const auto kind = [](db::FieldType t) { return t == db::FieldType::AutoInc ? db::FieldType::Integer : t; };
+    return kind(field.type) == kind(column.type) && (field.type != db::FieldType::String || field.size == column.size);
+}
+
+// The extracted folder holds a database that opens and has every table of the set, each with every
+// field of its declaration in its type and width.
 QString checkExtracted(const QString& folder)
 {
     if (!QFile::exists(QDir(folder).filePath(db::Database::FileName())))
@@ -63,53 +88,198 @@ QString checkExtracted(const QString& folder)
     try {
         db::Database database;
         database.Open(folder);
-        for (const db::TableDef& def : TableSet())
+        for (const db::TableDef& def : TableSet()) {
             if (!database.TableExists(def.name))
                 return QString("백업 파일의 자료에 %1 테이블이 없습니다.").arg(def.name);
+            const QList<db::ColumnInfo> columns = database.Columns(def.name);
+            for (const db::FieldDef& field : def.fields) {
+                const auto column = std::find_if(columns.begin(), columns.end(), [&](const db::ColumnInfo& c) {
+                    return c.name.compare(field.name, Qt::CaseInsensitive) == 0;
+                });
+                if (column == columns.end())
+                    return QString("백업 파일의 자료에서 %1 테이블에 %2 필드가 없습니다.").arg(def.name, field.name);
+                if (!sameKind(field, *column))
+                    return QString("백업 파일의 자료에서 %1 테이블의 %2 필드 형식이 맞지 않습니다.").arg(def.name, field.name);
+            }
+        }
     } catch (const std::exception& e) {
         return QString("백업 파일의 자료를 열 수 없습니다: %1").arg(QString::fromUtf8(e.what()));
     }
     return {};
 }
 
-// Moves the extracted files over the data folder; the files they replace wait in `undo` until all moved.
+// Renames like the system's rename: an existing target is replaced in one step.
+QString moveFile(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), ec);
+    if (!ec)
+        return {};
+    return QString("파일을 옮길 수 없습니다: %1 → %2 (%3)")
+        .arg(native(from), native(to), disk::ErrorText(ec.value(), QString::fromLocal8Bit(ec.message().c_str())));
+}
+
+// The work folders of a restore lie beside the data folder and begin with its name.
+QString workPrefix(const QString& dataFolder) { return QFileInfo(dataFolder).fileName() + ".extract-"; }
+
+// The swap of extracted files into the data folder, recorded in a journal beside the data folder
+// before the first rename, so that a crash at any point can be undone at the next start: each file
+// that an extracted one replaces waits in the undo folder until the journal is removed.
 class Swap {
 public:
-    Swap(const QString& from, const QString& to, const QString& undo) : from_(from), to_(to), undo_(undo) {}
+    struct File {
+        QString name;
+        bool replaces = false;  // a file of this name was in the data folder
+    };
 
-    QString run()
+    Swap(const QString& dataFolder, const QString& extracted)
+        : data_(QFileInfo(dataFolder).absoluteFilePath()), parent_(QFileInfo(data_).absolutePath()),
+          extracted_(QFileInfo(extracted).fileName()), undo_(extracted_ + ".undo")
     {
-        if (!QDir().mkpath(undo_))
-            return QString("임시 폴더를 만들 수 없습니다: %1").arg(native(undo_));
-        for (const QString& name : QDir(from_).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            const QString target = QDir(to_).filePath(name);
-            if (QFile::exists(target)) {
-                if (!QFile::rename(target, QDir(undo_).filePath(name)))
-                    return QString("파일을 바꿀 수 없습니다: %1").arg(native(target));
-                replaced_ << name;
-            }
-            if (!QFile::rename(QDir(from_).filePath(name), target))
-                return QString("파일을 바꿀 수 없습니다: %1").arg(native(target));
-            added_ << name;
+    }
+
+    static QString JournalPath(const QString& dataFolder)
+    {
+        const QFileInfo data(QFileInfo(dataFolder).absoluteFilePath());
+        return QDir(data.absolutePath()).filePath(data.fileName() + ".restore");
+    }
+
+    // The swap that the journal records; false with *error when the journal cannot be trusted.
+    static bool Read(const QString& dataFolder, Swap* swap, QString* error)
+    {
+        QFile file(JournalPath(dataFolder));
+        const auto bad = [&](const QString& why) {
+            *error = QString("자료 복구 기록을 읽을 수 없습니다: %1 (%2)").arg(native(file.fileName()), why);
+            return false;
+        };
+        if (!file.open(QIODevice::ReadOnly))
+            return bad(file.errorString());
+        const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+        *swap = Swap(dataFolder, o.value("extracted").toString());
+        const QString prefix = workPrefix(dataFolder);
+        if (!swap->extracted_.startsWith(prefix) || swap->extracted_.contains('/') || o.value("undo").toString() != swap->undo_)
+            return bad("폴더 이름");
+        for (const QJsonValue& v : o.value("files").toArray()) {
+            const File f{v.toObject().value("name").toString(), v.toObject().value("replaces").toBool()};
+            if (!IsDataFile(f.name))
+                return bad(f.name);
+            swap->files_ << f;
         }
+        return true;
+    }
+
+    QString undoFolder() const { return path(undo_); }
+
+    // Records what will move; nothing in the data folder has changed when this fails.
+    QString begin(const QStringList& names)
+    {
+        if (!QDir().mkpath(path(undo_)))
+            return QString("임시 폴더를 만들 수 없습니다: %1").arg(native(path(undo_)));
+        QJsonArray files;
+        for (const QString& name : names) {
+            files_ << File{name, QFileInfo::exists(QDir(data_).filePath(name))};
+            files.append(QJsonObject{{"name", name}, {"replaces", files_.last().replaces}});
+        }
+        const QByteArray bytes =
+            QJsonDocument(QJsonObject{{"extracted", extracted_}, {"undo", undo_}, {"files", files}}).toJson();
+        QSaveFile journal(JournalPath(data_));
+        errno = 0;
+        if (!journal.open(QIODevice::WriteOnly) || journal.write(bytes) != bytes.size() || !journal.commit()
+            || !disk::SyncFolder(parent_))
+            return QString("자료 복구 기록을 쓸 수 없습니다: %1 (%2)")
+                .arg(native(journal.fileName()), disk::ErrorText(errno, journal.errorString()));
         return {};
     }
-    // Puts the data folder back as it was before run().
-    void undo()
+
+    // Puts every extracted file in place; the replaced ones go to the undo folder first.
+    QString run()
     {
-        for (const QString& name : added_)
-            QFile::remove(QDir(to_).filePath(name));
-        for (const QString& name : replaced_)
-            QFile::rename(QDir(undo_).filePath(name), QDir(to_).filePath(name));
-        added_.clear();
-        replaced_.clear();
+        for (const File& f : std::as_const(files_)) {
+            if (f.replaces)
+                if (const QString error = moveFile(QDir(data_).filePath(f.name), QDir(path(undo_)).filePath(f.name));
+                    !error.isEmpty())
+                    return error;
+            if (const QString error = moveFile(QDir(path(extracted_)).filePath(f.name), QDir(data_).filePath(f.name));
+                !error.isEmpty())
+                return error;
+        }
+        return syncFolders();
     }
-    void finish() { QDir(undo_).removeRecursively(); }
+
+    // Puts the data folder back as it was before run(), from wherever run() stopped; it may be
+    // repeated. An error leaves the journal and the undo folder where they are.
+    QString undo()
+    {
+        for (const File& f : std::as_const(files_)) {
+            const QString target = QDir(data_).filePath(f.name);
+            const QString original = QDir(path(undo_)).filePath(f.name);
+            if (f.replaces && QFileInfo::exists(original)) {
+                if (const QString error = moveFile(original, target); !error.isEmpty())
+                    return error;
+            } else if (!f.replaces && !QFileInfo::exists(QDir(path(extracted_)).filePath(f.name))
+                       && QFileInfo::exists(target) && !QFile::remove(target)) {
+                return QString("파일을 지울 수 없습니다: %1").arg(native(target));
+            }
+        }
+        return syncFolders();
+    }
+
+    // The swap is over (done or undone): the journal goes first, then the work folders.
+    void finish()
+    {
+        if (QFile::remove(JournalPath(data_)))
+            disk::SyncFolder(parent_);
+        QDir(path(extracted_)).removeRecursively();
+        QDir(path(undo_)).removeRecursively();
+    }
 
 private:
-    QString from_, to_, undo_;
-    QStringList replaced_, added_;
+    QString path(const QString& name) const { return QDir(parent_).filePath(name); }
+
+    QString syncFolders()
+    {
+        errno = 0;
+        if (!disk::SyncFolder(data_) || !disk::SyncFolder(path(undo_)))
+            return QString("자료 폴더를 디스크에 저장할 수 없습니다: %1 (%2)").arg(native(data_), disk::ErrorText(errno));
+        return {};
+    }
+
+    QString data_, parent_, extracted_, undo_;
+    QList<File> files_;
 };
+
+// An undo that could not move the originals back: they wait in the undo folder, and the next start
+// tries again.
+QString undoFailedMessage(const Swap& swap, const QString& error)
+{
+    return QString("원래 자료를 제자리로 되돌리지 못했습니다. 원래 자료는 %1 폴더에 있습니다.\r"
+                   "프로그램을 다시 시작하면 다시 되돌립니다.\r\r%2")
+        .arg(native(swap.undoFolder()), error);
+}
+
+// libzip assembles an archive in "<name>.XXXXXX" beside it; a killed backup leaves that file behind.
+void removeUnfinishedArchives(const QString& backupFolder)
+{
+    static const QRegularExpression unfinished("^(Auto_)?\\d{5,6}_\\d{6}\\.zip\\.[A-Za-z0-9]{6}$");
+    const QDir dir(backupFolder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
+        if (unfinished.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+}
+
+// Keeps an archive that the wastebasket refused under a free name of its own in the same folder.
+bool keepAside(const QString& path, QString* keptAs)
+{
+    const QFileInfo info(path);
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidate = info.dir().filePath(QString("%1 (%2).zip").arg(info.completeBaseName()).arg(n));
+        if (!QFileInfo::exists(candidate) && moveFile(path, candidate).isEmpty()) {
+            *keptAs = candidate;
+            return true;
+        }
+    }
+    return false;
+}
 
 }
 
@@ -149,14 +319,19 @@ archive::Result WriteBackup(const QString& dataFolder, const QString& backupFold
         return failure(reason);
     if (!QDir().mkpath(backupFolder))
         return failure(QString("백업 폴더를 만들 수 없습니다: %1").arg(native(backupFolder)));
+    removeUnfinishedArchives(backupFolder);
     const QString path = QDir(backupFolder).filePath(ArchiveName(when, prefix));
     if (archivePath)
         *archivePath = path;
-    // An earlier archive of this name stays recoverable; when the wastebasket refuses, the new one
-    // still replaces it only once complete.
-    if (QFile::exists(path))
-        Shell::MoveToTrash(path);
-    return archive::ZipFolder(dataFolder, path, progress);
+    // An earlier archive of this name stays recoverable: in the wastebasket, or when none can be had,
+    // beside the new one under a name of its own.
+    QString keptAs;
+    if (QFile::exists(path) && !Shell::MoveToTrash(path) && !keepAside(path, &keptAs))
+        return failure(QString("같은 이름의 이전 백업 파일을 옮길 수 없습니다: %1").arg(native(path)));
+    archive::Result r = archive::ZipFolder(dataFolder, path, progress);
+    if (!keptAs.isEmpty())
+        r.notice = QString("같은 이름의 이전 백업 파일은 휴지통에 넣을 수 없어 %1(으)로 남겨 두었습니다.").arg(native(keptAs));
+    return r;
 }
 
 archive::Result RestoreBackup(const QString& archivePath, const QString& dataFolder, TDm* dm,
@@ -165,7 +340,7 @@ archive::Result RestoreBackup(const QString& archivePath, const QString& dataFol
     if (!QDir().mkpath(dataFolder))
         return failure(QString("자료 폴더를 만들 수 없습니다: %1").arg(native(dataFolder)));
     QString extracted;
-    archive::Result r = archive::ExtractToTempFolderBeside(archivePath, dataFolder, &extracted, progress);
+    archive::Result r = archive::ExtractToTempFolderBeside(archivePath, dataFolder, &extracted, progress, IsDataFile);
     if (!r.ok)
         return r;
     const auto cleanUp = [&] { QDir(extracted).removeRecursively(); };
@@ -173,21 +348,55 @@ archive::Result RestoreBackup(const QString& archivePath, const QString& dataFol
         cleanUp();
         return failure(bad);
     }
-    if (dm)
-        closeData(dm);
-    Swap swap(extracted, dataFolder, extracted + ".undo");
-    QString error = swap.run();
-    if (error.isEmpty() && dm && !reopenData(dm, &error))
+    const QStringList names = QDir(extracted).entryList({db::Database::FileName()}, QDir::Files);
+    closeData(dm);
+    QString error;
+    // A rollback journal beside the database would be played into the restored file when it opens.
+    if (QFile::exists(QDir(dataFolder).filePath(rollbackJournal())))
+        error = "자료 파일이 완전히 저장되지 않았습니다. 프로그램을 다시 시작한 뒤에 복구하세요.";
+    Swap swap(dataFolder, extracted);
+    if (error.isEmpty())
+        error = swap.begin(names);
+    if (!error.isEmpty()) {
+        swap.finish();
+        reopenData(dm, &error);
+        return failure(error);
+    }
+    error = swap.run();
+    if (error.isEmpty() && !reopenData(dm, &error))
         closeData(dm);
     if (!error.isEmpty()) {
-        swap.undo();
+        if (const QString undoError = swap.undo(); !undoError.isEmpty())
+            // The data folder is incomplete: it stays closed, so that nothing makes an empty
+            // database in it before the next start has put the originals back.
+            return failure(undoFailedMessage(swap, undoError) + "\r" + error);
+        swap.finish();
         QString ignored;
-        if (dm)
-            reopenData(dm, &ignored);
-        r = failure(error);
+        reopenData(dm, &ignored);
+        return failure(error);
     }
     swap.finish();
-    cleanUp();
+    return r;
+}
+
+archive::Result RecoverInterruptedRestore(const QString& dataFolder)
+{
+    if (QFileInfo::exists(Swap::JournalPath(dataFolder))) {
+        Swap swap(dataFolder, {});
+        QString error;
+        if (!Swap::Read(dataFolder, &swap, &error))
+            return failure(error);
+        if (const QString undoError = swap.undo(); !undoError.isEmpty())
+            return failure(undoFailedMessage(swap, undoError));
+        swap.finish();
+    }
+    // Work folders of a restore that ended before its journal was written, or after it was removed.
+    const QFileInfo data(QFileInfo(dataFolder).absoluteFilePath());
+    const QDir parent(data.absolutePath());
+    for (const QString& name : parent.entryList({workPrefix(dataFolder) + "*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        QDir(parent.filePath(name)).removeRecursively();
+    archive::Result r;
+    r.ok = true;
     return r;
 }
 

@@ -18,18 +18,29 @@ QString BackupFolderOf(TDm* dm);
 QString ArchiveName(const QDateTime& when, const QString& prefix = {});
 
 // Zips every file of dataFolder into a new archive in backupFolder (created when missing), named from
-// `when`; an archive of the same name goes to the wastebasket first. Refused while the data module's
-// database has a transaction open or a rollback journal lies in the data folder, so an archive always
-// holds a complete database. *archivePath gets the path as soon as it is known.
+// `when`; an archive of the same name goes to the wastebasket first, or when none can be had, stays
+// in the backup folder under a new name (told in the result's notice). What a killed backup left in
+// the folder is removed. Refused while the data module's database has a transaction open or a
+// rollback journal lies in the data folder, so an archive always holds a complete database.
+// *archivePath gets the path as soon as it is known.
 archive::Result WriteBackup(const QString& dataFolder, const QString& backupFolder, const QDateTime& when,
                             const QString& prefix, TDm* dm, QString* archivePath,
                             const archive::ProgressFn& progress = {});
 
-// Brings the archive back over dataFolder: extracted beside it, checked to hold a database with every
-// table of the set, then swapped in file by file while the data module's connection is closed, and the
-// tables reopened. Any failure puts the data folder back as it was and reopens the tables on it.
+// Brings the archive back over dataFolder: its database file alone (whatever else the archive holds
+// stays out) is extracted beside the folder, checked to hold every table of the set with every field,
+// then swapped in while the data module's connection is closed, and the tables reopened. The swap is
+// recorded beside the data folder before its first rename, so a crash at any point is undone at the
+// next start (RecoverInterruptedRestore). Any failure puts the data folder back as it was and reopens
+// the tables on it; when the originals cannot be moved back, the tables stay closed and the error
+// says where the originals wait.
 archive::Result RestoreBackup(const QString& archivePath, const QString& dataFolder, TDm* dm,
                               const archive::ProgressFn& progress = {});
+
+// At start-up, before the table set is checked: undoes a restore that a crash left half done, and
+// removes the work folders of earlier restores. False with the reason when the originals cannot be
+// put back; the data folder must then not be used.
+archive::Result RecoverInterruptedRestore(const QString& dataFolder);
 
 // The messages the forms show.
 QString ZippedMessage(int count);      // "<n> 개의 파일을 압축하였습니다."

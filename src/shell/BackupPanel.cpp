@@ -105,6 +105,11 @@ void TBackupPanel::setStatus(const QString& text)
         StatusBar1->showMessage(text);
 }
 
+QString WithNotice(const QString& message, const QString& notice, const QString& separator)
+{
+    return notice.isEmpty() ? message : message + separator + notice;
+}
+
 void SetBusyCursor(bool busy)
 {
     if (busy)

@@ -44,5 +44,8 @@ private:
 // The data folder of the alias, as the backup and the restore use it.
 QString BackupDataFolder();
 
+// A form's message with the archive's notice after it, when there is one.
+QString WithNotice(const QString& message, const QString& notice, const QString& separator = "\r\r");
+
 // The hourglass cursor while an archive is written or extracted.
 void SetBusyCursor(bool busy);

@@ -1,5 +1,18 @@
 #include "shell/Wiring.h"
 
-// Each seam that a working unit declares for a form above it is filled here, and only here, so that
+#include "analysis/uAnalyze.h"
+#include "data/uDm.h"
+#include "messaging/uEmail.h"
+#include "messaging/uSurem.h"
+#include "messaging/uXroshot.h"
+
+// Each seam that a working unit declares for a form elsewhere is filled here, and only here, so that
 // the program's own calls and a test's stand-ins never mix.
-void WireSeams() {}
+void WireSeams()
+{
+    ShowSuremRecipients = [](QWidget* owner, QProgressBar* progress) {
+        ShowSurem(owner, *Dm->DmQuery, progress, false);
+    };
+    ShowXroshotRecipients = [](QWidget* owner) { ShowXroshot(owner); };
+    ShowEmailRecipients = [](QWidget* owner) { ShowEmail(owner); };
+}

@@ -40,7 +40,8 @@ void TFrmAutoBackup::FormActivate()
     Panel->clear();
     const archive::Result r = Panel->writeArchive(backup::BackupFolderOf(Dm));
     succeeded_ = r.ok;
-    Panel->setStatus(r.ok ? " " + backup::ZippedMessage(r.fileCount) : " 백업하지 못했습니다. " + r.error);
+    Panel->setStatus(r.ok ? " " + WithNotice(backup::ZippedMessage(r.fileCount), r.notice, " ")
+                          : " 백업하지 못했습니다. " + r.error);
     SetBusyCursor(false);
     finished_ = true;
     suiButton1->setEnabled(true);

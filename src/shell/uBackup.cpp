@@ -30,7 +30,7 @@ void TFrmBackup::suiButton1Click()
     const archive::Result r = Panel->writeArchive(backup::BackupFolderOf(Dm));
     SetBusyCursor(false);
     if (r.ok)
-        Dialogs::ShowMessage(backup::ZippedMessage(r.fileCount));
+        Dialogs::ShowMessage(WithNotice(backup::ZippedMessage(r.fileCount), r.notice));
     else
         Dialogs::Error("백업하지 못했습니다.\r" + r.error);
     suiButton2->setEnabled(true);

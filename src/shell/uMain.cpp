@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
+#include <QScreen>
 
 TFrmMain* FrmMain = nullptr;
 
@@ -114,7 +115,6 @@ void TFrmMain::FormCreate()
 
 void TFrmMain::FormActivate()
 {
-    activateHooked_ = false;
     if (!LoggedIn) {
         close();
         return;
@@ -123,6 +123,9 @@ void TFrmMain::FormActivate()
     QPixmap pixmap;
     if (QFileInfo::exists(picture) && pixmap.load(picture))
         Image1->setPixmap(pixmap);
+    // Without a window manager nothing maximises a window: it then takes the screen's free area itself.
+    if (const QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     db::Table* shop = Dm ? Dm->DbUser : nullptr;
     if (shop && shop->Active() && !shop->IsEmpty()) {
@@ -214,12 +217,15 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmMain::FormClose() { AutoBackupOnExit(*this); }
 
-bool TFrmMain::event(QEvent* event)
+void TFrmMain::showEvent(QShowEvent* event)
 {
-    const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::WindowActivate && activateHooked_)
-        FormActivate();
-    return handled;
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    // Once the show is complete, so that closing or maximising acts on a window that is up. Without a
+    // window manager no activation may ever come, so the first show is the moment.
+    QMetaObject::invokeMethod(this, &TFrmMain::FormActivate, Qt::QueuedConnection);
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event)

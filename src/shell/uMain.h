@@ -29,7 +29,7 @@ class TFrmMain : public QMainWindow {
 public:
     explicit TFrmMain(QWidget* parent = nullptr);
 
-    // Handlers of the form's creation, first activation and closing.
+    // Handlers of the form's creation, its once-only work when first shown, and its closing.
     void FormCreate();
     void FormActivate();
     void FormClose();
@@ -66,7 +66,7 @@ public:
     QAction* menuDownZipcode;
 
 protected:
-    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,7 +75,7 @@ private:
     void BuildMenus();
     void placeBanners();
 
-    bool activateHooked_ = true;
+    bool shown_ = false;
 };
 
 extern TFrmMain* FrmMain;

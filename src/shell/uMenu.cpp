@@ -1,5 +1,6 @@
 #include "shell/uMenu.h"
 
+#include "analysis/uAnalyze.h"
 #include "cashbook/DateBox.h"
 #include "cashbook/uAccount.h"
 #include "customers/uBirthDayCalcu.h"
@@ -13,7 +14,13 @@
 #include "platform/db/Table.h"
 #include "sales/uClinicStyle.h"
 #include "shell/uBackup.h"
+#include "shell/uLogin.h"
 #include "shell/uRestore.h"
+#include "staff/uDamdang.h"
+#include "staff/uInoutChk.h"
+#include "stock/uCompany.h"
+#include "stock/uSangpum.h"
+#include "stock/uSangpumIO.h"
 
 #include <QFileInfo>
 
@@ -40,20 +47,24 @@ bool HasRows(db::Table* table) { return table && table->Active() && !table->IsEm
 
 void ShowCustomers(QWidget* owner) { ShowModal(owner, FrmCustomer); }
 
-void ShowAttendance(QWidget*)
+void ShowAttendance(QWidget* owner)
 {
     if (!HasRows(Dm->DbDamdang)) {
         Dialogs::ShowMessage(QStringLiteral("등록된 직원이 없습니다.\r\r직원(담당자)을 등록 후 사용하세요"));
         return;
     }
+    // The attendance screen sets the clock from the login's time server.
+    TFrmInoutChk form(LoginTimeServer, owner);
+    form.exec();
 }
 
-void ShowStockIO(QWidget*)
+void ShowStockIO(QWidget* owner)
 {
     if (!HasRows(Dm->DbSangpum)) {
         Dialogs::ShowMessage(QStringLiteral("등록된 상품이 없습니다.\r\r상품과 거래처를 등록 후 입고처리하세요"));
         return;
     }
+    ShowModal(owner, FrmSangpumIO);
 }
 
 void ShowCashBook(QWidget* owner)
@@ -65,16 +76,24 @@ void ShowCashBook(QWidget* owner)
     form.exec();
 }
 
-void ShowAnalysis(QWidget*) {}
+void ShowAnalysis(QWidget* owner)
+{
+    if (MayOpenAnalysis())
+        ShowModal(owner, FrmAnalyze);
+}
 void ShowSetup(QWidget*) {}
-void ShowCompanies(QWidget*) {}
-void ShowProducts(QWidget*) {}
+void ShowCompanies(QWidget* owner) { ShowModal(owner, FrmCompany); }
+void ShowProducts(QWidget* owner) { ShowModal(owner, FrmSangpum); }
 void ShowClinicStyles(QWidget* owner)
 {
     TFrmClinicStyle* form = nullptr;
     ShowModal(owner, form);
 }
-void ShowStaff(QWidget*) {}
+void ShowStaff(QWidget* owner)
+{
+    TFrmDamdang* form = nullptr;
+    ShowModal(owner, form);
+}
 void ShowUserList(QWidget*) {}
 void ShowZipcodes(QWidget*) {}
 void ShowShopInfo(QWidget*) {}

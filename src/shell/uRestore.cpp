@@ -6,7 +6,6 @@
 #include "shell/BackupArchive.h"
 #include "shell/BackupPanel.h"
 
-#include <QFileDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,9 +22,6 @@ TFrmRestore::TFrmRestore(QWidget* owner) : QDialog(owner)
     Panel->addButtons({suiButton1, suiButton2});
     connect(suiButton1, &QPushButton::clicked, this, &TFrmRestore::suiButton1Click);
     connect(suiButton2, &QPushButton::clicked, this, &TFrmRestore::suiButton2Click);
-    OpenDialog1 = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, {}, {}, "*.ZIP (*.zip *.ZIP)");
-    };
 }
 
 void TFrmRestore::suiButton1Click()
@@ -33,13 +29,14 @@ void TFrmRestore::suiButton1Click()
     if (Dialogs::MessageDlg("기존의 사용중인 모든 자료가 삭제됩니다.\r\r복구 하시겠습니까?.", Dialogs::Kind::Confirmation,
                             Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
         return;
-    const QString chosen = OpenDialog1(this);
+    const QString backupFolder = backup::BackupFolderOf(Dm);
+    const QString chosen = Dialogs::GetOpenFileName(windowTitle(), backupFolder, "*.ZIP (*.zip *.ZIP)");
     if (chosen.isEmpty())
         return;
     SetBusyCursor(true);
     Panel->clear();
     Panel->setExtracting(false);
-    const archive::Result safety = Panel->writeArchive(backup::BackupFolderOf(Dm), "Auto_");
+    const archive::Result safety = Panel->writeArchive(backupFolder, "Auto_");
     if (!safety.ok) {
         // Without the safety copy the shop's data would have no way back.
         SetBusyCursor(false);
@@ -55,7 +52,7 @@ void TFrmRestore::suiButton1Click()
     suiButton2->setEnabled(true);
     SetBusyCursor(false);
     if (r.ok) {
-        Dialogs::ShowMessage("압축 풀기 완료 : " + QString::number(r.fileCount));
+        Dialogs::ShowMessage(WithNotice("압축 풀기 완료 : " + QString::number(r.fileCount), safety.notice));
     } else {
         Dialogs::Error(backup::RestoreFailedMessage() + "\r\r" + r.error);
         LoggedIn = false;

@@ -1,8 +1,6 @@
 #pragma once
 #include <QDialog>
 
-#include <functional>
-
 class QPushButton;
 class TBackupPanel;
 
@@ -18,7 +16,5 @@ public:
     TBackupPanel* Panel;
     QPushButton* suiButton1;
     QPushButton* suiButton2;
-    // The open-file dialog ("*.ZIP"); an empty path when cancelled. Tests put their own chooser here.
-    std::function<QString(QWidget* parent)> OpenDialog1;
 };
 

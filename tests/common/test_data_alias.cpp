@@ -8,8 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -117,4 +121,46 @@ TEST_F(DataAlias, EachFailedStepShowsItsMessageAndNothingElse)
         EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_FALSE(QFileInfo::exists(program.file("missing")));
     }
+}
+
+TEST_F(DataAlias, AliasIsSavedInOneWriteSoAFailureLeavesNoHalfAlias)
+{
+    // A file-size limit that lets a first, short write through and stops the longer ones, the way a
+    // disk that fills up does.
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 40;
+    setrlimit(RLIMIT_FSIZE, &small);
+    QString dataPath;
+    const bool first = CheckDataStore(dataPath);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(dialogs.texts(), QStringList{"데이터 경로를 설정할 수 없습니다."});
+
+    // The next start finds no alias, or a whole one.
+    dialogs.clear();
+    ASSERT_TRUE(CheckDataStore(dataPath)) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(Str(dataPath), Str(dataFolder()));
+    EXPECT_EQ(db::Engine().AliasParams("Beauty"),
+              (QStringList{"TYPE=STANDARD", "PATH=" + dataFolder(), "ENABLE BCD=FALSE", "DEFAULT DRIVER=PARADOX"}));
+}
+
+TEST_F(DataAlias, RelativePathIsTakenFromTheProgramFolderWhereverTheProgramStarts)
+{
+    WriteFile(config.path(), "[Beauty]\r\nTYPE=STANDARD\r\nPATH=Shop\r\n");
+    QTemporaryDir elsewhere;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    QString dataPath;
+    const bool ok = CheckDataStore(dataPath);
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(Str(dataPath), Str(QDir::toNativeSeparators(program.file("Shop"))));
+    EXPECT_TRUE(QFileInfo(program.file("Shop")).isDir());
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }

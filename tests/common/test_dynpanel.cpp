@@ -1,5 +1,6 @@
 #include "common/DynPanel.h"
 
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -110,4 +111,19 @@ TEST(TDynPanel, ShowsThePictureOfItsState)
     EXPECT_EQ(panel.cursor().shape(), Qt::ArrowCursor);
     panel.setDragable(false);
     EXPECT_EQ(panel.cursor().shape(), Qt::OpenHandCursor);
+}
+
+TEST(TDynPanel, CaptionRunsDownALeftBarOneCharacterALine)
+{
+    TDynPanel panel;
+    panel.resize(161, 300);
+    panel.setButtonLabel(QString::fromUtf8("메세지 모음"));
+    EXPECT_EQ(panel.ButtonLabel(), QString::fromUtf8("메세지 모음"));
+    auto* label = panel.bar()->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().split('\n').size(), 6);
+    EXPECT_EQ(label->geometry(), QRect(3, 30, 17, 17 * 6 + 17));
+
+    panel.setButtonAlign(TDynPanel::alTop);
+    EXPECT_EQ(label->text(), QString::fromUtf8("메세지 모음"));  // one line along a top bar
 }

@@ -1,6 +1,9 @@
 #include "common/uNumIntEdit.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -154,4 +157,43 @@ TEST(TNumIntEdit, DigitsShowDecimalsAndReadBackTheWholeValue)
     if (QLocale::system().decimalPoint() == ".") {
         EXPECT_EQ(edit.Value(), 1234);
     }
+}
+
+// Digits only, whatever way the text arrives: only ASCII digits count, a key of two units (an emoji)
+// types nothing, and an input method's or a paste's text must be a number.
+TEST(TNumIntEdit, TakesOnlyDigitsFromEveryKindOfInput)
+{
+    ScriptedDialogs dialogs;
+    TNumIntEdit edit;
+    edit.show();
+    edit.setText("12");
+    edit.setCursorPosition(2);
+
+    const auto key = [&](const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(&edit, &event);
+    };
+    key(QString::fromUtf8("３"));  // full-width three
+    key(QString::fromUtf8("٣"));  // Arabic-Indic three
+    key(QString::fromUtf8("😀"));  // two units
+    EXPECT_EQ(edit.text(), "12");
+    EXPECT_EQ(ParseNumIntText(QString::fromUtf8("1３")), 0);
+
+    const auto commit = [&](const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(&edit, &event);
+    };
+    commit(QString::fromUtf8("가나"));
+    commit(QString::fromUtf8("３"));
+    EXPECT_EQ(edit.text(), "12");
+    commit("3");
+    EXPECT_EQ(edit.text(), "123");
+
+    edit.selectAll();
+    edit.insert("4a");  // what a paste or a drop does
+    EXPECT_EQ(edit.text(), "123");
+    edit.insert("4,567");
+    EXPECT_EQ(edit.Value(), 4567);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 }

@@ -53,3 +53,70 @@ TEST(Shell, MoveToTrashKeepsTheFileInTheWastebasket)
     EXPECT_FALSE(Shell::MoveToTrash(home.filePath("missing.zip")));
     qputenv("XDG_DATA_HOME", oldDataHome);
 }
+
+namespace {
+// Sets an environment variable (or unsets it for a null value) for the scope.
+class EnvScope {
+public:
+    EnvScope(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvScope()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+}
+
+TEST(Shell, MoveToTrashMakesTheUsersTrashAndWritesNowhereElse)
+{
+    QTemporaryDir root;
+    QDir(root.path()).mkpath("home");
+    QDir(root.path()).mkpath("started-here");
+    const QString file = root.filePath("25035_140709.zip");
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(root.filePath("started-here"));
+    {
+        // A fresh account: no ~/.local/share yet.
+        const EnvScope home("HOME", root.filePath("home").toLocal8Bit());
+        const EnvScope dataHome("XDG_DATA_HOME", QByteArray());
+        EXPECT_TRUE(Shell::MoveToTrash(file));
+    }
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(QDir(root.filePath("home/.local/share/Trash/files")).entryList(QDir::Files), QStringList{"25035_140709.zip"});
+    EXPECT_EQ(QDir(root.filePath("home/.local/share/Trash/info")).entryList(QDir::Files),
+              QStringList{"25035_140709.zip.trashinfo"});
+    EXPECT_TRUE(QDir(root.filePath("started-here")).isEmpty());
+}
+
+TEST(Shell, NoTrashToBeHadLeavesTheFileWhereItIs)
+{
+    QTemporaryDir root;
+    QFile(root.filePath("plain-file")).open(QIODevice::WriteOnly);
+    const QString file = root.filePath("25035_140709.zip");
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(root.path());
+    {
+        const EnvScope dataHome("XDG_DATA_HOME", root.filePath("plain-file/share").toLocal8Bit());
+        EXPECT_FALSE(Shell::MoveToTrash(file));
+    }
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"25035_140709.zip", "plain-file"}));
+}

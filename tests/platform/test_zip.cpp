@@ -1,6 +1,7 @@
 #include "platform/Archive.h"
 #include "platform/Cp949.h"
 #include "FileBytes.h"
+#include "support/FileFaults.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 
 namespace {
@@ -363,4 +365,90 @@ TEST_F(ZipTest, ExtractionThatFailsMidwayLeavesTheFolderAsItWas)
     EXPECT_EQ(siblings(), (QStringList{"Backup", "Data", "src"}));
 }
 
+}
+
+TEST_F(ZipTest, DeflatesAtTheNormalLevelAsZipToolsDo)
+{
+    writeFile(data + "/Gomast.DB", QByteArray(200 * 1024, 'a') + randomBytes(50 * 1024));
+    ASSERT_TRUE(archive::ZipFolder(data, archive).ok);
+    // Bits 1 and 2 of the general-purpose flag tell the deflate level: 0 normal, 1 maximum.
+    const Tool t = run("python3", {"-c", "import sys,zipfile; print(zipfile.ZipFile(sys.argv[1]).infolist()[0].flag_bits & 6)", archive});
+    ASSERT_EQ(t.exitCode, 0) << t.output.toStdString();
+    EXPECT_EQ(t.output.trimmed(), "0");
+}
+
+TEST_F(ZipTest, ExtractionTakesOnlyTheEntriesAsked)
+{
+    pythonZip({{archive, {{"Beauty.sqlite", "data"}, {"big.bin", QByteArray(40 * 1024, 'x')}}}});
+    QString temp;
+    const archive::Result r = archive::ExtractToTempFolderBeside(archive, data, &temp, {},
+                                                                 [](const QString& name) { return name == "Beauty.sqlite"; });
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.fileCount, 1);
+    EXPECT_EQ(snapshot(temp), (Snapshot{{"Beauty.sqlite", "data"}}));
+}
+
+// Run in a child process with the file faults preloaded; disabled so that only the tests below run it.
+// Zips VELONA_CHILD_DATA into VELONA_CHILD_ARCHIVE and extracts it beside VELONA_CHILD_TARGET, each
+// under the log, with writes under VELONA_CHILD_FULL failing as on a full disk; prints the results.
+TEST(ZipChild, DISABLED_ZipsAndExtracts)
+{
+    faults::Arm(0, qEnvironmentVariable("VELONA_CHILD_LOG"));
+    faults::FillDisk(qEnvironmentVariable("VELONA_CHILD_FULL"));
+    const archive::Result zipped = archive::ZipFolder(qEnvironmentVariable("VELONA_CHILD_DATA"),
+                                                      qEnvironmentVariable("VELONA_CHILD_ARCHIVE"));
+    std::printf("zip: %d %s\n", zipped.ok, zipped.error.toUtf8().constData());
+    QString temp;
+    const archive::Result extracted = archive::ExtractToTempFolderBeside(
+        qEnvironmentVariable("VELONA_CHILD_EXTRACT_FROM"), qEnvironmentVariable("VELONA_CHILD_TARGET"), &temp);
+    std::printf("extract: %d %s\n", extracted.ok, extracted.error.toUtf8().constData());
+    std::printf("temp: %s\n", temp.toUtf8().constData());
+    faults::Disarm();
+}
+
+TEST_F(ZipTest, FullDiskIsSaidAsSuchAndLeavesNothingBehind)
+{
+    fillData();
+    const QString ready = dir.filePath("ready.zip");
+    ASSERT_TRUE(archive::ZipFolder(data, ready).ok);
+    const QString target = dir.filePath("Full/Data");
+    ASSERT_TRUE(QDir().mkpath(target));
+    const faults::ChildRun child = faults::RunChildTest(
+        "ZipChild.DISABLED_ZipsAndExtracts",
+        {{"VELONA_CHILD_DATA", data}, {"VELONA_CHILD_ARCHIVE", dir.filePath("Full/25035_140709.zip")},
+         {"VELONA_CHILD_EXTRACT_FROM", ready}, {"VELONA_CHILD_TARGET", target}, {"VELONA_CHILD_FULL", dir.filePath("Full")}});
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains("zip: 0 압축 파일을 만들 수 없습니다") && child.output.contains("디스크 공간이 부족합니다."))
+        << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains("extract: 0 파일을 쓸 수 없습니다")) << child.output.toStdString();
+    EXPECT_EQ(child.output.count("디스크 공간이 부족합니다."), 2) << child.output.toStdString();
+    EXPECT_EQ(QDir(dir.filePath("Full")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Data"});
+}
+
+TEST_F(ZipTest, ArchiveAndExtractedFilesAreOnTheDiskWhenReportedDone)
+{
+    fillData();
+    const QString ready = dir.filePath("ready.zip");
+    ASSERT_TRUE(archive::ZipFolder(data, ready).ok);
+    const QString log = dir.filePath("ops.log");
+    const QString target = dir.filePath("Restored");
+    const faults::ChildRun child = faults::RunChildTest(
+        "ZipChild.DISABLED_ZipsAndExtracts", {{"VELONA_CHILD_DATA", data}, {"VELONA_CHILD_ARCHIVE", archive},
+                                              {"VELONA_CHILD_EXTRACT_FROM", ready}, {"VELONA_CHILD_TARGET", target},
+                                              {"VELONA_CHILD_LOG", log}});
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    const QStringList ops = QString::fromLocal8Bit(readFile(log)).split('\n', Qt::SkipEmptyParts);
+    const auto has = [&](const QString& op) { return ops.contains(op); };
+    // The archive under its final name, then the folder that names it.
+    const qsizetype renamed = std::find_if(ops.begin(), ops.end(), [&](const QString& op) {
+                                  return op.startsWith("rename") && op.endsWith(" " + archive);
+                              }) - ops.begin();
+    ASSERT_LT(renamed, ops.size()) << ops.join('\n').toStdString();
+    EXPECT_GT(ops.indexOf("fsync " + archive), renamed) << ops.join('\n').toStdString();
+    EXPECT_GT(ops.indexOf("fsync " + backup), ops.indexOf("fsync " + archive)) << ops.join('\n').toStdString();
+    // Each extracted file.
+    const QString temp = child.output.section("temp: ", 1).section('\n', 0, 0).trimmed();
+    ASSERT_FALSE(temp.isEmpty()) << child.output.toStdString();
+    for (const char* name : {".hidden", "Gomast.DB", "고객사진.jpg"})
+        EXPECT_TRUE(has("fsync " + temp + "/" + name)) << name << "\n" << ops.join('\n').toStdString();
 }

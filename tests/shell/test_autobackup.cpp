@@ -178,18 +178,16 @@ TEST_F(AutoBackupOnExitTest, BackupAndRestoreFormsThroughTheirButtons)
     EXPECT_TRUE(backupForm.suiButton2->isEnabled());
 
     TFrmRestore restore;
-    int asked = 0;
-    restore.OpenDialog1 = [&](QWidget*) {
-        ++asked;
-        return program.file("Backup/26032_180000.zip");
-    };
     dialogs.answer(Dialogs::Answer::No);
     QTest::mouseClick(restore.suiButton1, Qt::LeftButton);
-    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(dialogs.fileFolders().isEmpty());
     EXPECT_EQ(archives(), QStringList{"26032_180000.zip"});
 
     dialogs.answer(Dialogs::Answer::Yes);
+    dialogs.choose(program.file("Backup/26032_180000.zip"));
     QTest::mouseClick(restore.suiButton1, Qt::LeftButton);
+    // The file dialog opens where the backups are.
+    EXPECT_EQ(dialogs.fileFolders(), QStringList{program.file("Backup")});
     EXPECT_EQ(dialogs.last(), "압축 풀기 완료 : " + QString::number(files));
     EXPECT_EQ(archives(), (QStringList{"26032_180000.zip", "Auto_26032_180000.zip"}));
     EXPECT_TRUE(Dm->DbSetup->Active());
@@ -199,8 +197,8 @@ TEST_F(AutoBackupOnExitTest, BackupAndRestoreFormsThroughTheirButtons)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a zip");
     bad.close();
-    restore.OpenDialog1 = [&](QWidget*) { return bad.fileName(); };
     dialogs.answer(Dialogs::Answer::Yes);
+    dialogs.choose(bad.fileName());
     QTest::mouseClick(restore.suiButton1, Qt::LeftButton);
     EXPECT_TRUE(dialogs.last().startsWith("복구한 자료에 문제가 있거나")) << dialogs.last().toStdString();
     EXPECT_FALSE(::LoggedIn);

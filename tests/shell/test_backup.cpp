@@ -189,3 +189,80 @@ TEST_F(BackupTest, NoArchiveWhileATransactionIsOpenAndSameNameGoesToTheWastebask
         EXPECT_FALSE(QFile::exists(first));
     }
 }
+
+TEST_F(BackupTest, RestoreTakesTheDatabaseAloneOfWhatAnArchiveHolds)
+{
+    addCustomer("00001", "김하나");
+    const QStringList atBackup = Dump(*dm);
+    QTemporaryDir work;
+    QFile::copy(folder.dataPath() + "/Beauty.sqlite", work.filePath("Beauty.sqlite"));
+    {
+        QFile big(work.filePath("big.bin"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write(QByteArray(4 << 20, 'x'));
+    }
+    const QString archive = work.filePath("extra.zip");
+    ASSERT_EQ(RunTool("zip", {"-qj", archive, work.filePath("Beauty.sqlite"), work.filePath("big.bin")}), 0);
+    dm->Database.Exec("DELETE FROM Gomast");
+
+    const archive::Result r = backup::RestoreBackup(archive, folder.dataPath(), dm.get());
+    ASSERT_TRUE(r.ok) << Str(r.error);
+    EXPECT_EQ(r.fileCount, 1);
+    EXPECT_EQ(Dump(*dm), atBackup);
+    EXPECT_EQ(QDir(folder.dataPath()).entryList(QDir::Files), QStringList{"Beauty.sqlite"});
+}
+
+TEST_F(BackupTest, RestoreRefusesADatabaseWhoseTablesLackTheirFields)
+{
+    QTemporaryDir work;
+    {
+        db::Database other;
+        other.Open(work.path());
+        for (const db::TableDef& def : TableSet())
+            other.CreateTable(def);
+        other.Exec("ALTER TABLE Gomast DROP COLUMN Imgpath");
+    }
+    const QString archive = work.filePath("old.zip");
+    ASSERT_EQ(RunTool("zip", {"-qj", archive, work.filePath("Beauty.sqlite")}), 0);
+    addCustomer("00001", "김하나");
+    const QStringList before = Dump(*dm);
+    const archive::Result r = backup::RestoreBackup(archive, folder.dataPath(), dm.get());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains("Gomast") && r.error.contains("Imgpath", Qt::CaseInsensitive)) << Str(r.error);
+    EXPECT_TRUE(dm->DbGomast->Active());
+    EXPECT_EQ(Dump(*dm), before);
+}
+
+TEST_F(BackupTest, ArchiveTheWastebasketRefusesStaysInTheBackupFolderUnderANewName)
+{
+    QTemporaryDir home;
+    QFile(home.filePath("plain-file")).open(QIODevice::WriteOnly);
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.filePath("plain-file/share").toUtf8());
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(home.path());
+    const QString first = backUp();
+    const QByteArray firstBytes = [&] {
+        QFile f(first);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QString path;
+    const archive::Result second = backup::WriteBackup(folder.dataPath(), backups, When, {}, dm.get(), &path);
+    QDir::setCurrent(previous);
+    qputenv("XDG_DATA_HOME", oldDataHome);
+    ASSERT_TRUE(second.ok) << Str(second.error);
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files), (QStringList{"25035_140709 (1).zip", "25035_140709.zip"}));
+    EXPECT_EQ(Files(backups).value("25035_140709 (1).zip"), firstBytes);
+    EXPECT_TRUE(second.notice.contains(QDir::toNativeSeparators(backups + "/25035_140709 (1).zip"))) << Str(second.notice);
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"plain-file"});
+}
+
+TEST_F(BackupTest, WhatAKilledBackupLeftIsRemovedByTheNext)
+{
+    QDir().mkpath(backups);
+    for (const char* name : {"25035_140709.zip.Ab12Cd", "Auto_250315_090000.zip.x1Y2z3", "notes.zip.Ab12Cd"})
+        QFile(backups + "/" + name).open(QIODevice::WriteOnly);
+    backUp();
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files), (QStringList{"25035_140709.zip", "notes.zip.Ab12Cd"}));
+}

@@ -63,7 +63,7 @@ TEST_F(Forms, SplashIsBorderless375By250AndTakesItsPictureWhenPresent)
     EXPECT_EQ(splash.Picture()->pixmap().size(), QSize(40, 30));
 }
 
-TEST_F(Forms, MainFormClosesAtItsFirstActivationWithoutALogin)
+TEST_F(Forms, MainFormClosesWhenFirstShownWithoutALogin)
 {
     TFrmMain main;
     main.show();
@@ -71,7 +71,7 @@ TEST_F(Forms, MainFormClosesAtItsFirstActivationWithoutALogin)
     EXPECT_TRUE(QDir(program.file("Backup")).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(Forms, FirstActivationFillsTitlePictureAndStatusBarOnce)
+TEST_F(Forms, FirstShowFillsTitlePictureAndStatusBarOnce)
 {
     ASSERT_TRUE(CreateTables());
     TDm dm(program.file("Data"));

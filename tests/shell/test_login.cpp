@@ -8,6 +8,7 @@
 #include "customers/uGloval.h"
 #include "data/uDm.h"
 #include "platform/db/Table.h"
+#include "staff/uInoutChk.h"
 #include "support/RecordingClock.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedDialogs.h"
@@ -276,8 +277,20 @@ TEST_F(Login, AttendanceAndStockGuardsShowTheirMessageOnEmptyTables)
     dm.DbDamdang->Post();
     dm.DbSangpum->Append();
     dm.DbSangpum->Post();
+    // With a staff member the attendance screen opens, and with a product the stock screen; each is
+    // closed again at once.
+    QStringList opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* form = QApplication::activeModalWidget()) {
+            opened << form->metaObject()->className();
+            form->close();
+        }
+    });
+    closer.start(5);
     main.menuCheck->trigger();
     main.menuImport->trigger();
+    EXPECT_EQ(opened, (QStringList{"TFrmInoutChk", "TFrmSangpumIO"}));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 

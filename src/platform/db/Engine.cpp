@@ -90,19 +90,24 @@ void Engine::AddAlias(const QString& alias, const QStringList& params)
 void Engine::SaveConfig()
 {
     find(QString());
+    if (unsaved_.isEmpty())
+        return;
     const QFileInfo info(path_);
     if (!QDir().mkpath(info.absolutePath()))
         throw DbError(QString("설정 폴더를 만들 수 없습니다: %1").arg(info.absolutePath()));
-    IniFile ini(path_);
-    try {
-        while (!unsaved_.isEmpty()) {
-            const Alias* a = find(unsaved_.first());
-            for (const QString& p : a->params) {
-                const int eq = int(p.indexOf('='));
-                ini.WriteString(a->name, p.left(eq), p.mid(eq + 1));
-            }
-            unsaved_.removeFirst();
+    // One write for everything: a failure leaves the configuration as it was, never an alias
+    // without its path.
+    QList<IniEntry> entries;
+    for (const QString& name : std::as_const(unsaved_)) {
+        const Alias* a = find(name);
+        for (const QString& p : a->params) {
+            const int eq = int(p.indexOf('='));
+            entries.append({a->name, p.left(eq), p.mid(eq + 1)});
         }
+    }
+    try {
+        IniFile(path_).WriteEntries(entries);
+        unsaved_.clear();
     } catch (const IniWriteError& e) {
         throw DbError(QString("엔진 설정을 저장할 수 없습니다: %1").arg(QString::fromStdString(e.what())));
     }

@@ -119,6 +119,9 @@ void PaintPage(QPainter& painter, const Page& page)
         case Item::Kind::Frame:
             painter.drawRect(s.rect(item.box));
             break;
+        case Item::Kind::Fill:
+            painter.fillRect(s.rect(item.box), Qt::black);
+            break;
         case Item::Kind::Picture:
             painter.drawImage(s.rect(item.box), item.picture);
             break;

@@ -34,6 +34,14 @@ Item Frame(const QRectF& box, double pen)
     return item;
 }
 
+Item Fill(const QRectF& box)
+{
+    Item item;
+    item.kind = Item::Kind::Fill;
+    item.box = box;
+    return item;
+}
+
 Item Picture(const QRectF& box, const QImage& picture)
 {
     Item item;

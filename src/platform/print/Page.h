@@ -25,10 +25,11 @@ struct TextStyle {
 };
 
 struct Item {
-    enum class Kind { Text, Line, Frame, Picture };
+    enum class Kind { Text, Line, Frame, Fill, Picture };
     Kind kind = Kind::Text;
     // Text: the box it is aligned in, on one line and never cut (an empty box: the text's
-    // top-left corner). Line: from the top-left to the bottom-right corner. Frame, Picture: the box.
+    // top-left corner). Line: from the top-left to the bottom-right corner. Frame, Fill (solid
+    // black, as the bars of a barcode), Picture: the box.
     QRectF box;
     QString text;
     TextStyle style;
@@ -40,6 +41,7 @@ Item Text(const QRectF& box, const QString& text, const TextStyle& style);
 Item Text(const QPointF& topLeft, const QString& text, const TextStyle& style);
 Item Line(const QPointF& from, const QPointF& to, double pen = 2);
 Item Frame(const QRectF& box, double pen = 2);
+Item Fill(const QRectF& box);
 Item Picture(const QRectF& box, const QImage& picture);
 
 struct Page {

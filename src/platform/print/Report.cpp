@@ -1,6 +1,7 @@
 #include "platform/print/Report.h"
 
 #include "platform/Dialogs.h"
+#include "platform/SystemClock.h"
 #include "platform/db/FloatFormat.h"
 #include "platform/print/Output.h"
 #include "platform/print/PrintMask.h"
@@ -248,7 +249,7 @@ bool PreviewReport(const ReportDefinition& report, ReportSource& source, QWidget
 {
     Document document;
     try {
-        document = BuildReport(report, source, QDateTime::currentDateTime());
+        document = BuildReport(report, source, Clock().now());
     } catch (const std::exception& e) {
         Dialogs::Error("출력할 자료를 읽지 못했습니다.\r" + QString::fromUtf8(e.what()));
         return false;

@@ -101,8 +101,8 @@ struct ReportDefinition {
 // Lays the report out on pages; printed even without rows (headers and summary). What the source
 // throws passes through.
 Document BuildReport(const ReportDefinition& report, ReportSource& source, const QDateTime& printedAt);
-// Lays the report out now and previews it; when the rows cannot be read, a message box says so
-// and the result is false.
+// Lays the report out, printed at Clock()'s now, and previews it; when the rows cannot be read, a
+// message box says so and the result is false.
 bool PreviewReport(const ReportDefinition& report, ReportSource& source, QWidget* parent = nullptr);
 
 }

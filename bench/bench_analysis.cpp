@@ -1,0 +1,243 @@
+// The analysis screen on a large shop: the visit report over ten years and over one month, a
+// condition on an amount, a sort on a name, the sum of a column and an export to CSV, each beside
+// the plain SQLite statement doing the same work (the screen shows the row count and the first page).
+#include "analysis/GridContent.h"
+#include "analysis/GridExport.h"
+#include "analysis/uAnalyze.h"
+#include "analysis/uDspSUM.h"
+#include "analysis/uFillter.h"
+#include "analysis/uMyList.h"
+#include "common/DbGrid.h"
+#include "data/uDm.h"
+#include "platform/ProgramFolder.h"
+#include "platform/db/Statement.h"
+#include "support/LargeShop.h"
+#include "support/PairTable.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int PageRows = 30;
+constexpr int VisitLine = 5;
+
+LargeShop* shop()
+{
+    static LargeShop s;
+    return &s;
+}
+
+long residentKb()
+{
+    QFile statm("/proc/self/statm");
+    statm.open(QIODevice::ReadOnly);
+    return statm.readAll().split(' ').value(1).toLong() * 4;
+}
+
+// The screen on the shop's data module, sized as at the front desk.
+struct Screen {
+    QTemporaryDir program;
+    std::unique_ptr<TDm> dm;
+    std::unique_ptr<TFrmAnalyze> form;
+
+    Screen()
+    {
+        SetProgramFolder(program.path());
+        dm = std::make_unique<TDm>(shop()->dataPath());
+        Dm = dm.get();
+        form = std::make_unique<TFrmAnalyze>();
+        form->resize(1024, 740);
+        form->show();
+    }
+    ~Screen()
+    {
+        form.reset();
+        Dm = nullptr;
+        dm.reset();
+        SetProgramFolder({});
+    }
+
+    void open(const char* start, const char* end)
+    {
+        form->Edit1->setDate(QDate::fromString(start, "yyyy-MM-dd"));
+        form->Edit2->setDate(QDate::fromString(end, "yyyy-MM-dd"));
+        form->ComboBox1->setCurrentIndex(VisitLine);
+        form->ComboBox1Change();
+        form->DBGrid->grab();
+    }
+};
+
+const char* const VisitStatement =
+    "SELECT C.Gono, C.GDate, C.Gjong, C.ClinicName, C.OutPay, C.InPay, C.MiPay, C.BonusPoint, C.PayGubun, C.Damdang, "
+    "C.DamdangPay, C.Bigo, G.Name, G.Post1, G.Juso11, G.Juso12, G.Post2, G.Juso21, G.Juso22, G.Tel1, G.HandPhone, "
+    "G.Email, G.Dmto FROM Clinic C, Gomast G WHERE (C.GDate >= ?1) AND (C.GDate <= ?2) AND (C.Gono = G.Gono)";
+
+// The plain work of opening: the count of the rows and the first page of them.
+void plainOpen(db::Database& database, const QString& where, const QString& order, const char* start, const char* end)
+{
+    const QString body = QString(VisitStatement) + where;
+    db::Statement count(database.Handle(), "SELECT COUNT(*) FROM (" + body + ")");
+    count.bind(1, start);
+    count.bind(2, end);
+    count.step();
+    benchmark::DoNotOptimize(count.column(0));
+    db::Statement page(database.Handle(), body + " ORDER BY " + order + " LIMIT " + QString::number(PageRows));
+    page.bind(1, start);
+    page.bind(2, end);
+    while (page.step())
+        for (int c = 0; c < page.columnCount(); ++c)
+            benchmark::DoNotOptimize(page.column(c));
+}
+
+void OpenTenYears(benchmark::State& state)
+{
+    Screen screen;
+    for (auto _ : state) {
+        const long before = residentKb();
+        screen.open("2016-01-01", "2025-12-31");
+        state.counters["rss_MB"] = double(residentKb() - before) / 1024;
+        state.counters["rows"] = Dm->QrAnalyze->RecordCount();
+    }
+}
+BENCHMARK(OpenTenYears)->Name("analysis screen, visit report over ten years/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void OpenTenYearsPlain(benchmark::State& state)
+{
+    db::Database database;
+    database.Open(shop()->dataPath());
+    for (auto _ : state)
+        plainOpen(database, {}, "C.No", "2016-01-01", "2025-12-31");
+}
+BENCHMARK(OpenTenYearsPlain)->Name("analysis screen, visit report over ten years/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void OpenOneMonth(benchmark::State& state)
+{
+    Screen screen;
+    for (auto _ : state)
+        screen.open("2025-06-01", "2025-06-30");
+}
+BENCHMARK(OpenOneMonth)->Name("analysis screen, visit report over one month/ours")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void OpenOneMonthPlain(benchmark::State& state)
+{
+    db::Database database;
+    database.Open(shop()->dataPath());
+    for (auto _ : state)
+        plainOpen(database, {}, "C.No", "2025-06-01", "2025-06-30");
+}
+BENCHMARK(OpenOneMonthPlain)->Name("analysis screen, visit report over one month/plain")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void AmountCondition(benchmark::State& state)
+{
+    Screen screen;
+    screen.open("2016-01-01", "2025-12-31");
+    for (auto _ : state) {
+        SetCondition(*AnalysisFilters, MakeCondition("금액", "C.OutPay", "OutPay", *MakeConditionBound("50000", true),
+                                                     *MakeConditionBound("80000", true)));
+        screen.form->OpenReport();
+        screen.form->DBGrid->grab();
+    }
+}
+BENCHMARK(AmountCondition)->Name("analysis screen, condition on an amount/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void AmountConditionPlain(benchmark::State& state)
+{
+    db::Database database;
+    database.Open(shop()->dataPath());
+    for (auto _ : state)
+        plainOpen(database, " AND (C.OutPay >= 50000) AND (C.OutPay <= 80000)", "C.No", "2016-01-01", "2025-12-31");
+}
+BENCHMARK(AmountConditionPlain)->Name("analysis screen, condition on an amount/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void SortOnName(benchmark::State& state)
+{
+    Screen screen;
+    screen.open("2016-01-01", "2025-12-31");
+    for (auto _ : state) {
+        AnalysisSortField = "Name";
+        AnalysisSortOrder = "ASC";
+        screen.form->OpenReport();
+        screen.form->DBGrid->grab();
+    }
+}
+BENCHMARK(SortOnName)->Name("analysis screen, sort on a name/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void SortOnNamePlain(benchmark::State& state)
+{
+    db::Database database;
+    database.Open(shop()->dataPath());
+    for (auto _ : state)
+        plainOpen(database, {}, "G.Name ASC, C.No", "2016-01-01", "2025-12-31");
+}
+BENCHMARK(SortOnNamePlain)->Name("analysis screen, sort on a name/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void SumOfAColumn(benchmark::State& state)
+{
+    Screen screen;
+    screen.open("2016-01-01", "2025-12-31");
+    const int field = Dm->QrAnalyze->FieldByName("OutPay").Index();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SumColumn(*Dm->QrAnalyze, field).sum);
+}
+BENCHMARK(SumOfAColumn)->Name("analysis screen, sum of a column/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void SumOfAColumnPlain(benchmark::State& state)
+{
+    db::Database database;
+    database.Open(shop()->dataPath());
+    for (auto _ : state) {
+        db::Statement st(database.Handle(), "SELECT TOTAL(OutPay), COUNT(*) FROM (" + QString(VisitStatement) + ")");
+        st.bind(1, "2016-01-01");
+        st.bind(2, "2025-12-31");
+        st.step();
+        benchmark::DoNotOptimize(st.column(0));
+    }
+}
+BENCHMARK(SumOfAColumnPlain)->Name("analysis screen, sum of a column/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ExportCsv(benchmark::State& state)
+{
+    Screen screen;
+    screen.open("2016-01-01", "2025-12-31");
+    const QString file = screen.program.filePath("visits.csv");
+    for (auto _ : state)
+        ExportGrid(GridContent(*screen.form->DBGrid), ExportFormat::Csv, file);
+    state.counters["MB"] = double(QFile(file).size()) / (1 << 20);
+}
+BENCHMARK(ExportCsv)->Name("analysis screen, export to CSV/ours")->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Every row written as a line of comma-separated texts, as a plain program would.
+void ExportCsvPlain(benchmark::State& state)
+{
+    db::Database database;
+    database.Open(shop()->dataPath());
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        QFile out(dir.filePath("visits.csv"));
+        out.open(QIODevice::WriteOnly);
+        db::Statement st(database.Handle(), QString(VisitStatement) + " ORDER BY C.No");
+        st.bind(1, "2016-01-01");
+        st.bind(2, "2025-12-31");
+        while (st.step()) {
+            QStringList cells;
+            for (int c = 0; c < st.columnCount(); ++c)
+                cells << st.column(c).toString();
+            out.write(cells.join(',').toUtf8() + "\r\n");
+        }
+    }
+}
+BENCHMARK(ExportCsvPlain)->Name("analysis screen, export to CSV/plain")->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv, [] { shop(); });
+}

@@ -1,0 +1,108 @@
+#include "analysis/GridLayout.h"
+
+#include "common/DbGrid.h"
+#include "platform/db/DataSet.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/db/Field.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+
+#include <algorithm>
+
+namespace {
+
+const QString KeyPrefix = QStringLiteral("DBGrid.");
+
+// The grid's columns that show a field, in their order on screen: (model column, field name).
+QList<QPair<int, QString>> fieldColumns(const DbGrid& grid)
+{
+    QList<QPair<int, QString>> columns;
+    const QHeaderView* header = grid.horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        const db::Field* field = grid.Model()->FieldOf(column);
+        if (field && field->Visible())
+            columns.append({column, field->FieldName()});
+    }
+    return columns;
+}
+
+}
+
+QString EncodeColumnLayout(const ColumnLayout& l)
+{
+    return QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
+        .arg(l.position)
+        .arg(l.width)
+        .arg(l.sortMarker)
+        .arg(l.visible ? 1 : 0)
+        .arg(l.sortIndex)
+        .arg(l.dropDownRows)
+        .arg(l.dropDownWidth);
+}
+
+std::optional<ColumnLayout> DecodeColumnLayout(const QString& text)
+{
+    const QStringList parts = text.split(',');
+    if (parts.size() != 7)
+        return std::nullopt;
+    int n[7];
+    for (int i = 0; i < 7; ++i) {
+        bool ok = false;
+        n[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return ColumnLayout{n[0], n[1], n[2], n[3] != 0, n[4], n[5], n[6]};
+}
+
+void GridLayoutStore::Save(const DbGrid& grid, const QString& section)
+{
+    IniFile ini(ProgramFile("Velona.ini"));
+    const QHeaderView* header = grid.horizontalHeader();
+    const auto columns = fieldColumns(grid);
+    for (int i = 0; i < columns.size(); ++i) {
+        const auto& [column, name] = columns[i];
+        ColumnLayout l = carried_.value(name.toLower());
+        l.position = i;
+        // A hidden column has no width on screen: it keeps the one it had, or its field's.
+        const int shown = header->sectionSize(column);
+        const int fallback = grid.fontMetrics().averageCharWidth() * grid.Model()->FieldOf(column)->DisplayWidth() + 8;
+        l.width = shown > 0 ? shown : l.width > 0 ? l.width : fallback;
+        l.visible = !header->isSectionHidden(column);
+        const QString value = EncodeColumnLayout(l);
+        if (ini.ReadString(section, KeyPrefix + name, {}) != value)
+            ini.WriteString(section, KeyPrefix + name, value);
+    }
+}
+
+void GridLayoutStore::Restore(DbGrid& grid, const QString& section)
+{
+    carried_.clear();
+    const IniFile ini(ProgramFile("Velona.ini"));
+    if (!QFileInfo::exists(ini.fileName()) || !ini.SectionExists(section))
+        return;
+    QHeaderView* header = grid.horizontalHeader();
+    QList<QPair<ColumnLayout, int>> placed;
+    for (const auto& [column, name] : fieldColumns(grid)) {
+        const auto l = DecodeColumnLayout(ini.ReadString(section, KeyPrefix + name, {}));
+        if (!l)
+            continue;
+        carried_.insert(name.toLower(), *l);
+        placed.append({*l, column});
+        if (l->width > 0)
+            header->resizeSection(column, l->width);
+        grid.setColumnHidden(column, !l->visible);
+    }
+    // Columns the section names take their positions among the field columns; the others keep their
+    // order after them.
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first.position < b.first.position; });
+    const auto columns = fieldColumns(grid);
+    int target = columns.isEmpty() ? 0 : header->visualIndex(columns.first().first);
+    for (const auto& [layout, column] : placed)
+        header->moveSection(header->visualIndex(column), target++);
+    grid.viewport()->update();
+}

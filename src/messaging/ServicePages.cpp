@@ -1,0 +1,77 @@
+#include "messaging/ServicePages.h"
+
+#include "messaging/SmsSettings.h"
+#include "platform/Cp949.h"
+#include "platform/Dialogs.h"
+#include "platform/Shell.h"
+
+namespace {
+
+QString Base(const QString& host)
+{
+    const QString h = host.trimmed();
+    if (h.startsWith("http://", Qt::CaseInsensitive) || h.startsWith("https://", Qt::CaseInsensitive))
+        return h.endsWith('/') ? h.chopped(1) : h;
+    return "http://" + h;
+}
+
+QString Encoded(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(cp949::encode(value)));
+}
+
+bool AskForId(const QString& id)
+{
+    if (!id.isEmpty())
+        return true;
+    Dialogs::ShowMessage("아이디를 입력하세요");
+    return false;
+}
+
+}
+
+QUrl SuremPageUrl(SuremPage page, const QString& id)
+{
+    const QString base = Base(SmsSettings().SuremWebHost);
+    switch (page) {
+    case SuremPage::Charge:
+        return QUrl(base + "/client/meru/cash.asp?usercode=" + Encoded(id), QUrl::StrictMode);
+    case SuremPage::Result:
+        return QUrl(base + "/client/meru/result.asp?usercode=" + Encoded(id), QUrl::StrictMode);
+    case SuremPage::Regist:
+        return QUrl(base + "/client/meru/regist.asp", QUrl::StrictMode);
+    case SuremPage::Home:
+        break;
+    }
+    return QUrl(base, QUrl::StrictMode);
+}
+
+QUrl XroshotPageUrl(XroshotPage page, const QString& id)
+{
+    static const char* const paths[] = {"/monocom/htm/member/", "/monocom/htm/result/", "/monocom/htm/charge/"};
+    const SmsServiceSettings& s = SmsSettings();
+    return QUrl(Base(s.XroshotWebHost) + paths[int(page)] + "?code=" + Encoded(" " + s.XroshotPartnerCode) +
+                    "&userid=" + Encoded(id) + "&domain=" + Encoded(s.XroshotDomain),
+                QUrl::StrictMode);
+}
+
+bool OpenServicePage(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty())
+        return false;
+    return Shell::OpenUrl(url.toString(QUrl::FullyEncoded));
+}
+
+void OpenSuremPage(SuremPage page, const QString& id)
+{
+    if ((page == SuremPage::Charge || page == SuremPage::Result) && !AskForId(id))
+        return;
+    OpenServicePage(SuremPageUrl(page, id));
+}
+
+void OpenXroshotPage(XroshotPage page, const QString& id)
+{
+    if (AskForId(id))
+        OpenServicePage(XroshotPageUrl(page, id));
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace db {
+class DataSet;
+}
+
+// What the surem forms compute without a window: the recipients of a hand-over list, the
+// personalised queue, and the service's calls with their arguments in code page 949.
+
+struct SuremRecipient {
+    QString name;
+    QString hp1, hp2, hp3;
+    // Reservation list: the reservation's date and time; customer list: this year's birthday and
+    // anniversary (second). Empty when the list's date is not a date.
+    QString date1, date2;
+};
+
+// The grid text of a list date: "MM월dd일 " and the time for a reservation, "MM월dd일" for a
+// birthday or anniversary; empty when the text is no date.
+QString SuremDateText(const QString& date, const QString& time, bool isReservation);
+
+// The rows of the list (fields Name, YDate, yTime, Handphone of a reservation list, or Name,
+// YBIRTHDAY, YMARRYDAY, Handphone of a customer list) that have a mobile number that splits into
+// its three parts. `progress` receives each row's record number.
+QList<SuremRecipient> ReadSuremRecipients(db::DataSet& list, bool isReservation,
+                                          const std::function<void(int recNo, int count)>& progress = {});
+
+// A grid row as the queue reads it.
+struct SuremGridRow {
+    bool checked = false;
+    QString name;
+    QString hp1, hp2, hp3;
+    QString column6, column7;
+};
+
+// One message of the send queue, cut to the widths of its fields as bytes of code page 949.
+struct SuremQueued {
+    int Num = 0;  // the grid row, from 1
+    QByteArray CUSTNAME, HP1, HP2, HP3, SMESSAGE;
+    QString Phone;
+};
+
+// The personalised message of each ticked row, duplicates of a number left out (the first row
+// wins). -1 when a message passes 80 bytes; *overLongRow then holds its grid row.
+int QueueSuremMessages(const QString& message, const QList<SuremGridRow>& rows, bool isReservation,
+                       QList<SuremQueued>* queue, int* overLongRow);
+
+// The calls of "surem.dll" (it must be loaded), with the texts converted for it.
+namespace surem {
+
+struct LoginInfo {
+    QString sender;
+    QString callback[3];
+    int cash = 0;
+    int price = 0;
+};
+
+bool Succeeded(int result);  // 1 or 79
+int CashCheck(const QString& id, int* cash, int* price);
+int Login(const QString& id, const QString& password, LoginInfo* info);
+int Connect(int* connection);
+int Close(int connection);
+
+struct Sender {
+    QString id;
+    QString name;
+    QString callback[3];
+};
+int Send(int connection, int count, int indexInConnection, int indexInQueue, const Sender& from,
+         const SuremQueued& message, const QString& date, const QString& time, int* cash);
+int UnitSend(const Sender& from, const QString& name, const QString& hp1, const QString& hp2, const QString& hp3,
+             const QString& message);
+
+}

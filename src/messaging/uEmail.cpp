@@ -1,0 +1,438 @@
+#include "messaging/uEmail.h"
+
+#include "common/TextHelpers.h"
+#include "common/uNumIntEdit.h"
+#include "data/uDm.h"
+#include "messaging/EmailServer.h"
+#include "messaging/RecipientGrid.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/InputMode.h"
+#include "platform/ProgramFolder.h"
+#include "platform/db/Query.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TFrmEmail* FrmEmail = nullptr;
+
+namespace {
+
+QString IniPath() { return ProgramFile("Velona.ini"); }
+
+constexpr int kConnections = 20;
+
+// The first line of a memo, taken out of it.
+QString TakeFirstLine(QPlainTextEdit* memo)
+{
+    QStringList lines = memo->toPlainText().split('\n');
+    const QString first = lines.takeFirst();
+    memo->setPlainText(lines.join('\n'));
+    return first;
+}
+
+}
+
+TFrmEmail::TFrmEmail(QWidget* owner) : QDialog(owner)
+{
+    setObjectName("FrmEmail");
+    setWindowTitle("이메일 발송");
+    EmailServer1 = new TEmailServer(this);
+
+    Pages = new QTabWidget(this);
+    auto* listPage = new QWidget(Pages);
+    Grid = new RecipientGrid(listPage);
+    Grid->SetColumns({"순번", "선택", "성명", "이메일"}, {50, 37, 60, 117});
+    btnRead = new QPushButton("명단 읽기", listPage);
+    btnAllSelect = new QPushButton("모두선택", listPage);
+    btnSelectCancel = new QPushButton("선택해제", listPage);
+    lbTotal = new QLabel("0", listPage);
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(btnRead);
+    listButtons->addWidget(btnAllSelect);
+    listButtons->addWidget(btnSelectCancel);
+    listButtons->addStretch();
+    listButtons->addWidget(new QLabel("전체 발송할 인원 :", listPage));
+    listButtons->addWidget(lbTotal);
+    auto* listLayout = new QVBoxLayout(listPage);
+    listLayout->addLayout(listButtons);
+    listLayout->addWidget(Grid, 1);
+    Pages->addTab(listPage, "발송 예정 명단");
+    MemoSuccess = new QPlainTextEdit(Pages);
+    MemoSuccess->setReadOnly(true);
+    Pages->addTab(MemoSuccess, "성공명단");
+    MemoFail = new QPlainTextEdit(Pages);
+    MemoFail->setReadOnly(true);
+    Pages->addTab(MemoFail, "실패 명단");
+
+    // The composition area, covering the address queue.
+    auto* compose = new QWidget(this);
+    MemoQueue = new QPlainTextEdit(compose);
+    MemoQueue->hide();
+    auto* account = new QGroupBox("SMTP 계정 설정", compose);
+    auto* accountForm = new QFormLayout(account);
+    edtHost = new QLineEdit(account);
+    SetAlphanumericInput(edtHost);
+    edtUser = new QLineEdit(account);
+    SetAlphanumericInput(edtUser);
+    edtPassword = new QLineEdit(account);
+    edtPassword->setEchoMode(QLineEdit::Password);
+    SetAlphanumericInput(edtPassword);
+    accountForm->addRow("SMTP 계정", edtHost);
+    accountForm->addRow("아이디", edtUser);
+    accountForm->addRow("패스워드", edtPassword);
+    edtFromName = new QLineEdit(compose);
+    SetHangulInput(edtFromName);
+    edtFromAddress = new QLineEdit(compose);
+    SetAlphanumericInput(edtFromAddress);
+    edtSubject = new QLineEdit(compose);
+    SetHangulInput(edtSubject);
+    MemoFiles = new QPlainTextEdit(compose);
+    MemoFiles->setMaximumHeight(54);
+    btnAddfFile = new QPushButton("첨부...", compose);
+    MemoBody = new QPlainTextEdit(compose);
+    SetHangulInput(MemoBody);
+    cbFormat = new QComboBox(compose);
+    cbFormat->addItems({"HTML", "Text"});
+    btnSend = new QPushButton("발송", compose);
+    btnAbort = new QPushButton("중지", compose);
+    Button1 = new QPushButton("닫기", compose);
+    auto* mail = new QFormLayout;
+    mail->addRow("보낸 사람", edtFromName);
+    mail->addRow("보낸 메일", edtFromAddress);
+    mail->addRow("메일 제목", edtSubject);
+    auto* files = new QHBoxLayout;
+    files->addWidget(MemoFiles, 1);
+    files->addWidget(btnAddfFile, 0, Qt::AlignTop);
+    mail->addRow("파일 첨부", files);
+    auto* format = new QHBoxLayout;
+    format->addWidget(new QLabel("본문 형식", compose));
+    format->addWidget(cbFormat);
+    format->addStretch();
+    format->addWidget(btnSend);
+    format->addWidget(btnAbort);
+    format->addWidget(Button1);
+    auto* composeLayout = new QVBoxLayout(compose);
+    composeLayout->setContentsMargins(0, 0, 0, 0);
+    composeLayout->addWidget(account);
+    composeLayout->addLayout(mail);
+    composeLayout->addWidget(new QLabel("본문 내용 작성", compose));
+    composeLayout->addWidget(MemoBody, 1);
+    composeLayout->addLayout(format);
+
+    ListView1 = new QTreeWidget(this);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setHeaderLabels({"Email Address", "Error Notes", "no", "Tick"});
+    ListView1->setColumnWidth(0, 200);
+    ListView1->setColumnWidth(1, 130);
+    ListView1->setColumnWidth(2, 40);
+    MemoLog = new QPlainTextEdit(this);
+    MemoLog->setReadOnly(true);
+    MemoLog->setMaximumBlockCount(202);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Pages, 1);
+    top->addWidget(compose, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(ListView1, 3);
+    bottom->addWidget(MemoLog, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 3);
+    layout->addLayout(bottom, 2);
+    resize(1000, 700);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TFrmEmail::Timer1Timer);
+    connect(btnRead, &QPushButton::clicked, this, &TFrmEmail::btnReadClick);
+    connect(btnAllSelect, &QPushButton::clicked, this, &TFrmEmail::btnAllSelectClick);
+    connect(btnSelectCancel, &QPushButton::clicked, this, &TFrmEmail::btnSelectCancelClick);
+    connect(btnSend, &QPushButton::clicked, this, &TFrmEmail::btnSendClick);
+    connect(btnAbort, &QPushButton::clicked, this, &TFrmEmail::btnAbortClick);
+    connect(btnAddfFile, &QPushButton::clicked, this, &TFrmEmail::btnAddfFileClick);
+    connect(Button1, &QPushButton::clicked, this, &TFrmEmail::Button1Click);
+    connect(EmailServer1, &TEmailServer::EmailConnected, this, &TFrmEmail::EmailServer1EmailConnected);
+    connect(EmailServer1, &TEmailServer::EmailMailFrom, this, &TFrmEmail::EmailServer1EmailMailFrom);
+    connect(EmailServer1, &TEmailServer::EMailValid, this, &TFrmEmail::EmailServer1EMailValid);
+    connect(EmailServer1, &TEmailServer::EmailSent, this, &TFrmEmail::EmailServer1EmailSent);
+    connect(EmailServer1, &TEmailServer::EmailQuit, this, &TFrmEmail::EmailServer1EmailQuit);
+    connect(EmailServer1, &TEmailServer::EMailProcessed, this, &TFrmEmail::EmailServer1EMailProcessed);
+    connect(EmailServer1, &TEmailServer::SendRetry, this, &TFrmEmail::EmailServer1SendRetry);
+    connect(EmailServer1, &TEmailServer::DisplayMsg, this, &TFrmEmail::EmailServer1DisplayMsg);
+    connect(EmailServer1, &TEmailServer::Finished, this, &TFrmEmail::EmailServer1Finished);
+
+    // FormCreate.
+    MemoBody->clear();
+}
+
+TFrmEmail::~TFrmEmail() = default;
+
+void TFrmEmail::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    if (QFile::exists(IniPath())) {
+        const IniFile ini(IniPath());
+        edtHost->setText(ini.ReadString("SMTP", "0", {}));
+        edtUser->setText(ini.ReadString("SMTP", "1", {}));
+        edtFromName->setText(ini.ReadString("SMTP", "2", {}));
+        edtFromAddress->setText(ini.ReadString("SMTP", "3", {}));
+    }
+}
+
+void TFrmEmail::done(int result)
+{
+    if (EmailServer1->Active())
+        EmailServer1->Stop();
+    Dialogs::Guarded([this] {
+        IniFile ini(IniPath());
+        ini.WriteString("SMTP", "0", edtHost->text());
+        ini.WriteString("SMTP", "1", edtUser->text());
+        ini.WriteString("SMTP", "2", edtFromName->text());
+        ini.WriteString("SMTP", "3", edtFromAddress->text());
+    });
+    if (Dm && Dm->DmQuery->Active())
+        Dm->DmQuery->Close();
+    QDialog::done(result);
+}
+
+void TFrmEmail::btnReadClick()
+{
+    Grid->setRowCount(0);
+    db::Query& list = *Dm->DmQuery;
+    if (!list.Active() || list.IsEmpty())
+        return;
+    list.DisableControls();
+    for (list.First(); !list.Eof(); list.Next()) {
+        const QString address = list.FieldByName("Email").AsString().trimmed();
+        if (!IsValidEmail(address))
+            continue;
+        const QString name = list.FieldByName("Name").AsString().trimmed();
+        Grid->AppendRecipient({name.isEmpty() ? "없음" : name, address});
+    }
+    list.EnableControls();
+    lbTotal->setText(NumIntNumberText(Grid->rowCount(), 0, '.'));
+}
+
+void TFrmEmail::btnAllSelectClick() { Grid->Mark(RecipientGrid::Marks::All); }
+void TFrmEmail::btnSelectCancelClick() { Grid->Mark(RecipientGrid::Marks::None); }
+
+int TFrmEmail::QueueCheckedAddresses()
+{
+    QStringList addresses;
+    for (int r = 0; r < Grid->rowCount(); ++r)
+        if (Grid->Checked(r))
+            addresses << Grid->Text(r, 3);
+    MemoQueue->setPlainText(addresses.join('\n'));
+    return int(addresses.size());
+}
+
+void TFrmEmail::btnSendClick()
+{
+    if (EmailServer1->Active())
+        return;
+    const int count = QueueCheckedAddresses();
+    lbTotal->setText(NumIntNumberText(count, 0, '.'));
+    if (count == 0) {
+        Dialogs::ShowMessage("발송할 인원이 없습니다.");
+        return;
+    }
+    TEmailServer& server = *EmailServer1;
+    server.Host = edtHost->text().trimmed();
+    server.UserName = edtUser->text();
+    server.Password = edtPassword->text();
+    if (server.Host.isEmpty() || server.UserName.isEmpty() || server.Password.isEmpty()) {
+        Dialogs::ShowMessage("SMTP 계정을 입력하세요.");
+        return;
+    }
+    // The sender's address goes into the relay's commands: only an address will do.
+    if (edtFromName->text().isEmpty() || !IsValidEmail(edtFromAddress->text().trimmed())) {
+        Dialogs::ShowMessage("보내는 사람 메일 정보를 입력하세요.");
+        return;
+    }
+    server.Content.html = cbFormat->currentText() == "HTML";
+    server.Content.fromAddress = edtFromAddress->text().trimmed();
+    server.Content.fromName = edtFromName->text();
+    server.Content.subject = edtSubject->text();
+    server.Content.body = MemoBody->toPlainText();
+    server.Attachments.clear();
+    for (const QString& line : MemoFiles->toPlainText().split('\n'))
+        if (!line.trimmed().isEmpty())
+            server.Attachments << line.trimmed();
+
+    btnSend->setEnabled(false);
+    server.TimeoutSeconds = SendTimeoutSeconds;
+    Timer1->start();
+    aborted_ = false;
+    sent_ = failed_ = 0;
+
+    server.Connections = kConnections;
+    ListView1->clear();
+    server.Recipients.clear();
+    for (int i = 0; i < kConnections; ++i) {
+        const QString address = TakeFirstLine(MemoQueue).trimmed();
+        if (address.isEmpty())
+            break;
+        ListView1->addTopLevelItem(new QTreeWidgetItem({address, "Connecting...", "nil", "0"}));
+        server.Recipients << address;
+    }
+    try {
+        server.Start();
+    } catch (const std::exception& e) {
+        Dialogs::ShowError(e);
+        aborted_ = true;
+        EmailServer1Finished();
+    }
+}
+
+void TFrmEmail::btnAbortClick()
+{
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        ListView1->topLevelItem(i)->setText(1, {});
+    aborted_ = true;
+    EmailServer1->Stop();
+}
+
+void TFrmEmail::btnAddfFileClick()
+{
+    const QString file = Dialogs::GetOpenFileName("첨부...", {}, "All Files (*.*)");
+    if (!file.isEmpty())
+        MemoFiles->appendPlainText(file);
+}
+
+void TFrmEmail::Button1Click()
+{
+    close();
+}
+
+QTreeWidgetItem* TFrmEmail::item(int connection) const
+{
+    return ListView1->topLevelItem(connection);
+}
+
+void TFrmEmail::setState(int connection, const QString& state)
+{
+    if (QTreeWidgetItem* i = item(connection))
+        i->setText(1, state);
+}
+
+void TFrmEmail::Timer1Timer()
+{
+    bool idle = true;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        ListView1->topLevelItem(i)->setText(3, QString::number(EmailServer1->SecondsSinceStart(i)));
+        idle = idle && ListView1->topLevelItem(i)->text(0).isEmpty();
+    }
+    if (idle && EmailServer1->Active())
+        EmailServer1->Stop();
+}
+
+void TFrmEmail::EmailServer1EmailConnected(int connection) { setState(connection, "Connected!!"); }
+void TFrmEmail::EmailServer1EmailMailFrom(int connection) { setState(connection, "MailFrom OK!!"); }
+void TFrmEmail::EmailServer1EMailValid(int connection) { setState(connection, "Email Valid!!"); }
+
+void TFrmEmail::EmailServer1EmailSent(int connection)
+{
+    setState(connection, "Email Send.......");
+    if (QTreeWidgetItem* i = item(connection)) {
+        MemoSuccess->appendPlainText(i->text(0));
+        ++sent_;
+    }
+}
+
+void TFrmEmail::EmailServer1EmailQuit(int connection)
+{
+    nextAddress(connection);
+}
+
+void TFrmEmail::EmailServer1SendRetry(int connection, const QString& retryType)
+{
+    QTreeWidgetItem* i = item(connection);
+    if (i && !i->text(0).isEmpty())
+        i->setText(1, retryType == "MX" ? "Retrying next MX" : "Normal Resending");
+}
+
+void TFrmEmail::EmailServer1DisplayMsg(int, const QString& text)
+{
+    MemoLog->appendPlainText(text);
+}
+
+// A recipient's socket errors are sent again on the same connection while its retry index is below
+// 2: three attempts in all.
+void TFrmEmail::EmailServer1EMailProcessed(int connection, const QString& address, int errorCode, int mxIndex,
+                                           int retryIndex)
+{
+    if (errorCode <= 0)
+        return;
+    if (retryIndex < 2) {
+        if (QTreeWidgetItem* i = item(connection))
+            i->setText(2, QString::number(retryIndex));
+        if (errorCode > 10000) {
+            EmailServer1->Send(connection);
+            return;
+        }
+        if (mxIndex != -1) {
+            EmailServer1->RetryNextMx(connection);
+            return;
+        }
+    }
+    MemoFail->appendPlainText(QString("%1[%2-%3]").arg(address).arg(errorCode).arg(TEmailServer::ReplyText(errorCode)));
+    ++failed_;
+    nextAddress(connection);
+}
+
+void TFrmEmail::nextAddress(int connection)
+{
+    QTreeWidgetItem* i = item(connection);
+    if (!i)
+        return;
+    EmailServer1->StopExchange(connection);
+    EmailServer1->ResetRetries(connection);
+    i->setText(2, ">");
+    const QString next = TakeFirstLine(MemoQueue).trimmed();
+    if (next.isEmpty()) {
+        i->setText(0, {});
+        i->setText(1, {});
+        return;
+    }
+    i->setText(0, next);
+    EmailServer1->Recipients[connection] = next;
+    EmailServer1->Send(connection);
+}
+
+void TFrmEmail::EmailServer1Finished()
+{
+    btnSend->setEnabled(true);
+    Timer1->stop();
+    // Only a run that sent everything says so.
+    if (!aborted_ && failed_ == 0)
+        Dialogs::ShowMessage("메일을 모두 발송 하였습니다.!");
+    else
+        Dialogs::ShowMessage(QString("%1\r\r성공 %2명, 실패 %3명")
+                                 .arg(aborted_ ? "메일 발송을 중지하였습니다." : "메일 발송을 마쳤습니다.")
+                                 .arg(sent_)
+                                 .arg(failed_));
+}
+
+void ShowEmail(QWidget* owner)
+{
+    TFrmEmail form(owner);
+    FrmEmail = &form;
+    struct Clear {
+        ~Clear() { FrmEmail = nullptr; }
+    } clear;
+    form.exec();
+}

@@ -1,0 +1,63 @@
+#include "staff/uBasic.h"
+
+#include "platform/Dialogs.h"
+#include "staff/Attendance.h"
+#include "staff/StaffBoxes.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmBasic::TFrmBasic(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("근태관리 기초 설정");
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    const attendance::WorkingHours hours = attendance::LoadWorkingHours();
+    const auto add = [&](const QString& label, const QString& text) {
+        auto* box = new TimeBox(this);
+        box->setText(text);
+        box->installEventFilter(this);
+        form->addRow(label, box);
+        return box;
+    };
+    MaskEdit1 = add("평일 출근시간", hours.FulltimeIn);
+    MaskEdit2 = add("평일 퇴근시간", hours.FulltimeOut);
+    MaskEdit3 = add("토요일 출근시간", hours.HalfTimeIn);
+    MaskEdit4 = add("토요일 퇴근시간", hours.HalfTimeOut);
+
+    auto* buttons = new QDialogButtonBox(this);
+    BitBtn1 = buttons->addButton("적용", QDialogButtonBox::AcceptRole);
+    BitBtn2 = buttons->addButton("취소", QDialogButtonBox::RejectRole);
+    for (QPushButton* b : {BitBtn1, BitBtn2})
+        b->setAutoDefault(false);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmBasic::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFrmBasic::BitBtn2Click);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TFrmBasic::BitBtn1Click()
+{
+    for (TimeBox* box : {MaskEdit1, MaskEdit2, MaskEdit3, MaskEdit4})
+        if (!attendance::IsTimeOfDay(box->Text())) {
+            Dialogs::Warning("근무시간을 00:00부터 23:59 사이의 시각으로 입력하세요.\r\r예) 09:00, 18:30");
+            box->setFocus();
+            box->selectAll();
+            return;
+        }
+    if (Dialogs::Guarded([this] {
+            attendance::SaveWorkingHours(
+                {MaskEdit1->Text(), MaskEdit2->Text(), MaskEdit3->Text(), MaskEdit4->Text()});
+        }))
+        accept();
+}
+
+bool TFrmBasic::eventFilter(QObject* watched, QEvent* event)
+{
+    if (const int step = FocusStep(event); step && qobject_cast<TimeBox*>(watched))
+        return focusNextPrevChild(step > 0);
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// The staff record dialog: edits the current row of Dm->DbDamdang in place (the list has put it
+// into edit or insert); "적용" ends it with OK and "취소" with Cancel.
+class TFrmDamdangInput : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmDamdangInput(QWidget* parent = nullptr);
+
+    // The box of a field of the staff row, or null.
+    QLineEdit* Edit(const QString& field) const;
+
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* addEdit(const QString& field);
+};

@@ -1,0 +1,75 @@
+#include "staff/uTimeSelect.h"
+
+#include "platform/Dialogs.h"
+#include "staff/Attendance.h"
+#include "staff/StaffBoxes.h"
+
+#include <QDateTime>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmTimeSelect::TFrmTimeSelect(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("시간 선택");
+    auto* layout = new QVBoxLayout(this);
+    auto* heading = new QLabel("날짜와 시간을 입력하세요...", this);
+    QFont font = heading->font();
+    font.setBold(true);
+    heading->setFont(font);
+    layout->addWidget(heading);
+    auto* form = new QFormLayout;
+    DateEdit1 = new DateBox(this);
+    MaskEdit1 = new TimeBox(this);
+    form->addRow("월   일", DateEdit1);
+    form->addRow("시   간", MaskEdit1);
+    layout->addLayout(form);
+    BitBtn1 = new QPushButton("적         용", this);
+    BitBtn1->setAutoDefault(false);
+    layout->addWidget(BitBtn1);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmTimeSelect::BitBtn1Click);
+    DateEdit1->Edit->installEventFilter(this);
+    MaskEdit1->installEventFilter(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TFrmTimeSelect::BitBtn1Click()
+{
+    const QString time = MaskEdit1->Text();
+    const QDateTime moment = QDateTime::fromString(DateEdit1->Text() + " " + time + ":00", "yyyy-MM-dd hh:mm:ss");
+    if (!moment.isValid() || !attendance::IsTimeOfDay(time)) {
+        Dialogs::ShowMessage("날짜 또는 시간을 올바르게 입력하세요.");
+        return;
+    }
+    const bool in = attendance::IsIn();
+    if (attendance::Attempt([&] {
+            if (in)
+                attendance::CheckOut(moment, attendance::Entry::Typed);
+            else
+                attendance::CheckIn(moment, attendance::Entry::Typed);
+        }))
+        accept();
+}
+
+bool TFrmTimeSelect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == DateEdit1->Edit && enter) {
+            MaskEdit1->setFocus();
+            return true;
+        }
+        if (watched == MaskEdit1) {
+            if (enter) {
+                BitBtn1Click();
+                return true;
+            }
+            if (const int step = FocusStep(event, false))
+                return focusNextPrevChild(step > 0);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,210 @@
+#include "stock/StockPosting.h"
+
+#include "common/CheckDigits.h"
+#include "data/uDm.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+
+#include <functional>
+#include <initializer_list>
+
+namespace {
+
+// Keeps grids from following a cursor that walks the lines or seeks products.
+class QuietControls {
+public:
+    explicit QuietControls(std::initializer_list<db::DataSet*> sets) : sets_(sets)
+    {
+        for (db::DataSet* s : sets_)
+            s->DisableControls();
+    }
+    ~QuietControls()
+    {
+        for (db::DataSet* s : sets_)
+            s->EnableControls();
+    }
+    QuietControls(const QuietControls&) = delete;
+    QuietControls& operator=(const QuietControls&) = delete;
+
+private:
+    QList<db::DataSet*> sets_;
+};
+
+// Drops a row left half-written when a posting fails, so that the tables show what the file holds.
+void CancelPending(std::initializer_list<db::DataSet*> sets)
+{
+    for (db::DataSet* s : sets)
+        if (s->State() == db::DataSetState::Edit || s->State() == db::DataSetState::Insert)
+            s->Cancel();
+}
+
+void AddToStock(db::Table& products, int code, int quantity)
+{
+    if (!products.FindKey({code}))
+        return;
+    products.Edit();
+    db::Field& stock = products.FieldByName("Jaego");
+    stock.SetAsInteger(stock.AsInteger() + qint64(quantity));
+    products.Post();
+}
+
+// Writes every line in one transaction: `first` (when given), then `line` with the cursor on each
+// line and the products ordered by code, then the emptying of the lines.
+void PostLines(TDm& dm, db::Table& lines, std::initializer_list<db::DataSet*> written,
+               const std::function<void()>& first, const std::function<void()>& line)
+{
+    db::Table& products = *dm.DbSangpum;
+    const QuietControls quiet{&lines, &products};
+    try {
+        db::Transaction tx(dm.Database);
+        if (first)
+            first();
+        products.SetIndexFieldNames("Code");
+        for (lines.First(); !lines.Eof(); lines.Next())
+            line();
+        lines.EmptyTable();
+        tx.Commit();
+    } catch (...) {
+        CancelPending(written);
+        CancelPending({&products});
+        throw;
+    }
+}
+
+// Posts the lines still being edited; false when there is no line.
+bool HasLines(db::Table& lines)
+{
+    lines.Post();
+    return !lines.IsEmpty();
+}
+
+}
+
+int NextCode(const QString& table)
+{
+    db::Query& q = *Dm->QrAnalyze;
+    q.Close();
+    q.SetSQL("Select Max(code) as code from " + table);
+    q.Open();
+    const int code = q.FieldByName("code").AsInteger() + 1;
+    q.Close();
+    return code;
+}
+
+QString OfferedBarcode(int code)
+{
+    return AddEanCheckDigit("880" + QString::number(code).rightJustified(9, '0'));
+}
+
+int AddKeypadDigit(int quantity, int digit)
+{
+    if (quantity > (MaxKeypadQuantity - digit) / 10)
+        return quantity;
+    return quantity * 10 + digit;
+}
+
+double ReceiptTotal(TDm& dm)
+{
+    db::Query& q = *dm.QrAnalyze;
+    q.Close();
+    q.SetSQL(" select SUM(SumPay) as pay from Sangpumintmp");
+    q.Open();
+    const double total = q.FieldByName("pay").AsFloat();
+    q.Close();
+    return total;
+}
+
+void PostReceipt(TDm& dm, const QString& date, bool isReturn)
+{
+    db::Table& lines = *dm.DbSangpumIntmp;
+    if (!HasLines(lines))
+        return;
+    const int sign = isReturn ? -1 : 1;
+    db::Table& supplier = *dm.DbCompany;
+    db::Table& rows = *dm.DbSangpumIn;
+    const auto balance = [&] {
+        const double total = ReceiptTotal(dm);
+        supplier.Edit();
+        supplier.FieldByName("JanPay").SetAsFloat(supplier.FieldByName("JanPay").AsFloat() + sign * total);
+        supplier.Post();
+    };
+    const auto line = [&] {
+        const int code = lines.FieldByName("Code").AsInteger();
+        const int quantity = sign * lines.FieldByName("Su").AsInteger();
+        rows.Append();
+        rows.FieldByName("GDate").SetAsString(date);
+        rows.FieldByName("GMonth").SetAsString(date.left(7));
+        rows.FieldByName("Companycode").SetAsInteger(supplier.FieldByName("Code").AsInteger());
+        rows.FieldByName("CompanyName").SetAsString(supplier.FieldByName("Sangho").AsString());
+        rows.FieldByName("SangpumCode").SetAsInteger(code);
+        rows.FieldByName("BarCode").SetAsString(lines.FieldByName("BarCode").AsString());
+        rows.FieldByName("SangpumName").SetAsString(lines.FieldByName("Name").AsString());
+        rows.FieldByName("Danga").SetAsFloat(lines.FieldByName("Danga").AsFloat());
+        rows.FieldByName("Su").SetAsInteger(quantity);
+        rows.FieldByName("SumPay").SetAsFloat(sign * lines.FieldByName("SumPay").AsFloat());
+        rows.Post();
+        AddToStock(*dm.DbSangpum, code, quantity);
+    };
+    PostLines(dm, lines, {&supplier, &rows}, balance, line);
+}
+
+void PostIssue(TDm& dm, const QString& date, bool takeBack)
+{
+    db::Table& lines = *dm.DbSangpumOutTmp;
+    if (!HasLines(lines))
+        return;
+    const int sign = takeBack ? -1 : 1;
+    db::Table& rows = *dm.DbSangpumOut;
+    const auto line = [&] {
+        const int code = lines.FieldByName("Code").AsInteger();
+        const int quantity = sign * lines.FieldByName("Su").AsInteger();
+        rows.Append();
+        rows.FieldByName("GDate").SetAsString(date);
+        rows.FieldByName("GMonth").SetAsString(date.left(7));
+        rows.FieldByName("Code").SetAsInteger(code);
+        rows.FieldByName("BarCode").SetAsString(lines.FieldByName("BarCode").AsString());
+        rows.FieldByName("SangpumName").SetAsString(lines.FieldByName("SangpumName").AsString());
+        rows.FieldByName("Su").SetAsInteger(quantity);
+        rows.Post();
+        AddToStock(*dm.DbSangpum, code, -quantity);
+    };
+    PostLines(dm, lines, {&rows}, {}, line);
+}
+
+void PreparePayment(TDm& dm)
+{
+    db::Table& supplier = *dm.DbCompany;
+    db::Table& row = *dm.DbSangpumIn;
+    row.Append();
+    row.FieldByName("Companycode").SetAsInteger(supplier.FieldByName("Code").AsInteger());
+    row.FieldByName("CompanyName").SetAsString(supplier.FieldByName("Sangho").AsString());
+    row.FieldByName("SangpumName").SetAsString("결제 처리");
+    row.FieldByName("Danga").SetAsFloat(0);
+    row.FieldByName("Su").SetAsInteger(0);
+    row.FieldByName("SumPay").SetAsFloat(0);
+}
+
+void PostPayment(TDm& dm, const QString& date)
+{
+    db::Table& supplier = *dm.DbCompany;
+    db::Table& row = *dm.DbSangpumIn;
+    const double paid = row.FieldByName("SumPay").AsFloat();
+    try {
+        db::Transaction tx(dm.Database);
+        row.FieldByName("GDate").SetAsString(date);
+        row.FieldByName("GMonth").SetAsString(date.left(7));
+        row.Post();
+        supplier.Edit();
+        supplier.FieldByName("JanPay").SetAsFloat(supplier.FieldByName("JanPay").AsFloat() - paid);
+        supplier.Post();
+        tx.Commit();
+    } catch (...) {
+        CancelPending({&supplier});
+        // A row that was posted went with the rollback: it stands prepared again.
+        if (row.State() != db::DataSetState::Insert) {
+            PreparePayment(dm);
+            row.FieldByName("SumPay").SetAsFloat(paid);
+        }
+        throw;
+    }
+}

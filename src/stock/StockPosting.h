@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+
+class TDm;
+
+// The highest code of a master table ("Sangpum", "Company") plus one; 1 for an empty table.
+int NextCode(const QString& table);
+// The barcode offered for a product without one: "880", the code written with at least nine digits,
+// and the EAN check digit.
+QString OfferedBarcode(int code);
+
+// The largest quantity the keypad builds: nine digits, so that a line's quantity always fits.
+inline constexpr int MaxKeypadQuantity = 999999999;
+// The keypad's quantity after one more digit; a digit that would pass the largest quantity is dropped.
+int AddKeypadDigit(int quantity, int digit);
+
+// The sum of the receipt lines' amounts (no lines: 0).
+double ReceiptTotal(TDm& dm);
+
+// Each posting below writes all its rows in one transaction: the supplier's balance, one row per
+// line, the stock counts and the emptying of the lines. On an error nothing is written, the lines
+// stay, and the error goes to the caller; posting again then counts once. A line whose product was
+// deleted meanwhile writes its row and leaves the stock alone. A line still being edited is posted first.
+
+// The lines of Dm.DbSangpumIntmp as goods received from (or returned to) the current supplier of
+// Dm.DbCompany on the date ("yyyy-MM-dd").
+void PostReceipt(TDm& dm, const QString& date, bool isReturn);
+// The lines of Dm.DbSangpumOutTmp as goods issued to the shop (or taken back) on the date.
+void PostIssue(TDm& dm, const QString& date, bool takeBack);
+
+// Appends an unposted payment row for the current supplier to Dm.DbSangpumIn.
+void PreparePayment(TDm& dm);
+// Posts the prepared payment row on the date and lowers the supplier's balance by its amount. On an
+// error the row is prepared again as it was, so that the user can try again or cancel.
+void PostPayment(TDm& dm, const QString& date);

@@ -1,0 +1,91 @@
+#include "stock/uCompanyOutpay.h"
+
+#include "data/uDm.h"
+#include "platform/SystemClock.h"
+#include "platform/db/Table.h"
+#include "stock/StockPosting.h"
+#include "stock/StockUi.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+TFrmCompanyOutpay* FrmCompanyOutpay = nullptr;
+
+TFrmCompanyOutpay::TFrmCompanyOutpay(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("거래처 결제");
+    db::Table& row = *Dm->DbSangpumIn;
+    DateEdit1 = new QDateEdit(this);
+    DateEdit1->setDisplayFormat("yyyy-MM-dd");
+    DateEdit1->setCalendarPopup(true);
+    DateEdit1->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    DBEdit1 = new QLineEdit(row.FieldByName("CompanyName").AsString(), this);
+    DBEdit1->setReadOnly(true);
+    DBEdit1->setFocusPolicy(Qt::NoFocus);
+    DBEdit2 = new QLineEdit(row.FieldByName("SumPay").AsString(), this);
+    DBEdit2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Digits only: no sign, decimal point or separator, typed or pasted.
+    DBEdit2->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), DBEdit2));
+    for (QWidget* w : {static_cast<QWidget*>(DateEdit1), static_cast<QWidget*>(DBEdit2)})
+        w->installEventFilter(this);
+
+    auto* form = new QFormLayout;
+    form->addRow("거  래  처", DBEdit1);
+    form->addRow("결  제  일", DateEdit1);
+    form->addRow("결제 금액", DBEdit2);
+    auto* buttons = new QDialogButtonBox(this);
+    BitBtn1 = buttons->addButton("적용", QDialogButtonBox::AcceptRole);
+    BitBtn2 = buttons->addButton("취소", QDialogButtonBox::RejectRole);
+    for (QPushButton* b : {BitBtn1, BitBtn2})
+        b->setAutoDefault(false);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmCompanyOutpay::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFrmCompanyOutpay::BitBtn2Click);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
+}
+
+void TFrmCompanyOutpay::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!activated_) {
+        activated_ = true;
+        DateEdit1->setDate(Clock().now().date());
+        DateEdit1->setFocus();
+    }
+}
+
+void TFrmCompanyOutpay::BitBtn1Click()
+{
+    const QString date = DateEdit1->date().toString("yyyy-MM-dd");
+    const double amount = DBEdit2->text().toDouble();
+    if (Posted("거래처 결제를 처리하지 못했습니다.", [&] {
+            Dm->DbSangpumIn->FieldByName("SumPay").SetAsFloat(amount);
+            PostPayment(*Dm, date);
+        }))
+        accept();
+}
+
+void TFrmCompanyOutpay::reject()
+{
+    db::Table& row = *Dm->DbSangpumIn;
+    if (row.State() == db::DataSetState::Insert)
+        row.Cancel();
+    QDialog::reject();
+}
+
+bool TFrmCompanyOutpay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (RunKeyAction(event, {{Qt::Key_Up, [this] { focusNextPrevChild(false); }},
+                             {Qt::Key_Down, [this] { focusNextPrevChild(true); }},
+                             {Qt::Key_Return, [this] { focusNextPrevChild(true); }}}))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}

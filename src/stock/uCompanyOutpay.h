@@ -1,0 +1,33 @@
+#pragma once
+#include <QDialog>
+
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+// A payment to the current supplier on the row that the stock screen prepared in Dm.DbSangpumIn:
+// "적용" posts it and lowers the supplier's balance, "취소" or the close box drops it.
+class TFrmCompanyOutpay : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmCompanyOutpay(QWidget* parent = nullptr);
+
+    QDateEdit* DateEdit1;  // 결  제  일
+    QLineEdit* DBEdit1;    // 거  래  처
+    QLineEdit* DBEdit2;    // 결제 금액
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+
+    void BitBtn1Click();
+    void BitBtn2Click() { reject(); }
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool activated_ = false;
+};
+
+extern TFrmCompanyOutpay* FrmCompanyOutpay;

@@ -1,0 +1,141 @@
+#include "stock/uSangpumIO.h"
+
+#include "common/DataSource.h"
+#include "common/DbGrid.h"
+#include "data/uDm.h"
+#include "platform/Dialogs.h"
+#include "platform/db/Table.h"
+#include "stock/StockPosting.h"
+#include "stock/StockUi.h"
+#include "stock/uCompany.h"
+#include "stock/uCompanyOutpay.h"
+#include "stock/uSangpumOut.h"
+#include "stock/uSangpumipgo.h"
+#include "stock/uSelectPrnSangIpgo.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TFrmSangpumIO* FrmSangpumIO = nullptr;
+
+namespace {
+
+const QList<QPair<QString, QString>> DetailFields = {{"상 호", "Sangho"},         {"대표", "Name"},
+                                                     {"전화번호", "Tel"},         {"팩스번호", "Fax"},
+                                                     {"이동전화", "HandPhone"},   {"담당자", "Damdang"},
+                                                     {"결제잔액", "JanPay"}};
+
+}
+
+TFrmSangpumIO::TFrmSangpumIO(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("상품관리");
+    Dm->DbSangpumOut->SetIndexFieldNames("gDate");
+
+    auto* buttons = new QHBoxLayout;
+    btnRegistry = MakeButton("등록", this);
+    btnIpgo = MakeButton("입고", this);
+    btnOut = MakeButton("출고", this);
+    btnPrint = MakeButton("출력", this);
+    btnPay = MakeButton("결제", this);
+    btnQuit = MakeButton("닫기", this);
+    for (QPushButton* b : {btnRegistry, btnIpgo, btnOut, btnPrint, btnPay, btnQuit}) {
+        b->setMinimumSize(80, 36);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+
+    DBGrid1 = new DbGrid(this);
+    DBGrid1->SetDataSource(Dm->DsCompany);
+    auto* details = new QGroupBox(this);
+    auto* detailForm = new QFormLayout(details);
+    for (const auto& [label, field] : DetailFields) {
+        auto* edit = new QLineEdit(details);
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+        if (field == "JanPay")
+            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Details << edit;
+        detailForm->addRow(label, edit);
+    }
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(DBGrid1, 1);
+    middle->addWidget(details);
+
+    DBGrid2 = new DbGrid(this);
+    DBGrid2->SetDataSource(Dm->DsSangpumIn);
+    DBGrid3 = new DbGrid(this);
+    DBGrid3->SetDataSource(Dm->DsSangpumOut);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->addTab(DBGrid2, "입고 내역");
+    PageControl1->addTab(DBGrid3, "매장 출고");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addLayout(middle, 1);
+    layout->addWidget(PageControl1, 2);
+
+    for (DbGrid* grid : {DBGrid1, DBGrid2, DBGrid3})
+        grid->installEventFilter(this);
+    connect(Dm->DsCompany, &TDataSource::DataChange, this, &TFrmSangpumIO::showDetails);
+    connect(btnRegistry, &QPushButton::clicked, this, &TFrmSangpumIO::btnRegistryClick);
+    connect(btnIpgo, &QPushButton::clicked, this, &TFrmSangpumIO::btnIpgoClick);
+    connect(btnOut, &QPushButton::clicked, this, &TFrmSangpumIO::btnOutClick);
+    connect(btnPrint, &QPushButton::clicked, this, &TFrmSangpumIO::btnPrintClick);
+    connect(btnPay, &QPushButton::clicked, this, &TFrmSangpumIO::btnPayClick);
+    connect(btnQuit, &QPushButton::clicked, this, &TFrmSangpumIO::btnQuitClick);
+    showDetails();
+    resize(1000, 700);
+}
+
+void TFrmSangpumIO::showDetails()
+{
+    db::Table& supplier = *Dm->DbCompany;
+    const bool any = supplier.Active() && !supplier.IsEmpty();
+    for (int i = 0; i < Details.size(); ++i) {
+        const db::Field& f = supplier.FieldByName(DetailFields[i].second);
+        Details[i]->setText(!any ? QString() : f.IsNumeric() ? f.DisplayText() : f.AsString());
+    }
+}
+
+void TFrmSangpumIO::btnRegistryClick() { ShowModal(FrmCompany, this); }
+
+void TFrmSangpumIO::btnIpgoClick()
+{
+    if (Dm->DbCompany->IsEmpty()) {
+        Dialogs::ShowMessage("거래처을 등록 하신후 입고을 하세요");
+        return;
+    }
+    ShowModal(FrmSangpumipgo, this);
+}
+
+void TFrmSangpumIO::btnOutClick() { ShowModal(FrmSangpumOut, this); }
+
+void TFrmSangpumIO::btnPrintClick() { ShowModal(FrmSelectPrnSangIpgo, this); }
+
+void TFrmSangpumIO::btnPayClick()
+{
+    if (Dm->DbCompany->IsEmpty()) {
+        Dialogs::ShowMessage("등록된 거래처가 없습니다.");
+        return;
+    }
+    PreparePayment(*Dm);
+    ShowModal(FrmCompanyOutpay, this);
+}
+
+bool TFrmSangpumIO::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == DBGrid1 || watched == DBGrid2 || watched == DBGrid3)
+        && RunKeyAction(event, {{Qt::Key_Insert, [this] { btnRegistryClick(); }},
+                                {Qt::Key_Return, [this] { btnIpgoClick(); }},
+                                {Qt::Key_F4, [this] { btnPrintClick(); }},
+                                {Qt::Key_F5, [this] { btnPayClick(); }},
+                                {Qt::Key_Escape, [this] { btnQuitClick(); }}}))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}

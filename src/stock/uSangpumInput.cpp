@@ -1,0 +1,51 @@
+#include "stock/uSangpumInput.h"
+
+#include "data/uDm.h"
+#include "platform/Dialogs.h"
+#include "platform/InputMode.h"
+#include "platform/db/Table.h"
+#include "stock/StockPosting.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+
+TFrmSangpumInput::TFrmSangpumInput(QWidget* parent) : RecordDialog(*Dm->DbSangpum, QString(), parent)
+{
+    DBEdit1 = AddEdit("상품코드", "Code", ReadOnly);
+    SetHangulInput(AddEdit("상품명", "Name", Arrows));
+    DBEdit3 = AddEdit("바코드", "BarCode", Arrows);
+    for (const auto& [label, field] : {std::pair{"입고가", "LastInPay"}, std::pair{"판매가", "OutPay"},
+                                       std::pair{"현재고", "Jaego"}, std::pair{"적정재고", "Jukjung"}})
+        AddEdit(label, field, Amount | Arrows);
+    // A drop-down of the flag's two texts, bound like the line kinds of the visit dialogs.
+    DBComboBox1 = AddKindBox("바코드인쇄", "prnstatus");
+    const QString flag = Row().FieldByName("prnstatus").AsString();
+    DBComboBox1->clear();
+    DBComboBox1->addItems({"True", "False"});
+    DBComboBox1->setEditable(false);
+    DBComboBox1->setCurrentText(flag);
+    AddButtons();
+    setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
+}
+
+void TFrmSangpumInput::DBEdit3Exit()
+{
+    if (!DBEdit3->text().isEmpty())
+        return;
+    if (!Dialogs::Confirm("바코드를 자동으로 생성할까요?"))
+        return;
+    DBEdit3->setText(OfferedBarcode(Row().FieldByName("Code").AsInteger()));
+    DBComboBox1->setCurrentText("True");
+}
+
+bool TFrmSangpumInput::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBEdit3 && event->type() == QEvent::FocusOut) {
+        // Leaving the window or opening a pop-up is no leaving of the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            DBEdit3Exit();
+    }
+    return RecordDialog::eventFilter(watched, event);
+}

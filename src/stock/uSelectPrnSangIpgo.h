@@ -1,0 +1,37 @@
+#pragma once
+#include "platform/print/Page.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QDateEdit;
+class QPushButton;
+
+// The chooser of the stock reports: the goods of a period, or every supplier's goods.
+class TFrmSelectPrnSangIpgo : public QDialog {
+    Q_OBJECT
+public:
+    enum Choice { PeriodReport = 0, SupplierReport = 1 };
+
+    explicit TFrmSelectPrnSangIpgo(QWidget* parent = nullptr);
+
+    QDateEdit* DateStart;  // 시 작
+    QDateEdit* DateEnd;    // 종 료
+    QButtonGroup* RadioGroup1;
+    QPushButton* btnPrint;
+    QPushButton* BitBtn2;
+
+    // Runs the chosen report's query on Dm.QrAnalyze and lays the report out; throws what the
+    // engine throws.
+    print::Document Build(Choice choice);
+    void btnPrintClick();
+    void BitBtn2Click() { close(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool activated_ = false;
+};
+
+extern TFrmSelectPrnSangIpgo* FrmSelectPrnSangIpgo;

@@ -1,0 +1,108 @@
+#pragma once
+#include "data/uDm.h"
+#include "messaging/SmsSettings.h"
+#include "platform/Http.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "sms/SmsSimulator.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDataFolder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// A data folder with the data module, scripted message boxes, the settings as a test wants them
+// (downloads into the temp folder), and the simulated SMS service with the stand-in libraries
+// pointed at it.
+class SmsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = SmsSettings();
+        SmsSettings().DownloadFolder = folder.programPath() + "/downloads";
+        SmsSettings().SuremDllSha256.clear();
+        SmsSettings().XroshotDllSha256.clear();
+        dm = std::make_unique<TDm>(folder.dataPath());
+        Dm = dm.get();
+    }
+
+    void TearDown() override
+    {
+        // A dialog that never showed leaves no watcher for the next test.
+        for (const QPointer<QTimer>& t : watchers_)
+            delete t.data();
+        Dm = nullptr;
+        dm.reset();
+        SmsSettings() = saved_;
+    }
+
+    // Puts the stand-in library beside the program and pins its digest.
+    void installSurem()
+    {
+        const QString target = folder.programPath() + "/surem.dll";
+        ASSERT_TRUE(QFile::copy(SmsSimulator::SuremLibrary(), target));
+        SmsSettings().SuremDllSha256 = http::FileSha256(target);
+    }
+    void installXroshot()
+    {
+        const QString target = folder.programPath() + "/x_msggate_r.dll";
+        ASSERT_TRUE(QFile::copy(SmsSimulator::XroshotLibrary(), target));
+        SmsSettings().XroshotDllSha256 = http::FileSha256(target);
+    }
+
+    static void add(db::Table* table, const QList<QPair<QString, QVariant>>& values)
+    {
+        table->Append();
+        for (const auto& [name, value] : values)
+            table->FieldByName(name).SetValue(value);
+        table->Post();
+    }
+
+    // Opens the data module's hand-over query on a statement over the customer table.
+    static db::Query& handOver(const QString& sql)
+    {
+        Dm->DmQuery->Close();
+        Dm->DmQuery->SetSQL(sql);
+        Dm->DmQuery->Open();
+        return *Dm->DmQuery;
+    }
+
+    // Runs `act` on the next modal dialog of type T once it shows (during this test).
+    template <class T>
+    void onModal(std::function<void(T*)> act)
+    {
+        auto* timer = new QTimer;
+        watchers_ << timer;
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                act(w);
+            }
+        });
+        timer->start(5);
+    }
+
+    TestDataFolder folder;
+    std::unique_ptr<TDm> dm;
+    ScriptedDialogs dialogs;
+
+private:
+    SmsServiceSettings saved_;
+    QList<QPointer<QTimer>> watchers_;
+};
+
+// The same with the simulator running.
+class SimulatedSmsTest : public SmsTest {
+protected:
+    SmsSimulator sim;
+    SmsServiceEnvironment environment{sim, 1500};
+};

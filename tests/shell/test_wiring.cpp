@@ -1,0 +1,17 @@
+#include "shell/Wiring.h"
+
+#include "analysis/uAnalyze.h"
+
+#include <gtest/gtest.h>
+
+// The program's start-up leaves no seam that a menu or a button reaches unfilled.
+TEST(Wiring, StartUpFillsEverySeam)
+{
+    WireSeams();
+    EXPECT_TRUE(ShowSuremRecipients);
+    EXPECT_TRUE(ShowXroshotRecipients);
+    EXPECT_TRUE(ShowEmailRecipients);
+    ShowSuremRecipients = nullptr;
+    ShowXroshotRecipients = nullptr;
+    ShowEmailRecipients = nullptr;
+}

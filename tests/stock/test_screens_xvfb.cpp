@@ -1,0 +1,97 @@
+#include "StockFixture.h"
+
+#include "common/DbGrid.h"
+#include "stock/ProductPicker.h"
+#include "stock/uBarPrint.h"
+#include "stock/uCompany.h"
+#include "stock/uCompanyOutpay.h"
+#include "stock/uSangpum.h"
+#include "stock/uSangpumIO.h"
+#include "stock/uSangpumOut.h"
+#include "stock/uSangpumipgo.h"
+#include "stock/uSelectPrnSangIpgo.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "support/Xvfb.h"
+
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+class StockScreensXvfb : public StockFixture {
+protected:
+    // Shows the form on the 1024×768 screen: it fits whole, keeps its size once shown, and its
+    // grids show the data module's captions.
+    void fits(QDialog& form)
+    {
+        SCOPED_TRACE(form.metaObject()->className());
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        const QSize shown = form.size();
+        QTest::qWait(100);
+        EXPECT_EQ(form.size(), shown);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        EXPECT_TRUE(screen.contains(form.frameGeometry())) << form.frameGeometry().width() << "x"
+                                                           << form.frameGeometry().height();
+        for (DbGrid* grid : form.findChildren<DbGrid*>()) {
+            if (grid->model()->columnCount() > 0) {
+                EXPECT_FALSE(grid->model()->headerData(0, Qt::Horizontal).toString().isEmpty());
+            }
+        }
+        form.close();
+    }
+};
+
+TEST_F(StockScreensXvfb, EveryStockFormFitsTheScreenAndKeepsItsSize)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    TFrmSangpumIO io;
+    fits(io);
+    TFrmSangpum products;
+    fits(products);
+    TFrmCompany suppliers;
+    fits(suppliers);
+    TFrmSangpumipgo receipt;
+    fits(receipt);
+    TFrmSangpumOut issue;
+    fits(issue);
+    TFrmSelectPrnSangIpgo chooser;
+    fits(chooser);
+    addRow(dm->DbSangpumIntmp, {{"Code", 1}, {"Su", 1}});
+    TFrmBarPrint labels;
+    fits(labels);
+    PreparePayment(*dm);
+    TFrmCompanyOutpay payment;
+    fits(payment);
+}
+
+TEST_F(StockScreensXvfb, TheReceiptAndIssueFormsStartInTheirSearchBoxAndTakeAScan)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    IniFile(ProgramFile("Velona.ini")).WriteInteger("FindSangpum", "0", ProductPicker::ByBarcode);
+    TFrmSangpumipgo receipt;
+    receipt.show();
+    receipt.activateWindow();  // there is no window manager to do it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&receipt));
+    EXPECT_EQ(QApplication::focusWidget(), receipt.Picker->edtFind);
+    // A scanner typing into the product grid: the keys go to the window that has the focus.
+    receipt.Picker->DBGrid1->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), OfferedBarcode(4));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(rows("SELECT Code FROM SangpumInTmp"), "4");
+    receipt.close();
+
+    TFrmSangpumOut issue;
+    issue.show();
+    issue.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&issue));
+    EXPECT_EQ(QApplication::focusWidget(), issue.Picker->edtFind);
+}
+
+}

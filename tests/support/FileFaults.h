@@ -1,0 +1,27 @@
+#pragma once
+#include <QMap>
+#include <QString>
+
+// Faults at the file operations of a child process: the test binary runs one of its own tests again
+// with tests/support/FileFaults.c preloaded, and that test arms it around the work it wants to break.
+namespace faults {
+
+// In the child: from now on count the operations that change the disk, log each to logPath when it is
+// not empty, and end the process with SIGKILL right before operation number killAt (none for 0).
+// Does nothing when the library is not preloaded.
+void Arm(long killAt = 0, const QString& logPath = {});
+// In the child: writes to files under folder fail with ENOSPC while armed.
+void FillDisk(const QString& folder);
+// In the child: stops, giving the number of operations counted since Arm().
+long Disarm();
+
+struct ChildRun {
+    bool killed = false;  // ended by SIGKILL
+    int exitCode = -1;    // when it ended by itself
+    QString output;
+};
+// Runs the (disabled) test `name` of this binary in a child process with the library preloaded and
+// the extra environment.
+ChildRun RunChildTest(const QString& name, const QMap<QString, QString>& environment = {});
+
+}
