@@ -4,7 +4,7 @@
 #include <functional>
 #include <initializer_list>
 
-class DateBox;
+class CashDateBox;
 class DbGrid;
 class QEvent;
 class QGroupBox;
@@ -28,8 +28,8 @@ void FitColumn(DbGrid* grid, const QString& fieldName, const QString& sample);
 // A titled group with two date boxes: from "에서", to "까지".
 struct PeriodGroup {
     QGroupBox* group;
-    DateBox* from;
-    DateBox* to;
+    CashDateBox* from;
+    CashDateBox* to;
 };
 PeriodGroup MakePeriodGroup(const QString& title, QWidget* parent);
 

@@ -1,7 +1,7 @@
 #include "cashbook/uAccount.h"
 
 #include "cashbook/CashBook.h"
-#include "cashbook/DateBox.h"
+#include "cashbook/CashDateBox.h"
 #include "cashbook/FormParts.h"
 #include "cashbook/uAccountInput.h"
 #include "cashbook/uAccountPrint.h"
@@ -54,7 +54,7 @@ QLineEdit* TotalBox(QWidget* parent)
     return box;
 }
 
-void BindPeriod(db::Query& query, const QString& statement, const DateBox* from, const DateBox* to)
+void BindPeriod(db::Query& query, const QString& statement, const CashDateBox* from, const CashDateBox* to)
 {
     query.Close();
     query.SetSQL(statement);
@@ -68,8 +68,8 @@ void BindPeriod(db::Query& query, const QString& statement, const DateBox* from,
 TFrmAccount::TFrmAccount(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("금전출납부");
-    Date1 = new DateBox(this);
-    Date2 = new DateBox(this);
+    Date1 = new CashDateBox(this);
+    Date2 = new CashDateBox(this);
     btnTerm = new QPushButton("열기", this);
     btnInput = new QPushButton("등록", this);
     btnEdit = new QPushButton("수정", this);
@@ -134,7 +134,7 @@ TFrmAccount::TFrmAccount(QWidget* parent) : QDialog(parent)
     connect(btnRebuild, &QPushButton::clicked, this, &TFrmAccount::btnRebuildClick);
     connect(btnGaejung, &QPushButton::clicked, this, &TFrmAccount::btnGaejungClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
-    connect(Date2, &DateBox::DateChanged, this, &TFrmAccount::OpenPeriod);
+    connect(Date2, &CashDateBox::DateChanged, this, &TFrmAccount::OpenPeriod);
     resize(1000, 640);
 }
 

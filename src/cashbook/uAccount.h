@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-class DateBox;
+class CashDateBox;
 class DbGrid;
 class QFrame;
 class QLineEdit;
@@ -28,8 +28,8 @@ public:
     void btnRebuildClick();
     void btnGaejungClick();
 
-    DateBox* Date1;
-    DateBox* Date2;
+    CashDateBox* Date1;
+    CashDateBox* Date2;
     QPushButton* btnTerm;      // "열기"
     QPushButton* btnInput;     // "등록"
     QPushButton* btnEdit;      // "수정"

@@ -1,7 +1,7 @@
 #include "cashbook/uAccountInput.h"
 
 #include "cashbook/CashBook.h"
-#include "cashbook/DateBox.h"
+#include "cashbook/CashDateBox.h"
 #include "cashbook/FieldBox.h"
 #include "cashbook/FormParts.h"
 #include "cashbook/uAccount.h"
@@ -40,9 +40,8 @@ TFrmAccountInPut::TFrmAccountInPut(TFrmAccount* account) : QDialog(account), acc
     gaejungIndex_ = categories.IndexName();
     categories.SetIndexName("iGaejungCode");
 
-    DateEdit1 = new DateBox(this);
+    DateEdit1 = new CashDateBox(this);
     edtCode = new QLineEdit(this);
-    SetAlphanumericInput(edtCode);
     GaejungName = new FieldBox(entry, "GaejungName", this);
     InOutText = new FieldBox(entry, "InOutText", this);
     SetHangulInput(InOutText);

@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-class DateBox;
+class CashDateBox;
 class DbGrid;
 class FieldBox;
 class QLineEdit;
@@ -23,7 +23,7 @@ public:
     void btnNextClick();
     void btnSaveClick();
 
-    DateBox* DateEdit1;        // "월  일", written into GDate when the entry is posted
+    CashDateBox* DateEdit1;        // "월  일", written into GDate when the entry is posted
     QLineEdit* edtCode;        // "계정코드", looks the category up as it is typed
     FieldBox* GaejungName;
     FieldBox* InOutText;

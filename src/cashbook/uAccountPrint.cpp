@@ -1,7 +1,7 @@
 #include "cashbook/uAccountPrint.h"
 
 #include "cashbook/CashBook.h"
-#include "cashbook/DateBox.h"
+#include "cashbook/CashDateBox.h"
 #include "cashbook/FormParts.h"
 #include "cashbook/uAccount.h"
 #include "cashbook/uAccountReport1.h"

@@ -1,7 +1,7 @@
 #include "cashbook/uRebuild.h"
 
 #include "cashbook/CashBook.h"
-#include "cashbook/DateBox.h"
+#include "cashbook/CashDateBox.h"
 #include "cashbook/FormParts.h"
 #include "cashbook/uAccount.h"
 #include "data/uDm.h"

@@ -1,7 +1,7 @@
 #include "shell/uMenu.h"
 
 #include "analysis/uAnalyze.h"
-#include "cashbook/DateBox.h"
+#include "cashbook/CashDateBox.h"
 #include "cashbook/uAccount.h"
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uCustomer.h"

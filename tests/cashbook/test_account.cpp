@@ -1,6 +1,6 @@
 #include "CashbookFixture.h"
 
-#include "cashbook/DateBox.h"
+#include "cashbook/CashDateBox.h"
 #include "cashbook/FieldBox.h"
 #include "cashbook/uAccount.h"
 #include "cashbook/uAccountInput.h"
@@ -335,9 +335,9 @@ TEST_F(AccountTest, TheScreenFitsTheSmallestScreenUnderX)
 
 TEST_F(AccountTest, ADateBoxSettlesOnWholeDatesAndTheCalendarFillsIt)
 {
-    DateBox box;
+    CashDateBox box;
     int changes = 0;
-    QObject::connect(&box, &DateBox::DateChanged, [&] { ++changes; });
+    QObject::connect(&box, &CashDateBox::DateChanged, [&] { ++changes; });
     EXPECT_EQ(box.Text(), "");
     EXPECT_FALSE(box.Date().isValid());
     for (const char* typed : {"2025", "2025-03-1", "2025-02-30"})

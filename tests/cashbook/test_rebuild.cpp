@@ -1,7 +1,7 @@
 #include "CashbookFixture.h"
 
 #include "cashbook/CashBook.h"
-#include "cashbook/DateBox.h"
+#include "cashbook/CashDateBox.h"
 #include "cashbook/uAccount.h"
 #include "cashbook/uRebuild.h"
 #include "common/DbGrid.h"

@@ -1,4 +1,4 @@
-#include "cashbook/DateBox.h"
+#include "cashbook/CashDateBox.h"
 
 #include "platform/SystemClock.h"
 
@@ -10,7 +10,7 @@ namespace {
 const QString Format = QStringLiteral("yyyy-MM-dd");
 }
 
-DateBox::DateBox(QWidget* parent) : QLineEdit(parent), calendar_(new QCalendarWidget(this))
+CashDateBox::CashDateBox(QWidget* parent) : QLineEdit(parent), calendar_(new QCalendarWidget(this))
 {
     setInputMask("9999-99-99");
     setMinimumWidth(fontMetrics().horizontalAdvance("0000-00-00") + 48);
@@ -22,33 +22,33 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent), calendar_(new QCalendarWi
     calendar_->hide();
     QAction* open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     open->setToolTip("달력");
-    connect(open, &QAction::triggered, this, &DateBox::ShowCalendar);
+    connect(open, &QAction::triggered, this, &CashDateBox::ShowCalendar);
     connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& date) {
         calendar_->hide();
         SetDate(date);
         setFocus();
     });
-    connect(this, &QLineEdit::textChanged, this, &DateBox::settle);
+    connect(this, &QLineEdit::textChanged, this, &CashDateBox::settle);
 }
 
-QString DateBox::Text() const
+QString CashDateBox::Text() const
 {
     const QString t = text();
     return t == "--" ? QString() : t;
 }
 
-void DateBox::SetDate(const QDate& date)
+void CashDateBox::SetDate(const QDate& date)
 {
     setText(date.toString(Format));
 }
 
-QDate DateBox::Date() const
+QDate CashDateBox::Date() const
 {
     const QString t = Text();
     return t.size() == Format.size() ? QDate::fromString(t, Format) : QDate();
 }
 
-void DateBox::ShowCalendar()
+void CashDateBox::ShowCalendar()
 {
     const QDate date = Date();
     calendar_->setSelectedDate(date.isValid() ? date : Clock().now().date());
@@ -58,7 +58,7 @@ void DateBox::ShowCalendar()
     calendar_->setFocus();
 }
 
-void DateBox::settle()
+void CashDateBox::settle()
 {
     const QString t = Text();
     if (t == settled_ || (!t.isEmpty() && !Date().isValid()))

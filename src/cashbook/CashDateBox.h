@@ -6,10 +6,10 @@ class QCalendarWidget;
 
 // A date box "yyyy-MM-dd" that may stay empty, typed or chosen on a calendar (weeks from Sunday)
 // that its button opens.
-class DateBox : public QLineEdit {
+class CashDateBox : public QLineEdit {
     Q_OBJECT
 public:
-    explicit DateBox(QWidget* parent = nullptr);
+    explicit CashDateBox(QWidget* parent = nullptr);
 
     // What was typed; empty when no digit was.
     QString Text() const;
