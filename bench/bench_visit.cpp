@@ -44,7 +44,6 @@ void BM_VisitCommit(benchmark::State& state)
         const VisitPlan plan = PlanVisit(ReadClinicLines(*dm.DbClinicTemp), ReadSalesLines(*dm.DbSalesTemp), "현금",
                                          0.05, 0.03);
         WriteVisit(dm, plan, QDate(2025, 1, 2), QTime(10, 0));
-        PackageUses::EmptyScratch(dm);
     }
     Dm = nullptr;
 }

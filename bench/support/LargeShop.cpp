@@ -1,6 +1,7 @@
 #include "support/LargeShop.h"
 
 #include "data/TableSet.h"
+#include "support/PairTable.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -197,11 +198,11 @@ QString LargeShop::CustomerNumber(int i)
     return QString("%1").arg(i + 1, 6, 10, QChar('0'));
 }
 
-LargeShop::LargeShop(const ShopSize& size) : size_(size)
+LargeShop::LargeShop(const ShopSize& size) : size_(SmokeRun() ? size.Scaled(100) : size)
 {
     if (!dir_.isValid())
         throw std::runtime_error("cannot create a temporary data folder");
-    const QString cache = cacheFolder(size);
+    const QString cache = cacheFolder(size_);
     const QString cached = QDir(cache).filePath(db::Database::FileName());
     if (!QFile::exists(cached)) {
         // Built beside the cache and renamed in, so an interrupted run leaves no half shop behind.
@@ -211,7 +212,7 @@ LargeShop::LargeShop(const ShopSize& size) : size_(size)
         {
             db::Database database;
             database.Open(building);
-            Generator(size).write(database);
+            Generator(size_).write(database);
         }
         QDir().mkpath(QFileInfo(cache).path());
         QDir(cache).removeRecursively();

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 // A large shop's data folder: ten years of a busy shop, made once with a fixed seed and kept in the
 // bench cache folder, then copied for each benchmark binary so that writes never touch the cache.
 struct ShopSize {
@@ -11,6 +13,13 @@ struct ShopSize {
     int packages = 50000;
     int products = 300;
     int treatments = 60;
+
+    // The same shop `factor` times smaller (the smoke run's), keeping the kinds of goods and treatments.
+    ShopSize Scaled(int factor) const
+    {
+        auto part = [factor](int n) { return std::max(1, n / factor); };
+        return {part(customers), part(visitLines), part(salesLines), part(packages), products, treatments};
+    }
 };
 
 class LargeShop {

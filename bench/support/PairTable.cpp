@@ -3,6 +3,7 @@
 #include "support/OwnUserFolders.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -20,16 +21,18 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
-            // Settings such as "/iterations:3" follow the name; they are not part of the measure.
-            std::string name = run.benchmark_name();
-            for (auto colon = name.rfind(':'); colon != std::string::npos; colon = name.rfind(':'))
-                name.erase(name.rfind('/', colon));
+            // The name as the benchmark gave it, without the run settings that follow it.
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
             const auto slash = name.rfind('/');
             const std::string side = slash == std::string::npos ? "" : name.substr(slash + 1);
             const std::string measure = slash == std::string::npos ? name : name.substr(0, slash);
             const double ms = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
             if (side == "plain")
                 rows_[measure].plain = ms;
+            else if (side == "floor")
+                rows_[measure].floor = ms;
             else
                 rows_[side == "ours" ? measure : name].ours = ms;
         }
@@ -38,24 +41,62 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-48s %12s %12s %8s\n", "measure", "ours (ms)", "plain (ms)", "ratio");
+        std::printf("\n%-60s %11s %11s %7s %11s\n", "measure", "ours (ms)", "plain (ms)", "ratio", "floor (ms)");
         for (const auto& [measure, row] : rows_) {
-            std::printf("%-48s %12.3f ", measure.c_str(), row.ours);
+            std::printf("%-60s %11.3f ", measure.c_str(), row.ours);
             if (row.plain > 0)
-                std::printf("%12.3f %8.2f\n", row.plain, row.ours / row.plain);
+                std::printf("%11.3f %7.2f", row.plain, row.ours / row.plain);
             else
-                std::printf("%12s %8s\n", "-", "-");
+                std::printf("%11s %7s", "-", "-");
+            if (row.floor > 0)
+                std::printf(" %11.3f", row.floor);
+            std::printf("\n");
         }
+        std::printf("peak resident memory of this process: %.1f MiB\n", PeakResidentMiB());
     }
 
 private:
     struct Row {
         double ours = 0;
         double plain = 0;
+        double floor = 0;
     };
     std::map<std::string, Row> rows_;
 };
 
+double statusMiB(const char* key)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+}
+
+bool SmokeRun()
+{
+    return qEnvironmentVariableIntValue("VELONA_BENCH_SMOKE") != 0;
+}
+
+double ResidentMiB()
+{
+    return statusMiB("VmRSS:");
+}
+
+double PeakResidentMiB()
+{
+    return statusMiB("VmHWM:");
+}
+
+void ResetPeakResident()
+{
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare)

@@ -1,7 +1,17 @@
 #pragma once
-// Every benchmark binary's entry: a QApplication on the offscreen platform, the benchmarks, then a
-// table that sets each measure named "<measure>/ours" beside its "<measure>/plain" with their ratio.
+// Every benchmark binary's entry: HOME and XDG folders of its own, a QApplication on the offscreen
+// platform, the benchmarks, then a table that sets each measure named "<measure>/ours" beside its
+// "<measure>/plain" (the same work done plainly) with their ratio, and "<measure>/floor" (the bare
+// statements under a screen's plain view) where there is one; last the process's peak memory.
 #include <functional>
 
 // `prepare` runs once before the first benchmark (e.g. to make the large shop).
 int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {});
+
+// True in the smoke run of the tests: a small shop, every benchmark once.
+bool SmokeRun();
+
+// Resident memory of the process in MiB: now, and its peak since the start or the last reset.
+double ResidentMiB();
+double PeakResidentMiB();
+void ResetPeakResident();

@@ -5,7 +5,6 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 
 #include <QHeaderView>
@@ -104,11 +103,22 @@ QVariant DbGridModel::data(const QModelIndex& index, int role) const
     }
 }
 
+void DbGridModel::SetTitle(const QString& fieldName, const QString& title)
+{
+    if (title.isEmpty())
+        titles_.remove(fieldName.toLower());
+    else
+        titles_.insert(fieldName.toLower(), title);
+    const int column = ColumnOf(fieldName);
+    if (column >= 0)
+        emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         if (db::Field* field = FieldOf(section))
-            return field->DisplayLabel();
+            return titles_.value(field->FieldName().toLower(), field->DisplayLabel());
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -132,9 +142,9 @@ bool DbGridModel::setData(const QModelIndex& index, const QVariant& value, int r
         field->SetAsString(value.toString());
         dataSet_->Post();
         return true;
-    } catch (const db::DbError& e) {
+    } catch (const std::exception& e) {
         dataSet_->Cancel();
-        Dialogs::Error(e.message());
+        Dialogs::ShowError(e);
         return false;
     }
 }
@@ -174,6 +184,8 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent), model_(new DbGridModel(thi
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // No row numbers: a hidden header is never measured over the rows.
+    verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionsMovable(true);
@@ -215,6 +227,56 @@ void DbGrid::applyFieldDefaults()
         setColumnHidden(c, !field->Visible());
         setColumnWidth(c, field->DisplayWidth() * charWidth + 8);
     }
+    applyColumns();
+    keepCurrentVisible();
+}
+
+void DbGrid::SetColumns(const QList<Column>& columns)
+{
+    for (const Column& c : std::as_const(columns_))
+        model_->SetTitle(c.field, {});
+    columns_ = columns;
+    for (const Column& c : columns)
+        model_->SetTitle(c.field, c.title);
+    applyColumns();
+    keepCurrentVisible();
+}
+
+void DbGrid::applyColumns()
+{
+    if (columns_.isEmpty())
+        return;
+    QHeaderView* header = horizontalHeader();
+    for (int c = 0; c < model_->columnCount(); ++c)
+        setColumnHidden(c, true);
+    int visual = 0;
+    for (const Column& c : std::as_const(columns_)) {
+        const int column = model_->ColumnOf(c.field);
+        if (column < 0)
+            continue;
+        setColumnHidden(column, false);
+        header->moveSection(header->visualIndex(column), visual++);
+    }
+}
+
+int DbGrid::firstVisibleColumn() const
+{
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            return header->logicalIndex(visual);
+    return -1;
+}
+
+void DbGrid::keepCurrentVisible()
+{
+    const QModelIndex current = currentIndex();
+    const int column = firstVisibleColumn();
+    if (!current.isValid() || column < 0 || !isColumnHidden(current.column()))
+        return;
+    syncing_ = true;
+    setCurrentIndex(model_->index(current.row(), column));
+    syncing_ = false;
 }
 
 void DbGrid::followCursor()
@@ -223,13 +285,21 @@ void DbGrid::followCursor()
     if (syncing_ || !ds || !ds->Active())
         return;
     const int row = ds->RecNo() - 1;
-    if (row < 0 || row >= model_->rowCount() || row == currentIndex().row())
+    const QModelIndex current = currentIndex();
+    const bool shown = current.isValid() && !isColumnHidden(current.column());
+    if (row < 0 || row >= model_->rowCount() || (row == current.row() && shown))
         return;
-    const int column = currentIndex().isValid() ? currentIndex().column() : horizontalHeader()->logicalIndexAt(0);
+    const int column = shown ? current.column() : firstVisibleColumn();
     syncing_ = true;
     setCurrentIndex(model_->index(row, std::max(column, 0)));
     syncing_ = false;
     scrollTo(currentIndex());
+}
+
+QModelIndex DbGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    keepCurrentVisible();
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
@@ -242,10 +312,10 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     try {
         ds->SetRecNo(current.row() + 1);
         syncing_ = false;
-    } catch (const db::DbError& e) {
+    } catch (const std::exception& e) {
         // The row being left could not be posted: the grid goes back to it.
         syncing_ = false;
-        Dialogs::Error(e.message());
+        Dialogs::ShowError(e);
         followCursor();
     }
 }
@@ -312,10 +382,32 @@ int DbGrid::footerHeight() const
 
 void DbGrid::updateGeometries()
 {
-    setViewportMargins(0, 0, 0, footerHeight());
-    QTableView::updateGeometries();
+    // Setting the margins below moves the viewport, which comes back here.
+    if (placing_)
+        return;
+    placing_ = true;
+    QTableView::updateGeometries();  // the header margins, with no room below
+    const int footer = footerHeight();
+    if (footer > 0) {
+        const QMargins m = viewportMargins();
+        setViewportMargins(m.left(), m.top(), m.right(), footer);
+        // The table measured its rows on the viewport before the footer took its room.
+        const QRect vg = viewport()->geometry();
+        verticalHeader()->setGeometry(vg.left() - m.left(), vg.top(), m.left(), vg.height());
+        QMetaObject::invokeMethod(verticalHeader(), "updateGeometries");
+        const int rows = model_->rowCount();
+        const int shown = std::min(rows, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+        QScrollBar* bar = verticalScrollBar();
+        if (verticalScrollMode() == ScrollPerItem) {
+            bar->setRange(0, rows - shown);
+            bar->setPageStep(std::max(1, shown));
+        } else {
+            bar->setRange(0, std::max(0, verticalHeader()->length() - viewport()->height()));
+        }
+    }
     const QRect vp = viewport()->geometry();
-    footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footerHeight());
+    footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footer);
+    placing_ = false;
 }
 
 void DbGrid::SaveLayout(const QString& section) const
@@ -361,4 +453,5 @@ void DbGrid::RestoreLayout(const QString& section)
             header->resizeSection(column, width);
         setColumnHidden(column, hidden.contains(order[i], Qt::CaseInsensitive));
     }
+    keepCurrentVisible();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 #include <QTableView>
 
@@ -23,6 +24,8 @@ public:
     bool ReadOnly() const { return readOnly_; }
     db::Field* FieldOf(int column) const;
     int ColumnOf(const QString& fieldName) const;
+    // A column title of this grid in place of the field's caption; an empty title gives it back.
+    void SetTitle(const QString& fieldName, const QString& title);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -42,13 +45,16 @@ private:
     QPointer<db::DataSet> dataSet_;
     QList<QMetaObject::Connection> links_;
     QStringList columns_;
+    QHash<QString, QString> titles_;  // by lower-case field name
     int rows_ = 0;
     bool readOnly_ = true;
 };
 
 // The one data grid of the list forms: captions as column titles, hidden fields hidden, display
 // formats and widths of the fields, the current row in step with the dataset's cursor both ways,
-// an optional footer row, and a column layout kept in a section of "Velona.ini".
+// an optional footer row, and a column layout kept in a section of "Velona.ini". It has no
+// row-number header and no type-ahead (typed digits belong to the forms' card readers), and its
+// current cell stays in a visible column.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -60,6 +66,14 @@ public:
     void SetDataSet(db::DataSet* dataSet);
     db::DataSet* DataSet() const { return model_->DataSet(); }
     DbGridModel* Model() const { return model_; }
+
+    // The columns this grid shows, in this order, each with the field's caption or the title given;
+    // the other fields are hidden. Kept when the dataset reopens.
+    struct Column {
+        QString field;
+        QString title;
+    };
+    void SetColumns(const QList<Column>& columns);
 
     // Read-only by default; an editable grid posts each changed cell at once.
     void SetReadOnly(bool readOnly) { model_->SetReadOnly(readOnly); }
@@ -75,8 +89,11 @@ public:
     void SaveLayout(const QString& section) const;
     void RestoreLayout(const QString& section);
 
+    void keyboardSearch(const QString&) override {}
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void updateGeometries() override;
 
 private:
@@ -89,6 +106,10 @@ private:
     };
 
     void applyFieldDefaults();
+    void applyColumns();
+    int firstVisibleColumn() const;
+    // A current cell in a hidden column moves to the first visible one, on the same row.
+    void keepCurrentVisible();
     void followCursor();
     void refreshFooters();
     int footerHeight() const;
@@ -96,5 +117,7 @@ private:
     DbGridModel* model_;
     DbGridFooter* footer_;
     QList<FooterCell> footers_;
+    QList<Column> columns_;
     bool syncing_ = false;
+    bool placing_ = false;
 };

@@ -5,9 +5,10 @@
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/SystemClock.h"
-#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,38 +38,65 @@ int KoreanAge(const QString& birthDay, int year)
     return year - birthDay.left(4).toInt() + 1;
 }
 
-void RecalculateBirthdays(db::Table& customers, int year, const std::function<void(int, int)>& progress)
+BirthdayUpdate ThisYearDates(TSolarLunar& calendar, const BirthdayRow& row, int year)
 {
+    BirthdayUpdate update;
+    const bool birthDue = IsDateString(row.BirthDay) && (row.bEm == "양" || row.bEm == "음");
+    if (birthDue) {
+        update.ybirthDay = ThisYearDate(calendar, row.BirthDay, row.bEm, year);
+        // A date that the calendar cannot convert skips the rest of the row.
+        if (!update.ybirthDay)
+            return {};
+        update.Nai = KoreanAge(row.BirthDay, year);
+    }
+    if (IsDateString(row.MarryDay))
+        update.yMarryday = ThisYearDate(calendar, row.MarryDay, row.mEm, year);
+    return update;
+}
+
+void RecalculateBirthdays(db::Database& database, int year, const std::function<void(int, int)>& progress)
+{
+    constexpr int Batch = 1000;
+    db::Statement count(database.Handle(), "SELECT COUNT(*) FROM Gomast");
+    count.step();
+    const int total = int(count.columnInt64(0));
+    db::Statement read(database.Handle(), "SELECT No, BirthDay, bEm, MarryDay, mEm FROM Gomast WHERE No > ?1 "
+                                          "ORDER BY No LIMIT ?2");
+    db::Statement write(database.Handle(), "UPDATE Gomast SET ybirthDay = COALESCE(?1, ybirthDay), "
+                                           "Nai = COALESCE(?2, Nai), yMarryday = COALESCE(?3, yMarryday) WHERE No = ?4");
     TSolarLunar calendar;
-    const int count = customers.RecordCount();
-    int row = 0;
-    for (customers.First(); !customers.Eof(); customers.Next()) {
-        ++row;
-        if (progress)
-            progress(row, count);
-        const QString birthDay = customers.FieldByName("BirthDay").AsString();
-        const QString bEm = customers.FieldByName("bEm").AsString();
-        const bool birthDue = IsDateString(birthDay) && (bEm == "양" || bEm == "음");
-        const auto birth = birthDue ? ThisYearDate(calendar, birthDay, bEm, year) : std::nullopt;
-        if (birthDue && !birth)
-            continue;  // a date the calendar cannot convert skips the rest of the row
-        const QString marryDay = customers.FieldByName("MarryDay").AsString();
-        const auto marry = IsDateString(marryDay)
-            ? ThisYearDate(calendar, marryDay, customers.FieldByName("mEm").AsString(), year) : std::nullopt;
-        if (!birth && !marry)
-            continue;
-        try {
-            customers.Edit();
-            if (birth) {
-                customers.FieldByName("ybirthDay").SetAsString(*birth);
-                customers.FieldByName("Nai").SetAsInteger(KoreanAge(birthDay, year));
+    qint64 after = 0;
+    for (int done = 0;;) {
+        QList<std::pair<qint64, BirthdayRow>> rows;
+        read.reset();
+        read.bind(1, after);
+        read.bind(2, Batch);
+        while (read.step())
+            rows.append({read.columnInt64(0), BirthdayRow{read.column(1).toString(), read.column(2).toString(),
+                                                          read.column(3).toString(), read.column(4).toString()}});
+        if (rows.isEmpty())
+            break;
+        {
+            db::Transaction transaction(database);
+            for (const auto& [no, row] : rows) {
+                const BirthdayUpdate u = ThisYearDates(calendar, row, year);
+                if (!u.ybirthDay && !u.yMarryday)
+                    continue;
+                write.reset();
+                write.bind(1, u.ybirthDay ? QVariant(*u.ybirthDay) : QVariant());
+                write.bind(2, u.Nai ? QVariant(*u.Nai) : QVariant());
+                write.bind(3, u.yMarryday ? QVariant(*u.yMarryday) : QVariant());
+                write.bind(4, no);
+                write.step();
             }
-            if (marry)
-                customers.FieldByName("yMarryday").SetAsString(*marry);
-            customers.Post();
-        } catch (const db::DbError&) {
-            customers.Cancel();
+            transaction.Commit();
         }
+        // The open customer table re-reads once a batch, not once a row.
+        database.NotifyChanges();
+        after = rows.last().first;
+        done += int(rows.size());
+        if (progress)
+            progress(std::min(done, total), total);
     }
 }
 
@@ -97,6 +125,16 @@ void TFrmBirthDayCalcu::btnRunClick()
         Gauge->setVisible(true);
         Gauge->setMaximum(customers.RecordCount());
     }
-    RecalculateBirthdays(customers, Clock().now().date().year(), [this](int row, int) { Gauge->setValue(row); });
-    Dialogs::ShowMessage("완료 되었습니다.");
+    setEnabled(false);
+    // Between batches the window paints; what the user types waits until the end.
+    const bool done = Dialogs::Guarded([this] {
+        RecalculateBirthdays(Dm->Database, Clock().now().date().year(), [this](int rows, int) {
+            Gauge->setValue(rows);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    });
+    setEnabled(true);
+    Dialogs::Guarded([&customers] { customers.Refresh(); });
+    if (done)
+        Dialogs::ShowMessage("완료 되었습니다.");
 }

@@ -7,7 +7,7 @@
 
 class QProgressBar;
 class TSolarLunar;
-namespace db { class Table; }
+namespace db { class Database; }
 
 // This year's date of a date "YYYY-MM-DD" kept with the flag "양" (solar) or "음" (lunar, ordinary
 // month); nothing for any other flag or a date the calendar cannot convert.
@@ -15,8 +15,22 @@ std::optional<QString> ThisYearDate(TSolarLunar& calendar, const QString& date, 
 // Korean age in `year` of someone born on the date.
 int KoreanAge(const QString& birthDay, int year);
 
-// Brings ybirthDay, Nai and yMarryday of every customer to `year`; `progress` gets each row's number.
-void RecalculateBirthdays(db::Table& customers, int year, const std::function<void(int, int)>& progress = {});
+// What a customer's birthday and anniversary give for `year`: nothing where a date or its flag gives
+// none, and nothing at all when the birthday cannot be converted.
+struct BirthdayRow {
+    QString BirthDay, bEm, MarryDay, mEm;
+};
+struct BirthdayUpdate {
+    std::optional<QString> ybirthDay;
+    std::optional<int> Nai;
+    std::optional<QString> yMarryday;
+};
+BirthdayUpdate ThisYearDates(TSolarLunar& calendar, const BirthdayRow& row, int year);
+
+// Brings ybirthDay, Nai and yMarryday of every customer to `year`, a batch of customers in each
+// transaction. After each batch (outside the transaction) `progress` gets the customers done and the
+// total. A database error ends the walk and goes to the caller; the batches before it are kept.
+void RecalculateBirthdays(db::Database& database, int year, const std::function<void(int, int)>& progress = {});
 
 // "금년 생일 정리": the yearly update of this year's birthdays and anniversaries.
 class TFrmBirthDayCalcu : public QDialog {

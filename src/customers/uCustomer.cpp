@@ -1,10 +1,10 @@
 #include "customers/uCustomer.h"
 
-#include "platform/SystemClock.h"
-#include "sales/uClinic.h"
 #include "common/DataSource.h"
+#include "common/DbEdit.h"
 #include "common/DbGrid.h"
 #include "common/TextHelpers.h"
+#include "customers/CustomerLines.h"
 #include "customers/CustomerPhoto.h"
 #include "customers/uGloval.h"
 #include "customers/uGoFind.h"
@@ -15,15 +15,13 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemClock.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "sales/uClinic.h"
 
 #include <QDate>
 #include <QFile>
-#include <QFileDialog>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,9 +29,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,7 +42,6 @@ constexpr int RightPanelWidth = 496;
 const char* const GridColor = "background: rgb(255, 204, 255);";
 
 QString iniPath() { return ProgramFile("Velona.ini"); }
-QString today() { return Clock().now().date().toString("yyyy-MM-dd"); }
 db::Table& customer() { return *Dm->DbGomast; }
 
 bool editing(const db::DataSet& ds)
@@ -51,77 +50,34 @@ bool editing(const db::DataSet& ds)
 }
 
 // Runs a form seam on a row the screen put into insert or edit state; a row left open is dropped.
-void runOn(db::DataSet& ds, const std::function<void()>& form)
+void runOn(db::DataSet& ds, const Seam<void()>& form)
 {
-    if (form)
-        form();
+    form();
     if (editing(ds))
         ds.Cancel();
 }
 
-// Writes several rows as one: a failure leaves every table as before and is shown.
-template <class F>
-bool inTransaction(F&& work)
+// Changes the customer row and posts it; a refused post is shown and dropped.
+template <class Change>
+bool postCustomer(Change&& change)
 {
-    try {
-        db::Transaction transaction(Dm->Database);
-        work();
-        transaction.Commit();
-        return true;
-    } catch (const db::DbError& e) {
-        for (db::Table* t : {Dm->DbGomast, Dm->DbClinic, Dm->DbSales, Dm->DbRegistry, Dm->DbUsedRegistry,
-                             Dm->DbSangpum})
-            if (editing(*t))
-                t->Cancel();
-        Dm->Database.InvalidateAll();
-        Dm->DbGomast->Refresh();
-        Dialogs::Error("저장하지 못했습니다. 아무것도 바뀌지 않았습니다.\r\r" + e.message());
-        return false;
-    }
+    const bool posted = Dialogs::Guarded([&] {
+        customer().Edit();
+        change();
+        customer().Post();
+    });
+    if (!posted && editing(customer()))
+        customer().Cancel();
+    return posted;
 }
 
-void subtract(db::Table& t, const QString& field, double amount)
+// The device steps the screen runs by itself: nothing until their devices are wired.
+void deviceStep(const Seam<void()>& step)
 {
-    t.FieldByName(field).SetAsFloat(t.FieldByName(field).AsFloat() - amount);
+    if (step)
+        step();
 }
 
-}
-
-void DeleteCustomer()
-{
-    const QString gono = customer().FieldByName("Gono").AsString();
-    try {
-        db::Transaction transaction(Dm->Database);
-        db::Query& q = *Dm->QrTotal;
-        for (const char* table : {"Clinic.DB", "Sales.DB", "Registry.DB", "UsedRegistry.DB"}) {
-            q.SetSQL(QString("DELETE FROM \"%1\" WHERE Gono = :Gono").arg(table));
-            q.ParamByName("Gono").SetAsString(gono);
-            q.ExecSQL();
-        }
-        customer().Delete();
-        transaction.Commit();
-    } catch (const db::DbError&) {
-        Dm->Database.InvalidateAll();
-        customer().Refresh();
-        throw;
-    }
-}
-
-void MoveUsedRegistry()
-{
-    db::Query& q = *Dm->QrTotal;
-    db::Transaction transaction(Dm->Database);
-    q.SetSQL("INSERT INTO \"UsedRegistry.DB\" (Gono, GDate, RDate, RTime, RWeek, RMonth, Code, ClinicName, OutCnt, "
-             "JanCnt, Damdang, Damdangpay, OutPay, InPay, MiPay, PayGubun) "
-             "SELECT Gono, :Today, GDate, GTime, GWeek, GMonth, Code, ClinicName, OutCnt, JanCnt, Damdang, "
-             "Damdangpay, OutPay, InPay, MiPay, PayGubun FROM \"Registry.DB\" WHERE JanCnt < 1");
-    q.ParamByName("Today").SetAsString(today());
-    q.ExecSQL();
-    q.SetSQL("DELETE FROM \"Registry.DB\" WHERE JanCnt < 1");
-    q.ExecSQL();
-    transaction.Commit();
-    Dm->DbRegistry->Refresh();
-    Dm->DbUsedRegistry->Refresh();
 }
 
 bool ReservationDue(const QDateTime& now, int leadMinutes)
@@ -144,14 +100,17 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
 
     auto* bar = new QHBoxLayout;
+    bar->setSpacing(2);
     auto button = [this, bar](const QString& caption, const QString& hint, void (TFrmCustomer::*slot)()) {
-        auto* b = new QPushButton(caption);
-        b->setFlat(true);
+        auto* b = new QToolButton;
+        b->setText(caption);
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setFocusPolicy(Qt::NoFocus);
         b->setToolTip(hint);
         bar->addWidget(b);
         if (slot)
-            connect(b, &QPushButton::clicked, this, slot);
+            connect(b, &QToolButton::clicked, this, slot);
         return b;
     };
     btnInsert = button("신규", "단축키 : INSERT", &TFrmCustomer::btnInsertClick);
@@ -167,9 +126,10 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : QDialog(parent)
     btnIssue = button("발급", QString(), nullptr);
     btnInit = button("초기화", QString(), nullptr);
     btnClose = button("닫기", QString(), nullptr);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    for (QPushButton* b : {btnRead, btnIssue, btnInit})
+    connect(btnClose, &QAbstractButton::clicked, this, &QDialog::reject);
+    for (QAbstractButton* b : {btnRead, btnIssue, btnInit})
         b->setEnabled(false);
+    bar->addSpacing(8);
     bar->addWidget(new QLabel("등록수:"));
     LbCount = new QLabel("0");
     bar->addWidget(LbCount);
@@ -177,9 +137,9 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : QDialog(parent)
     layout->addLayout(bar);
 
     Splitter = new QSplitter;
+    Splitter->setChildrenCollapsible(false);
     DBGrid1 = new DbGrid;
     DBGrid1->SetDataSource(Dm->DsGomast);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* popup = new QMenu(this);
     connect(popup->addAction("문자 전송"), &QAction::triggered, this, &TFrmCustomer::menuSmsClick);
@@ -188,89 +148,97 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : QDialog(parent)
     Splitter->addWidget(DBGrid1);
 
     pnRight = new QWidget;
+    pnRight->setMinimumWidth(RightPanelWidth);
     auto* right = new QVBoxLayout(pnRight);
-    auto* photoRow = new QHBoxLayout;
+    right->setContentsMargins(4, 0, 0, 0);
+    auto* top = new QHBoxLayout;
     Image = new QLabel;
     Image->setFrameShape(QFrame::Box);
     Image->setFixedSize(120, 150);
     Image->setScaledContents(true);
-    photoRow->addWidget(Image);
+    top->addWidget(Image, 0, Qt::AlignTop);
     auto* photoButtons = new QVBoxLayout;
-    btnPic = new QPushButton("사진");
-    btnPicDelete = new QPushButton("삭제");
-    btnCam = new QPushButton("캠");
-    for (QPushButton* b : {btnPic, btnPicDelete, btnCam}) {
+    auto photoButton = [this, photoButtons](const QString& caption, void (TFrmCustomer::*slot)()) {
+        auto* b = new QPushButton(caption);
         b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        b->setMaximumWidth(48);
         photoButtons->addWidget(b);
-    }
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    btnPic = photoButton("사진", &TFrmCustomer::btnPicClick);
+    btnPicDelete = photoButton("삭제", &TFrmCustomer::btnPicDeleteClick);
+    btnCam = photoButton("캠", &TFrmCustomer::btnCamClick);
     photoButtons->addStretch();
-    photoRow->addLayout(photoButtons);
-    connect(btnPic, &QPushButton::clicked, this, &TFrmCustomer::btnPicClick);
-    connect(btnPicDelete, &QPushButton::clicked, this, &TFrmCustomer::btnPicDeleteClick);
-    connect(btnCam, &QPushButton::clicked, this, &TFrmCustomer::btnCamClick);
+    top->addLayout(photoButtons);
 
-    auto* details = new QFormLayout;
-    auto shownBox = [this, details](QLabel* label, const QString& field) {
+    // The customer's details, two to a row beside and under the photo.
+    auto* details = new QGridLayout;
+    details->setVerticalSpacing(3);
+    auto place = [details](QWidget* label, QWidget* box, int row, int column, int span = 1) {
+        details->addWidget(label, row, column);
+        details->addWidget(box, row, column + 1, 1, span);
+    };
+    auto shownBox = [this](const QString& field) {
         auto* e = new QLineEdit;
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
-        details->addRow(label, e);
         shown_ << qMakePair(e, field);
         return e;
     };
     Label3 = new QLabel("성명");
     Label5 = new QLabel("자택전화");
-    shownBox(Label3, "Name");
-    shownBox(Label5, "Tel1");
-    shownBox(new QLabel("휴대폰"), "Handphone");
-    shownBox(new QLabel("자택주소"), "Juso11");
-    shownBox(new QLabel(""), "Juso12");
-    shownBox(new QLabel("생일"), "ybirthDay");
-    shownBox(new QLabel("기념일"), "yMarryday");
-    shownBox(new QLabel("담당자"), "Damdang");
-    auto moneyBox = [this, details](const QString& caption, const QString& field) {
-        auto* e = new QLineEdit;
-        details->addRow(caption, e);
-        shown_ << qMakePair(e, field);
-        connect(e, &QLineEdit::editingFinished, this, [e, field] {
-            if (!e->isModified() || customer().IsEmpty())
-                return;
-            e->setModified(false);
-            try {
-                customer().Edit();
-                customer().FieldByName(field).SetAsString(RemoveStr(e->text(), ","));
-                customer().Post();
-            } catch (const db::DbError& err) {
-                customer().Cancel();
-                Dialogs::Error(err.message());
-            }
-        });
+    place(Label3, shownBox("Name"), 0, 0, 3);
+    place(Label5, shownBox("Tel1"), 1, 0, 3);
+    place(new QLabel("휴대폰"), shownBox("Handphone"), 2, 0, 3);
+    place(new QLabel("생일"), shownBox("ybirthDay"), 3, 0);
+    place(new QLabel("기념일"), shownBox("yMarryday"), 3, 2);
+    place(new QLabel("담당자"), shownBox("Damdang"), 4, 0, 3);
+    top->addLayout(details, 1);
+    right->addLayout(top);
+
+    auto* more = new QGridLayout;
+    more->setVerticalSpacing(3);
+    more->addWidget(new QLabel("자택주소"), 0, 0);
+    more->addWidget(shownBox("Juso11"), 0, 1, 1, 3);
+    more->addWidget(shownBox("Juso12"), 0, 4, 1, 2);
+    // Takings, points and receivable are typed here and posted with the customer row.
+    auto moneyBox = [this, more](const QString& caption, const QString& field, int column) {
+        auto* e = new DbEdit(*Dm->DbGomast, field);
+        e->setAlignment(Qt::AlignRight);
+        more->addWidget(new QLabel(caption), 1, column);
+        more->addWidget(e, 1, column + 1);
+        connect(e, &DbEdit::Updated, this, [] { postCustomer([] {}); });
         return e;
     };
-    EdOutpay = moneyBox("매출금액", "Outpay");
-    EdBonusJanPay = moneyBox("적립금액", "BonusJanPay");
-    EdMiPay = moneyBox("미수금액", "MiPay");
+    EdOutpay = moneyBox("매출금액", "Outpay", 0);
+    EdBonusJanPay = moneyBox("적립금액", "BonusJanPay", 2);
+    EdMiPay = moneyBox("미수금액", "MiPay", 4);
+    right->addLayout(more);
+
     auto* memoBox = new QPlainTextEdit;
     memoBox->setReadOnly(true);
     memoBox->setFocusPolicy(Qt::NoFocus);
-    memoBox->setMaximumHeight(60);
-    connect(Dm->DsGomast, &TDataSource::DataChange, memoBox,
-            [memoBox] { memoBox->setPlainText(customer().Active() ? customer().FieldByName("Memo").AsString() : ""); });
-    auto* top = new QHBoxLayout;
-    top->addLayout(photoRow);
-    top->addLayout(details, 1);
-    right->addLayout(top);
+    memoBox->setFixedHeight(48);
+    const auto showMemo = [memoBox] {
+        memoBox->setPlainText(customer().Active() && !customer().IsEmpty() ? customer().FieldByName("Memo").AsString()
+                                                                           : QString());
+    };
+    connect(Dm->DsGomast, &TDataSource::DataChange, memoBox, showMemo);
+    showMemo();
     right->addWidget(memoBox);
     DBGrid2 = new DbGrid;
     DBGrid2->SetDataSource(Dm->DsRegistry);
     right->addWidget(DBGrid2, 1);
     Splitter->addWidget(pnRight);
     Splitter->setStretchFactor(0, 1);
-    layout->addWidget(Splitter, 1);
+    Splitter->setStretchFactor(1, 0);
 
     PageControl = new QTabWidget;
     auto* clinicTab = new QWidget;
     auto* clinicLayout = new QHBoxLayout(clinicTab);
+    clinicLayout->setContentsMargins(0, 0, 0, 0);
     DBGrid3 = new DbGrid;
     DBGrid3->SetDataSource(Dm->DsClinic);
     clinicLayout->addWidget(DBGrid3, 1);
@@ -287,7 +255,10 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : QDialog(parent)
     DBGrid5 = new DbGrid;
     DBGrid5->SetDataSource(Dm->DsUsedRegistry);
     PageControl->addTab(DBGrid5, "등록 만료 내역");
-    layout->addWidget(PageControl);
+
+    // The customer area keeps its height; the tabs take what the window has besides.
+    layout->addWidget(Splitter, 0);
+    layout->addWidget(PageControl, 1);
 
     for (DbGrid* g : {DBGrid1, DBGrid2, DBGrid3, DBGrid4, DBGrid5}) {
         g->SetReadOnly(true);
@@ -308,8 +279,7 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : QDialog(parent)
     ReadFlag = 0;
     InpayFlag = 0;
     CardReadBuffer.clear();
-    if (CustomerSeams.SetupReader)
-        CustomerSeams.SetupReader();
+    deviceStep(CustomerSeams::SetupReader);
     showCustomer();
     showPhoto();
     FrmCustomer = this;
@@ -335,8 +305,10 @@ void TFrmCustomer::showCustomer()
 {
     const bool any = customer().Active() && !customer().IsEmpty();
     for (const auto& [box, field] : shown_)
-        if (!box->hasFocus())
-            box->setText(any ? customer().FieldByName(field).DisplayText() : QString());
+        box->setText(any ? customer().FieldByName(field).DisplayText() : QString());
+    for (DbEdit* box : {EdOutpay, EdBonusJanPay, EdMiPay})
+        if (!box->isModified())
+            any ? box->Load() : box->clear();
     LbCount->setText(QString::number(customer().Active() ? customer().RecordCount() : 0));
 }
 
@@ -350,31 +322,37 @@ void TFrmCustomer::showPhoto()
     Image->setPixmap(picture);
 }
 
-bool TFrmCustomer::event(QEvent* e)
+void TFrmCustomer::FormActivate()
 {
-    if (e->type() == QEvent::WindowActivate) {
-        CheckReservationAlert();
-        btnDelete->setEnabled(CurrentUserLevel != "기능제한");
-        if (!activated_) {
-            activated_ = true;
-            setWindowState(windowState() | Qt::WindowMaximized);
-            LoadGridLayout();
-        }
-    }
-    return QDialog::event(e);
+    CheckReservationAlert();
+    btnDelete->setEnabled(CurrentUserLevel != "기능제한");
 }
 
-void TFrmCustomer::resizeEvent(QResizeEvent* event)
+void TFrmCustomer::showEvent(QShowEvent* event)
 {
-    QDialog::resizeEvent(event);
-    PageControl->setFixedHeight(std::max(100, height() - 470));
+    QDialog::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    // Maximised also without a window manager to do it.
+    if (const QScreen* s = screen())
+        setGeometry(s->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    LoadGridLayout();
+    FormActivate();
+}
+
+bool TFrmCustomer::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && shownOnce_)
+        FormActivate();
+    return QDialog::event(e);
 }
 
 void TFrmCustomer::done(int result)
 {
     SaveGridLayout();
-    if (CustomerSeams.CloseDevices)
-        CustomerSeams.CloseDevices();
+    deviceStep(CustomerSeams::CloseDevices);
     QDialog::done(result);
 }
 
@@ -525,13 +503,11 @@ void TFrmCustomer::btnEditClick()
         db::Table& pkg = *Dm->DbRegistry;
         if (!pkg.IsEmpty()) {
             pkg.Edit();
-            const QString gdate = pkg.FieldByName("GDate").AsString();
-            runOn(pkg, [gdate] {
-                if (CustomerSeams.EditPrepaid)
-                    CustomerSeams.EditPrepaid(gdate);
-            });
-            if (reader() == "TP3700" && CustomerSeams.TerminalCardUpdate)
-                CustomerSeams.TerminalCardUpdate();
+            CustomerSeams::EditPrepaid(pkg.FieldByName("GDate").AsString());
+            if (editing(pkg))
+                pkg.Cancel();
+            if (reader() == "TP3700")
+                deviceStep(CustomerSeams::TerminalCardUpdate);
         }
     } else if (focusedGrid_ == DBGrid1 || focusedGrid_ == nullptr) {
         if (!customer().IsEmpty()) {
@@ -557,70 +533,40 @@ void TFrmCustomer::btnDeleteClick()
     if (customer().IsEmpty() || !Dialogs::Confirm("고객의 모든정보가 삭제됩니다.\r\r삭제할 까요?"))
         return;
     try {
-        DeleteCustomer();
-    } catch (const db::DbError& e) {
-        Dialogs::Error("고객을 삭제하지 못했습니다. 아무것도 바뀌지 않았습니다.\r\r" + e.message());
+        DeleteCustomer(*Dm);
+    } catch (const std::exception& e) {
+        Dialogs::Error("고객을 삭제하지 못했습니다. 아무것도 바뀌지 않았습니다.\r\r" + Dialogs::ErrorText(e));
     }
 }
 
 void TFrmCustomer::deleteDetailRow(DbGrid* grid)
 {
+    static const struct {
+        DbGrid* TFrmCustomer::*grid;
+        CustomerLine line;
+        const char* question;
+    } kinds[] = {
+        {&TFrmCustomer::DBGrid2, CustomerLine::Package, "등록된 내용이 삭제됩니다.\r\r삭제할 까요?"},
+        {&TFrmCustomer::DBGrid3, CustomerLine::Visit, "시술한  내역이 삭제됩니다.\r\r삭제할 까요?"},
+        {&TFrmCustomer::DBGrid4, CustomerLine::Sale, "상품판매  내용이 삭제됩니다.\r\r삭제할 까요?"},
+        {&TFrmCustomer::DBGrid5, CustomerLine::UsedPackage, "등록 만료  내역이 삭제됩니다.\r\r삭제할 까요?"},
+    };
     db::DataSet* rows = grid->DataSet();
-    if (!rows || rows->IsEmpty())
+    if (!rows || rows->IsEmpty() || customer().IsEmpty())
         return;
-    db::Table& c = customer();
-    if (grid == DBGrid2) {
-        if (!Dialogs::Confirm("등록된 내용이 삭제됩니다.\r\r삭제할 까요?"))
+    for (const auto& kind : kinds) {
+        if (this->*kind.grid != grid)
+            continue;
+        if (!Dialogs::Confirm(kind.question))
             return;
-        inTransaction([&] {
-            c.Edit();
-            subtract(c, "Outpay", rows->FieldByName("OutPay").AsFloat());
-            subtract(c, "MiPay", rows->FieldByName("MiPay").AsFloat());
-            c.Post();
-            rows->Delete();
-        });
-    } else if (grid == DBGrid3) {
-        if (!Dialogs::Confirm("시술한  내역이 삭제됩니다.\r\r삭제할 까요?"))
-            return;
-        inTransaction([&] {
-            const QString kind = rows->FieldByName("Gjong").AsString();
-            c.Edit();
-            if (kind != "정액")
-                subtract(c, "Outpay", rows->FieldByName("OutPay").AsFloat());
-            subtract(c, "BonusJanPay", rows->FieldByName("BonusPoint").AsFloat());
-            subtract(c, "MiPay", rows->FieldByName("MiPay").AsFloat());
-            c.Post();
-            // A use goes back to the customer's first package of that treatment kind.
-            db::Table& pkg = *Dm->DbRegistry;
-            if (kind == "선불" && pkg.Locate("Code", {rows->FieldByName("Code").AsString()})) {
-                pkg.Edit();
-                pkg.FieldByName("JanCnt").SetAsInteger(pkg.FieldByName("JanCnt").AsInteger() + 1);
-                pkg.Post();
-            }
-            rows->Delete();
-        });
-    } else if (grid == DBGrid4) {
-        if (!Dialogs::Confirm("상품판매  내용이 삭제됩니다.\r\r삭제할 까요?"))
-            return;
-        inTransaction([&] {
-            db::Table& product = *Dm->DbSangpum;
-            product.SetIndexName(QString());
-            if (product.FindKey({rows->FieldByName("Code").AsInteger()})) {
-                product.Edit();
-                product.FieldByName("Jaego").SetAsFloat(product.FieldByName("Jaego").AsFloat() + 1);
-                product.Post();
-            }
-            c.Edit();
-            if (rows->FieldByName("Paygubun").AsString() != "정액")
-                subtract(c, "Outpay", rows->FieldByName("OutPay").AsFloat());
-            subtract(c, "BonusJanPay", rows->FieldByName("BonusPoint").AsFloat());
-            subtract(c, "MiPay", rows->FieldByName("MiPay").AsFloat());
-            c.Post();
-            rows->Delete();
-        });
-    } else if (grid == DBGrid5) {
-        if (Dialogs::Confirm("등록 만료  내역이 삭제됩니다.\r\r삭제할 까요?"))
-            inTransaction([&] { rows->Delete(); });
+        // The line is taken by its row number before anything writes and moves the tables.
+        const LineDelete plan = PlanLineDelete(*Dm, kind.line);
+        try {
+            WriteLineDelete(*Dm, plan);
+        } catch (const std::exception& e) {
+            Dialogs::Error("삭제하지 못했습니다. 아무것도 바뀌지 않았습니다.\r\r" + Dialogs::ErrorText(e));
+        }
+        return;
     }
 }
 
@@ -642,20 +588,14 @@ void TFrmCustomer::btnClinicClick()
     DBGrid1->setFocus();
     trace(InpayFlag == 1 ? "Inpay : True" : "Inpay : False");
     trace(ReadFlag == 1 ? "ReadFlag : True" : "ReadFlag : False");
-    if (CustomerSeams.CardStep)
-        CustomerSeams.CardStep();
-    try {
-        MoveUsedRegistry();
-    } catch (const db::DbError& e) {
-        Dialogs::Error(e.message());
-    }
+    deviceStep(CustomerSeams::CardStep);
+    Dialogs::Guarded([] { MoveUsedRegistry(*Dm); });
 }
 
 void TFrmCustomer::afterSale()
 {
     DBGrid1->setFocus();
-    if (CustomerSeams.CardStep)
-        CustomerSeams.CardStep();
+    deviceStep(CustomerSeams::CardStep);
 }
 
 void TFrmCustomer::btnRegistryClick()
@@ -664,7 +604,7 @@ void TFrmCustomer::btnRegistryClick()
         db::Table& pkg = *Dm->DbRegistry;
         pkg.Append();
         pkg.FieldByName("Gono").SetAsString(customer().FieldByName("Gono").AsString());
-        runOn(pkg, CustomerSeams.OpenPrepaid);
+        runOn(pkg, CustomerSeams::OpenPrepaid);
     }
     afterSale();
 }
@@ -680,7 +620,7 @@ void TFrmCustomer::btnPreInpayClick()
         sale.FieldByName("BonusPoint").SetAsFloat(0);
         sale.FieldByName("DamdangPay").SetAsFloat(0);
         sale.FieldByName("PayGubun").SetAsString("현금");
-        runOn(sale, CustomerSeams.OpenPreInPay);
+        runOn(sale, CustomerSeams::OpenPreInPay);
     }
     afterSale();
 }
@@ -695,15 +635,14 @@ void TFrmCustomer::btnInpayClick()
         sale.FieldByName("Inpay").SetAsFloat(0);
         sale.FieldByName("BonusPoint").SetAsFloat(0);
         sale.FieldByName("PayGubun").SetAsString("현금");
-        runOn(sale, CustomerSeams.OpenInPay);
+        runOn(sale, CustomerSeams::OpenInPay);
     }
     afterSale();
 }
 
 void TFrmCustomer::btnYeyakClick()
 {
-    if (CustomerSeams.OpenYeyak)
-        CustomerSeams.OpenYeyak();
+    CustomerSeams::OpenYeyak();
     DBGrid1->setFocus();
 }
 
@@ -711,9 +650,7 @@ void TFrmCustomer::btnPicClick()
 {
     if (customer().IsEmpty())
         return;
-    const QString file = CustomerSeams.ChoosePhotoFile
-        ? CustomerSeams.ChoosePhotoFile()
-        : QFileDialog::getOpenFileName(this, QString(), QString(), "그림 (*.jpg *.jpeg *.bmp)");
+    const QString file = Dialogs::GetOpenFileName("사진", QString(), "그림 (*.jpg *.jpeg *.bmp)");
     if (file.isEmpty())
         return;
     const QString gono = customer().FieldByName("Gono").AsString();
@@ -721,16 +658,13 @@ void TFrmCustomer::btnPicClick()
         Dialogs::Error(error);
         return;
     }
-    customer().Edit();
-    customer().FieldByName("Imgpath").SetAsString(PhotoFileName(gono));
-    customer().Post();
+    postCustomer([&] { customer().FieldByName("Imgpath").SetAsString(PhotoFileName(gono)); });
     showPhoto();
 }
 
 void TFrmCustomer::btnCamClick()
 {
-    if (CustomerSeams.OpenCapture)
-        CustomerSeams.OpenCapture(IniFile(iniPath()).ReadInteger("CAMDRV", "0", -1));
+    CustomerSeams::OpenCapture(IniFile(iniPath()).ReadInteger("CAMDRV", "0", -1));
     showPhoto();
 }
 
@@ -741,10 +675,9 @@ void TFrmCustomer::btnPicDeleteClick()
     const QString path = PhotoPath(customer().FieldByName("Imgpath").AsString());
     if (path.isEmpty() || !QFile::exists(path) || !Dialogs::Confirm("고객의 사진를 삭제합니다.\r\r삭제 할까요?"))
         return;
+    if (!postCustomer([] { customer().FieldByName("Imgpath").SetAsString(QString()); }))
+        return;
     QFile::remove(path);
-    customer().Edit();
-    customer().FieldByName("Imgpath").SetAsString(QString());
-    customer().Post();
     Image->setPixmap(QPixmap());
 }
 
@@ -756,6 +689,5 @@ void TFrmCustomer::menuSmsClick()
             area = exchange = last4 = QString();
         name = customer().FieldByName("Name").AsString().trimmed();
     }
-    if (CustomerSeams.OpenSms)
-        CustomerSeams.OpenSms(area, exchange, last4, name);
+    CustomerSeams::OpenSms(area, exchange, last4, name);
 }

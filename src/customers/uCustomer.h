@@ -1,45 +1,42 @@
 #pragma once
 #include "devices/CardHandover.h"
+#include "platform/Seam.h"
 
 #include <QDialog>
 #include <QString>
 
-#include <functional>
-
+class DbEdit;
 class DbGrid;
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QTimer;
 class TDataSource;
 
-// What the customer screen opens from other subsystems. Whoever provides a form sets its entry; an
-// unset entry does nothing. Rows the screen appended for a form are cancelled when it leaves them open.
-struct CustomerScreenSeams {
-    std::function<void()> SetupReader;     // card device set-up when the screen is created
-    std::function<void()> CloseDevices;    // ports and terminal when the screen closes
-    std::function<void()> OpenPrepaid;     // new package on the appended Registry row, date today
-    std::function<void(const QString& gdate)> EditPrepaid;  // package row in edit state, "크리닉 수정"
-    std::function<void()> OpenPreInPay;    // deposit on the appended Sales row
-    std::function<void()> OpenInPay;       // receivable payment on the appended Sales row
-    std::function<void()> OpenYeyak;       // reservation board, both period dates today
-    std::function<void()> CardStep;        // card step after a visit, package, deposit or payment
-    std::function<void()> TerminalCardUpdate;  // rewritable-card update after a package edit
-    std::function<void(const QString& area, const QString& exchange, const QString& last4, const QString& name)>
-        OpenSms;                           // one-off SMS; the phone parts are empty when they could not be split
-    std::function<void(int driver)> OpenCapture;  // webcam photo; driver from [CAMDRV] "0", -1 for none
-    std::function<QString()> ChoosePhotoFile;     // the picture file to take as photo; empty when cancelled
-};
-inline CustomerScreenSeams CustomerSeams;
+// What the customer screen reaches beyond this program's forms so far: the card devices, the package,
+// deposit and payment forms, the reservation board, the one-off SMS and the webcam. WireSeams fills
+// those that exist. An action the user starts says in Korean when its form is missing; the device
+// steps the screen runs by itself stay silent until their devices are there. Rows the screen
+// appended for a form are cancelled when the form leaves them open.
+namespace CustomerSeams {
+inline Seam<void()> SetupReader{"카드 장치 설정"};   // when the screen is created
+inline Seam<void()> CloseDevices{"카드 장치 닫기"};  // ports and terminal when the screen closes
+inline Seam<void()> CardStep{"카드 기록"};            // after a visit, package, deposit or payment
+inline Seam<void()> TerminalCardUpdate{"카드 단말기 기록"};  // after a package edit
+inline Seam<void()> OpenPrepaid{"선불 크리닉 등록"};  // new package on the appended Registry row, date today
+inline Seam<void(const QString& gdate)> EditPrepaid{"선불 크리닉 수정"};  // package row in edit state
+inline Seam<void()> OpenPreInPay{"정액 선불 등록"};   // deposit on the appended Sales row
+inline Seam<void()> OpenInPay{"미수금 입금처리"};     // receivable payment on the appended Sales row
+inline Seam<void()> OpenYeyak{"예약"};                // reservation board, both period dates today
+// The phone parts are empty when they could not be split.
+inline Seam<void(const QString& area, const QString& exchange, const QString& last4, const QString& name)> OpenSms{
+    "문자 전송"};
+inline Seam<void(int driver)> OpenCapture{"캠 사진"};  // driver from [CAMDRV] "0", -1 for none
+}
 
-// Deletes the current customer of Dm->DbGomast with every visit, sale, package and used-package row,
-// in one transaction; a database error changes nothing and goes to the caller. The photo file stays.
-void DeleteCustomer();
-// Moves every package with no uses left (all customers) to the used-package table.
-void MoveUsedRegistry();
 // Whether a reservation falls due between `now` and now plus the lead time (minutes, 0 counts as 30).
 bool ReservationDue(const QDateTime& now, int leadMinutes);
 
@@ -68,15 +65,15 @@ public:
     void SaveGridLayout();
     void ForceForeground();
 
-    QPushButton *btnInsert, *btnEdit, *btnDelete, *btnFind, *btnClinic, *btnRegistry, *btnPreInpay, *btnYeyak,
+    QAbstractButton *btnInsert, *btnEdit, *btnDelete, *btnFind, *btnClinic, *btnRegistry, *btnPreInpay, *btnYeyak,
         *btnInpay, *btnRead, *btnIssue, *btnInit, *btnClose;
-    QPushButton *btnPic, *btnPicDelete, *btnCam;
+    QAbstractButton *btnPic, *btnPicDelete, *btnCam;
     QLabel* LbCount;
     QLabel* Image;
     QLabel* Label3;  // "성명": shows the trace box
     QLabel* Label5;  // "자택전화": hides it
     DbGrid *DBGrid1, *DBGrid2, *DBGrid3, *DBGrid4, *DBGrid5;
-    QLineEdit *EdOutpay, *EdBonusJanPay, *EdMiPay;
+    DbEdit *EdOutpay, *EdBonusJanPay, *EdMiPay;
     QPlainTextEdit* Memo;  // the device-trace box
     QSplitter* Splitter;
     QWidget* pnRight;
@@ -86,11 +83,13 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
 
 private:
+    // At the first show and at every activation.
+    void FormActivate();
     void gridKeyDown(int key);
     bool gridKeyPress(QKeyEvent* event);
     void showPhoto();
@@ -103,7 +102,7 @@ private:
 
     DbGrid* focusedGrid_ = nullptr;
     QList<QPair<QLineEdit*, QString>> shown_;
-    bool activated_ = false;
+    bool shownOnce_ = false;
 };
 
 // Shown while open; null otherwise.

@@ -26,26 +26,6 @@ std::optional<qint64> numberPart(const QString& gono, int width)
     return ok ? std::optional(n) : std::nullopt;
 }
 
-bool numberTaken(db::Database& database, const QString& gono)
-{
-    db::Query q(database);
-    q.SetSQL("SELECT COUNT(*) FROM Gomast WHERE Gono = :Gono");
-    q.ParamByName("Gono").SetAsString(gono);
-    q.Open();
-    return q.Fields(0).AsInteger() > 0;
-}
-
-qint64 highestNumber(db::Database& database, int width)
-{
-    db::Query q(database);
-    q.SetSQL("SELECT Gono FROM Gomast");
-    q.Open();
-    qint64 highest = 0;
-    for (; !q.Eof(); q.Next())
-        highest = std::max(highest, numberPart(q.Fields(0).AsString(), width).value_or(0));
-    return highest;
-}
-
 void appendCustomer(db::Table& customers, const QString& gono, const QString& name)
 {
     const QString today = Clock().now().date().toString("yyyy-MM-dd");
@@ -85,19 +65,34 @@ int CustomerNumberWidth(const QString& readEnd)
 QString NextCustomerNumber(db::Table& customers, int width)
 {
     customers.SetIndexName("IGONO");
-    if (customers.IsEmpty())
-        return formatNumber(1, width);
-    customers.Last();
-    const QString last = customers.FieldByName("Gono").AsString();
-    const auto n = numberPart(last, width);
-    if (!n)
-        throw std::runtime_error(QString("'%1'은(는) 올바른 고객번호가 아닙니다.").arg(last).toStdString());
-    QString next = formatNumber(*n + 1, width);
-    db::Database& database = customers.GetDatabase();
-    // Numbers of other widths sort out of numeric order; never hand out one that exists.
-    if (numberTaken(database, next))
-        for (qint64 k = highestNumber(database, width) + 1; numberTaken(database, next = formatNumber(k, width)); ++k) {
-        }
+    qint64 candidate = 1;
+    if (!customers.IsEmpty()) {
+        customers.Last();
+        const QString last = customers.FieldByName("Gono").AsString();
+        const auto n = numberPart(last, width);
+        if (!n)
+            throw std::runtime_error(QString("'%1'은(는) 올바른 고객번호가 아닙니다.").arg(last).toStdString());
+        candidate = *n + 1;
+    }
+    // Numbers of other widths sort out of numeric order, so the candidate may be taken: the first free
+    // number from it on is the candidate or a taken number (written as the width writes it) plus one.
+    db::Query q(customers.GetDatabase());
+    q.SetSQL("SELECT MIN(n) FROM (SELECT :First AS n UNION ALL "
+             "SELECT CAST(Gono AS INTEGER) + 1 FROM Gomast "
+             "WHERE Gono = printf('%0*d', :Width, CAST(Gono AS INTEGER)) AND CAST(Gono AS INTEGER) >= :First) AS c "
+             "WHERE NOT EXISTS (SELECT 1 FROM Gomast WHERE Gono = printf('%0*d', :Width, c.n) COLLATE NOCASE)");
+    q.ParamByName("First").SetAsInteger(candidate);
+    q.ParamByName("Width").SetAsInteger(std::max(0, width));
+    q.Open();
+    const QString next = formatNumber(q.Fields(0).AsLargeInt(), width);
+    // A number longer than the field would be cut on saving into one that may exist.
+    const int size = customers.FieldByName("Gono").Size();
+    if (next.size() > size)
+        throw std::runtime_error(QString("새 고객번호 %1은(는) 고객번호 칸(%2자)보다 깁니다. "
+                                         "환경설정의 고객번호 길이를 확인하세요.")
+                                     .arg(next)
+                                     .arg(size)
+                                     .toStdString());
     return next;
 }
 
@@ -106,8 +101,8 @@ void NewCustomer(const QString& name)
     QString gono;
     try {
         gono = NextCustomerNumber(*Dm->DbGomast, CustomerNumberWidth(Dm->DbSetup->FieldByName("ReadEnd").AsString()));
-    } catch (const std::runtime_error& e) {
-        Dialogs::Error(QString::fromStdString(e.what()));
+    } catch (const std::exception& e) {
+        Dialogs::ShowError(e);
         return;
     }
     showInputForm(gono, name);

@@ -15,9 +15,10 @@ inline bool LoggedIn = false;
 // Width of a customer number from the settings' ReadEnd text (5 when it is no whole number).
 int CustomerNumberWidth(const QString& readEnd);
 
-// The next customer number: the last number in text order plus one, padded with zeros to `width`.
-// When that number is taken, the highest number by value plus one, skipping taken ones. Leaves the
-// table ordered by Gono. Throws std::runtime_error (a Korean text) when the last number is no number.
+// The next customer number: the last number in text order plus one, padded with zeros to `width`;
+// when that number is taken, the next one that is free. Leaves the table ordered by Gono. Throws
+// std::runtime_error (a Korean text) when the last number is no number or the new one would not fit
+// the customer number's field.
 QString NextCustomerNumber(db::Table& customers, int width);
 
 // Append a new customer row to Dm->DbGomast and show the customer input form on it.

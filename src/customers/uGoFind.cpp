@@ -3,6 +3,7 @@
 #include "common/DbGrid.h"
 #include "common/TextHelpers.h"
 #include "data/uDm.h"
+#include "platform/Cp949.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
@@ -38,9 +39,12 @@ void SearchCustomers(int choice, const QString& text)
 {
     static const char* const fields[] = {"Tel1", "HandPhone", "Name"};
     db::Query& q = *Dm->QrAnalyze;
-    q.SetSQL(QString("SELECT Gono, Name, Tel1, HandPhone, Tel2 FROM \"Gomast.DB\" WHERE %1 LIKE :Text")
-                 .arg(fields[choice]));
-    q.ParamByName("Text").SetAsString("%" + text + "%");
+    // A text longer than the field is in no row (and too long for a LIKE pattern).
+    const bool fits = cp949::byteLength(text) <= Dm->DbGomast->FieldByName(fields[choice]).Size();
+    q.SetSQL(QString("SELECT Gono, Name, Tel1, HandPhone, Tel2 FROM \"Gomast.DB\" WHERE %1")
+                 .arg(fits ? QString(fields[choice]) + " LIKE :Text" : "0 = 1"));
+    if (fits)
+        q.ParamByName("Text").SetAsString("%" + text + "%");
     q.Open();
     const struct {
         const char* field;

@@ -1,10 +1,11 @@
 #include "customers/uGoInput.h"
 
 #include "common/CheckDigits.h"
+#include "common/DbEdit.h"
 #include "common/SolarLunar.h"
-#include "common/TextHelpers.h"
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uGonoEdit.h"
+#include "customers/uPostFind.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/InputMode.h"
@@ -29,7 +30,7 @@ namespace {
 
 db::Table& row() { return *Dm->DbGomast; }
 
-const QStringList AmountFields = {"Outpay", "Incount", "BonusJanPay", "MiPay", "IssueCnt"};
+const QStringList DateFields = {"FirstDate", "LastDate", "ybirthDay", "yMarryday"};
 
 QLineEdit* dateBox()
 {
@@ -75,14 +76,13 @@ TFrmGoInput::TFrmGoInput(QWidget* parent) : QDialog(parent)
     auto* gonoRow = new QWidget;
     auto* gonoLayout = new QHBoxLayout(gonoRow);
     gonoLayout->setContentsMargins(0, 0, 0, 0);
-    auto* gono = new QLineEdit;
+    auto* gono = new DbEdit(row(), "Gono");
     auto* change = new QPushButton("변경");
     change->setFocusPolicy(Qt::ClickFocus);
     change->setAutoDefault(false);
     gonoLayout->addWidget(gono);
     gonoLayout->addWidget(change);
     addField(p1, "고객번호", "Gono", gono, gonoRow);
-    connect(gono, &QLineEdit::textEdited, this, [](const QString& text) { row().FieldByName("Gono").SetAsString(text); });
     connect(change, &QPushButton::clicked, this, &TFrmGoInput::BitBtn3Click);
     addEdit(p1, "성   명", "Name");
     addEdit(p1, "", "NameEng");
@@ -93,12 +93,14 @@ TFrmGoInput::TFrmGoInput(QWidget* parent) : QDialog(parent)
     DateBirth = dateBox();
     static_cast<QFormLayout*>(p1->layout())->addRow("생   일", DateBirth);
     DateBirth->installEventFilter(this);
+    connect(DateBirth, &QLineEdit::editingFinished, this, [this] { checkDate(DateBirth, "BirthDay"); });
     QComboBox* bEm = addCombo(p1, "양  음", "bEm", {"양", "음"});
     addEdit(p1, "올해생일", "ybirthDay", false);
     addEdit(p1, "나  이", "Nai");
     DateMarry = dateBox();
     static_cast<QFormLayout*>(p1->layout())->addRow("기념일", DateMarry);
     DateMarry->installEventFilter(this);
+    connect(DateMarry, &QLineEdit::editingFinished, this, [this] { checkDate(DateMarry, "MarryDay"); });
     QComboBox* mEm = addCombo(p1, "양  음", "mEm", {"양", "음"});
     addEdit(p1, "올해기념", "yMarryday", false);
     QLineEdit* post1 = addEdit(p1, "우편번호", "Post1", false);
@@ -146,8 +148,10 @@ TFrmGoInput::TFrmGoInput(QWidget* parent) : QDialog(parent)
     });
 
     connect(juno, &QLineEdit::textEdited, this, [juno](const QString& text) {
-        if (text.size() == 6)
+        if (text.size() == 6) {
             juno->setText(text + "-");
+            juno->setModified(true);  // still the user's typing
+        }
         juno->end(false);
     });
     connect(juno, &QLineEdit::editingFinished, this, &TFrmGoInput::juminExit);
@@ -168,15 +172,10 @@ QWidget* TFrmGoInput::addField(QWidget* page, const QString& caption, const QStr
 
 QLineEdit* TFrmGoInput::addEdit(QWidget* page, const QString& caption, const QString& field, bool tabStop)
 {
-    auto* e = new QLineEdit;
+    auto* e = new DbEdit(row(), field, DateFields.contains(field) ? DbEdit::Date : DbEdit::Plain);
     if (!tabStop)
         e->setFocusPolicy(Qt::ClickFocus);
     addField(page, caption, field, e);
-    connect(e, &QLineEdit::textEdited, this, [field](const QString& text) {
-        row().FieldByName(field).SetAsString(AmountFields.contains(field) ? RemoveStr(text, ",") : text);
-    });
-    if (AmountFields.contains(field))
-        e->setProperty("amount", true);
     return e;
 }
 
@@ -202,25 +201,41 @@ QComboBox* TFrmGoInput::combo(const QString& field) const
 
 void TFrmGoInput::loadFields()
 {
-    for (auto it = editors_.begin(); it != editors_.end(); ++it) {
-        const db::Field& f = row().FieldByName(it.key());
-        const QString text = it.value()->property("amount").toBool() ? f.DisplayText() : f.AsString();
-        if (auto* e = qobject_cast<QLineEdit*>(it.value()))
-            e->setText(text);
-        else if (auto* c = qobject_cast<QComboBox*>(it.value()))
-            c->setCurrentIndex(c->findText(text));
-        else if (auto* m = qobject_cast<QPlainTextEdit*>(it.value()))
-            m->setPlainText(text);
+    for (auto it = editors_.begin(); it != editors_.end(); ++it)
+        showField(it.key());
+}
+
+void TFrmGoInput::showField(const QString& field)
+{
+    QWidget* editor = editors_.value(field);
+    const QString text = row().FieldByName(field).AsString();
+    if (auto* e = qobject_cast<DbEdit*>(editor)) {
+        e->Load();
+    } else if (auto* c = qobject_cast<QComboBox*>(editor)) {
+        // A staff member who is no longer in the list still shows.
+        if (!text.isEmpty() && c->findText(text) < 0)
+            c->addItem(text);
+        c->setCurrentIndex(c->findText(text));
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(editor)) {
+        m->setPlainText(text);
     }
 }
 
 void TFrmGoInput::setField(const QString& field, const QString& value)
 {
     row().FieldByName(field).SetAsString(value);
-    if (auto* e = box(field))
-        e->setText(value);
-    else if (auto* c = combo(field))
-        c->setCurrentIndex(c->findText(value));
+    showField(field);
+}
+
+bool TFrmGoInput::checkDate(QLineEdit* box, const QString& field)
+{
+    const QString error = DateTextError(dateText(box));
+    if (error.isEmpty())
+        return true;
+    box->setText(row().FieldByName(field).AsString());
+    Dialogs::Error(error);
+    box->setFocus();
+    return false;
 }
 
 void TFrmGoInput::showEvent(QShowEvent* event)
@@ -238,15 +253,18 @@ void TFrmGoInput::showEvent(QShowEvent* event)
 
 void TFrmGoInput::BitBtn1Click()
 {
-    try {
+    for (QWidget* editor : std::as_const(editors_))
+        if (auto* e = qobject_cast<DbEdit*>(editor); e && !e->UpdateRecord())
+            return;
+    if (!checkDate(DateBirth, "BirthDay") || !checkDate(DateMarry, "MarryDay"))
+        return;
+    const bool posted = Dialogs::Guarded([this] {
         row().FieldByName("BirthDay").SetAsString(dateText(DateBirth));
         row().FieldByName("MarryDay").SetAsString(dateText(DateMarry));
         row().Post();
-    } catch (const db::DbError& e) {
-        Dialogs::Error(e.message());
-        return;
-    }
-    accept();
+    });
+    if (posted)
+        accept();
 }
 
 void TFrmGoInput::BitBtn2Click()
@@ -314,7 +332,8 @@ void TFrmGoInput::postLookup(const QString& post, const QString& juso1, const QS
         Dialogs::ShowMessage("자료가 없습니다.");
         return;
     }
-    if (PostCodePick()) {
+    TFrmPostFind list(this);
+    if (list.exec() == QDialog::Accepted) {
         QStringList parts;
         for (const char* f : {"sido", "gugun", "dong", "ri", "iland"})
             parts << q.FieldByName(f).AsString();
@@ -361,8 +380,5 @@ bool TFrmGoInput::eventFilter(QObject* watched, QEvent* event)
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && event->type() == QEvent::KeyPress && handleKey(w, static_cast<QKeyEvent*>(event)->key()))
         return true;
-    if (w && event->type() == QEvent::FocusIn && w->property("amount").toBool())
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->setText(RemoveStr(e->text(), ","));
     return QDialog::eventFilter(watched, event);
 }

@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/Seam.h"
-
 #include <QDialog>
 #include <QHash>
 #include <QString>
@@ -9,10 +7,6 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
-
-// The post-code list: shown on Dm->QrAnalyze holding the matching post codes; true when one was
-// chosen (the query's current row).
-inline Seam<bool()> PostCodePick{"우편번호 찾기"};
 
 // "고객 정보": edits the current row of Dm->DbGomast, which the caller put into insert or edit state.
 // Saved by F9, cancelled by Esc or by closing the window.
@@ -44,7 +38,11 @@ private:
     QLineEdit* addEdit(QWidget* page, const QString& caption, const QString& field, bool tabStop = true);
     QComboBox* addCombo(QWidget* page, const QString& caption, const QString& field, const QStringList& items);
     void loadFields();
+    // Shows a field's value in its box.
+    void showField(const QString& field);
     void setField(const QString& field, const QString& value);
+    // A date box holding no date is answered with a message and shows the row's date again.
+    bool checkDate(QLineEdit* box, const QString& field);
     void juminExit();
     void thisYear(bool birthday);
     void postLookup(const QString& post, const QString& juso1, const QString& juso2);

@@ -1,5 +1,6 @@
 #include "customers/uGonoEdit.h"
 
+#include "common/DbEdit.h"
 #include "customers/CustomerPhoto.h"
 #include "data/uDm.h"
 #include "platform/Cp949.h"
@@ -32,18 +33,33 @@ NumberChangeResult ChangeCustomerNumber(const QString& oldNo, const QString& typ
 {
     db::Table& g = *Dm->DbGomast;
     const QString newNo = cp949::cut(typedNo, g.FieldByName("Gono").Size());
+    if (newNo.trimmed().isEmpty())
+        return NumberChangeResult::Empty;
+    // Ordering posts what the input form has typed so far; whatever happens, the form goes on editing.
     g.SetIndexName("IGONO");
-    if (g.FindKey({newNo})) {
+    const auto backToForm = [&g, &oldNo](NumberChangeResult result) {
         g.FindKey({oldNo});
-        return NumberChangeResult::Taken;
-    }
+        g.Edit();
+        return result;
+    };
+    if (g.FindKey({newNo}))
+        return backToForm(NumberChangeResult::Taken);
     if (!g.FindKey({oldNo}))
-        return NumberChangeResult::NoCustomer;
+        return backToForm(NumberChangeResult::NoCustomer);
 
-    const QString oldPhoto = g.FieldByName("Imgpath").AsString();
-    const QString oldPhotoPath = PhotoPath(oldPhoto);
+    // The photo gets its new name before the rows name it and loses the old one after they are on the
+    // disk, so that at every moment the customer's Imgpath names a file.
+    const QString oldPhotoPath = PhotoPath(g.FieldByName("Imgpath").AsString());
     const QString newPhoto = PhotoFileName(newNo);
-    const bool movePhoto = !oldPhotoPath.isEmpty() && QFile::exists(oldPhotoPath) && !newPhoto.isEmpty();
+    const QString newPhotoPath = PhotoPath(newPhoto);
+    bool copied = false;
+    if (!oldPhotoPath.isEmpty() && QFile::exists(oldPhotoPath) && !newPhotoPath.isEmpty()
+        && newPhotoPath != oldPhotoPath) {
+        QFile::remove(newPhotoPath);
+        copied = QFile::copy(oldPhotoPath, newPhotoPath);
+        if (!copied && photoError)
+            *photoError = "사진 파일을 새 번호로 옮기지 못했습니다. 사진은 예전 이름으로 남아 있습니다.";
+    }
     try {
         db::Transaction transaction(Dm->Database);
         db::Query& q = *Dm->QrAnalyze;
@@ -56,27 +72,18 @@ NumberChangeResult ChangeCustomerNumber(const QString& oldNo, const QString& typ
         q.Close();
         g.Edit();
         g.FieldByName("Gono").SetAsString(newNo);
-        if (movePhoto)
+        if (copied)
             g.FieldByName("Imgpath").SetAsString(newPhoto);
         g.Post();
         transaction.Commit();
     } catch (const db::DbError&) {
-        if (g.State() != db::DataSetState::Browse)
-            g.Cancel();
-        Dm->Database.InvalidateAll();
-        g.Refresh();
-        g.FindKey({oldNo});
-        refreshDetails();
+        if (copied)
+            QFile::remove(newPhotoPath);
+        backToForm(NumberChangeResult::Changed);
         throw;
     }
-    // The file follows only rows that are on disk; a file that cannot move keeps its old name in the row.
-    if (movePhoto && !QFile::rename(oldPhotoPath, PhotoPath(newPhoto))) {
-        g.Edit();
-        g.FieldByName("Imgpath").SetAsString(oldPhoto);
-        g.Post();
-        if (photoError)
-            *photoError = "사진 파일의 이름을 바꾸지 못했습니다. 사진은 예전 이름으로 남아 있습니다.";
-    }
+    if (copied)
+        QFile::remove(oldPhotoPath);
     g.Edit();
     refreshDetails();
     return NumberChangeResult::Changed;
@@ -98,7 +105,9 @@ TFrmGonoEdit::TFrmGonoEdit(QWidget* parent) : QDialog(parent)
     buttons->addWidget(change);
     buttons->addWidget(cancel);
     form->addRow(buttons);
-    EdNew->installEventFilter(this);
+    EdNew->setValidator(new Cp949Width(Dm->DbGomast->FieldByName("Gono").Size(), EdNew));
+    for (QWidget* w : {static_cast<QWidget*>(EdNew), static_cast<QWidget*>(change), static_cast<QWidget*>(cancel)})
+        w->installEventFilter(this);
     connect(change, &QPushButton::clicked, this, &TFrmGonoEdit::BitBtn1Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -115,10 +124,14 @@ void TFrmGonoEdit::showEvent(QShowEvent* event)
 
 bool TFrmGonoEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == EdNew && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
+            // Enter in "새 번호" goes on to "변경"; Enter on a button presses it.
+            if (auto* button = qobject_cast<QPushButton*>(watched))
+                button->click();
+            else if (watched == EdNew)
+                focusNextChild();
             return true;
         }
     }
@@ -138,11 +151,15 @@ void TFrmGonoEdit::BitBtn1Click()
         case NumberChangeResult::NoCustomer:
             Dialogs::Warning("기존번호의 고객이 없습니다.");
             return;
+        case NumberChangeResult::Empty:
+            Dialogs::Warning("새 고객번호를 입력하세요.");
+            EdNew->setFocus();
+            return;
         case NumberChangeResult::Changed:
             break;
         }
-    } catch (const db::DbError& e) {
-        Dialogs::Error("고객번호를 바꾸지 못했습니다. 아무것도 바뀌지 않았습니다.\r\r" + e.message());
+    } catch (const std::exception& e) {
+        Dialogs::Error("고객번호를 바꾸지 못했습니다. 아무것도 바뀌지 않았습니다.\r\r" + Dialogs::ErrorText(e));
         return;
     }
     if (!photoError.isEmpty())

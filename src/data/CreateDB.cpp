@@ -13,6 +13,7 @@
 #include "platform/db/Table.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 bool SetupCreated = false;
 bool GomastCreated = false;
@@ -101,6 +102,24 @@ QString QuotedTableFile(const QString& file)
     return '"' + QString(path).replace('"', "\"\"") + '"';
 }
 
+// True when the table lacks every column the clause adds. A statement that adds a column already there
+// fails whole, so running it would change nothing: it is not run, and a start writes nothing.
+bool Adds(db::Database& database, const QString& file, const QString& clause)
+{
+    const QString table = file.section('.', 0, 0);
+    if (!database.TableExists(table))
+        return false;
+    static const QRegularExpression added("\\bADD\\s+(\\w+)", QRegularExpression::CaseInsensitiveOption);
+    const QList<db::ColumnInfo> columns = database.Columns(table);
+    for (auto m = added.globalMatch(clause); m.hasNext();) {
+        const QString name = m.next().captured(1);
+        for (const db::ColumnInfo& c : columns)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                return false;
+    }
+    return true;
+}
+
 }
 
 bool CreateTables(const std::function<bool()>& engineReady,
@@ -143,7 +162,7 @@ void UpgradeTables()
         db::Database database;
         database.Open(DataFolder);
         for (const Step& step : steps) {
-            if (version > step.atMost || *step.created)
+            if (version > step.atMost || *step.created || !Adds(database, step.file, step.clause))
                 continue;
             try {
                 RunStatement(database, "Alter Table " + QuotedTableFile(step.file) + " " + step.clause);

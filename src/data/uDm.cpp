@@ -296,10 +296,13 @@ void TDm::OpenAllTables()
         table->Open();
 }
 
-void TDm::CloseAllTables()
+QStringList TDm::CloseAllTables() noexcept
 {
+    QStringList failed;
     for (db::Table* table : tables_)
-        table->Close();
+        if (!table->Close())
+            failed << table->TableName();
+    return failed;
 }
 
 void TDm::QrAnalyzeAfterOpen(db::DataSet& query)

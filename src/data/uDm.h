@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -31,7 +32,8 @@ public:
     // Every table component in the module's order. OpenAllTables first reopens the connection when it
     // was closed (the restore: CloseAllTables, close the queries and Database, replace the file).
     void OpenAllTables();
-    void CloseAllTables();
+    // Never fails; gives the tables whose listeners failed on the close (written to the log too).
+    QStringList CloseAllTables() noexcept;
 
     // Gives every Float and Integer field of an opened query the format ",0.;-,0.".
     static void QrAnalyzeAfterOpen(db::DataSet& query);

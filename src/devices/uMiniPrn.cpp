@@ -328,6 +328,12 @@ bool TMiniPrnter::PrintVisitReceipt(const QString& payKind)
     });
 }
 
+bool TMiniPrnter::PrintVisitReceipt(const QString& payKind, const QList<ReceiptLine>& treatments,
+                                    const QList<ReceiptLine>& products)
+{
+    return printReceipt([&](const ReceiptHead& head) { return DrawVisitReceipt(head, treatments, products, payKind); });
+}
+
 bool TMiniPrnter::PrintPackageReceipt(const QString& clinicName, const QString& staff, const QString& payKind,
                                       double treatmentsLeft, double amount, double receivable)
 {

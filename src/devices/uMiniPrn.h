@@ -36,6 +36,9 @@ class TMiniPrnter {
 public:
     // payKind: "현금", "카드", "미수" or "적립사용".
     bool PrintVisitReceipt(const QString& payKind);
+    // The same with the visit's lines given, for a visit whose work lines are already gone.
+    bool PrintVisitReceipt(const QString& payKind, const QList<ReceiptLine>& treatments,
+                           const QList<ReceiptLine>& products);
     // payKind: "현금" or "신용카드".
     bool PrintPackageReceipt(const QString& clinicName, const QString& staff, const QString& payKind,
                              double treatmentsLeft, double amount, double receivable);

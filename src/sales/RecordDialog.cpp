@@ -1,10 +1,9 @@
 #include "sales/RecordDialog.h"
 
-#include "common/TextHelpers.h"
+#include "common/DbEdit.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 
 #include <QComboBox>
@@ -37,8 +36,7 @@ QWidget* RecordDialog::Editor(const QString& fieldName) const
 
 QLineEdit* RecordDialog::AddEdit(const QString& label, const QString& field, int flags, const QString& suffix)
 {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(field);
+    auto* edit = new DbEdit(row_, field, DbEdit::Plain, this);
     edit->setReadOnly(flags & ReadOnly);
     if (flags & ReadOnly)
         edit->setFocusPolicy(Qt::NoFocus);
@@ -51,8 +49,7 @@ QLineEdit* RecordDialog::AddEdit(const QString& label, const QString& field, int
         row->addWidget(new QLabel(suffix, this));
         form_->addRow(label, row);
     }
-    bindings_ << Binding{field, edit, flags};
-    display(bindings_.last());
+    bindings_ << Binding{field, edit, flags, {}};
     return edit;
 }
 
@@ -62,9 +59,10 @@ QComboBox* RecordDialog::AddKindBox(const QString& label, const QString& field)
     box->setObjectName(field);
     box->setEditable(true);
     box->addItems({"후불", "정액", "서비스"});
+    box->setValidator(new Cp949Width(row_.FieldByName(field).Size(), box));
     box->installEventFilter(this);
     form_->addRow(label, box);
-    bindings_ << Binding{field, box, Plain};
+    bindings_ << Binding{field, box, Plain, {}};
     display(bindings_.last());
     return box;
 }
@@ -80,7 +78,7 @@ QComboBox* RecordDialog::AddStaffBox(const QString& label, const QString& field)
         box->addItem(staff.ValueAt(i, name).toString());
     box->installEventFilter(this);
     form_->addRow(label, box);
-    bindings_ << Binding{field, box, Plain};
+    bindings_ << Binding{field, box, Plain, {}};
     display(bindings_.last());
     return box;
 }
@@ -97,41 +95,44 @@ void RecordDialog::AddButtons()
     static_cast<QVBoxLayout*>(layout())->addWidget(buttons);
 }
 
-QString RecordDialog::textOf(const Binding& b) const
+void RecordDialog::display(Binding& b)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(b.widget))
-        return e->text();
-    return static_cast<QComboBox*>(b.widget)->currentText();
-}
-
-void RecordDialog::display(const Binding& b)
-{
-    const db::Field& f = row_.FieldByName(b.field);
-    const QString text = f.IsNumeric() ? f.DisplayText() : f.AsString();
-    if (auto* e = qobject_cast<QLineEdit*>(b.widget)) {
-        e->setText(text);
+    if (auto* e = qobject_cast<DbEdit*>(b.widget)) {
+        e->Load();
         return;
     }
+    // A value that is not among the items (a staff member who has left) still shows, and stays unless changed.
     auto* box = static_cast<QComboBox*>(b.widget);
+    b.shown = row_.FieldByName(b.field).AsString();
     const QSignalBlocker block(box);
-    if (box->isEditable())
-        box->setEditText(text);
-    else
-        box->setCurrentIndex(std::max(0, box->findText(text)));
+    if (box->isEditable()) {
+        box->setEditText(b.shown);
+        return;
+    }
+    if (box->findText(b.shown) < 0)
+        box->addItem(b.shown);
+    box->setCurrentIndex(box->findText(b.shown));
 }
 
 bool RecordDialog::Store()
 {
-    try {
-        for (const Binding& b : bindings_)
-            if (!(b.flags & ReadOnly)) {
-                db::Field& f = row_.FieldByName(b.field);
-                const QString text = textOf(b);
-                f.SetAsString(f.IsNumeric() ? RemoveStr(text, QString(",")) : text);
-            }
-    } catch (const db::DbError& e) {
-        Dialogs::Error(e.what());
-        return false;
+    for (const Binding& b : std::as_const(bindings_)) {
+        if (b.flags & ReadOnly)
+            continue;
+        if (auto* e = qobject_cast<DbEdit*>(b.widget)) {
+            if (!e->UpdateRecord())
+                return false;
+            continue;
+        }
+        const QString text = static_cast<QComboBox*>(b.widget)->currentText();
+        if (text == b.shown)
+            continue;
+        try {
+            row_.FieldByName(b.field).SetAsString(text);
+        } catch (const std::exception& e) {
+            Dialogs::ShowError(e);
+            return false;
+        }
     }
     return true;
 }
@@ -139,7 +140,7 @@ bool RecordDialog::Store()
 void RecordDialog::SetField(const QString& field, double value)
 {
     row_.FieldByName(field).SetAsFloat(value);
-    for (const Binding& b : bindings_)
+    for (Binding& b : bindings_)
         if (b.field == field)
             display(b);
 }
@@ -148,10 +149,6 @@ bool RecordDialog::eventFilter(QObject* watched, QEvent* event)
 {
     auto it = std::find_if(bindings_.begin(), bindings_.end(), [&](const Binding& b) { return b.widget == watched; });
     if (it != bindings_.end()) {
-        if (event->type() == QEvent::FocusIn && (it->flags & Amount)) {
-            auto* edit = static_cast<QLineEdit*>(it->widget);
-            edit->setText(RemoveStr(edit->text(), QString(",")));
-        }
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -182,13 +179,8 @@ void PostingRecordDialog::BitBtn1Click()
 {
     if (!Store())
         return;
-    try {
-        Row().Post();
-    } catch (const db::DbError& e) {
-        Dialogs::Error(e.what());
-        return;
-    }
-    accept();
+    if (Dialogs::Guarded([this] { Row().Post(); }))
+        accept();
 }
 
 void PostingRecordDialog::BitBtn2Click() { reject(); }

@@ -11,9 +11,10 @@ namespace db {
 class DataSet;
 }
 
-// A small modal dialog that edits the current row of a dataset in place: each box shows one field,
-// Enter moves to the next box, the arrow keys move between the boxes that take them, and entering
-// an amount box drops its thousands separators. The caller has put the row into edit or insert.
+// A small modal dialog that edits the current row of a dataset in place: each box shows one field
+// and writes it back only when the user changed it, Enter moves to the next box, the arrow keys move
+// between the boxes that take them, and entering a number box shows it bare, without separators. The
+// caller has put the row into edit or insert.
 class RecordDialog : public QDialog {
     Q_OBJECT
 public:
@@ -26,7 +27,7 @@ public:
     QWidget* Editor(const QString& fieldName) const;
 
 protected:
-    enum Flag { Plain = 0, Amount = 1, Arrows = 2, ReadOnly = 4 };
+    enum Flag { Plain = 0, Arrows = 1, ReadOnly = 2 };
     // A suffix is a label behind the box ("%").
     QLineEdit* AddEdit(const QString& label, const QString& field, int flags = Plain, const QString& suffix = {});
     // A drop-down of the line kinds whose text can also be typed.
@@ -34,7 +35,7 @@ protected:
     // The staff names of the staff table; a line keeps the name.
     QComboBox* AddStaffBox(const QString& label, const QString& field);
     void AddButtons();
-    // Writes every box into its field; false (with the data layer's message shown) when one is refused.
+    // Writes every changed box into its field; false (with the message shown) when one is refused.
     bool Store();
     // Sets a field and shows it in its box.
     void SetField(const QString& field, double value);
@@ -50,9 +51,9 @@ private:
         QString field;
         QWidget* widget;
         int flags;
+        QString shown;  // a drop-down's text as loaded from the field
     };
-    QString textOf(const Binding& b) const;
-    void display(const Binding& b);
+    void display(Binding& b);
 
     db::DataSet& row_;
     QFormLayout* form_;

@@ -29,14 +29,6 @@ void GiveBackLine(db::Database& database, qint64 lineNo)
     database.Exec("DELETE FROM " + LinkTable + " WHERE LineNo = ?", {lineNo});
 }
 
-// Drops a row left half-entered when a write fails, so that the tables show what the file holds.
-void CancelPending(std::initializer_list<db::DataSet*> sets)
-{
-    for (db::DataSet* s : sets)
-        if (s->State() == db::DataSetState::Edit || s->State() == db::DataSetState::Insert)
-            s->Cancel();
-}
-
 void SetMoney(db::DataSet& row, const MoneyFields& m, const QString& payGubunField)
 {
     row.FieldByName(payGubunField).SetAsString(m.PayGubun);
@@ -123,65 +115,60 @@ void WriteVisit(TDm& dm, const VisitPlan& plan, const QDate& visitDate, const QT
     const QString date = visitDate.toString("yyyy-MM-dd");
     const QString month = visitDate.toString("yyyy-MM");
     db::Transaction tx(dm.Database);
-    try {
-        for (int i = 0; i < plan.Clinic.size(); ++i) {
-            const ClinicLine& line = plan.Clinic[i];
-            db::Table& row = *dm.DbClinic;
-            row.Append();
-            row.FieldByName("GDate").SetAsString(date);
-            row.FieldByName("GTime").SetAsString(now.toString("hh:mm"));
-            row.FieldByName("GWeek").SetAsString(KoreanWeekdayName(visitDate));
-            row.FieldByName("GMonth").SetAsString(month);
-            row.FieldByName("Gjong").SetAsString(line.Gjong);
-            row.FieldByName("Code").SetAsString(QString::number(line.Code));
-            row.FieldByName("ClinicName").SetAsString(line.ClinicName);
-            row.FieldByName("OutPay").SetAsFloat(line.OutPay);
-            row.FieldByName("Damdang").SetAsString(line.Damdang);
-            row.FieldByName("DamdangPay").SetAsFloat(line.DamdangPay);
-            row.FieldByName("Bigo").SetAsString(line.Bigo);
-            SetMoney(row, plan.ClinicMoney[i], "PayGubun");
-            row.Post();
-        }
-        for (int i = 0; i < plan.Sales.size(); ++i) {
-            const SalesLine& line = plan.Sales[i];
-            db::Table& row = *dm.DbSales;
-            row.Append();
-            row.FieldByName("GDate").SetAsString(date);
-            row.FieldByName("GMonth").SetAsString(month);
-            row.FieldByName("Gjong").SetAsString("판매");
-            row.FieldByName("Code").SetAsInteger(line.Code);
-            row.FieldByName("Barcode").SetAsString(line.Barcode);
-            row.FieldByName("SangpumName").SetAsString(line.SangpumName);
-            row.FieldByName("OutPay").SetAsFloat(line.OutPay);
-            row.FieldByName("Damdang").SetAsString(line.Damdang);
-            row.FieldByName("Damdangpay").SetAsFloat(line.Damdangpay);
-            SetMoney(row, plan.SalesMoney[i], "Paygubun");
-            row.Post();
-            dm.QrTotal->Close();
-            dm.QrTotal->SetSQL("Update Sangpum Set Jaego=Jaego-1 Where Code = :Code");
-            dm.QrTotal->ParamByName("Code").SetAsInteger(line.Code);
-            dm.QrTotal->ExecSQL();
-        }
-        db::Table& customer = *dm.DbGomast;
-        customer.Edit();
-        auto add = [&customer](const char* field, double delta) {
-            customer.FieldByName(field).SetAsFloat(customer.FieldByName(field).AsFloat() + delta);
-        };
-        add("Outpay", plan.Total - plan.PreInpay);
-        add("BonusJanPay", plan.Points);
-        add("MiPay", plan.Receivable);
-        if (IsLaterVisit(customer.FieldByName("LastDate").AsString(), date)) {
-            customer.FieldByName("LastDate").SetAsString(date);
-            add("Incount", 1);
-        }
-        customer.Post();
-        PackageUses::DropLinks(dm.Database);
-        tx.Commit();
-    } catch (...) {
-        CancelPending({dm.DbClinic, dm.DbSales, dm.DbGomast});
-        throw;
+    for (int i = 0; i < plan.Clinic.size(); ++i) {
+        const ClinicLine& line = plan.Clinic[i];
+        db::Table& row = *dm.DbClinic;
+        row.Append();
+        row.FieldByName("GDate").SetAsString(date);
+        row.FieldByName("GTime").SetAsString(now.toString("hh:mm"));
+        row.FieldByName("GWeek").SetAsString(KoreanWeekdayName(visitDate));
+        row.FieldByName("GMonth").SetAsString(month);
+        row.FieldByName("Gjong").SetAsString(line.Gjong);
+        row.FieldByName("Code").SetAsString(QString::number(line.Code));
+        row.FieldByName("ClinicName").SetAsString(line.ClinicName);
+        row.FieldByName("OutPay").SetAsFloat(line.OutPay);
+        row.FieldByName("Damdang").SetAsString(line.Damdang);
+        row.FieldByName("DamdangPay").SetAsFloat(line.DamdangPay);
+        row.FieldByName("Bigo").SetAsString(line.Bigo);
+        SetMoney(row, plan.ClinicMoney[i], "PayGubun");
+        row.Post();
     }
-    dm.DbSangpum->Refresh();
+    for (int i = 0; i < plan.Sales.size(); ++i) {
+        const SalesLine& line = plan.Sales[i];
+        db::Table& row = *dm.DbSales;
+        row.Append();
+        row.FieldByName("GDate").SetAsString(date);
+        row.FieldByName("GMonth").SetAsString(month);
+        row.FieldByName("Gjong").SetAsString("판매");
+        row.FieldByName("Code").SetAsInteger(line.Code);
+        row.FieldByName("Barcode").SetAsString(line.Barcode);
+        row.FieldByName("SangpumName").SetAsString(line.SangpumName);
+        row.FieldByName("OutPay").SetAsFloat(line.OutPay);
+        row.FieldByName("Damdang").SetAsString(line.Damdang);
+        row.FieldByName("Damdangpay").SetAsFloat(line.Damdangpay);
+        SetMoney(row, plan.SalesMoney[i], "Paygubun");
+        row.Post();
+        dm.QrTotal->Close();
+        dm.QrTotal->SetSQL("Update Sangpum Set Jaego=Jaego-1 Where Code = :Code");
+        dm.QrTotal->ParamByName("Code").SetAsInteger(line.Code);
+        dm.QrTotal->ExecSQL();
+    }
+    db::Table& customer = *dm.DbGomast;
+    customer.Edit();
+    auto add = [&customer](const char* field, double delta) {
+        customer.FieldByName(field).SetAsFloat(customer.FieldByName(field).AsFloat() + delta);
+    };
+    add("Outpay", plan.Total - plan.PreInpay);
+    add("BonusJanPay", plan.Points);
+    add("MiPay", plan.Receivable);
+    if (IsLaterVisit(customer.FieldByName("LastDate").AsString(), date)) {
+        customer.FieldByName("LastDate").SetAsString(date);
+        add("Incount", 1);
+    }
+    customer.Post();
+    // The paid lines go with the visit: nothing of it can be written twice or given back later.
+    PackageUses::EmptyScratch(dm);
+    tx.Commit();
 }
 
 namespace PackageUses {
@@ -190,8 +177,8 @@ void Take(TDm& dm)
 {
     db::Database& database = dm.Database;
     EnsureLinkTable(database);
-    db::Transaction tx(database);
-    try {
+    {
+        db::Transaction tx(database);
         dm.DbClinicTemp->Post();
         const qint64 lineNo = dm.DbClinicTemp->FieldByName("No").AsLargeInt();
         db::Table& package = *dm.DbRegistry;
@@ -201,9 +188,6 @@ void Take(TDm& dm)
         database.Exec("INSERT INTO " + LinkTable + " (LineNo, RegistryNo) VALUES (?, ?)",
                       {lineNo, package.FieldByName("No").AsLargeInt()});
         tx.Commit();
-    } catch (...) {
-        CancelPending({dm.DbClinicTemp, dm.DbRegistry});
-        throw;
     }
     database.NotifyChanges();
 }

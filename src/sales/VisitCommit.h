@@ -78,9 +78,8 @@ QList<ClinicLine> ReadClinicLines(db::DataSet& clinicTemp);
 QList<SalesLine> ReadSalesLines(db::DataSet& salesTemp);
 
 // Writes the visit of the current customer of Dm.DbGomast in one transaction: history rows, stock,
-// the customer's totals, and the package links dropped, so that the scratch lines left for the receipt
-// count for nothing any more (a later open of the visit screen drops them without giving anything
-// back). All or nothing: on an error every table is as before and the error goes to the caller.
+// the customer's totals, and the scratch lines and package links emptied. All or nothing: on an error
+// every table is as before and the error goes to the caller.
 void WriteVisit(TDm& dm, const VisitPlan& plan, const QDate& visitDate, const QTime& now);
 
 // Which package each package-use line of ClinicTemp2 was taken from, so that a use goes back to

@@ -35,23 +35,13 @@ namespace {
 
 const QString IniName = "Velona.ini";
 
-DbGrid* MakeGrid(QWidget* parent, TDataSource* source, const QStringList& columns, const QString& hint)
+DbGrid* MakeGrid(QWidget* parent, TDataSource* source, const QList<DbGrid::Column>& columns, const QString& hint)
 {
     auto* grid = new DbGrid(parent);
     grid->SetDataSource(source);
     grid->setToolTip(hint);
-    if (!columns.isEmpty()) {
-        auto showOnly = [grid, columns] {
-            DbGridModel* m = grid->Model();
-            for (int c = 0; c < m->columnCount(); ++c) {
-                const db::Field* f = m->FieldOf(c);
-                grid->setColumnHidden(c, !f || !columns.contains(f->FieldName(), Qt::CaseInsensitive));
-            }
-        };
-        showOnly();
-        QObject::connect(grid->Model(), &DbGridModel::columnsReset, grid, showOnly);
-        QObject::connect(grid->Model(), &QAbstractItemModel::modelReset, grid, showOnly);
-    }
+    if (!columns.isEmpty())
+        grid->SetColumns(columns);
     return grid;
 }
 
@@ -65,6 +55,22 @@ QLineEdit* MakeTotal(QWidget* parent)
 }
 
 QString Money(double value) { return db::FormatValue(value, db::FieldType::Float, ",0;-,0"); }
+
+QList<ReceiptLine> ReceiptLines(const QList<ClinicLine>& lines)
+{
+    QList<ReceiptLine> shown;
+    for (const ClinicLine& l : lines)
+        shown << ReceiptLine{l.Gjong, l.ClinicName, l.Damdang, l.OutPay, l.Jancnt};
+    return shown;
+}
+
+QList<ReceiptLine> ReceiptLines(const QList<SalesLine>& lines)
+{
+    QList<ReceiptLine> shown;
+    for (const SalesLine& l : lines)
+        shown << ReceiptLine{l.Gjong, l.SangpumName, l.Damdang, l.OutPay, 0};
+    return shown;
+}
 
 bool IsEnter(QEvent* event)
 {
@@ -85,9 +91,10 @@ TFrmClinic::TFrmClinic(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("크리닉 / 상품판매");
 
-    DBGrid1 = MakeGrid(this, Dm->DsClinicstyle, {"Name", "SetPay", "Damdang"},
+    DBGrid1 = MakeGrid(this, Dm->DsClinicstyle, {{"Name", "크리닉명[후불/정액 크리닉]"}, {"SetPay", {}}, {"Damdang", {}}},
                        "후불결제, 정액 결제, 서비스 크리닉할 경우\n이곳에서 해당 크리닉을 더블클릭하세요.");
-    DBGrid3 = MakeGrid(this, Dm->DsRegistry, {"GDate", "ClinicName", "JanCnt", "OutCnt", "Damdang"},
+    DBGrid3 = MakeGrid(this, Dm->DsRegistry,
+                       {{"GDate", {}}, {"ClinicName", "크리닉명[선불 크리닉]"}, {"JanCnt", {}}, {"OutCnt", {}}, {"Damdang", {}}},
                        "선불로 등록한 크리닉을 사용할때 \n이곳에서 해당 크리닉을 더블클릭하세요.");
     DBGrid2 = MakeGrid(this, Dm->DsSangpum, {}, {});
     DBGrid4 = MakeGrid(this, Dm->DsClinicTemp, {}, {});
@@ -240,7 +247,7 @@ void TFrmClinic::FormClose()
     try {
         RestoreRegistryItems();
     } catch (const std::exception& e) {
-        Dialogs::Error(QString("사용한 선불 크리닉을 되돌리지 못했습니다.\r\r%1").arg(QString::fromUtf8(e.what())));
+        Dialogs::Error("사용한 선불 크리닉을 되돌리지 못했습니다.\r\r" + Dialogs::ErrorText(e));
     }
     try {
         IniFile ini(ProgramFile(IniName));
@@ -425,7 +432,7 @@ void TFrmClinic::run(void (TFrmClinic::*operation)())
     try {
         (this->*operation)();
     } catch (const std::exception& e) {
-        Dialogs::Error(QString("자료를 저장하지 못했습니다.\r\r%1").arg(QString::fromUtf8(e.what())));
+        Dialogs::Error("자료를 저장하지 못했습니다.\r\r" + Dialogs::ErrorText(e));
     }
 }
 
@@ -453,10 +460,10 @@ void TFrmClinic::SaveVisit(const QString& payKind, double clinicRate, double sal
     try {
         WriteVisit(*Dm, plan, date, Clock().now().time());
     } catch (const std::exception& e) {
-        Dialogs::Error(QString("방문 내역을 저장하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r%1")
-                           .arg(QString::fromUtf8(e.what())));
+        Dialogs::Error("방문 내역을 저장하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r" + Dialogs::ErrorText(e));
         return;
     }
+    // From here the visit is on the disk: what fails later is said as such, and the screen closes.
     for (const MemTableRow& use : plan.PackageUses) {
         TMemTable& mem = *Dm->MemTable;
         mem.Append();
@@ -469,13 +476,14 @@ void TFrmClinic::SaveVisit(const QString& payKind, double clinicRate, double sal
     LastVisitPoints = plan.Points;
     LastVisitTotal = plan.Total;
     InpayFlag = 1;
-    // The receipt reads the scratch lines and the customer row as committed; it reports its own failures.
+    // The receipt shows the committed customer row and the visit's lines; it reports its own failures.
     if (ChkPrn->isChecked())
-        TMiniPrnter().PrintVisitReceipt(payKind);
-    // Paid lines no longer count; should emptying fail here, closing the screen empties them again.
+        TMiniPrnter().PrintVisitReceipt(payKind, ReceiptLines(plan.Clinic), ReceiptLines(plan.Sales));
     try {
-        PackageUses::EmptyScratch(*Dm);
-    } catch (const std::exception&) {
+        Dm->DbSangpum->Refresh();
+        ShowTotals();
+    } catch (const std::exception& e) {
+        Dialogs::Error("방문 내역은 저장되었습니다. 화면을 다시 읽지 못했습니다.\r\r" + Dialogs::ErrorText(e));
     }
     ShowTotals();
     accept();

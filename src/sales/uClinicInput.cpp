@@ -9,8 +9,8 @@ TFrmClinicInput::TFrmClinicInput(QWidget* parent) : PostingRecordDialog(*Dm->DbC
 {
     DBComboBox1 = AddKindBox("구분", "Gjong");
     AddStaffBox("담당자", "Damdang");
-    AddEdit("금액", "OutPay", Amount | Arrows);
-    AddEdit("인센티브", "DamdangPay", Amount | Arrows);
+    AddEdit("금액", "OutPay", Arrows);
+    AddEdit("인센티브", "DamdangPay", Arrows);
     AddEdit("비고", "Bigo", Arrows);
     AddButtons();
     connect(DBComboBox1, &QComboBox::currentTextChanged, this,

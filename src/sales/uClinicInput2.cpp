@@ -6,7 +6,7 @@
 TFrmClinicInput2::TFrmClinicInput2(QWidget* parent) : RecordDialog(*Dm->DbClinicTemp, "크리닉", parent)
 {
     AddStaffBox("담당자", "Damdang");
-    AddEdit("인센티브", "DamdangPay", Amount | Arrows);
+    AddEdit("인센티브", "DamdangPay", Arrows);
     AddEdit("비고", "Bigo", Arrows);
     AddButtons();
     setFixedSize(sizeHint());

@@ -36,8 +36,10 @@ TFrmClinicStyle::TFrmClinicStyle(QWidget* parent) : QDialog(parent)
     btnEdit = new QPushButton("수정", this);
     btnDelete = new QPushButton("삭제", this);
     btnQuit = new QPushButton("닫기", this);
+    // The buttons leave the focus in the grid, where the delete looks for it.
     for (QPushButton* b : {btnInput, btnEdit, btnDelete, btnQuit}) {
         b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);

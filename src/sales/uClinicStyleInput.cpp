@@ -9,9 +9,9 @@ TFrmClinicStyleInput::TFrmClinicStyleInput(QWidget* parent)
 {
     AddEdit("코드", "code", ReadOnly);
     AddEdit("크리닉명", "Name", Arrows);
-    AddEdit("금액", "Pay", Amount | Arrows);
-    AddEdit("횟수", "Su", Amount | Arrows);
-    AddEdit("금액/1회", "SetPay", Amount | Arrows);
+    AddEdit("금액", "Pay", Arrows);
+    AddEdit("횟수", "Su", Arrows);
+    AddEdit("금액/1회", "SetPay", Arrows);
     AddEdit("인센티브", "Damdang", Arrows, "%");
     AddButtons();
     setFixedSize(sizeHint());

@@ -8,9 +8,9 @@
 TFrmSalesInput::TFrmSalesInput(QWidget* parent) : PostingRecordDialog(*Dm->DbSalesTemp, "상품 판매", parent)
 {
     DBComboBox1 = AddKindBox("구분", "Gjong");
-    AddEdit("금액", "OutPay", Amount | Arrows);
+    AddEdit("금액", "OutPay", Arrows);
     AddStaffBox("담당자", "Damdang");
-    AddEdit("인센티브", "Damdangpay", Amount | Arrows);
+    AddEdit("인센티브", "Damdangpay", Arrows);
     AddButtons();
     connect(DBComboBox1, &QComboBox::currentTextChanged, this,
             [this](const QString& kind) { DBComboBox1Change(kind, "OutPay", "Damdangpay"); });

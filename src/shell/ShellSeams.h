@@ -1,13 +1,9 @@
 #pragma once
-#include <functional>
+#include "platform/Seam.h"
 
 class TFrmMain;
 
-// The steps of the main form that belong to screens built elsewhere (the automatic update). Each is
-// empty until its owner sets it; an empty step does nothing.
-struct ShellSeams {
-    // Checks the update choice and starts the automatic update.
-    std::function<void(TFrmMain& main)> StartAutoUpdate;
-};
-
-ShellSeams& Seams();
+// The main form's steps that belong to parts of the program not built yet. The program calls them by
+// itself, so an unwired one does nothing.
+// Checks the update choice and starts the automatic update when the main form is created.
+inline Seam<void(TFrmMain& main)> StartAutoUpdate{"자동 업데이트"};

@@ -109,8 +109,8 @@ void TFrmMain::FormCreate()
 {
     // Dates are written "yyyy-MM-dd" wherever the program turns them into text, so there is no
     // program-wide format to set here.
-    if (Seams().StartAutoUpdate)
-        Seams().StartAutoUpdate(*this);
+    if (StartAutoUpdate)
+        StartAutoUpdate(*this);
 }
 
 void TFrmMain::FormActivate()

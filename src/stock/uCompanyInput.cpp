@@ -14,7 +14,7 @@ TFrmCompanyInput::TFrmCompanyInput(QWidget* parent) : RecordDialog(*Dm->DbCompan
     SetHangulInput(AddEdit("대표", "Name", Arrows));
     AddEdit("전화번호", "Tel", Arrows);
     AddEdit("팩스번호", "Fax", Arrows);
-    AddEdit("결제잔액", "JanPay", Amount | Arrows);
+    AddEdit("결제잔액", "JanPay", Arrows);
     SetHangulInput(AddEdit("담 당 자", "Damdang", Arrows));
     AddEdit("휴대폰", "HandPhone", Arrows);
     AddButtons();

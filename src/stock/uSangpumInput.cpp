@@ -17,7 +17,7 @@ TFrmSangpumInput::TFrmSangpumInput(QWidget* parent) : RecordDialog(*Dm->DbSangpu
     DBEdit3 = AddEdit("바코드", "BarCode", Arrows);
     for (const auto& [label, field] : {std::pair{"입고가", "LastInPay"}, std::pair{"판매가", "OutPay"},
                                        std::pair{"현재고", "Jaego"}, std::pair{"적정재고", "Jukjung"}})
-        AddEdit(label, field, Amount | Arrows);
+        AddEdit(label, field, Arrows);
     // A drop-down of the flag's two texts, bound like the line kinds of the visit dialogs.
     DBComboBox1 = AddKindBox("바코드인쇄", "prnstatus");
     const QString flag = Row().FieldByName("prnstatus").AsString();
@@ -36,6 +36,8 @@ void TFrmSangpumInput::DBEdit3Exit()
     if (!Dialogs::Confirm("바코드를 자동으로 생성할까요?"))
         return;
     DBEdit3->setText(OfferedBarcode(Row().FieldByName("Code").AsInteger()));
+    // Accepted as if typed, so that the row takes it.
+    DBEdit3->setModified(true);
     DBComboBox1->setCurrentText("True");
 }
 

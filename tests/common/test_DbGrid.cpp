@@ -79,6 +79,61 @@ TEST_F(DbGridTest, ShowsCaptionsFormatsWidthsAndHidesHiddenFields)
     EXPECT_EQ(m->index(0, column("Outpay")).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
 }
 
+TEST_F(DbGridTest, TitlesShowAboveTheRowsWithoutARowNumberHeader)
+{
+    const QHeaderView* header = grid->horizontalHeader();
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_GT(header->height(), 0);
+    EXPECT_GE(grid->viewport()->geometry().top(), header->geometry().bottom());
+    EXPECT_TRUE(grid->verticalHeader()->isHidden());
+    EXPECT_EQ(grid->viewport()->geometry().left(), grid->frameWidth());
+
+    // A footer keeps the titles.
+    grid->SetFooter("Outpay", DbGrid::FooterKind::Sum);
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_GE(grid->viewport()->geometry().top(), header->geometry().bottom());
+    EXPECT_GT(header->height(), 0);
+}
+
+TEST_F(DbGridTest, ChosenColumnsInTheirOrderWithTitlesOfTheirOwn)
+{
+    grid->SetColumns({{"Outpay", {}}, {"Name", "크리닉명[선불 크리닉]"}});
+    const QHeaderView* header = grid->horizontalHeader();
+    EXPECT_EQ(header->logicalIndex(0), column("Outpay"));
+    EXPECT_EQ(header->logicalIndex(1), column("Name"));
+    EXPECT_TRUE(grid->isColumnHidden(column("Gono")));
+    EXPECT_TRUE(grid->isColumnHidden(column("No")));
+    EXPECT_EQ(grid->model()->headerData(column("Name"), Qt::Horizontal).toString(), "크리닉명[선불 크리닉]");
+    EXPECT_EQ(grid->model()->headerData(column("Outpay"), Qt::Horizontal).toString(), "매출금액");
+    // The field's own caption is left for the other grids, and the columns stay after a reopen.
+    EXPECT_EQ(table->FieldByName("Name").DisplayLabel(), "성명");
+    table->Close();
+    table->Open();
+    EXPECT_TRUE(grid->isColumnHidden(column("Gono")));
+    EXPECT_EQ(grid->model()->headerData(column("Name"), Qt::Horizontal).toString(), "크리닉명[선불 크리닉]");
+}
+
+TEST_F(DbGridTest, TheFirstShownColumnTakesTheCurrentCellAndDownMoves)
+{
+    table->FieldByName("No").SetVisible(false);
+    DbGrid fresh;
+    fresh.SetDataSet(table.get());
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    EXPECT_EQ(fresh.currentIndex().column(), column("Gono"));
+    fresh.setFocus();
+    QTest::keyClick(&fresh, Qt::Key_Down);
+    EXPECT_EQ(table->RecNo(), 2);
+}
+
+TEST_F(DbGridTest, TypedCharactersMoveNothing)
+{
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, column("Gono")));
+    QTest::keyClicks(grid.get(), "G3");
+    EXPECT_EQ(table->RecNo(), 1);
+}
+
 TEST_F(DbGridTest, CurrentRowFollowsTheCursorBothWays)
 {
     table->Last();
@@ -161,8 +216,15 @@ TEST_F(DbGridTest, FooterShowsTextSumAndCount)
     table->Delete();
     EXPECT_EQ(grid->FooterText("Outpay"), "-3,766");
     EXPECT_EQ(grid->FooterText("Gono"), "2");
-    // The footer takes room below the rows, above the scroll bar.
+    // The footer takes room below the rows, above the scroll bar, and the last row still scrolls into view.
     EXPECT_LT(grid->viewport()->geometry().bottom(), grid->height() - 10);
+    for (int i = 0; i < 40; ++i)
+        database.Exec("INSERT INTO Gomast (Gono, Name, Outpay) VALUES (?, '추가', 1)", {QString("H%1").arg(i)});
+    table->Refresh();
+    grid->scrollToBottom();
+    const QRect last = grid->visualRect(grid->model()->index(grid->model()->rowCount() - 1, column("Name")));
+    EXPECT_LE(last.bottom(), grid->viewport()->height());
+    EXPECT_TRUE(grid->horizontalHeader()->isVisible());
     grid->ClearFooters();
     EXPECT_EQ(grid->FooterText("Outpay"), "");
 }

@@ -28,7 +28,13 @@ protected:
 
     void TearDown() override
     {
-        CustomerSeams = {};
+        using namespace CustomerSeams;
+        for (Seam<void()>* seam : {&SetupReader, &CloseDevices, &CardStep, &TerminalCardUpdate, &OpenPrepaid,
+                                   &OpenPreInPay, &OpenInPay, &OpenYeyak})
+            *seam = nullptr;
+        EditPrepaid = nullptr;
+        OpenSms = nullptr;
+        OpenCapture = nullptr;
         CurrentUserLevel.clear();
         Dm = nullptr;
     }

@@ -3,9 +3,11 @@
 #include "common/SolarLunar.h"
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uMessage.h"
+#include "platform/db/DbError.h"
 
 #include <QDate>
 #include <QLabel>
+#include <QProgressBar>
 
 namespace {
 
@@ -30,7 +32,7 @@ TEST_F(BirthdayTest, YearlyUpdateBringsEveryCustomerToThisYear)
     addCustomer("1", "a", {{"BirthDay", "1980-05-05"}, {"bEm", "양"}, {"MarryDay", "2001-10-03"}, {"mEm", "양"}});
     addCustomer("2", "b", {{"BirthDay", "1980-12-20"}, {"bEm", "음"}, {"MarryDay", "2001-10-03"}, {"mEm", "x"}});
     addCustomer("3", "c", {{"BirthDay", ""}, {"bEm", "양"}, {"MarryDay", "2010-06-01"}, {"mEm", "양"}});
-    RecalculateBirthdays(*Dm->DbGomast, 2025);
+    RecalculateBirthdays(Dm->Database, 2025);
     db::Table& g = *Dm->DbGomast;
     g.First();
     EXPECT_EQ(g.FieldByName("ybirthDay").AsString(), "2025-05-05");
@@ -43,6 +45,49 @@ TEST_F(BirthdayTest, YearlyUpdateBringsEveryCustomerToThisYear)
     EXPECT_EQ(g.FieldByName("ybirthDay").AsString(), "");
     EXPECT_EQ(g.FieldByName("Nai").AsInteger(), 0);
     EXPECT_EQ(g.FieldByName("yMarryday").AsString(), "2025-06-01");
+}
+
+TEST_F(BirthdayTest, TheYearlyUpdateGoesInBatchesEachInOneTransaction)
+{
+    db::Transaction fill(Dm->Database);
+    for (int i = 1; i <= 2500; ++i)
+        Dm->Database.Exec("INSERT INTO Gomast (Gono, BirthDay, bEm) VALUES (?, '1980-05-05', '양')", {i});
+    fill.Commit();
+    QList<int> seen;
+    bool outside = true;
+    RecalculateBirthdays(Dm->Database, 2025, [&](int done, int total) {
+        seen << done;
+        EXPECT_EQ(total, 2500);
+        outside = outside && !Dm->Database.InTransaction();
+    });
+    EXPECT_EQ(seen, (QList<int>{1000, 2000, 2500}));
+    EXPECT_TRUE(outside);
+
+    // A failure in the second batch keeps the first and changes nothing of the second.
+    Dm->Database.Exec("CREATE TRIGGER fail BEFORE UPDATE ON Gomast WHEN NEW.No = 1500 "
+                      "BEGIN SELECT RAISE(ABORT, 'disk'); END");
+    EXPECT_THROW(RecalculateBirthdays(Dm->Database, 2026), db::DbError);
+    const auto years = [] {
+        db::Query q(Dm->Database);
+        q.SetSQL("SELECT GROUP_CONCAT(DISTINCT substr(ybirthDay, 1, 4) || ':' || (No > 1000)) FROM Gomast");
+        q.Open();
+        return q.Fields(0).AsString();
+    };
+    EXPECT_EQ(years(), "2026:0,2025:1");
+}
+
+TEST_F(BirthdayTest, TheFormShowsItsProgressAndSaysDone)
+{
+    for (int i = 1; i <= 1200; ++i)
+        addCustomer(QString::number(i), "", {{"BirthDay", "1980-05-05"}, {"bEm", "양"}});
+    TFrmBirthDayCalcu form;
+    form.show();
+    form.btnRunClick();
+    EXPECT_EQ(dialogs.texts(), QStringList{"완료 되었습니다."});
+    EXPECT_EQ(form.findChild<QProgressBar*>()->value(), 1200);
+    EXPECT_TRUE(form.isEnabled());
+    Dm->DbGomast->Last();
+    EXPECT_EQ(Dm->DbGomast->FieldByName("ybirthDay").AsString().mid(4), "-05-05");
 }
 
 TEST_F(BirthdayTest, UpdateOnAnEmptyTableOnlySaysDone)

@@ -1,6 +1,8 @@
 #include "sales/uClinic.h"
 #include "CustomerFixture.h"
+#include "support/Typing.h"
 
+#include "common/DbEdit.h"
 #include "common/DbGrid.h"
 #include "customers/uGoFind.h"
 #include "customers/uGoInput.h"
@@ -50,12 +52,12 @@ protected:
             }
         });
         visitCloser.start(5);
-        CustomerSeams.OpenPrepaid = record("prepaid");
-        CustomerSeams.OpenPreInPay = record("preinpay");
-        CustomerSeams.OpenInPay = record("inpay");
-        CustomerSeams.OpenYeyak = record("yeyak");
-        CustomerSeams.CardStep = record("card");
-        CustomerSeams.EditPrepaid = [this](const QString&) { reached << "editprepaid"; };
+        CustomerSeams::OpenPrepaid = record("prepaid");
+        CustomerSeams::OpenPreInPay = record("preinpay");
+        CustomerSeams::OpenInPay = record("inpay");
+        CustomerSeams::OpenYeyak = record("yeyak");
+        CustomerSeams::CardStep = record("card");
+        CustomerSeams::EditPrepaid = [this](const QString&) { reached << "editprepaid"; };
         screen = std::make_unique<TFrmCustomer>();
         screen->show();
         QApplication::setActiveWindow(screen.get());
@@ -176,6 +178,51 @@ TEST_F(ScreenTest, DeletingAPackageUseLineGivesTheUseBack)
     EXPECT_EQ(Dm->DbGomast->FieldByName("Outpay").AsFloat(), 20000);
 }
 
+TEST_F(ScreenTest, DeleteTakesTheSelectedLineNotTheFirst)
+{
+    Dm->DbGomast->FindKey({"00002"});
+    const QString second = column(Dm->DbClinic, "GDate").value(1);
+    screen->DBGrid3->setFocus();
+    screen->DBGrid3->setCurrentIndex(screen->DBGrid3->model()->index(1, 1));
+    ASSERT_EQ(Dm->DbClinic->FieldByName("GDate").AsString(), second);
+    dialogs.answer(Dialogs::Answer::Yes);
+    key(screen->DBGrid3, Qt::Key_Delete);
+    EXPECT_EQ(dialogs.last(), "시술한  내역이 삭제됩니다.\r\r삭제할 까요?");
+    const QStringList left = column(Dm->DbClinic, "GDate");
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_NE(left[0], second);
+}
+
+TEST_F(ScreenTest, AFormNotInTheProgramSaysSoAndTheDeviceStepsStaySilent)
+{
+    EXPECT_TRUE(dialogs.shown().isEmpty());  // the card device set-up on opening
+    CustomerSeams::OpenPrepaid = nullptr;
+    CustomerSeams::CardStep = nullptr;
+    key(screen->DBGrid1, Qt::Key_F2);
+    EXPECT_EQ(dialogs.texts(), QStringList{"선불 크리닉 등록 기능이 이 프로그램에 설정되어 있지 않습니다."});
+    EXPECT_EQ(rowsOf("Registry", "00001"), 1);
+}
+
+TEST_F(ScreenTest, AMoneyBoxRefusesWhatIsNoNumberAndPostsWhatIs)
+{
+    QApplication::setActiveWindow(screen.get());
+    for (const QString typed : {"12a", "-", "."}) {
+        TypeInto(screen->EdOutpay, typed);
+        QTest::keyClick(screen->EdOutpay, Qt::Key_Return);
+        EXPECT_TRUE(dialogs.last().contains(typed)) << dialogs.last().toStdString();
+        EXPECT_EQ(screen->EdOutpay->text().remove(','), "50000");
+        EXPECT_EQ(Dm->DbGomast->State(), db::DataSetState::Browse);
+    }
+    TypeInto(screen->EdOutpay, "1,234.5");
+    QTest::keyClick(screen->EdOutpay, Qt::Key_Return);
+    EXPECT_EQ(Dm->DbGomast->State(), db::DataSetState::Browse);
+    EXPECT_EQ(rowsOf("Gomast", "00001"), 1);
+    db::Query q(Dm->Database);
+    q.SetSQL("SELECT Outpay FROM Gomast WHERE Gono = '00001'");
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsFloat(), 1234.5);
+}
+
 TEST_F(ScreenTest, AfterAVisitUsedUpPackagesMove)
 {
     Dm->DbRegistry->First();
@@ -214,7 +261,7 @@ TEST_F(ScreenTest, PhotoIsSavedAsJpegUnderTheCustomerNumber)
 {
     const QString bmp = folder.programPath() + "/face.bmp";
     QImage(8, 8, QImage::Format_RGB32).save(bmp, "BMP");
-    CustomerSeams.ChoosePhotoFile = [bmp] { return bmp; };
+    dialogs.choose(bmp);
     screen->btnPicClick();
     EXPECT_EQ(QImageReader(ImagesPath + "00001.jpg").format(), "jpeg");
     EXPECT_EQ(Dm->DbGomast->FieldByName("Imgpath").AsString(), "00001.jpg");
@@ -230,7 +277,7 @@ TEST_F(ScreenTest, PhotoIsSavedAsJpegUnderTheCustomerNumber)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("hello");
     f.close();
-    CustomerSeams.ChoosePhotoFile = [text] { return text; };
+    dialogs.choose(text);
     screen->btnPicClick();
     EXPECT_EQ(dialogs.last(), "파일을 형식이 BMP 또는 JPG 형식만 지원됩니다.");
 }

@@ -38,6 +38,9 @@ TEST_F(GlovalTest, NextNumberNeverOneThatExists)
         {{"9", "00010", "00011"}, 5, "00012"},
         // No collision: the plain rule's result stands.
         {{"9", "00020"}, 5, "00010"},
+        {{"9", "00010", "00011", "00012", "00014"}, 5, "00013"},
+        {{"7", "8", "00009"}, 0, "9"},
+        {{"999999999999999"}, 16, "1000000000000000"},
     };
     for (const auto& c : cases) {
         Dm->DbGomast->EmptyTable();
@@ -46,6 +49,38 @@ TEST_F(GlovalTest, NextNumberNeverOneThatExists)
         EXPECT_EQ(NextCustomerNumber(*Dm->DbGomast, c.width), c.next) << c.stored.join(',').toStdString();
         EXPECT_EQ(Dm->DbGomast->IndexName(), "IGONO");
     }
+}
+
+TEST_F(GlovalTest, ANumberLongerThanTheFieldIsRefusedNotCut)
+{
+    const struct {
+        QStringList stored;
+        int width;
+    } cases[] = {
+        {{}, 17},
+        {{"00001"}, 20},
+        // The cut number would be 1000000000000000, which exists.
+        {{"1000000000000000", "9999999999999999"}, 16},
+    };
+    for (const auto& c : cases) {
+        Dm->DbGomast->EmptyTable();
+        for (const QString& g : c.stored)
+            addCustomer(g);
+        EXPECT_THROW(NextCustomerNumber(*Dm->DbGomast, c.width), std::runtime_error) << c.width;
+    }
+    Dm->DbSetup->Edit();
+    Dm->DbSetup->FieldByName("ReadEnd").SetAsInteger(16);
+    Dm->DbSetup->Post();
+    dialogs.clear();
+    QTimer closer;  // should the form open all the same, the test goes on
+    closer.callOnTimeout([] {
+        if (auto* form = qobject_cast<TFrmGoInput*>(QApplication::activeModalWidget()))
+            form->reject();
+    });
+    closer.start(5);
+    NewCustomer("김하나");
+    EXPECT_TRUE(dialogs.last().contains("10000000000000000")) << dialogs.last().toStdString();
+    EXPECT_EQ(Dm->DbGomast->RecordCount(), 2);
 }
 
 TEST_F(GlovalTest, LettersInTheLastNumberShowAnErrorAndAddNothing)

@@ -1,12 +1,16 @@
 #include "CustomerFixture.h"
 
+#include "common/DbGrid.h"
 #include "customers/uGoInput.h"
+#include "customers/uPostFind.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+
+#include "support/Typing.h"
 
 namespace {
 
@@ -92,22 +96,22 @@ TEST_F(InputTest, TownNameLooksPostCodesUpAndADigitMovesOn)
     Dm->Database.Exec("INSERT INTO Zipcode (zipcode, sido, gugun, dong, ri, iland, Bunji, abulk) "
                       "VALUES ('135-080', '서울', '강남구', '역삼동', '', '', '', '테헤란로 1')");
     int listed = -1;
-    PostCodePick = [&] {
-        listed = Dm->QrAnalyze->RecordCount();
-        return true;
-    };
+    onModal<TFrmPostFind>([&](TFrmPostFind* list) {
+        listed = list->DBGrid1->model()->rowCount();
+        QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+    });
     form->PageControl1->setCurrentIndex(1);
     QLineEdit* post2 = form->box("Post2");
     post2->setFocus();
     post2->setText("역삼");
     QTest::keyClick(post2, Qt::Key_Return);
-    PostCodePick = nullptr;
     EXPECT_EQ(listed, 1);
     EXPECT_EQ(field("Post2"), "135-080");
     EXPECT_EQ(field("Juso21"), "서울 강남구 역삼동  ");
     EXPECT_EQ(field("Juso22"), "테헤란로 1");
     EXPECT_EQ(form->PageControl1->currentIndex(), 1);
-    EXPECT_TRUE(form->box("Juso22")->hasFocus());
+    EXPECT_EQ(form->focusWidget(), form->box("Juso22"));
+    QApplication::setActiveWindow(form.get());
 
     post2->setFocus();
     post2->setText("없는동");
@@ -119,6 +123,68 @@ TEST_F(InputTest, TownNameLooksPostCodesUpAndADigitMovesOn)
     QTest::keyClick(post2, Qt::Key_Return);
     EXPECT_FALSE(post2->hasFocus());
     EXPECT_EQ(dialogs.shown().size(), 1);
+}
+
+}
+
+namespace {
+
+TEST_F(InputTest, AnAmountThatIsNoNumberIsRefusedAndTheOldValueStays)
+{
+    form->PageControl1->setCurrentIndex(2);
+    const struct {
+        const char* field;
+        const char* typed;
+    } cases[] = {{"Outpay", "12a"}, {"Incount", "-"}, {"BonusJanPay", "."}, {"MiPay", "x"},
+                 {"IssueCnt", "1e"}, {"Nai", "마흔"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        dialogs.clear();
+        const QString before = field(c.field);
+        QLineEdit* box = form->box(c.field);
+        TypeInto(box, c.typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_TRUE(dialogs.last().contains(c.typed)) << dialogs.last().toStdString();
+        EXPECT_EQ(field(c.field), before);
+        EXPECT_EQ(box->text().remove(','), Dm->DbGomast->FieldByName(c.field).DisplayText().remove(','));
+    }
+    form->BitBtn1Click();
+    EXPECT_EQ(Dm->DbGomast->State(), db::DataSetState::Browse);
+    EXPECT_EQ(field("Outpay"), "1234567");
+}
+
+TEST_F(InputTest, BoxesTakeNoMoreThanTheirFieldsWidth)
+{
+    QLineEdit* name = form->box("Name");
+    TypeInto(name, QString("가").repeated(28));
+    EXPECT_EQ(name->text(), "김하나");
+    const QString ten = QString("한").repeated(10);  // 20 bytes: the whole field
+    TypeInto(name, ten);
+    TypeInto(form->box("Tel1"), "02-1234-5678");
+    form->BitBtn1Click();
+    EXPECT_EQ(field("Name"), ten);
+    EXPECT_EQ(field("Tel1"), "02-1234-5678");
+}
+
+TEST_F(InputTest, DateBoxesTakeOnlyDates)
+{
+    form->DateBirth->setText("2025-02-30");
+    form->BitBtn1Click();
+    EXPECT_EQ(dialogs.last(), "'2025-02-30'은(는) 올바른 날짜가 아닙니다.");
+    EXPECT_EQ(Dm->DbGomast->State(), db::DataSetState::Edit);
+    EXPECT_EQ(form->DateBirth->text(), "1990-01-01");
+
+    form->PageControl1->setCurrentIndex(2);
+    QLineEdit* last = form->box("LastDate");
+    TypeInto(last, "1999-13-45");
+    QTest::keyClick(last, Qt::Key_Return);
+    EXPECT_EQ(dialogs.last(), "'1999-13-45'은(는) 올바른 날짜가 아닙니다.");
+    TypeInto(last, "1999-12-25");
+    form->BitBtn1Click();
+    EXPECT_EQ(Dm->DbGomast->State(), db::DataSetState::Browse);
+    EXPECT_EQ(field("LastDate"), "1999-12-25");
+    EXPECT_EQ(field("BirthDay"), "1990-01-01");
 }
 
 }

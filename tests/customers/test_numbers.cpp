@@ -1,5 +1,6 @@
 #include "CustomerFixture.h"
 
+#include "customers/CustomerLines.h"
 #include "customers/CustomerPhoto.h"
 #include "customers/uGoFind.h"
 #include "customers/uGonoEdit.h"
@@ -86,6 +87,42 @@ TEST_F(NumberTest, ATakenNumberChangesNothing)
     EXPECT_TRUE(QFile::exists(ImagesPath + "00042.jpg"));
 }
 
+TEST_F(NumberTest, EnterEnterChangesTheNumber)
+{
+    Dm->DbGomast->Edit();
+    TFrmGonoEdit form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.EdNew->setFocus();
+    QTest::keyClicks(form.EdNew, "00099");
+    QTest::keyClick(form.EdNew, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(rowsEverywhere("00099"), one);
+}
+
+TEST_F(NumberTest, AnEmptyOrRefusedNumberChangesNothingAndTheFormGoesOnEditing)
+{
+    db::Table& g = *Dm->DbGomast;
+    g.Edit();
+    g.FieldByName("Name").SetAsString("김바뀜");
+    TFrmGonoEdit form;
+    form.show();
+    for (const QString typed : {"", "  ", "00043"}) {
+        form.EdNew->setText(typed);
+        form.BitBtn1Click();
+        EXPECT_FALSE(dialogs.last().isEmpty());
+        EXPECT_EQ(rowsEverywhere("00042"), one);
+        EXPECT_EQ(g.State(), db::DataSetState::Edit) << typed.toStdString();
+        EXPECT_EQ(g.FieldByName("Gono").AsString(), "00042");
+    }
+    EXPECT_EQ(dialogs.texts().first(), "새 고객번호를 입력하세요.");
+    EXPECT_EQ(rowsOf("Gomast", ""), 0);
+    g.FieldByName("Tel1").SetAsString("02-1111-2222");  // the input form types on
+    g.Post();
+    EXPECT_EQ(g.FieldByName("Name").AsString(), "김바뀜");
+}
+
 TEST_F(NumberTest, AFailingRowInTheMiddleLeavesEveryTableAsBefore)
 {
     failUpdatesOf("Registry");
@@ -103,7 +140,7 @@ TEST_F(NumberTest, AFailingRowInTheMiddleLeavesEveryTableAsBefore)
 
 TEST_F(NumberTest, DeleteTakesEveryRowOfTheCustomerAndNothingElse)
 {
-    DeleteCustomer();
+    DeleteCustomer(*Dm);
     EXPECT_EQ(rowsEverywhere("00042"), (QList<int>{0, 0, 0, 0, 0, 1}));  // the report scratch table is not the customer's
     EXPECT_EQ(rowsEverywhere("00043"), one);
     EXPECT_TRUE(QFile::exists(ImagesPath + "00042.jpg"));
@@ -112,7 +149,7 @@ TEST_F(NumberTest, DeleteTakesEveryRowOfTheCustomerAndNothingElse)
 TEST_F(NumberTest, AFailingDeleteInTheMiddleLeavesEveryTableAsBefore)
 {
     Dm->Database.Exec("CREATE TRIGGER fail BEFORE DELETE ON Registry BEGIN SELECT RAISE(ABORT, 'disk'); END");
-    EXPECT_THROW(DeleteCustomer(), db::DbError);
+    EXPECT_THROW(DeleteCustomer(*Dm), db::DbError);
     EXPECT_EQ(rowsEverywhere("00042"), one);
     EXPECT_EQ(Dm->DbGomast->RecordCount(), 3);
     EXPECT_EQ(column(Dm->DbClinic, "Gono").size(), 1);
@@ -136,6 +173,21 @@ TEST_F(NumberTest, SearchByPhoneAndPartialName)
     EXPECT_EQ(column(Dm->QrAnalyze, "Gono"), (QStringList{"00042", "00043"}));
     EXPECT_EQ(Dm->QrAnalyze->FieldByName("HandPhone").DisplayLabel(), "이동전화");
     EXPECT_EQ(CleanSearchText(" O'Neil "), "ONeil");
+}
+
+TEST_F(NumberTest, AVeryLongSearchTextFindsNothingQuietly)
+{
+    TFrmGoFind form;
+    form.show();
+    form.RadioGroup1->setCurrentIndex(2);
+    form.Edit1->setText(QString("김").repeated(20000));
+    form.btnFindClick();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_TRUE(Dm->QrAnalyze->Active());
+    EXPECT_TRUE(Dm->QrAnalyze->IsEmpty());
+    EXPECT_EQ(Dm->QrAnalyze->FieldByName("Name").DisplayLabel(), "성명");
+    SearchCustomers(2, "김하나");
+    EXPECT_EQ(column(Dm->QrAnalyze, "Gono"), QStringList{"00042"});
 }
 
 TEST_F(NumberTest, FindDialogChoosesTheCustomerAndKeepsItsChoice)

@@ -2,9 +2,11 @@
 
 #include "data/ParadoxChange.h"
 #include "data/TableSet.h"
+#include "data/uDm.h"
 #include "platform/IniFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FaultyDisk.h"
 #include "platform/db/Table.h"
 #include "support/RecordingClock.h"
 #include "support/ScriptedDialogs.h"
@@ -15,6 +17,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -222,6 +226,41 @@ TEST_F(CreateDb, LostVelonaIniOnCurrentTablesChangesNothing)
     start();
     EXPECT_EQ(Str(dumpAll()), Str(before));
     EXPECT_EQ(velona().ReadInteger("VerInfo", "Ver", 0), 52);
+}
+
+// With the ini lost every upgrade step looks due; still a start on current tables writes nothing, so
+// a full disk or another program holding the write lock lets the shop open its data.
+TEST_F(CreateDb, StartOnCurrentTablesWritesNothingToTheDatabase)
+{
+    start();
+    {
+        TDm dm(dataFolder());
+        dm.DbGomast->Append();
+        dm.DbGomast->FieldByName("Gono").SetAsString("A1");
+        dm.DbGomast->Post();
+    }
+    ASSERT_TRUE(QFile::remove(program.file("Velona.ini")));
+    sqlite3* other = nullptr;
+    sqlite3_open(QDir(dataFolder()).filePath(db::Database::FileName()).toUtf8().constData(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM Gomast", nullptr, nullptr, nullptr), SQLITE_OK);
+    FaultyDisk disk;
+    disk.Fail(FaultyDisk::Fault::Full);
+    start();
+    {
+        TDm dm(dataFolder());
+        EXPECT_EQ(Str(dm.DbGomast->FieldByName("Gono").AsString()), "A1");
+    }
+    EXPECT_EQ(disk.WritesAsked(), 0);
+    sqlite3_close(other);
+    TDm dm(dataFolder());
+    dm.DbGomast->Edit();
+    dm.DbGomast->FieldByName("Name").SetAsString(QString(5000, 'x'));
+    try {
+        dm.DbGomast->Post();
+        ADD_FAILURE() << "the disk is full";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().startsWith("디스크가 가득 찼습니다.")) << Str(e.message());
+    }
 }
 
 TEST_F(CreateDb, DeletedSetupIsMadeAgainWithItsRowButAnEmptyOneGetsNone)

@@ -4,7 +4,10 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/db/FaultyDisk.h"
 #include "support/TestDataFolder.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +255,49 @@ TEST_F(DmTest, GlobalPathsAreSetOnCreation)
 {
     EXPECT_EQ(DataPath, folder.dataPath());
     EXPECT_EQ(ImagesPath, folder.programPath() + "/Images/");
+}
+
+// Both ways the program closes the module: the restore's CloseAllTables and the destructor at exit.
+TEST(DmClose, ClosesCleanlyOnADiskThatFailsEveryReadAndWrite)
+{
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destructor" : "CloseAllTables");
+        FaultyDisk disk;
+        TestDataFolder folder;
+        auto dm = std::make_unique<TDm>(folder.dataPath());
+        for (const char* gono : {"A1", "B2"}) {
+            dm->DbGomast->Append();
+            dm->DbGomast->FieldByName("Gono").SetAsString(gono);
+            dm->DbGomast->Post();
+        }
+        dm->DbGomast->First();
+        dm->DbClinic->Append();
+        dm->DbClinic->FieldByName("GDate").SetAsString("2024-01-01");
+        dm->DbClinic->Post();
+        // Every state a close meets: a pending insert of a detail, a pending edit, re-reads queued.
+        dm->DbRegistry->Append();
+        dm->DbRegistry->FieldByName("ClinicName").SetAsString("typed");
+        dm->DbSangpum->Edit();
+        dm->DbSangpum->FieldByName("Name").SetAsString("typed");
+        dm->Database.Exec("UPDATE Clinic SET OutPay = 1");
+
+        disk.Fail(FaultyDisk::Fault::Broken);
+        if (destroy) {
+            dm.reset();
+        } else {
+            EXPECT_EQ(dm->CloseAllTables(), QStringList());
+            for (const db::Table* t : {dm->DbGomast, dm->DbClinic, dm->DbRegistry, dm->DbSangpum})
+                EXPECT_FALSE(t->Active());
+        }
+        QCoreApplication::processEvents();
+        disk.Fail(FaultyDisk::Fault::None);
+        dm.reset();
+
+        TDm again(folder.dataPath());
+        EXPECT_EQ(again.DbGomast->RecordCount(), 2);
+        EXPECT_EQ(again.DbClinic->RecordCount(), 1);
+        EXPECT_TRUE(again.DbSangpum->IsEmpty());
+    }
 }
 
 TEST(DmOpen, MissingTableGoesToTheCaller)

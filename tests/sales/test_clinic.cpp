@@ -1,5 +1,6 @@
 #include "devices/uMiniPrn.h"
 #include "SalesFixture.h"
+#include "support/Typing.h"
 
 #include "common/DbGrid.h"
 #include "data/MemTable.h"
@@ -305,12 +306,29 @@ TEST_F(ClinicTest, TheLineDialogStoresStaffNameAndNote)
 {
     onNextModal([](QDialog* d) {
         d->findChild<QComboBox*>("Damdang")->setCurrentText("김실장");
-        d->findChild<QLineEdit*>("Bigo")->setText("민감성");
+        TypeInto(d->findChild<QLineEdit*>("Bigo"), "민감성");
         static_cast<RecordDialog*>(d)->BtnApply()->click();
     });
     form->AddClinicItem();
     form->btnCash->click();
     EXPECT_EQ(value("SELECT Damdang || '/' || Bigo || '/' || DamdangPay FROM Clinic").toString(), "김실장/민감성/3000.0");
+}
+
+TEST_F(ClinicTest, APackageUseKeepsItsPackagesStaffNameAndUntouchedAmountsStayExact)
+{
+    dm->DbRegistry->Edit();
+    dm->DbRegistry->FieldByName("Damdang").SetAsString("퇴사직원");  // no longer in the staff list
+    dm->DbRegistry->Post();
+    dm->DbClinicstyle->Edit();
+    dm->DbClinicstyle->FieldByName("Damdang").SetAsFloat(4.115);  // 1,234.5 of 30,000
+    dm->DbClinicstyle->Post();
+    apply();
+    form->UseRegistryItem();
+    apply();
+    form->AddClinicItem();
+    form->btnCash->click();
+    EXPECT_EQ(value("SELECT Damdang FROM Clinic WHERE Gjong = '선불'").toString(), "퇴사직원");
+    EXPECT_DOUBLE_EQ(value("SELECT DamdangPay FROM Clinic WHERE Gjong = '후불'").toDouble(), 30000 * 4.115 / 100);
 }
 
 TEST_F(ClinicTest, BarcodeSearchAddsAFoundProductOnly)
@@ -363,8 +381,8 @@ TEST_F(ClinicTest, TheReceiptPrintsAfterTheCommitAndAPrinterFailureDoesNotUndoIt
     QStringList printed;
     TMiniPrnter::SetOutput([&](const print::Document& receipt) {
         printed << receipt.pages.value(0).texts().join("|");
-        EXPECT_EQ(count("Clinic"), 2);       // already committed
-        EXPECT_EQ(count("ClinicTemp2"), 2);  // the lines are still there to be printed
+        EXPECT_EQ(count("Clinic"), 2);  // already committed, lines and all
+        EXPECT_EQ(count("ClinicTemp2") + count("SalesTemp2"), 0);
         EXPECT_EQ(customer("Outpay"), 40000);
         return false;
     });
@@ -375,6 +393,8 @@ TEST_F(ClinicTest, TheReceiptPrintsAfterTheCommitAndAPrinterFailureDoesNotUndoIt
 
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed[0].contains("카드 결제 금액")) << printed[0].toStdString();
+    EXPECT_TRUE(printed[0].contains("피부관리") && printed[0].contains("전신관리") && printed[0].contains("크림"))
+        << printed[0].toStdString();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(count("ClinicTemp2") + count("SalesTemp2"), 0);
     EXPECT_EQ(count("Clinic"), 2);
@@ -382,19 +402,40 @@ TEST_F(ClinicTest, TheReceiptPrintsAfterTheCommitAndAPrinterFailureDoesNotUndoIt
     EXPECT_EQ(InpayFlag, 1);
 }
 
-TEST_F(ClinicTest, LinesLeftBehindACommittedVisitGiveNothingBack)
+TEST_F(ClinicTest, ACommittedVisitTakesItsLinesWithItAndGivesNothingBackLater)
 {
     enterVisit();
-    // The program dies after the commit, before the lines are emptied.
     WriteVisit(*dm, PlanVisit(ReadClinicLines(*dm->DbClinicTemp), ReadSalesLines(*dm->DbSalesTemp), "현금", 0, 0),
                VisitDay, QTime(10, 0));
-    form.reset();
+    EXPECT_EQ(count("ClinicTemp2") + count("SalesTemp2"), 0);
+    form.reset();  // the program dies right after the commit
 
     TFrmClinic again;
     again.show();
-    EXPECT_EQ(count("ClinicTemp2") + count("SalesTemp2"), 0);
     EXPECT_EQ(packageLeft(), 4);
     EXPECT_EQ(count("Clinic"), 2);
+}
+
+TEST_F(ClinicTest, AFailureAfterTheCommitIsReportedAsSuchAndTheScreenCloses)
+{
+    // The product list cannot be read again once the visit is written.
+    TMiniPrnter::SetOutput([&](const print::Document&) {
+        dm->Database.Exec("ALTER TABLE Sangpum RENAME TO Sangpum_gone");
+        return true;
+    });
+    form->ChkPrn->setChecked(true);
+    enterVisit();
+
+    form->btnCash->click();
+
+    EXPECT_TRUE(dialogs.last().startsWith("방문 내역은 저장되었습니다.")) << dialogs.last().toStdString();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(count("ClinicTemp2") + count("SalesTemp2"), 0);
+    EXPECT_EQ(InpayFlag, 1);
+    dm->Database.Exec("ALTER TABLE Sangpum_gone RENAME TO Sangpum");
+    form->btnCash->click();  // a second press finds no lines: the visit is there once
+    EXPECT_EQ(count("Clinic"), 2);
+    EXPECT_EQ(count("Sales"), 1);
 }
 
 }

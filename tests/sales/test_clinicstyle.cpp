@@ -1,9 +1,11 @@
 #include "SalesFixture.h"
+#include "support/Typing.h"
 
 #include "common/DbGrid.h"
 #include "sales/RecordDialog.h"
 #include "sales/uClinicInput.h"
 #include "sales/uClinicStyle.h"
+#include "sales/uClinicStyleInput.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,7 +22,7 @@ protected:
     static void applyName(const QString& name)
     {
         onNextModal([name](QDialog* d) {
-            d->findChild<QLineEdit*>("Name")->setText(name);
+            TypeInto(d->findChild<QLineEdit*>("Name"), name);
             static_cast<RecordDialog*>(d)->BtnApply()->click();
         });
     }
@@ -73,13 +75,46 @@ TEST_F(ClinicStyleTest, EditingChangesTheCurrentKindAndAmountsLoseTheirSeparator
         pay->setFocus();
         QApplication::processEvents();
         entered = pay->text();
-        pay->setText("250000");
+        TypeInto(pay, "250000");
         static_cast<RecordDialog*>(d)->BtnApply()->click();
     });
     QTest::keyClick(list->DBGrid1, Qt::Key_Return);
     EXPECT_EQ(shown, "300,000");
     EXPECT_EQ(entered, "300000");
     EXPECT_EQ(value("SELECT Pay FROM Clinicstyle").toDouble(), 250000);
+}
+
+TEST_F(ClinicStyleTest, BoxesNobodyTouchedKeepTheirExactValuesAndTypedOnesAreParsed)
+{
+    addRow(dm->DbClinicstyle, {{"code", 1}, {"Name", "얼굴"}, {"Pay", 1234.5}, {"Su", 10}, {"SetPay", 300.5},
+                               {"Damdang", 2.5}});
+    const auto edit = [this](const QString& field, const QString& typed) {
+        onNextModal([field, typed](QDialog* d) {
+            TypeInto(d->findChild<QLineEdit*>(field), typed);
+            static_cast<RecordDialog*>(d)->BtnApply()->click();
+        });
+        list->btnEditClick();
+    };
+    edit("Name", "얼굴관리");
+    EXPECT_EQ(value("SELECT Name || '/' || Pay || '/' || SetPay || '/' || Damdang FROM Clinicstyle").toString(),
+              "얼굴관리/1234.5/300.5/2.5");
+    edit("Damdang", "3.5");
+    edit("Pay", "1,500.25");
+    EXPECT_EQ(value("SELECT Pay || '/' || Damdang FROM Clinicstyle").toString(), "1500.25/3.5");
+}
+
+TEST_F(ClinicStyleTest, ANameLongerThanItsFieldIsRefusedWhileTyping)
+{
+    dm->DbClinicstyle->Append();
+    TFrmClinicStyleInput dialog;
+    auto* name = dialog.findChild<QLineEdit*>("Name");
+    const QString fifteen = QString("가").repeated(15);  // 30 bytes: the whole field
+    TypeInto(name, fifteen);
+    EXPECT_EQ(name->text(), fifteen);
+    TypeInto(name, QString("나").repeated(16));
+    EXPECT_EQ(name->text(), fifteen);
+    dialog.BtnApply()->click();
+    EXPECT_EQ(dm->DbClinicstyle->FieldByName("Name").AsString(), fifteen);
 }
 
 TEST_F(ClinicStyleTest, DeletingAsksFirst)
@@ -95,6 +130,27 @@ TEST_F(ClinicStyleTest, DeletingAsksFirst)
     dialogs.answer(Dialogs::Answer::Yes);
     QTest::keyClick(list->DBGrid1, Qt::Key_Delete);
     EXPECT_EQ(count("Clinicstyle"), 0);
+}
+
+TEST_F(ClinicStyleTest, TheButtonsActOnTheGridWhenClicked)
+{
+    addRow(dm->DbClinicstyle, {{"code", 1}, {"Name", "얼굴"}});
+    addRow(dm->DbClinicstyle, {{"code", 2}, {"Name", "발"}});
+    list->show();
+    QApplication::setActiveWindow(list.get());
+    list->DBGrid1->setFocus();
+    list->DBGrid1->setCurrentIndex(list->DBGrid1->model()->index(1, 1));
+    dialogs.answer(Dialogs::Answer::Yes);
+    QTest::mouseClick(list->btnDelete, Qt::LeftButton);
+    EXPECT_EQ(dialogs.last(), "클리닉 종류을 삭제 하시겠습니까?");
+    EXPECT_EQ(codes(), "1");
+    bool edited = false;
+    onNextModal([&](QDialog* d) {
+        edited = d->findChild<QLineEdit*>("Name")->text() == "얼굴";
+        d->reject();
+    });
+    QTest::mouseClick(list->btnEdit, Qt::LeftButton);
+    EXPECT_TRUE(edited);
 }
 
 // The kind rule of the treatment line dialog, on a line of 30,000 with an incentive of 3,000.
@@ -126,7 +182,7 @@ TEST_F(ClinicStyleTest, AnAmountThatIsNotANumberKeepsTheDialogOpen)
     dm->DbClinicTemp->Append();
     TFrmClinicInput dialog;
     dialog.show();
-    dialog.findChild<QLineEdit*>("OutPay")->setText("삼만원");
+    TypeInto(dialog.findChild<QLineEdit*>("OutPay"), "삼만원");
     dialog.BtnApply()->click();
     EXPECT_FALSE(dialogs.last().isEmpty());
     EXPECT_TRUE(dialog.isVisible());

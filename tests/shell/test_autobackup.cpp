@@ -87,7 +87,7 @@ protected:
     }
     void TearDown() override
     {
-        Seams() = ShellSeams{};
+        StartAutoUpdate = nullptr;
         LoggedIn = false;
         Dm = nullptr;
     }

@@ -38,7 +38,7 @@ protected:
     ScriptedDialogs dialogs;
     void TearDown() override
     {
-        Seams() = ShellSeams{};
+        StartAutoUpdate = nullptr;
         Dm = nullptr;
         LoggedIn = false;
         CurrentUserName.clear();

@@ -5,6 +5,7 @@
 #include "stock/uCompany.h"
 #include "stock/uSangpum.h"
 #include "stock/uSangpumInput.h"
+#include "support/Typing.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -82,8 +83,8 @@ TEST_F(ProductListTest, ANewProductTakesTheNextCodeAndIsOfferedItsBarcode)
         caption = d->windowTitle();
         code = d->DBEdit1->text();
         print = d->DBComboBox1->currentText();
-        d->findChild<QLineEdit*>("Name")->setText("아이크림");
-        d->findChild<QLineEdit*>("OutPay")->setText("25,000");
+        TypeInto(d->findChild<QLineEdit*>("Name"), "아이크림");
+        TypeInto(d->findChild<QLineEdit*>("OutPay"), "25,000");
         dialogs.answer(Dialogs::Answer::Yes);
         leaveBarcode(d);
     });
@@ -105,7 +106,7 @@ TEST_F(ProductListTest, NoToTheOfferOrATypedBarcodeKeepsTheBoxAsItIs)
     });
     list->btnInputClick();
     inDialog([&](TFrmSangpumInput* d) {
-        d->DBEdit3->setText("ABC-1");
+        TypeInto(d->DBEdit3, "ABC-1");
         leaveBarcode(d);
     });
     list->btnInputClick();
@@ -123,13 +124,13 @@ TEST_F(ProductListTest, EditingChangesTheCurrentProductAndCancelLeavesItAlone)
         price->setFocus();
         QApplication::processEvents();
         EXPECT_EQ(price->text(), "2500");
-        price->setText("2700");
+        TypeInto(price, "2700");
     });
     QTest::keyClick(list->DBGrid1, Qt::Key_Return);
     EXPECT_EQ(value("SELECT LastInPay FROM Sangpum WHERE Code = 2").toDouble(), 2700);
 
     onNextModal([](QDialog* d) {
-        d->findChild<QLineEdit*>("Name")->setText("바뀐 이름");
+        TypeInto(d->findChild<QLineEdit*>("Name"), "바뀐 이름");
         static_cast<TFrmSangpumInput*>(d)->BtnCancel()->click();
     });
     list->btnEditClick();
@@ -141,7 +142,7 @@ TEST_F(ProductListTest, LettersInAPriceKeepTheDialogOpenAndWriteNothing)
     dm->DbSangpum->Locate("Code", {1});
     onNextModal([this](QDialog* d) {
         auto* dialog = static_cast<TFrmSangpumInput*>(d);
-        dialog->findChild<QLineEdit*>("OutPay")->setText("만원");
+        TypeInto(dialog->findChild<QLineEdit*>("OutPay"), "만원");
         dialog->BtnApply()->click();
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_FALSE(dialogs.last().isEmpty());
@@ -204,8 +205,8 @@ TEST_F(SupplierListTest, ANewSupplierKeepsItsOpeningBalanceAndDeletingAsks)
         auto* dialog = static_cast<RecordDialog*>(d);
         EXPECT_EQ(dialog->windowTitle(), "거래처 등록");
         EXPECT_EQ(static_cast<QLineEdit*>(dialog->Editor("Code"))->text(), "4");
-        static_cast<QLineEdit*>(dialog->Editor("Sangho"))->setText("사아상회");
-        static_cast<QLineEdit*>(dialog->Editor("JanPay"))->setText("35000");
+        TypeInto(static_cast<QLineEdit*>(dialog->Editor("Sangho")), "사아상회");
+        TypeInto(static_cast<QLineEdit*>(dialog->Editor("JanPay")), "35000");
         dialog->BtnApply()->click();
     });
     QTest::keyClick(list->DBGrid1, Qt::Key_Insert);

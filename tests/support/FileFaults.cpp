@@ -32,7 +32,7 @@ long Disarm()
     return disarm ? disarm() : 0;
 }
 
-ChildRun RunChildTest(const QString& name, const QMap<QString, QString>& environment)
+void StartChildTest(QProcess& child, const QString& name, const QMap<QString, QString>& environment)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LD_PRELOAD", VELONA_FILE_FAULTS);
@@ -41,10 +41,15 @@ ChildRun RunChildTest(const QString& name, const QMap<QString, QString>& environ
     env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + ":") + "verify_asan_link_order=0");
     for (auto it = environment.begin(); it != environment.end(); ++it)
         env.insert(it.key(), it.value());
-    QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + name, "--gtest_also_run_disabled_tests"});
+}
+
+ChildRun RunChildTest(const QString& name, const QMap<QString, QString>& environment)
+{
+    QProcess child;
+    StartChildTest(child, name, environment);
     ChildRun run;
     if (!child.waitForStarted(30000) || !child.waitForFinished(120000)) {
         child.kill();

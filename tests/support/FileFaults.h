@@ -2,6 +2,8 @@
 #include <QMap>
 #include <QString>
 
+class QProcess;
+
 // Faults at the file operations of a child process: the test binary runs one of its own tests again
 // with tests/support/FileFaults.c preloaded, and that test arms it around the work it wants to break.
 namespace faults {
@@ -23,5 +25,7 @@ struct ChildRun {
 // Runs the (disabled) test `name` of this binary in a child process with the library preloaded and
 // the extra environment.
 ChildRun RunChildTest(const QString& name, const QMap<QString, QString>& environment = {});
+// The same, started and left running, for tests that run several children at once.
+void StartChildTest(QProcess& child, const QString& name, const QMap<QString, QString>& environment = {});
 
 }

@@ -60,12 +60,21 @@ void DataSet::Open()
     notify(&DataSet::dataChanged);
 }
 
-void DataSet::Close()
+bool DataSet::Close() noexcept
 {
     if (!Active())
-        return;
+        return true;
+    bool clean = true;
+    const auto report = [&](const char* what) {
+        qWarning("%s: %s", qPrintable(Describe()), what);
+        clean = false;
+    };
     // A pending edit is dropped, as closing never writes.
-    closeCursor();
+    try {
+        closeCursor();
+    } catch (const std::exception& e) {
+        report(e.what());
+    }
     state_ = DataSetState::Inactive;
     current_.clear();
     edit_.clear();
@@ -73,8 +82,20 @@ void DataSet::Close()
     modified_ = false;
     pos_ = -1;
     bof_ = eof_ = true;
-    emit stateChanged();
-    emit afterClose();
+    try {
+        emit stateChanged();
+        emit afterClose();
+    } catch (const std::exception& e) {
+        report(e.what());
+    } catch (...) {
+        report("unknown error");
+    }
+    return clean;
+}
+
+QString DataSet::Describe() const
+{
+    return metaObject()->className();
 }
 
 void DataSet::buildFields(const QList<ColumnInfo>& columns)
@@ -357,6 +378,16 @@ void DataSet::Cancel()
     reposition(pos_);
     emit stateChanged();
     rowsChanged();
+}
+
+void DataSet::discardEdit()
+{
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    modified_ = false;
+    edit_.clear();
+    state_ = DataSetState::Browse;
+    emit stateChanged();
 }
 
 void DataSet::Delete()

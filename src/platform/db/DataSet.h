@@ -36,9 +36,12 @@ public:
     Database& GetDatabase() const { return db_; }
 
     void Open();
-    void Close();
+    // Closing never fails: a listener that throws is written to the log, and the result is false.
+    bool Close() noexcept;
     bool Active() const { return state_ != DataSetState::Inactive; }
     void SetActive(bool active);
+    // What the log calls this dataset.
+    virtual QString Describe() const;
     DataSetState State() const { return state_; }
     bool Modified() const { return modified_; }
 
@@ -128,6 +131,8 @@ protected:
     void moveTo(int pos);
     void rowsChanged();
     void emitRowChanged();
+    // Drops a pending edit or insert without reading or writing anything.
+    void discardEdit();
     const Row& currentRow() const { return current_; }
 
 private:

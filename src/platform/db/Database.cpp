@@ -5,9 +5,12 @@
 #include "platform/db/Table.h"
 
 #include <QDir>
+#include <QtGlobal>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+
+#include <functional>
 
 namespace db {
 
@@ -50,6 +53,10 @@ QString sqliteIndexName(const QString& table, const QString& index)
 {
     return table + "$" + index;
 }
+
+// The page cache of the connection: a large shop's customer table and the indexes of its detail tables
+// stay in memory once read.
+constexpr int CacheKiB = 32 * 1024;
 
 QString tableNotFound(const QString& table)
 {
@@ -103,9 +110,10 @@ void Database::Open(const QString& folder)
     const int rc = sqlite3_open_v2(QDir::toNativeSeparators(path).toUtf8().constData(), &h,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString text = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int code = h ? sqlite3_extended_errcode(h) : rc;
+        const QString text = SqliteErrorText(code, QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc)));
         sqlite3_close(h);
-        throw DbError(QString("데이터베이스를 열 수 없습니다: %1\n%2").arg(path, text));
+        throw DbError(QString("데이터베이스를 열 수 없습니다: %1\n%2").arg(path, text), code);
     }
     handle_ = h;
     folder_ = folder;
@@ -115,21 +123,26 @@ void Database::Open(const QString& folder)
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(h, 5000);
     sqlite3_update_hook(h, &Database::updateHook, this);
+    // Opening writes nothing, so that a full disk or another program's write lock still lets the
+    // shop read its data.
     try {
-        // auto_vacuum takes effect only on a new, empty file: packing then gives space back cheaply.
-        Exec("PRAGMA auto_vacuum=INCREMENTAL");
         Exec("PRAGMA journal_mode=DELETE");
         Exec("PRAGMA synchronous=FULL");
         Exec("PRAGMA foreign_keys=OFF");
+        Exec(QString("PRAGMA cache_size=%1").arg(-CacheKiB));
         // Reading the schema proves that the file is a database.
         Exec("SELECT count(*) FROM sqlite_master");
+        Statement pages(h, "PRAGMA page_count");
+        // auto_vacuum takes effect only before the first table: packing then gives space back cheaply.
+        if (pages.step() && pages.columnInt64(0) == 0)
+            Exec("PRAGMA auto_vacuum=INCREMENTAL");
     } catch (const DbError& e) {
         Close();
-        throw DbError(QString("데이터베이스를 열 수 없습니다: %1\n%2").arg(path, e.message()));
+        throw DbError(QString("데이터베이스를 열 수 없습니다: %1\n%2").arg(path, e.message()), e.code());
     }
 }
 
-void Database::Close()
+void Database::Close() noexcept
 {
     if (!handle_)
         return;
@@ -379,6 +392,28 @@ void Database::NotifyChanges(const Table* origin)
             t->Invalidate();
 }
 
+void Database::recoverTables() noexcept
+{
+    changed_.clear();
+    lastChanged_.clear();
+    QList<Table*> order;
+    const std::function<void(Table*)> place = [&](Table* t) {
+        if (order.contains(t))
+            return;
+        if (auto* master = qobject_cast<Table*>(t->MasterSource()); master && tables_.contains(master))
+            place(master);
+        order << t;
+    };
+    for (Table* t : tables_)
+        place(t);
+    recovering_ = true;
+    for (Table* t : order)
+        // A handler of an earlier table may have closed this one.
+        if (tables_.contains(t))
+            t->recover();
+    recovering_ = false;
+}
+
 void Database::InvalidateAll()
 {
     changed_.clear();
@@ -407,14 +442,18 @@ Transaction::~Transaction()
             if (db_.InTransaction())
                 db_.Exec("ROLLBACK");
         } else {
-            db_.Exec("ROLLBACK TO " + name_);
-            db_.Exec("RELEASE " + name_);
             --db_.savepoints_;
+            // A failed statement may have ended the whole transaction already.
+            if (db_.InTransaction()) {
+                db_.Exec("ROLLBACK TO " + name_);
+                db_.Exec("RELEASE " + name_);
+            }
         }
-    } catch (const DbError&) {
-        // A failed rollback leaves SQLite's own recovery to the next statement.
+    } catch (const std::exception& e) {
+        // SQLite rolls back by itself when the file is next read.
+        qWarning("rollback failed: %s", e.what());
     }
-    db_.InvalidateAll();
+    db_.recoverTables();
 }
 
 void Transaction::Commit()

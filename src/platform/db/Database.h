@@ -45,7 +45,8 @@ public:
 
     // Opens (and creates when missing) the database file of a data folder; throws DbError.
     void Open(const QString& folder);
-    void Close();
+    // A transaction still open is rolled back; never fails.
+    void Close() noexcept;
     bool IsOpen() const { return handle_ != nullptr; }
     QString Folder() const { return folder_; }
     QString FilePath() const;
@@ -84,7 +85,11 @@ public:
 
 private:
     friend class Transaction;
+    friend class Table;
     static void updateHook(void* self, int op, const char* database, const char* table, long long rowid);
+    // After a rollback: every open table drops its pending edit and reads its rows again, masters
+    // before their details.
+    void recoverTables() noexcept;
 
     sqlite3* handle_ = nullptr;
     QString folder_;
@@ -92,9 +97,16 @@ private:
     QSet<QString> changed_;
     QByteArray lastChanged_;
     int savepoints_ = 0;
+    bool recovering_ = false;
 };
 
 // A transaction scope: rolls back unless committed. Scopes nest (as savepoints).
+//
+// A scope that ends without Commit (an exception left it, or Commit itself failed) rolls back what it
+// wrote and puts every open table of the connection back in step with the file: a pending edit or
+// insert is dropped, the rows are read again, and each table stays on the row it was on (by row
+// number) where that row is still there, else on the row now at its place. A detail stays on its row
+// when its master's row is still there. Callers then only show the error.
 class Transaction {
 public:
     explicit Transaction(Database& db);

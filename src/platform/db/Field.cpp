@@ -224,7 +224,8 @@ QVariant Field::fromText(const QString& text) const
             return QVariant();
         bool ok = false;
         const double d = t.toDouble(&ok);
-        if (!ok)
+        // "nan" and "inf" read as numbers, but the file cannot hold them.
+        if (!ok || !std::isfinite(d))
             badValue(text, "숫자");
         return d;
     }
@@ -272,6 +273,8 @@ void Field::SetAsInteger(qint64 value)
 
 void Field::SetAsFloat(double value)
 {
+    if (!std::isfinite(value))
+        badValue(QString::number(value), "숫자");
     switch (type_) {
     case FieldType::Float:
         store(value);

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace db {
 
@@ -112,7 +113,8 @@ Table::Table(Database& db, const QString& tableName, QObject* parent) : DataSet(
 
 Table::~Table()
 {
-    GetDatabase().Unregister(this);
+    // The details and grids of a table that goes away see it close.
+    Close();
     disconnectMaster();
 }
 
@@ -299,7 +301,7 @@ QVariant Table::coerce(int column, const QVariant& v) const
             if (ok)
                 return n;
             const double d = t.toDouble(&ok);
-            return ok ? QVariant(d) : v;
+            return ok && std::isfinite(d) ? QVariant(d) : v;
         }
         if (v.typeId() == QMetaType::Bool)
             return qint64(v.toBool());
@@ -547,7 +549,7 @@ void Table::Invalidate()
             try {
                 if (Active())
                     syncCursor();
-            } catch (const DbError&) {
+            } catch (const std::exception&) {
                 // The next call on the table meets the same error and reports it.
             }
         },
@@ -613,9 +615,8 @@ int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool
                 throw DbError("수정하려는 자료가 이미 삭제되었습니다.");
         }
     } catch (const DbError& e) {
-        const int code = db.IsOpen() ? sqlite3_extended_errcode(db.Handle()) : 0;
-        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
-            throw DbError("키 값이 중복되었습니다.\n" + e.message());
+        if (e.code() == SQLITE_CONSTRAINT_UNIQUE || e.code() == SQLITE_CONSTRAINT_PRIMARYKEY)
+            throw DbError("키 값이 중복되었습니다.\n" + e.message(), e.code());
         throw;
     }
     return placeRow(rowid, inserting ? -1 : pos, moved);
@@ -662,7 +663,8 @@ int Table::locateRow(const QList<int>& columns, const QVariantList& values, Loca
         } else if (c.type == FieldType::String || c.type == FieldType::Memo) {
             const QString collate = ci ? " COLLATE NOCASE" : " COLLATE BINARY";
             if (options.testFlag(LocateOption::PartialKey))
-                where.add(QString("substr(%1, 1, ?) = ?%2").arg(n, collate), {qint64(v.toString().size()), v});
+                // SQLite counts characters, not UTF-16 units.
+                where.add(QString("substr(%1, 1, ?) = ?%2").arg(n, collate), {qint64(v.toString().toUcs4().size()), v});
             else
                 where.add(n + " = ?" + collate, {v});
         } else {
@@ -781,13 +783,45 @@ void Table::SetMasterSource(DataSet* master, const QString& masterFields)
     }
 }
 
+void Table::recover() noexcept
+{
+    try {
+        discardEdit();
+        reloadKeepingRow();
+        rowsChanged();
+        emitRowChanged();
+    } catch (const std::exception& e) {
+        // The next use of the table reads again and reports what fails.
+        qWarning("%s: %s", qPrintable(tableName_), e.what());
+        Invalidate();
+    }
+}
+
 void Table::masterChanged()
 {
     if (!Active())
         return;
+    // The recovery after a rollback reads this detail after its master, keeping its row.
+    if (GetDatabase().recovering_) {
+        stale_ = true;
+        return;
+    }
+    if (!master_ || !master_->Active())
+        return clearRows();
     if (State() != DataSetState::Browse)
         Cancel();
     loadKeys();
+    resetToFirst();
+    rowsChanged();
+    emitRowChanged();
+}
+
+void Table::clearRows()
+{
+    discardEdit();
+    keys_.clear();
+    keysChanged();
+    stale_ = false;
     resetToFirst();
     rowsChanged();
     emitRowChanged();

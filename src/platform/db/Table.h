@@ -54,6 +54,8 @@ public:
     // Another cursor or a statement wrote to the table: re-read before the next use.
     void Invalidate();
 
+    QString Describe() const override { return tableName_; }
+
 protected:
     QList<ColumnInfo> openCursor() override;
     void closeCursor() override;
@@ -68,6 +70,10 @@ protected:
     int locateRow(const QList<int>& columns, const QVariantList& values, LocateOptions options) override;
 
 private:
+    friend class Database;
+    // Back in step after a rollback: see Transaction.
+    void recover() noexcept;
+
     struct Part {
         int column;     // -1: the row number
         bool desc;
@@ -107,6 +113,8 @@ private:
     int positionOf(qint64 rowid);
     int placeRow(qint64 rowid, int oldPos, bool moved);
     void masterChanged();
+    // No rows and no statement: the master has closed.
+    void clearRows();
     void connectMaster();
     void disconnectMaster();
     int rowidColumn() const;

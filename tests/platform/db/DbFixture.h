@@ -15,6 +15,8 @@ protected:
         db.Open(dir.path());
     }
 
+public:
+    // Table declarations shaped like the program's, for tests of their own too.
     static db::TableDef customers()
     {
         using db::FieldType;
@@ -48,6 +50,7 @@ protected:
         return {"Setup", {{"No", FieldType::AutoInc}, {"Reader", FieldType::String, 10}}, {}, {}};
     }
 
+protected:
     // Appends rows of (Gono, Name) to an open customer table.
     static void addCustomers(db::Table& t, const QList<std::pair<QString, QString>>& rows)
     {

@@ -1,9 +1,12 @@
 #include "DbFixture.h"
+#include "FaultyDisk.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
 #include <QFileInfo>
+
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -223,4 +226,92 @@ TEST_F(DatabaseTest, FullDiskComesBackAsDbErrorAndLeavesTheRowInEdit)
     t.Cancel();
     EXPECT_TRUE(t.FieldByName("Memo").IsNull());
     EXPECT_EQ(t.RecordCount(), 1);
+}
+
+namespace {
+
+// A second program on the same file, holding its write lock (a transaction with a row not yet
+// committed) until it is destroyed.
+class OtherWriter {
+public:
+    explicit OtherWriter(const QString& file)
+    {
+        sqlite3_open(file.toUtf8().constData(), &h_);
+        sqlite3_exec(h_, "BEGIN IMMEDIATE; INSERT INTO Gomast (Gono) VALUES ('other')", nullptr, nullptr, nullptr);
+    }
+    ~OtherWriter() { sqlite3_close(h_); }
+
+private:
+    sqlite3* h_ = nullptr;
+};
+
+}
+
+TEST(DatabaseOpen, WritesNothingSoAFullDiskOrAnotherWriterStillLetsTheShopRead)
+{
+    QTemporaryDir dir;
+    {
+        Database db;
+        db.Open(dir.path());
+        db.CreateTable(DbFixture::customers());
+        db.Exec("INSERT INTO Gomast (Gono, Name) VALUES ('1', 'kim')");
+    }
+    FaultyDisk disk;
+    disk.Fail(FaultyDisk::Fault::Full);
+    OtherWriter other(QDir(dir.path()).filePath(Database::FileName()));
+    Database db;
+    ASSERT_NO_THROW(db.Open(dir.path()));
+    Table t(db, "Gomast");
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "kim");
+}
+
+// Each failure of the disk or the file reaches the user in Korean, with SQLite's own words after it.
+TEST(DatabaseErrors, FailuresOfTheDiskAndTheFileSayWhatHappened)
+{
+    using Fault = FaultyDisk::Fault;
+    const struct {
+        Fault fault;
+        bool otherWriter;
+        const char* korean;
+        const char* sqlite;
+    } cases[] = {
+        {Fault::Full, false, "디스크가 가득 찼습니다.", "database or disk is full"},
+        {Fault::Broken, false, "디스크를 읽거나 쓰는 중에 오류가 났습니다.", "disk I/O error"},
+        {Fault::ReadOnly, false, "자료 파일이 읽기 전용이라 바꿀 수 없습니다.", "readonly database"},
+        {Fault::None, true, "다른 프로그램이 자료를 쓰고 있습니다.", "database is locked"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sqlite);
+        QTemporaryDir dir;
+        {
+            Database db;
+            db.Open(dir.path());
+            db.CreateTable(DbFixture::customers());
+        }
+        FaultyDisk disk;
+        if (c.fault == Fault::ReadOnly)
+            disk.Fail(c.fault);
+        std::optional<OtherWriter> other;
+        if (c.otherWriter)
+            other.emplace(QDir(dir.path()).filePath(Database::FileName()));
+        Database db;
+        db.Open(dir.path());
+        Table t(db, "Gomast");
+        t.Open();
+        disk.Fail(c.fault);
+        t.Append();
+        t.FieldByName("Name").SetAsString(QString(5000, 'x'));
+        try {
+            t.Post();
+            ADD_FAILURE() << "the post should fail";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.korean))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.sqlite)) << e.message().toStdString();
+        }
+        EXPECT_EQ(t.State(), db::DataSetState::Insert);
+        t.Cancel();
+        disk.Fail(Fault::None);
+    }
 }

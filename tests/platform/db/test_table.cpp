@@ -9,6 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+#include <limits>
+
 using db::DataSetState;
 using db::DbError;
 using db::Table;
@@ -490,4 +493,33 @@ TEST_F(TableTest, ManyPostedRowsKeepTheFileOrderAcrossPages)
               SQLITE_OK);
     t.Next();
     EXPECT_EQ(t.FieldByName("N").AsFloat(), 99.0);
+}
+
+TEST_F(TableTest, LocateWithAPartialKeyCountsCharactersOutsideTheBasicPlane)
+{
+    Table t(db, "Gomast");
+    t.SetIndexName("IGONO");
+    t.Open();
+    addCustomers(t, {{"1", "😀😀b"}, {"2", "😀a"}, {"3", "😀😀a"}});
+    t.First();
+    ASSERT_TRUE(t.Locate("Name", {"😀😀"}, db::LocateOption::PartialKey));
+    EXPECT_EQ(t.FieldByName("Gono").AsString(), "1");
+    ASSERT_TRUE(t.Locate("Name", {"😀😀A"}, db::LocateOption::PartialKey | db::LocateOption::CaseInsensitive));
+    EXPECT_EQ(t.FieldByName("Gono").AsString(), "3");
+    EXPECT_FALSE(t.Locate("Name", {"😀b"}, db::LocateOption::PartialKey));
+}
+
+TEST_F(TableTest, FloatFieldsRefuseWhatTheFileCannotHold)
+{
+    Table t(db, "Gomast");
+    t.Open();
+    addCustomers(t, {{"1", "kim"}});
+    t.Edit();
+    t.FieldByName("Outpay").SetAsFloat(1500);
+    for (const char* text : {"nan", "NaN", "inf", "-inf", "1e400"})
+        EXPECT_THROW(t.FieldByName("Outpay").SetAsString(text), DbError) << text;
+    EXPECT_THROW(t.FieldByName("Outpay").SetAsFloat(std::nan("")), DbError);
+    EXPECT_THROW(t.FieldByName("Outpay").SetValue(std::numeric_limits<double>::infinity()), DbError);
+    t.Post();
+    EXPECT_EQ(t.FieldByName("Outpay").AsFloat(), 1500);
 }

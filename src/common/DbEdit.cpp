@@ -1,0 +1,86 @@
+#include "common/DbEdit.h"
+
+#include "common/TextHelpers.h"
+#include "platform/Cp949.h"
+#include "platform/Dialogs.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Field.h"
+
+#include <QDate>
+
+QValidator::State Cp949Width::validate(QString& input, int&) const
+{
+    return cp949::byteLength(input) <= bytes_ ? Acceptable : Invalid;
+}
+
+QString DateTextError(const QString& text)
+{
+    if (text.isEmpty() || (text.size() == 10 && QDate::fromString(text, "yyyy-MM-dd").isValid()))
+        return {};
+    return QString("'%1'은(는) 올바른 날짜가 아닙니다.").arg(text);
+}
+
+DbEdit::DbEdit(db::DataSet& dataSet, const QString& fieldName, int options, QWidget* parent)
+    : QLineEdit(parent), dataSet_(dataSet), fieldName_(fieldName), options_(options)
+{
+    setObjectName(fieldName);
+    const db::Field& f = Field();
+    if (f.DataType() == db::FieldType::String && f.Size() > 0)
+        setValidator(new Cp949Width(f.Size(), this));
+    connect(this, &QLineEdit::editingFinished, this, &DbEdit::UpdateRecord);
+    Load();
+}
+
+db::Field& DbEdit::Field() const { return dataSet_.FieldByName(fieldName_); }
+
+void DbEdit::Load()
+{
+    const db::Field& f = Field();
+    setText(f.IsNumeric() && !hasFocus() ? f.DisplayText() : f.AsString());
+}
+
+bool DbEdit::UpdateRecord()
+{
+    if (!isModified())
+        return true;
+    const QString typed = Field().IsNumeric() ? RemoveStr(text(), ",") : text();
+    QString error = options_ & Date ? DateTextError(typed) : QString();
+    if (error.isEmpty()) {
+        const bool startsEdit = dataSet_.State() == db::DataSetState::Browse;
+        try {
+            if (startsEdit)
+                dataSet_.Edit();
+            Field().SetAsString(typed);
+            setModified(false);
+            emit Updated();
+            return true;
+        } catch (const db::DbError& e) {
+            error = e.message();
+            if (startsEdit && dataSet_.State() == db::DataSetState::Edit)
+                dataSet_.Cancel();
+        }
+    }
+    // The old value is back before the message takes the focus, so that leaving the box again is quiet.
+    Load();
+    Dialogs::Error(error);
+    setFocus();
+    setText(Field().AsString());
+    selectAll();
+    return false;
+}
+
+void DbEdit::focusInEvent(QFocusEvent* event)
+{
+    // A number is edited as it is stored, without its display format (no separators, no rounding).
+    if (Field().IsNumeric() && !isModified())
+        setText(Field().AsString());
+    QLineEdit::focusInEvent(event);
+}
+
+void DbEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (Field().IsNumeric() && !isModified())
+        setText(Field().DisplayText());
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <QLineEdit>
+#include <QValidator>
+
+namespace db {
+class DataSet;
+class Field;
+}
+
+// A box bound to one field of a dataset's current row, as the forms' data-aware edits: it shows the
+// field through its display format (a number as stored, without separators or rounding, while it has
+// the focus), takes no more than a String field's width in bytes of code page 949, and writes back
+// only what the user typed, parsed from the typed text (an amount's separators dropped). A value the field refuses, or a date box's text
+// that is no date, is answered with a Korean message, and the box shows the field's value again.
+// Leaving the box writes what was typed.
+class DbEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    enum Option { Plain = 0, Date = 1 };
+
+    DbEdit(db::DataSet& dataSet, const QString& fieldName, int options = Plain, QWidget* parent = nullptr);
+
+    const QString& FieldName() const { return fieldName_; }
+    db::Field& Field() const;
+    // Shows the field's value; anything typed is forgotten.
+    void Load();
+    // Writes what was typed into the field, putting the row into edit state first. True when nothing
+    // was typed or the field took it; otherwise the message has been shown, the box shows the field's
+    // value again and has the focus.
+    bool UpdateRecord();
+
+signals:
+    // What was typed is in the field (on leaving the box or Enter), for forms that post at once.
+    void Updated();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    db::DataSet& dataSet_;
+    QString fieldName_;
+    int options_;
+};
+
+// Refuses any text longer than a String field's width in bytes of code page 949, so that nothing is
+// cut silently when the row is saved.
+class Cp949Width : public QValidator {
+public:
+    Cp949Width(int bytes, QObject* parent) : QValidator(parent), bytes_(bytes) {}
+    State validate(QString& input, int& pos) const override;
+
+private:
+    int bytes_;
+};
+
+// The message for a date box holding no date ("yyyy-MM-dd"); empty when the text is a date or empty.
+QString DateTextError(const QString& text);

@@ -1,7 +1,0 @@
-#include "shell/ShellSeams.h"
-
-ShellSeams& Seams()
-{
-    static ShellSeams seams;
-    return seams;
-}

@@ -1,0 +1,16 @@
+#pragma once
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+
+// Types a text into a box as the user does: it replaces what the box shows, Hangul included, as the
+// input method commits it (QTest::keyClicks takes only ASCII). The box's validator and its
+// textEdited signal see the typing; a text the validator refuses is left out.
+inline void TypeInto(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(box, &commit);
+}
