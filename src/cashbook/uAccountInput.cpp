@@ -2,9 +2,9 @@
 
 #include "cashbook/CashBook.h"
 #include "cashbook/CashDateBox.h"
-#include "cashbook/FieldBox.h"
 #include "cashbook/FormParts.h"
 #include "cashbook/uAccount.h"
+#include "common/DbEdit.h"
 #include "common/DbGrid.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
@@ -42,11 +42,11 @@ TFrmAccountInPut::TFrmAccountInPut(TFrmAccount* account) : QDialog(account), acc
 
     DateEdit1 = new CashDateBox(this);
     edtCode = new QLineEdit(this);
-    GaejungName = new FieldBox(entry, "GaejungName", this);
-    InOutText = new FieldBox(entry, "InOutText", this);
+    GaejungName = new DbEdit(entry, "GaejungName", DbEdit::Plain, this);
+    InOutText = new DbEdit(entry, "InOutText", DbEdit::Plain, this);
     SetHangulInput(InOutText);
-    Inpay = new FieldBox(entry, "Inpay", this);
-    Outpay = new FieldBox(entry, "Outpay", this);
+    Inpay = new DbEdit(entry, "Inpay", DbEdit::Plain, this);
+    Outpay = new DbEdit(entry, "Outpay", DbEdit::Plain, this);
     btnNext = new QPushButton("계속F8", this);
     btnSave = new QPushButton("저장F9", this);
     btnCancel = new QPushButton("취소", this);
@@ -95,8 +95,8 @@ TFrmAccountInPut::~TFrmAccountInPut()
 
 void TFrmAccountInPut::ShowEntry()
 {
-    for (FieldBox* box : {GaejungName, InOutText, Inpay, Outpay})
-        box->Show();
+    for (DbEdit* box : {GaejungName, InOutText, Inpay, Outpay})
+        box->Load();
 }
 
 void TFrmAccountInPut::findCategory(const QString& typed)
@@ -118,7 +118,7 @@ void TFrmAccountInPut::copyCategory()
         entry.FieldByName("GaejungCode").SetAsString(code);
         entry.FieldByName("GaejungName").SetAsString(categories.FieldByName("GaejungName").AsString());
         edtCode->setText(code);
-        GaejungName->Show();
+        GaejungName->Load();
     }
     InOutText->setFocus();
 }
@@ -130,9 +130,10 @@ bool TFrmAccountInPut::postEntry()
         DateEdit1->setFocus();
         return false;
     }
+    for (DbEdit* box : {GaejungName, InOutText, Inpay, Outpay})
+        if (!box->UpdateRecord())
+            return false;
     return Dialogs::Guarded([this] {
-        for (FieldBox* box : {GaejungName, InOutText, Inpay, Outpay})
-            box->Store();
         db::Table& entry = *Dm->DbAccount;
         entry.FieldByName("GDate").SetAsString(DateEdit1->Text());
         entry.Post();

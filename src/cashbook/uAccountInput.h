@@ -2,8 +2,8 @@
 #include <QDialog>
 
 class CashDateBox;
+class DbEdit;
 class DbGrid;
-class FieldBox;
 class QLineEdit;
 class QPushButton;
 class TFrmAccount;
@@ -25,10 +25,10 @@ public:
 
     CashDateBox* DateEdit1;        // "월  일", written into GDate when the entry is posted
     QLineEdit* edtCode;        // "계정코드", looks the category up as it is typed
-    FieldBox* GaejungName;
-    FieldBox* InOutText;
-    FieldBox* Inpay;
-    FieldBox* Outpay;
+    DbEdit* GaejungName;
+    DbEdit* InOutText;
+    DbEdit* Inpay;
+    DbEdit* Outpay;
     QPushButton* btnNext;      // "계속F8"
     QPushButton* btnSave;      // "저장F9"
     QPushButton* btnCancel;    // "취소"

@@ -1,6 +1,6 @@
 #include "cashbook/uGaejungInput.h"
 
-#include "cashbook/FieldBox.h"
+#include "common/DbEdit.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/InputMode.h"
@@ -20,8 +20,7 @@ TFrmGaejungInput::TFrmGaejungInput(QWidget* parent) : QDialog(parent)
     db::Table& row = *Dm->DbGaejung;
     GaejungCode = new QLineEdit(row.FieldByName("GaejungCode").AsString(), this);
     GaejungCode->setReadOnly(true);
-    GaejungName = new FieldBox(row, "GaejungName", this);
-    GaejungName->Show();
+    GaejungName = new DbEdit(row, "GaejungName", DbEdit::Plain, this);
     SetHangulInput(GaejungName);
     InorOut = new QComboBox(this);
     InorOut->addItems({"수입", "지출"});
@@ -48,11 +47,8 @@ TFrmGaejungInput::TFrmGaejungInput(QWidget* parent) : QDialog(parent)
 
 void TFrmGaejungInput::btnOkClick()
 {
-    const bool stored = Dialogs::Guarded([this] {
-        GaejungName->Store();
-        Dm->DbGaejung->FieldByName("InorOut").SetAsString(InorOut->currentText());
-    });
-    if (stored)
+    if (GaejungName->UpdateRecord()
+        && Dialogs::Guarded([this] { Dm->DbGaejung->FieldByName("InorOut").SetAsString(InorOut->currentText()); }))
         accept();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-class FieldBox;
+class DbEdit;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -14,7 +14,7 @@ public:
     explicit TFrmGaejungInput(QWidget* parent = nullptr);
 
     QLineEdit* GaejungCode;
-    FieldBox* GaejungName;
+    DbEdit* GaejungName;
     QComboBox* InorOut;
     QPushButton* btnOk;
     QPushButton* btnCancel;

@@ -1,10 +1,10 @@
 #include "CashbookFixture.h"
 
 #include "cashbook/CashDateBox.h"
-#include "cashbook/FieldBox.h"
 #include "cashbook/uAccount.h"
 #include "cashbook/uAccountInput.h"
 #include "common/ALProgressBar.h"
+#include "common/DbEdit.h"
 #include "common/DbGrid.h"
 #include "support/Xvfb.h"
 
@@ -59,7 +59,7 @@ protected:
 };
 
 // Types an entry into the dialog: the category by its code, a description and an amount.
-void TypeEntry(TFrmAccountInPut* d, const QString& code, const QString& text, FieldBox* box, const QString& amount)
+void TypeEntry(TFrmAccountInPut* d, const QString& code, const QString& text, DbEdit* box, const QString& amount)
 {
     d->edtCode->selectAll();
     QTest::keyClicks(d->edtCode, code);

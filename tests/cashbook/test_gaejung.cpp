@@ -1,8 +1,8 @@
 #include "CashbookFixture.h"
 
-#include "cashbook/FieldBox.h"
 #include "cashbook/uGaejung.h"
 #include "cashbook/uGaejungInput.h"
+#include "common/DbEdit.h"
 #include "common/DbGrid.h"
 #include "support/Xvfb.h"
 
