@@ -29,6 +29,14 @@ bool HandleListKey(QEvent* event, const ListActions& actions)
     return true;
 }
 
+QPushButton* ListButton(const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
 void FitColumn(DbGrid* grid, const QString& fieldName, const QString& sample)
 {
     const int column = grid->Model()->ColumnOf(fieldName);

@@ -20,6 +20,8 @@ struct ListActions {
 };
 // Runs the action of a key press that is one of them; true when it was.
 bool HandleListKey(QEvent* event, const ListActions& actions);
+// A list form's button: a click leaves the focus in the list, so that its keys go on working.
+QPushButton* ListButton(const QString& caption, QWidget* parent);
 
 // Widens a grid's column of a field to show a sample text (a whole date, a whole code) and its
 // title; the field widths in characters are too narrow for digits.

@@ -70,15 +70,15 @@ TFrmAccount::TFrmAccount(QWidget* parent) : QDialog(parent)
     setWindowTitle("금전출납부");
     Date1 = new CashDateBox(this);
     Date2 = new CashDateBox(this);
-    btnTerm = new QPushButton("열기", this);
-    btnInput = new QPushButton("등록", this);
-    btnEdit = new QPushButton("수정", this);
-    btnDelete = new QPushButton("삭제", this);
-    btnRecalu = new QPushButton("계산", this);
-    btnPrint = new QPushButton("출력", this);
-    btnRebuild = new QPushButton("자료삭제", this);
-    btnGaejung = new QPushButton("계정", this);
-    btnClose = new QPushButton("닫기", this);
+    btnTerm = ListButton("열기", this);
+    btnInput = ListButton("등록", this);
+    btnEdit = ListButton("수정", this);
+    btnDelete = ListButton("삭제", this);
+    btnRecalu = ListButton("계산", this);
+    btnPrint = ListButton("출력", this);
+    btnRebuild = ListButton("자료삭제", this);
+    btnGaejung = ListButton("계정", this);
+    btnClose = ListButton("닫기", this);
     DBGrid1 = new DbGrid(this);
     DBGrid1->SetDataSource(Dm->DsAnalyze);
     DBGrid1->installEventFilter(this);
@@ -95,8 +95,6 @@ TFrmAccount::TFrmAccount(QWidget* parent) : QDialog(parent)
         actions->addWidget(b);
     actions->addStretch(1);
     actions->addWidget(btnClose);
-    for (QPushButton* b : {btnTerm, btnInput, btnEdit, btnDelete, btnRecalu, btnPrint, btnRebuild, btnGaejung, btnClose})
-        b->setAutoDefault(false);
 
     auto* totals = new QGroupBox("기간 입출금 합계", this);
     auto* totalsLayout = new QHBoxLayout(totals);

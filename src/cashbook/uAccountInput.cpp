@@ -120,7 +120,7 @@ void TFrmAccountInPut::copyCategory()
         edtCode->setText(code);
         GaejungName->Load();
     }
-    InOutText->setFocus();
+    InOutText->setFocus(Qt::TabFocusReason);
 }
 
 bool TFrmAccountInPut::postEntry()
@@ -185,6 +185,7 @@ void TFrmAccountInPut::keyPressEvent(QKeyEvent* event)
 
 bool TFrmAccountInPut::eventFilter(QObject* watched, QEvent* event)
 {
+    // The keys move the focus as Tab does, selecting the box's text, so that typing replaces it.
     if (watched == edtCode) {
         if (IsKey(event, {Qt::Key_Down})) {
             copyCategory();
@@ -192,7 +193,7 @@ bool TFrmAccountInPut::eventFilter(QObject* watched, QEvent* event)
         }
         if (IsKey(event, EnterKeys)) {
             copyCategory();
-            GaejungName->setFocus();
+            GaejungName->setFocus(Qt::TabFocusReason);
             return true;
         }
     } else if (watched == DBGrid1) {
@@ -206,20 +207,20 @@ bool TFrmAccountInPut::eventFilter(QObject* watched, QEvent* event)
                                                     ? QString()
                                                     : Dm->DbGaejung->FieldByName("InorOut").AsString());
             if (next != AmountBox::None)
-                (next == AmountBox::Outpay ? Outpay : Inpay)->setFocus();
+                (next == AmountBox::Outpay ? Outpay : Inpay)->setFocus(Qt::TabFocusReason);
             return true;
         }
         if (IsKey(event, {Qt::Key_Up})) {
-            edtCode->setFocus();
+            edtCode->setFocus(Qt::TabFocusReason);
             return true;
         }
     } else if (watched == Inpay || watched == Outpay) {
         if (IsKey(event, {Qt::Key_Up})) {
-            InOutText->setFocus();
+            InOutText->setFocus(Qt::TabFocusReason);
             return true;
         }
         if (IsKey(event, {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down})) {
-            btnNext->setFocus();
+            btnNext->setFocus(Qt::TabFocusReason);
             return true;
         }
     } else if (watched == DateEdit1 || watched == GaejungName) {

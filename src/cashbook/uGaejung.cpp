@@ -18,16 +18,15 @@ TFrmGaejung::TFrmGaejung(QWidget* parent) : QDialog(parent)
     DBGrid1 = new DbGrid(this);
     DBGrid1->SetDataSource(Dm->DsGaejung);
     FitColumn(DBGrid1, "GaejungCode", "0000");
+    FitColumn(DBGrid1, "GaejungName", QString(15, QChar(0xAC00)));  // fifteen syllables fill the name
     DBGrid1->installEventFilter(this);
-    btnInput = new QPushButton("추가", this);
-    btnEdit = new QPushButton("수정", this);
-    btnDelete = new QPushButton("삭제", this);
-    btnClose = new QPushButton("닫기", this);
+    btnInput = ListButton("추가", this);
+    btnEdit = ListButton("수정", this);
+    btnDelete = ListButton("삭제", this);
+    btnClose = ListButton("닫기", this);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {btnInput, btnEdit, btnDelete, btnClose}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {btnInput, btnEdit, btnDelete, btnClose})
         buttons->addWidget(b);
-    }
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(DBGrid1, 1);

@@ -61,7 +61,7 @@ bool TFrmGaejungInput::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if ((watched == GaejungCode || watched == GaejungName) && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-            (watched == GaejungCode ? static_cast<QWidget*>(GaejungName) : GaejungCode)->setFocus();
+            (watched == GaejungCode ? static_cast<QWidget*>(GaejungName) : GaejungCode)->setFocus(Qt::TabFocusReason);
             return true;
         }
     }

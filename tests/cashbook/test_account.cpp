@@ -273,6 +273,11 @@ TEST_F(AccountTest, TheEntryDialogsKeysUnderX)
         EXPECT_EQ(focus(), d.InOutText);
         QTest::keyClick(d.InOutText, Qt::Key_Return);
         EXPECT_EQ(focus(), c.amount) << c.code.toStdString();
+        if (auto* amount = qobject_cast<DbEdit*>(c.amount); amount != d.InOutText) {
+            // What is typed replaces the 0 the box held.
+            QTest::keyClicks(amount, "35000");
+            EXPECT_EQ(amount->text(), "35000");
+        }
     }
     EXPECT_EQ(Dm->DbAccount->FieldByName("GaejungCode").AsString() + Dm->DbAccount->FieldByName("GaejungName").AsString(),
               "0005기타");
@@ -331,6 +336,13 @@ TEST_F(AccountTest, TheScreenFitsTheSmallestScreenUnderX)
     for (QPushButton* b : {screen->btnTerm, screen->btnInput, screen->btnEdit, screen->btnDelete, screen->btnRecalu,
                            screen->btnPrint, screen->btnRebuild, screen->btnGaejung, screen->btnClose})
         EXPECT_TRUE(screen->rect().contains(b->geometry())) << b->text().toStdString();
+
+    // A click on a button leaves the list its keys.
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    screen->DBGrid1->setFocus();
+    QTest::mouseClick(screen->btnRecalu, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), screen->DBGrid1);
 }
 
 TEST_F(AccountTest, ADateBoxSettlesOnWholeDatesAndTheCalendarFillsIt)
