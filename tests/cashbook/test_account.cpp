@@ -157,6 +157,34 @@ TEST_F(AccountTest, EntriesKeptBeforeACancelWaitForTheNextRecomputation)
     EXPECT_EQ(column(6), QStringList{"50,000"});
 }
 
+TEST_F(AccountTest, AnAmountOrDateThatIsNoneKeepsTheEntryInTheDialogUnposted)
+{
+    showMarch();
+    bool stillOpen = false;
+    OnNextModal([&](QDialog* dialog) {
+        auto* d = static_cast<TFrmAccountInPut*>(dialog);
+        TypeEntry(d, "1", "커트", d->Inpay, "12a");
+        d->btnSave->click();
+        EXPECT_EQ(d->Inpay->text(), "0");  // the box shows the field again
+        d->Inpay->selectAll();
+        QTest::keyClicks(d->Inpay, "50000");
+        d->DateEdit1->setText("2025-02-30");
+        QTest::keyClick(d->Inpay, Qt::Key_F8);
+        EXPECT_TRUE(book().isEmpty());
+        stillOpen = d->isVisible();
+        d->DateEdit1->setText("2025-03-02");
+        d->btnSave->click();
+    });
+    screen->btnInput->click();
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(dialogs.texts().size(), 2);
+    EXPECT_TRUE(dialogs.texts()[0].contains("12a")) << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(dialogs.texts()[1], "날짜를 바르게 입력하세요.");
+    ASSERT_EQ(book().size(), 1);
+    EXPECT_EQ(book()[0].date + book()[0].text + book()[0].in.toString(), "2025-03-02커트50000");
+    EXPECT_TRUE(wrongBalances().isEmpty());
+}
+
 TEST_F(AccountTest, AnEntryMovedIntoThePastMovesEveryLaterBalance)
 {
     addEntry("2025-03-01", 10000, 0);
