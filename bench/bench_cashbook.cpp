@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int Entries = 200000;
+constexpr int BookEntries = 200000;
 constexpr unsigned Seed = 20250314;
 const QDate FirstDay(2016, 1, 1);
 constexpr int Days = 3653;
@@ -59,8 +59,10 @@ void FillBook(const QString& dataPath)
                             "INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay) "
                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
         std::mt19937 random(Seed);
+        // The smoke run's book is a hundred times smaller.
+        const int entries = SmokeRun() ? BookEntries / 100 : BookEntries;
         double balance = 0;
-        for (int i = 0; i < Entries; ++i) {
+        for (int i = 0; i < entries; ++i) {
             int pick = int(random() % 100);
             const Category* c = Categories;
             while (pick >= c->weight)
@@ -68,7 +70,7 @@ void FillBook(const QString& dataPath)
             const double amount = 1000.0 * (1 + random() % unsigned(c->largest));
             const bool income = QString(c->kind) == "수입";
             balance += income ? amount : -amount;
-            const QVariantList values{FirstDay.addDays(qint64(i) * Days / Entries).toString("yyyy-MM-dd"), c->code,
+            const QVariantList values{FirstDay.addDays(qint64(i) * Days / entries).toString("yyyy-MM-dd"), c->code,
                                       c->name, QString("내역 %1").arg(i % 97), income ? amount : 0.0,
                                       income ? 0.0 : amount, balance};
             entry.reset();
@@ -99,7 +101,9 @@ void AddEntry(db::Database& database, const QString& date)
 const QString Today = "2025-12-31";
 const QString FiveYearsAgo = "2021-01-04";
 
-void Balances(benchmark::State& state, const QString& date)
+// The balances recomputed after each new entry of the date, the entry itself not timed.
+template <class Recompute>
+void AfterAnEntry(benchmark::State& state, const QString& date, Recompute recompute)
 {
     db::Database database;
     database.Open(shop()->dataPath());
@@ -107,24 +111,24 @@ void Balances(benchmark::State& state, const QString& date)
         state.PauseTiming();
         AddEntry(database, date);
         state.ResumeTiming();
-        RecalcBalances(database);
+        recompute(database);
     }
+}
+
+void Balances(benchmark::State& state, const QString& date)
+{
+    AfterAnEntry(state, date, [](db::Database& database) { RecalcBalances(database); });
 }
 
 void PlainBalances(benchmark::State& state, const QString& date)
 {
-    db::Database database;
-    database.Open(shop()->dataPath());
-    for (auto _ : state) {
-        state.PauseTiming();
-        AddEntry(database, date);
-        state.ResumeTiming();
+    AfterAnEntry(state, date, [](db::Database& database) {
         db::Transaction tx(database);
         database.Exec("UPDATE Account SET Janpay = r.balance FROM (SELECT Num, SUM(IFNULL(Inpay, 0) - IFNULL(Outpay, 0)) "
                       "OVER (ORDER BY GDate COLLATE NOCASE, Num) AS balance FROM Account) AS r "
                       "WHERE Account.Num = r.Num AND Account.Janpay IS NOT r.balance");
         tx.Commit();
-    }
+    });
 }
 
 // One measure beside its plain one, both in milliseconds.
