@@ -2,14 +2,12 @@
 #include "data/uDm.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "support/NextModal.h"
+#include "support/Modal.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingClock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
-
-#include <QApplication>
-#include <QKeyEvent>
+#include "support/Typing.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +23,6 @@ struct Entry {
     QString text;
     QVariant in, out, balance;
 };
-
-// Types text into a box as the keyboard does, Hangul included.
-inline void Type(QWidget* box, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &press);
-    }
-}
 
 // A fresh data folder with the data module open on it as the global Dm, scripted message boxes and
 // a clock standing on 2025-03-14.

@@ -64,7 +64,7 @@ void TypeEntry(TFrmAccountInPut* d, const QString& code, const QString& text, Db
     d->edtCode->selectAll();
     QTest::keyClicks(d->edtCode, code);
     QTest::keyClick(d->edtCode, Qt::Key_Down);
-    Type(d->InOutText, text);
+    TypeInto(d->InOutText, text);
     box->selectAll();
     QTest::keyClicks(box, amount);
 }
@@ -108,8 +108,7 @@ TEST_F(AccountTest, F8PostsAndStartsTheNextEntryAndF9RecomputesClosesAndReloads)
 {
     showMarch();
     addEntry("2025-02-10", 100000, 0);
-    OnNextModal([](QDialog* dialog) {
-        auto* d = static_cast<TFrmAccountInPut*>(dialog);
+    OnModal<TFrmAccountInPut>([](TFrmAccountInPut* d) {
         EXPECT_EQ(d->DateEdit1->Text(), "2025-03-14");
         EXPECT_EQ(d->Inpay->text(), "0");
         TypeEntry(d, "1", "커트", d->Inpay, "50000");
@@ -139,8 +138,7 @@ TEST_F(AccountTest, F8PostsAndStartsTheNextEntryAndF9RecomputesClosesAndReloads)
 TEST_F(AccountTest, EntriesKeptBeforeACancelWaitForTheNextRecomputation)
 {
     showMarch();
-    OnNextModal([](QDialog* dialog) {
-        auto* d = static_cast<TFrmAccountInPut*>(dialog);
+    OnModal<TFrmAccountInPut>([](TFrmAccountInPut* d) {
         TypeEntry(d, "1", "커트", d->Inpay, "50000");
         QTest::keyClick(d->Inpay, Qt::Key_F8);
         TypeEntry(d, "1", "염색", d->Inpay, "80000");
@@ -161,8 +159,7 @@ TEST_F(AccountTest, AnAmountOrDateThatIsNoneKeepsTheEntryInTheDialogUnposted)
 {
     showMarch();
     bool stillOpen = false;
-    OnNextModal([&](QDialog* dialog) {
-        auto* d = static_cast<TFrmAccountInPut*>(dialog);
+    OnModal<TFrmAccountInPut>([&](TFrmAccountInPut* d) {
         TypeEntry(d, "1", "커트", d->Inpay, "12a");
         d->btnSave->click();
         EXPECT_EQ(d->Inpay->text(), "0");  // the box shows the field again
@@ -194,8 +191,7 @@ TEST_F(AccountTest, AnEntryMovedIntoThePastMovesEveryLaterBalance)
     screen->btnRecalu->click();
     EXPECT_EQ(column(6), (QStringList{"10,000", "30,000", "25,000"}));
     selectListed(2);
-    OnNextModal([](QDialog* dialog) {
-        auto* d = static_cast<TFrmAccountInPut*>(dialog);
+    OnModal<TFrmAccountInPut>([](TFrmAccountInPut* d) {
         EXPECT_EQ(d->edtCode->text(), "0003");
         EXPECT_EQ(Dm->DbGaejung->FieldByName("GaejungName").AsString(), "재료비");
         EXPECT_EQ(d->Outpay->text(), "5,000");

@@ -36,9 +36,8 @@ protected:
     // Adds a category through the list and its dialog, typing the name and choosing the kind.
     void add(const QString& name, const QString& kind = {})
     {
-        OnNextModal([name, kind](QDialog* d) {
-            auto* input = static_cast<TFrmGaejungInput*>(d);
-            Type(input->GaejungName, name);
+        OnModal<TFrmGaejungInput>([name, kind](TFrmGaejungInput* input) {
+            TypeInto(input->GaejungName, name);
             if (!kind.isEmpty())
                 input->InorOut->setCurrentText(kind);
             input->btnOk->click();
@@ -76,8 +75,7 @@ TEST_F(GaejungTest, ANewCategoryTakesTheLastCodePlusOneAndIsAnExpenseUnlessChose
 
 TEST_F(GaejungTest, CancellingLeavesNoRowAndTheCodeCannotBeChanged)
 {
-    OnNextModal([](QDialog* d) {
-        auto* input = static_cast<TFrmGaejungInput*>(d);
+    OnModal<TFrmGaejungInput>([](TFrmGaejungInput* input) {
         EXPECT_EQ(input->GaejungCode->text(), "0001");
         EXPECT_TRUE(input->GaejungCode->isReadOnly());
         EXPECT_EQ(input->InorOut->currentText(), "지출");
@@ -98,11 +96,9 @@ TEST_F(GaejungTest, EditingChangesTheCurrentCategoryAndLeavesEntriesAsTheyWereMa
     addEntry("2025-03-01", 0, 12000, "0002", "재료비");
     dm->DbGaejung->First();
     list->show();
-    OnNextModal([](QDialog* d) {
-        auto* input = static_cast<TFrmGaejungInput*>(d);
+    OnModal<TFrmGaejungInput>([](TFrmGaejungInput* input) {
         EXPECT_EQ(input->GaejungName->text(), "매출");
-        input->GaejungName->selectAll();
-        Type(input->GaejungName, "시술매출");
+        TypeInto(input->GaejungName, "시술매출");
         input->btnOk->click();
     });
     QTest::keyClick(list->DBGrid1, Qt::Key_Return);

@@ -163,7 +163,7 @@ TEST_F(ReportTest, TheChooserTakesTheCashBooksPeriodAndWantsTwoWholeDates)
                           Case{chooser.rbLedger, "계정별 원장"}}) {
         c.choice->setChecked(true);
         QString shown;
-        OnNextModal([&](QDialog* preview) {
+        OnModal<QDialog>([&](QDialog* preview) {
             shown = preview->windowTitle();
             preview->reject();
         });
