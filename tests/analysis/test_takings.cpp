@@ -17,9 +17,14 @@
 #include "sales/VisitCommit.h"
 #include "stock/StockPosting.h"
 #include "support/PdfWords.h"
+#include "support/Xvfb.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
 #include <QListWidget>
 
 #include <array>
@@ -463,6 +468,41 @@ TEST_F(TakingsShop, EachReportPrintsWithItsTitleRowsAndTotals)
         for (const QString& w : p.words)
             EXPECT_TRUE(text.contains(w)) << w.toStdString() << " in " << text.toStdString();
     }
+}
+
+class TakingsShopXvfb : public TakingsShop {};
+
+TEST_F(TakingsShopXvfb, TheComputedReportsKeepTheScreenOnTheDesk)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    CurrentUserLevel = "제한없음";
+    TFrmAnalyze form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.Edit1->setDate(QDate(2026, 3, 1));
+    form.Edit2->setDate(QDate(2026, 3, 31));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QSize size;
+    QRect picker;
+    for (const auto& [line, rows] : std::initializer_list<std::pair<int, const char*>>{{19, "4"}, {15, "5"}, {9, "5"}, {20, "1"}}) {
+        SCOPED_TRACE(line);
+        if (line == 15)
+            onNextModal([&](QDialog* d) {
+                picker = d->frameGeometry();
+                d->findChild<QComboBox*>()->setCurrentText("김실장");
+                d->accept();
+            });
+        form.ComboBox1->setCurrentIndex(line);
+        form.ComboBox1Change();
+        QApplication::processEvents();
+        EXPECT_EQ(form.dspCnt->text(), rows);
+        EXPECT_LE(form.frameGeometry().width(), screen.width());
+        EXPECT_LE(form.frameGeometry().height(), screen.height());
+        EXPECT_TRUE(size.isEmpty() || form.size() == size);
+        size = form.size();
+    }
+    EXPECT_TRUE(screen.contains(picker)) << picker.x() << "," << picker.y();
 }
 
 }
