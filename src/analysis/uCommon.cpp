@@ -463,6 +463,12 @@ void show(const QString& sql, std::initializer_list<Caption> captions)
     q.SetSQL(sql);
     q.Open();
     label({captions});
+    // Columns wide enough for their titles and for a whole date.
+    for (int i = 0; i < q.FieldCount(); ++i) {
+        db::Field& f = q.Fields(i);
+        const int date = f.FieldName().compare("Gdate", Qt::CaseInsensitive) == 0 ? 12 : 0;
+        f.SetDisplayWidth(std::max({f.DisplayWidth(), cp949::byteLength(f.DisplayLabel()) + 2, date}));
+    }
 }
 
 // --- Takings -------------------------------------------------------------------------------------
