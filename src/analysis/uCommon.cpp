@@ -7,6 +7,8 @@
 #include "data/uDm.h"
 #include "platform/Cp949.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 
 #include <QComboBox>
@@ -538,41 +540,57 @@ QString takingsCondition(const TakingsSum& sum)
     return condition;
 }
 
-// The grouped sums of one source in one pass over its rows of the period: the key, then one total
-// per sum of the source. Only rows that some sum takes give a key, as each sum's own grouped query would.
+// The rows of one source that some sum takes, each with its key and, per sum of the source, the
+// field it sums or NULL where the row is not of the sum's kind and payment.
 QString takingsStatement(const TakingsSource& source, const QString& key, const QList<const TakingsSum*>& sums)
 {
-    QStringList totals;
+    QStringList values;
     QStringList conditions;
     for (const TakingsSum* sum : sums) {
         const QString condition = takingsCondition(*sum);
-        totals << "TOTAL(CASE WHEN " + condition + " THEN " + sum->field + " END)";
+        values << "CASE WHEN " + condition + " THEN IFNULL(" + sum->field + ", 0) END";
         if (!conditions.contains(condition))
             conditions << condition;
     }
     const QString date = source.date;
-    return "SELECT " + key + ", " + totals.join(", ") + " FROM " + source.table + " WHERE (" + date +
-           " >= :sDate AND " + date + " <= :eDate) AND (" + conditions.join(" OR ") + ") GROUP BY " + key;
+    return "SELECT " + key + ", " + values.join(", ") + " FROM " + source.table + " WHERE (" + date +
+           " >= :sDate AND " + date + " <= :eDate) AND (" + conditions.join(" OR ") + ")";
 }
 
+// Each sum's grouped query merged by key, added up here in one pass over the rows: a grouped query
+// of the engine would sort every row of ten years first.
 void buildTakings(const QString& start, const QString& end, DbGrid& grid, bool monthly)
 {
-    std::map<QString, std::array<double, 11>> days;
-    const int keyWidth = Dm->DbTemp->FieldByName("Gdate").Size();
+    QHash<QString, std::array<double, 11>> sums;
     for (const TakingsSource* source : {&ClinicRows, &RegistryRows, &UsedRegistryRows, &SalesRows}) {
-        QList<const TakingsSum*> sums;
+        QList<const TakingsSum*> of;
+        QList<int> columns;
         for (const TakingsSum& sum : TakingsSums)
-            if (sum.source == source)
-                sums << &sum;
-        const QString key = monthly ? source->month : source->day;
-        for (const QVariantList& row : grouped(takingsStatement(*source, key, sums), start, end)) {
-            const QString day = cp949::cut(row[0].toString(), keyWidth);
-            if (day.isEmpty())
+            if (sum.source == source) {
+                of << &sum;
+                columns << int(TakingsColumns.indexOf(sum.column));
+            }
+        db::Statement rows(Dm->Database.Handle(),
+                           db::ToSqlite(takingsStatement(*source, monthly ? source->month : source->day, of)));
+        for (int i = 1; i <= rows.parameterCount(); ++i)
+            rows.bind(i, rows.parameterName(i) == ":sDate" ? start : end);
+        while (rows.step()) {
+            const QString key = rows.column(0).toString();
+            if (key.isEmpty())
                 continue;
-            auto& figures = days.try_emplace(day, std::array<double, 11>{}).first->second;
-            for (int i = 0; i < sums.size(); ++i)
-                figures[TakingsColumns.indexOf(sums[i]->column)] += sums[i]->sign * row[i + 1].toDouble();
+            std::array<double, 11>& figures = sums[key];
+            for (int i = 0; i < of.size(); ++i)
+                if (const QVariant v = rows.column(i + 1); !v.isNull())
+                    figures[columns[i]] += of[i]->sign * v.toDouble();
         }
+    }
+    // Keys as the scratch table keeps them, in its order.
+    const int keyWidth = Dm->DbTemp->FieldByName("Gdate").Size();
+    std::map<QString, std::array<double, 11>> days;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        std::array<double, 11>& figures = days[cp949::cut(it.key(), keyWidth)];
+        for (int c = 0; c < 11; ++c)
+            figures[c] += it.value()[c];
     }
     QList<QVariantList> rows;
     for (const auto& [day, figures] : days) {
