@@ -62,9 +62,9 @@ void OpenSalesRecipients(const QString& start, const QString& end);
 void OpenRegistryRecipients();
 void OpenUsedRegistryRecipients(const QString& start, const QString& end);
 
-// The computed reports. Each runs its grouped queries on Dm->QrTotal, refills its scratch table in
-// one transaction (an engine error leaves the table and the grid as they were and reaches the
-// caller), shows the table on Dm->QrAnalyze with its captions and puts its footers on the grid.
+// The computed reports. Each reads its source rows, refills its scratch table in one transaction
+// (an engine error leaves the table and the grid as they were and reaches the caller), shows the
+// table on Dm->QrAnalyze with its captions and puts its footers on the grid.
 
 // The takings of each day (Gdate "YYYY-MM-DD") or month (Gdate "YYYY-MM") of the period, by source
 // and payment, with the cash, card and grand totals; a day or month without takings has no line.
