@@ -287,7 +287,7 @@ void TFrmAnalyze::OpenReport()
                 db::Query& q;
                 ~Resume() { q.EnableControls(); }
             } resume{q};
-            line->open(start(), end());
+            line->open(start(), end(), *DBGrid);
         });
         if (line->title == ReportLine::Title::Staff && q.Active()) {
             ListBox2->clear();
