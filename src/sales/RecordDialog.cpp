@@ -1,6 +1,7 @@
 #include "sales/RecordDialog.h"
 
 #include "common/DbEdit.h"
+#include "data/MemTable.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -14,9 +15,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -226,6 +227,8 @@ void PostingRecordDialog::reject()
 MoneyDialog::MoneyDialog(db::Table& row, const QString& caption, QWidget* parent)
     : RecordDialog(row, caption, parent), table_(row)
 {
+    // What the card gets from these forms is theirs alone: no package use of an earlier visit.
+    Dm->MemTable->EmptyTable();
 }
 
 void MoneyDialog::AddDateBox(const QString& label)

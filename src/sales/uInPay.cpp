@@ -1,6 +1,5 @@
 #include "sales/uInPay.h"
 
-#include "data/MemTable.h"
 #include "data/uDm.h"
 #include "devices/CardHandover.h"
 #include "devices/uMiniPrn.h"
@@ -33,8 +32,6 @@ TFrmInPay::TFrmInPay(PaymentKind kind, QWidget* parent)
     AddReceiptBox();
     AddButtons();
     setMinimumWidth(380);
-    // A payment carries no package use to the card.
-    Dm->MemTable->EmptyTable();
 }
 
 void TFrmInPay::BitBtn1Click()
