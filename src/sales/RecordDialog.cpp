@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -49,9 +50,10 @@ QWidget* RecordDialog::Editor(const QString& fieldName) const
 QLineEdit* RecordDialog::AddEdit(const QString& label, const QString& field, int flags, const QString& suffix)
 {
     auto* edit = new DbEdit(row_, field, DbEdit::Plain, this);
-    edit->setReadOnly(flags & ReadOnly);
-    if (flags & ReadOnly)
+    if (flags & ReadOnly) {
+        SetReadOnly(edit);
         edit->setFocusPolicy(Qt::NoFocus);
+    }
     edit->installEventFilter(this);
     if (suffix.isEmpty()) {
         form_->addRow(label, edit);
@@ -102,6 +104,14 @@ QComboBox* RecordDialog::AddStaffBox(const QString& label, const QString& field)
     return box;
 }
 
+void RecordDialog::SetReadOnly(QLineEdit* edit)
+{
+    edit->setReadOnly(true);
+    QPalette shown = edit->palette();
+    shown.setColor(QPalette::Base, shown.color(QPalette::Window));
+    edit->setPalette(shown);
+}
+
 void RecordDialog::AddControl(const QString& label, QWidget* control, int flags)
 {
     control->installEventFilter(this);
@@ -135,9 +145,10 @@ void RecordDialog::display(Binding& b)
         box->setEditText(b.shown);
         return;
     }
-    if (box->findText(b.shown) < 0)
+    // An empty field takes the first item: a fixed list never leaves it empty.
+    if (!b.shown.isEmpty() && box->findText(b.shown) < 0)
         box->addItem(b.shown);
-    box->setCurrentIndex(box->findText(b.shown));
+    box->setCurrentIndex(std::max(0, box->findText(b.shown)));
 }
 
 bool RecordDialog::Store()

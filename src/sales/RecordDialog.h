@@ -36,6 +36,8 @@ protected:
     QComboBox* AddChoiceBox(const QString& label, const QString& field, const QStringList& items, bool editable);
     // The staff names of the staff table; a line keeps the name.
     QComboBox* AddStaffBox(const QString& label, const QString& field);
+    // A box that shows its value without taking typing, and looks it.
+    static void SetReadOnly(QLineEdit* edit);
     // A control bound to no field that Enter (and with Arrows the arrow keys) leaves like the boxes.
     void AddControl(const QString& label, QWidget* control, int flags = Plain);
     void AddButtons(const QString& apply = "적용");

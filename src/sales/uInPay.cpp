@@ -17,7 +17,7 @@ TFrmInPay::TFrmInPay(PaymentKind kind, QWidget* parent)
 {
     AddEdit("고객번호", "Gono", ReadOnly);
     CustomerName = new QLineEdit(Dm->DbGomast->FieldByName("Name").AsString(), this);
-    CustomerName->setReadOnly(true);
+    SetReadOnly(CustomerName);
     CustomerName->setFocusPolicy(Qt::NoFocus);
     AddControl("고객성명", CustomerName);
     AddDateBox("입 금 일");

@@ -39,8 +39,8 @@ TFrmPrepaid::TFrmPrepaid(Mode mode, QWidget* parent)
     AddButtons("등록");
     if (mode == Mode::Edit) {
         // The price was counted as takings when the package was sold, and its kind stays.
-        DBEdit3->setReadOnly(true);
-        static_cast<QLineEdit*>(Editor("OutPay"))->setReadOnly(true);
+        SetReadOnly(DBEdit3);
+        SetReadOnly(static_cast<QLineEdit*>(Editor("OutPay")));
     }
 
     // Everything built so far is the page "main"; the catalogue is the page "clinicstyle".

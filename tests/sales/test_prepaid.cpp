@@ -158,6 +158,20 @@ TEST_F(PrepaidTest, BadInputKeepsTheFormOpenAndCancelWritesNothing)
     EXPECT_EQ(dm->DbRegistry->State(), db::DataSetState::Browse);
 }
 
+TEST_F(PrepaidTest, APackageTypedWithoutAPickIsPaidInCash)
+{
+    onForm<TFrmPrepaid>([&](TFrmPrepaid* f) {
+        EXPECT_EQ(f->findChild<QComboBox*>("PayGubun")->currentText(), "현금");
+        TypeInto(f->DBEdit3, "바디");
+        TypeInto(box(f, "OutPay"), "80000");
+        TypeInto(box(f, "InPay"), "80000");
+        f->BtnApply()->click();
+    });
+    screen->btnRegistry->click();
+    EXPECT_EQ(value("SELECT ClinicName || '/' || PayGubun || '/' || MiPay FROM Registry WHERE No = 3").toString(),
+              "바디/현금/0.0");
+}
+
 TEST_F(PrepaidTest, AFailedCustomerWriteLeavesBothTablesAsBeforeAndTheFormReady)
 {
     dm->Database.Exec("CREATE TRIGGER fail BEFORE UPDATE ON Gomast BEGIN SELECT RAISE(ABORT, 'disk full'); END");
