@@ -9,6 +9,8 @@
 #include "platform/SystemClock.h"
 #include "sales/uInPay.h"
 #include "sales/uPrepaid.h"
+#include "shell/AutoUpgrader.h"
+#include "shell/ShellSeams.h"
 
 #include <QDate>
 
@@ -21,6 +23,7 @@ void WireSeams()
     };
     ShowXroshotRecipients = [](QWidget* owner) { ShowXroshot(owner); };
     ShowEmailRecipients = [](QWidget* owner) { ShowEmail(owner); };
+    StartAutoUpdate = CheckUpdateAtStart;
 
     // The customer screen's package, deposit and payment forms, on the row it prepared.
     CustomerSeams::OpenPrepaid = [] {
