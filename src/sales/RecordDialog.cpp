@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 RecordDialog::RecordDialog(db::DataSet& row, const QString& caption, QWidget* parent)
     : QDialog(parent), row_(row)
 {

@@ -2,13 +2,17 @@
 #include <QDialog>
 #include <QList>
 
+struct RowPlan;
+class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
 namespace db {
 class DataSet;
+class Table;
 }
 
 // A small modal dialog that edits the current row of a dataset in place: each box shows one field
@@ -84,14 +88,6 @@ protected:
     void BitBtn2Click() override;
     void reject() override;
 };
-
-struct RowPlan;
-class QCheckBox;
-class QDateEdit;
-class TDm;
-namespace db {
-class Table;
-}
 
 // The package and payment forms: a date box of their own, the receipt check box kept in
 // "Velona.ini" (read at the first show, written at every close), and the commit of their row with
