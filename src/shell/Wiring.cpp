@@ -1,12 +1,18 @@
 #include "shell/Wiring.h"
 
 #include "analysis/uAnalyze.h"
+#include "customers/uCustomer.h"
 #include "data/uDm.h"
 #include "messaging/uEmail.h"
 #include "messaging/uSurem.h"
 #include "messaging/uXroshot.h"
+#include "platform/SystemClock.h"
+#include "sales/uInPay.h"
+#include "sales/uPrepaid.h"
 #include "shell/AutoUpgrader.h"
 #include "shell/ShellSeams.h"
+
+#include <QDate>
 
 // Each seam that a working unit declares for a form elsewhere is filled here, and only here, so that
 // the program's own calls and a test's stand-ins never mix.
@@ -18,4 +24,18 @@ void WireSeams()
     ShowXroshotRecipients = [](QWidget* owner) { ShowXroshot(owner); };
     ShowEmailRecipients = [](QWidget* owner) { ShowEmail(owner); };
     StartAutoUpdate = CheckUpdateAtStart;
+
+    // The customer screen's package, deposit and payment forms, on the row it prepared.
+    CustomerSeams::OpenPrepaid = [] {
+        TFrmPrepaid form(TFrmPrepaid::Mode::New, FrmCustomer);
+        form.SetDate(Clock().now().date());
+        form.exec();
+    };
+    CustomerSeams::EditPrepaid = [](const QString& gdate) {
+        TFrmPrepaid form(TFrmPrepaid::Mode::Edit, FrmCustomer);
+        form.SetDate(QDate::fromString(gdate, "yyyy-MM-dd"));
+        form.exec();
+    };
+    CustomerSeams::OpenPreInPay = [] { TFrmInPay(PaymentKind::Deposit, FrmCustomer).exec(); };
+    CustomerSeams::OpenInPay = [] { TFrmInPay(PaymentKind::Receivable, FrmCustomer).exec(); };
 }
