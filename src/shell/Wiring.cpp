@@ -1,7 +1,11 @@
 #include "shell/Wiring.h"
 
 #include "analysis/uAnalyze.h"
+#include "customers/uCustomer.h"
+#include "customers/uLabelPrint.h"
+#include "customers/uYeyak.h"
 #include "data/uDm.h"
+#include "devices/uCapture.h"
 #include "messaging/uEmail.h"
 #include "messaging/uSurem.h"
 #include "messaging/uXroshot.h"
@@ -15,4 +19,7 @@ void WireSeams()
     };
     ShowXroshotRecipients = [](QWidget* owner) { ShowXroshot(owner); };
     ShowEmailRecipients = [](QWidget* owner) { ShowEmail(owner); };
+    ShowLabelRecipients = [](QWidget* owner) { ShowLabelPrint(owner); };
+    CustomerSeams::OpenYeyak = [] { ShowYeyak(FrmCustomer); };
+    CustomerSeams::OpenCapture = [](int driver) { ShowCapture(FrmCustomer, driver); };
 }
