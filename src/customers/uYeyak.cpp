@@ -127,7 +127,8 @@ bool TFrmYeyak::event(QEvent* e)
 
 void TFrmYeyak::btnFindClick()
 {
-    Dialogs::Guarded([this] { OpenReservationList(list(), from(), to()); });
+    if (Dialogs::Guarded([this] { OpenReservationList(list(), from(), to()); }))
+        DBGrid1->resizeColumnsToContents();
 }
 
 void TFrmYeyak::editRow(const QString& caption)
