@@ -9,6 +9,8 @@
 #include "messaging/uEmail.h"
 #include "messaging/uSurem.h"
 #include "messaging/uXroshot.h"
+#include "shell/AutoUpgrader.h"
+#include "shell/ShellSeams.h"
 
 // Each seam that a working unit declares for a form elsewhere is filled here, and only here, so that
 // the program's own calls and a test's stand-ins never mix.
@@ -22,4 +24,5 @@ void WireSeams()
     ShowLabelRecipients = [](QWidget* owner) { ShowLabelPrint(owner); };
     CustomerSeams::OpenYeyak = [] { ShowYeyak(FrmCustomer); };
     CustomerSeams::OpenCapture = [](int driver) { ShowCapture(FrmCustomer, driver); };
+    StartAutoUpdate = CheckUpdateAtStart;
 }
