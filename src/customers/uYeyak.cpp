@@ -13,7 +13,6 @@
 #include "platform/db/Table.h"
 
 #include <QCalendarWidget>
-#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -8,7 +8,6 @@
 #include "platform/Dialogs.h"
 #include "platform/InputMode.h"
 #include "platform/SystemClock.h"
-#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
 #include <QCalendarWidget>
