@@ -6,6 +6,7 @@
 #include "common/TextHelpers.h"
 #include "customers/CustomerLines.h"
 #include "customers/CustomerPhoto.h"
+#include "customers/Reservations.h"
 #include "customers/uGloval.h"
 #include "customers/uGoFind.h"
 #include "customers/uGoInput.h"
@@ -77,20 +78,6 @@ void deviceStep(const Seam<void()>& step)
         step();
 }
 
-}
-
-bool ReservationDue(const QDateTime& now, int leadMinutes)
-{
-    const QDateTime end = now.addSecs(60LL * (leadMinutes == 0 ? 30 : leadMinutes));
-    db::Query& q = *Dm->QrYeyakChk;
-    q.SetSQL("SELECT * FROM \"Yeyak.DB\" WHERE YDate = :YDate AND YTime >= :Start AND YTime < :End");
-    q.ParamByName("YDate").SetAsString(end.date().toString("yyyy-MM-dd"));
-    q.ParamByName("Start").SetAsString(now.toString("HH:mm"));
-    q.ParamByName("End").SetAsString(end.toString("HH:mm"));
-    q.Open();
-    const bool due = !q.IsEmpty();
-    q.Close();
-    return due;
 }
 
 TFrmCustomer::TFrmCustomer(QWidget* parent) : QDialog(parent)

@@ -2,7 +2,10 @@
 
 #include "analysis/uAnalyze.h"
 #include "customers/uCustomer.h"
+#include "customers/uLabelPrint.h"
+#include "customers/uYeyak.h"
 #include "data/uDm.h"
+#include "devices/uCapture.h"
 #include "messaging/uEmail.h"
 #include "messaging/uSurem.h"
 #include "messaging/uXroshot.h"
@@ -23,6 +26,9 @@ void WireSeams()
     };
     ShowXroshotRecipients = [](QWidget* owner) { ShowXroshot(owner); };
     ShowEmailRecipients = [](QWidget* owner) { ShowEmail(owner); };
+    ShowLabelRecipients = [](QWidget* owner) { ShowLabelPrint(owner); };
+    CustomerSeams::OpenYeyak = [] { ShowYeyak(FrmCustomer); };
+    CustomerSeams::OpenCapture = [](int driver) { ShowCapture(FrmCustomer, driver); };
     StartAutoUpdate = CheckUpdateAtStart;
 
     // The customer screen's package, deposit and payment forms, on the row it prepared.
