@@ -1,10 +1,13 @@
 #include "shell/Wiring.h"
 
 #include "analysis/uAnalyze.h"
+#include "customers/CustomerLines.h"
 #include "customers/uCustomer.h"
+#include "customers/uGloval.h"
 #include "customers/uLabelPrint.h"
 #include "customers/uYeyak.h"
 #include "data/uDm.h"
+#include "devices/CardDevices.h"
 #include "devices/uCapture.h"
 #include "messaging/uEmail.h"
 #include "messaging/uSurem.h"
@@ -44,4 +47,20 @@ void WireSeams()
     };
     CustomerSeams::OpenPreInPay = [] { TFrmInPay(PaymentKind::Deposit, FrmCustomer).exec(); };
     CustomerSeams::OpenInPay = [] { TFrmInPay(PaymentKind::Receivable, FrmCustomer).exec(); };
+
+    CustomerSeams::SetupReader = [] {
+        TFrmCustomer* f = FrmCustomer;
+        auto* devices = new CardDevices({f, f->btnRead, f->btnIssue, f->btnInit, f->Memo, [f] { f->btnClinicClick(); },
+                                         [](const QString& number) { NewCustomerWithNumber(number); },
+                                         [] { Dialogs::Guarded([] { MoveUsedRegistry(*Dm); }); }});
+        devices->SetupReader();
+    };
+    CustomerSeams::CloseDevices = [] {
+        if (CardDevices* devices = CardDevices::Of(FrmCustomer))
+            devices->CloseDevices();
+    };
+    CustomerSeams::CardStep = [] {
+        if (CardDevices* devices = CardDevices::Of(FrmCustomer))
+            devices->CardStep();
+    };
 }
