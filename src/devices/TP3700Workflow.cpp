@@ -141,6 +141,7 @@ QString TP3XXErrorText(int letter)
 TP3700Workflow::TP3700Workflow(TP3XXApi& api, TP3700Screen screen, QObject* parent)
     : QObject(parent), api_(api), screen_(std::move(screen))
 {
+    api_.TraceSink = screen_.Trace;
 }
 
 bool TP3700Workflow::event(QEvent* e)
@@ -176,8 +177,7 @@ void TP3700Workflow::setInitial()
 bool TP3700Workflow::OpenTP3700(int port)
 {
     if (logged("PortOpen", api_.PortOpen(this, port)) == TP3XXResult::PortFailed) {
-        Dialogs::ShowMessage(QString("카드 단말기의 포트(COM%1)를 열 수 없습니다.\r\r포트 설정과 단말기 연결을 확인하세요.")
-                                 .arg(port));
+        Dialogs::ShowMessage("카드 단말기를 열 수 없습니다.\r\r" + api_.PortErrorText());
         return false;
     }
     setInitial();

@@ -2,6 +2,9 @@
 
 #include "common/Johab.h"
 #include "platform/Cp949.h"
+#include "platform/SerialPort.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -233,4 +236,115 @@ void TP3XXReceiveData(TP3XXState& state, const QByteArray& bytes, TP3XXReceived&
         out.Trace << "mData : " + QString::fromLatin1(reply) << "mData : " + QString::fromLatin1(reply.mid(1));
         dispatch(state, reply, out);
     }
+}
+
+TDumyClass::TDumyClass(QObject* owner) : QObject(owner), port_(new SerialPort(this))
+{
+    connect(port_, &SerialPort::Received, this, &TDumyClass::TP3XXReceiveData);
+}
+
+TDumyClass::~TDumyClass()
+{
+    port_->Close();
+}
+
+int TDumyClass::PortOpen(QObject* eventWindow, int port)
+{
+    eventWindow_ = eventWindow;
+    if (port <= 0)
+        return TP3XXResult::PortRange;
+    if (port_->IsOpen())
+        return TP3XXResult::Done;
+    return port_->Open(QString("COM%1").arg(port), SerialSettings{}) ? TP3XXResult::Done : TP3XXResult::PortFailed;
+}
+
+QString TDumyClass::PortErrorText() const
+{
+    return port_->ErrorText();
+}
+
+int TDumyClass::PortClose()
+{
+    port_->Close();
+    return port_->IsOpen() ? TP3XXResult::PortFailed : TP3XXResult::Done;
+}
+
+int TDumyClass::SetInitial(const TP3XXInitRec& init)
+{
+    state_.InitRec = init;
+    return TP3XXResult::Done;
+}
+
+int TDumyClass::CheckTerminal()
+{
+    return send('O');
+}
+
+int TDumyClass::Eject()
+{
+    return send('X');
+}
+
+int TDumyClass::Buzzer(int count)
+{
+    state_.BuzzerCount = count;
+    return send('F');
+}
+
+int TDumyClass::ShowLCD(const QByteArray& line1, const QByteArray& line2)
+{
+    state_.LcdText = TP3XXLcdText(line1, line2);
+    return send('C');
+}
+
+int TDumyClass::IssueCard(const TP3XXIssueRec& issue)
+{
+    state_.IssueRec = issue;
+    return send('I');
+}
+
+int TDumyClass::PrintCard(int cardType)
+{
+    if (cardType == 3)
+        return TP3XXResult::MarkCard;
+    if (cardType != 1)
+        return TP3XXResult::UnknownCardType;
+    return send('P');
+}
+
+QByteArray TDumyClass::GetInputValue(int count)
+{
+    return state_.KeypadValue.left(std::max(0, count));
+}
+
+void TDumyClass::ClearIssueLines()
+{
+    state_.IssueRec.Lines = {};
+}
+
+void TDumyClass::ClearPrintLine()
+{
+    state_.PrintRec.Text.clear();
+}
+
+int TDumyClass::send(char command)
+{
+    const TP3XXCommand built = TP3XXSendCommand(state_, command);
+    if (built.Result != TP3XXResult::Done)
+        return built.Result;
+    return port_->Write(built.Frame) ? TP3XXResult::Done : TP3XXResult::PortFailed;
+}
+
+void TDumyClass::TP3XXReceiveData(const QByteArray& bytes)
+{
+    TP3XXReceived out;
+    ::TP3XXReceiveData(state_, bytes, out);
+    for (const QByteArray& reply : out.Sent)
+        port_->Write(reply);
+    if (TraceSink)
+        for (const QString& line : out.Trace)
+            TraceSink(line);
+    if (eventWindow_)
+        for (const TP3XXMessage& message : out.Messages)
+            QCoreApplication::postEvent(eventWindow_, new TP3XXEvent(message));
 }

@@ -1,10 +1,15 @@
 #pragma once
 #include "devices/TP3XXCommon.h"
+#include "devices/uTP3700.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+class SerialPort;
 
 // The rewritable-card terminal's protocol: the command frames the host sends and the frames the
 // terminal answers with. Every frame is STX, a letter, its parameters, ETX and a check byte (the
@@ -60,3 +65,35 @@ struct TP3XXReceived {
 
 // Takes bytes from the terminal; complete frames are acknowledged and dispatched at once.
 void TP3XXReceiveData(TP3XXState& state, const QByteArray& bytes, TP3XXReceived& out);
+
+// The terminal's driver on its serial port (9600 baud, 8 data bits, no parity, 1 stop bit): each call
+// sends one command frame; each frame of the terminal is acknowledged and posted to the event window.
+class TDumyClass : public QObject, public TP3XXApi {
+    Q_OBJECT
+public:
+    explicit TDumyClass(QObject* owner = nullptr);
+    ~TDumyClass() override;
+
+    int PortOpen(QObject* eventWindow, int port) override;
+    QString PortErrorText() const override;
+    int PortClose() override;
+    int SetInitial(const TP3XXInitRec& init) override;
+    int CheckTerminal() override;
+    int Eject() override;
+    int Buzzer(int count) override;
+    int ShowLCD(const QByteArray& line1, const QByteArray& line2) override;
+    int IssueCard(const TP3XXIssueRec& issue) override;
+    int PrintCard(int cardType) override;
+    QByteArray GetInputValue(int count) override;
+    void ClearIssueLines() override;
+    void ClearPrintLine() override;
+    TP3XXPrintRec& PrintRec() override { return state_.PrintRec; }
+
+private:
+    int send(char command);
+    void TP3XXReceiveData(const QByteArray& bytes);
+
+    SerialPort* port_;
+    QPointer<QObject> eventWindow_;
+    TP3XXState state_;
+};

@@ -2,6 +2,9 @@
 #include "devices/TP3XXCommon.h"
 
 #include <QByteArray>
+#include <QString>
+
+#include <functional>
 
 class QObject;
 
@@ -14,6 +17,8 @@ public:
 
     // Port n is "COMn"; 0 gives PortRange, an open port Done.
     virtual int PortOpen(QObject* eventWindow, int port) = 0;
+    // Why the port did not open, in Korean.
+    virtual QString PortErrorText() const = 0;
     virtual int PortClose() = 0;
     // Keeps the settings; sends nothing.
     virtual int SetInitial(const TP3XXInitRec& init) = 0;
@@ -32,6 +37,9 @@ public:
     virtual void ClearIssueLines() = 0;
     virtual void ClearPrintLine() = 0;
     virtual TP3XXPrintRec& PrintRec() = 0;
+
+    // Where the driver writes each frame it receives, for the trace box.
+    std::function<void(const QString&)> TraceSink;
 };
 
 // The program's one driver: created once by the customer screen's device set-up (later calls do

@@ -5,6 +5,7 @@
 #include "devices/TP3700Workflow.h"
 #include "platform/Cp949.h"
 #include "platform/db/Table.h"
+#include "support/PtyDevice.h"
 #include "support/RecordingClock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
@@ -91,6 +92,7 @@ namespace {
 class RecordingTerminal : public TP3XXApi {
 public:
     int PortOpen(QObject*, int port) override { return add(QString("PortOpen %1").arg(port), "PortOpen"); }
+    QString PortErrorText() const override { return "COM3 포트(/dev/ttyS2)를 열 수 없습니다."; }
     int PortClose() override { return add("PortClose"); }
     int SetInitial(const TP3XXInitRec& init) override
     {
@@ -464,4 +466,68 @@ TEST(TerminalWorkflow, Scenarios)
         EXPECT_EQ(IssueBusy, s.issueBusy);
         EXPECT_EQ(InpayFlag, s.inpayFlag);
     }
+}
+
+TEST(TerminalWorkflow, OpeningSetsTheTerminalUpAndItsIdsShowTheDealersPhone)
+{
+    const TestDataFolder folder;
+    Desk desk(folder.dataPath());
+    SellerInfo.Tel = "02-555-0100";
+    EXPECT_TRUE(desk.flow.OpenTP3700(3));
+    EXPECT_EQ(desk.terminal.calls, (QStringList{"PortOpen 3", "SetInitial 0 1 1", "CheckTerminal"}));
+    EXPECT_EQ(desk.traced, (QStringList{"PortOpen-> OK!!", "SetInitial-> OK!!", "CheckTerminal-> OK!!"}));
+
+    desk.flow.TerminalDownloadId = 0;
+    desk.event(TP3XXCode::TerminalIds, 1001);
+    EXPECT_EQ(desk.flow.TerminalDownloadId, 1);
+    EXPECT_EQ(desk.traced.last(), "USER ID: TERMINAL ID(01), DOWNLOAD ID(001)");
+    ASSERT_TRUE(PtyDevice::waitUntil([&] { return desk.terminal.calls.size() == 4; }));
+    EXPECT_EQ(desk.terminal.calls.last(), "ShowLCD");
+    EXPECT_EQ(desk.terminal.lcd.first, WansungToJohab(ko("  판매자 전화")));
+    EXPECT_EQ(desk.terminal.lcd.second, " 02-555-0100");
+    EXPECT_TRUE(desk.dialogs.texts().isEmpty());
+}
+
+TEST(TerminalWorkflow, APortThatDoesNotOpenSaysSoAndStops)
+{
+    const TestDataFolder folder;
+    Desk desk(folder.dataPath());
+    desk.terminal.results["PortOpen"] = TP3XXResult::PortFailed;
+    EXPECT_FALSE(desk.flow.OpenTP3700(3));
+    EXPECT_EQ(desk.terminal.calls, QStringList{"PortOpen 3"});
+    EXPECT_EQ(desk.dialogs.texts(), QStringList{"카드 단말기를 열 수 없습니다.\r\rCOM3 포트(/dev/ttyS2)를 열 수 없습니다."});
+}
+
+TEST(TerminalWorkflow, TraceLinesOnlyWhileTheBoxShows)
+{
+    const TestDataFolder folder;
+    Desk desk(folder.dataPath());
+    desk.traceVisible = false;
+    desk.flow.btnReadClick();
+    desk.event(TP3XXCode::Status, 'X');
+    desk.terminal.TraceSink("mData : oX");
+    EXPECT_EQ(desk.traced, QStringList{"mData : oX"}) << "the driver's frames go in whether the box shows or not";
+    desk.traceVisible = true;
+    desk.event(TP3XXCode::Status, 'X');
+    desk.event(TP3XXCode::Status, 'W');
+    desk.event(TP3XXCode::Status, 'C');
+    desk.event(TP3XXCode::Keypad, 4);
+    desk.event(999, 7);
+    EXPECT_EQ(desk.traced.mid(1), (QStringList{"STATUS: CAN NOT RECEIVE COMMAND", "STATUS: COMPLETE", "STATUS: C",
+                                                "INPUT VALUE: 4Bytes(1234)", "UNKNOWN: 999, 7"}));
+}
+
+TEST(TerminalWorkflow, ACardInsertedUnderAnOpenDialogWaitsForItToClose)
+{
+    const TestDataFolder folder;
+    Desk desk(folder.dataPath());
+    desk.dialogOpen = true;
+    desk.cardIn(42, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Desk::current(), "00041");
+    EXPECT_EQ(ReadFlag, 0);
+    desk.dialogOpen = false;
+    ASSERT_TRUE(PtyDevice::waitUntil([] { return ReadFlag == 1; }));
+    EXPECT_EQ(Desk::current(), "00042");
+    EXPECT_EQ(desk.foreground, 1);
 }
