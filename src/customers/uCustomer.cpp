@@ -279,10 +279,10 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : QDialog(parent)
     ReadFlag = 0;
     InpayFlag = 0;
     CardReadBuffer.clear();
+    FrmCustomer = this;  // the devices set up next belong to this screen
     deviceStep(CustomerSeams::SetupReader);
     showCustomer();
     showPhoto();
-    FrmCustomer = this;
 }
 
 TFrmCustomer::~TFrmCustomer()

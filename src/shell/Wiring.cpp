@@ -1,7 +1,11 @@
 #include "shell/Wiring.h"
 
 #include "analysis/uAnalyze.h"
+#include "customers/CustomerLines.h"
+#include "customers/uCustomer.h"
+#include "customers/uGloval.h"
 #include "data/uDm.h"
+#include "devices/CardDevices.h"
 #include "messaging/uEmail.h"
 #include "messaging/uSurem.h"
 #include "messaging/uXroshot.h"
@@ -15,4 +19,20 @@ void WireSeams()
     };
     ShowXroshotRecipients = [](QWidget* owner) { ShowXroshot(owner); };
     ShowEmailRecipients = [](QWidget* owner) { ShowEmail(owner); };
+
+    CustomerSeams::SetupReader = [] {
+        TFrmCustomer* f = FrmCustomer;
+        auto* devices = new CardDevices({f, f->btnRead, f->btnIssue, f->btnInit, f->Memo, [f] { f->btnClinicClick(); },
+                                         [](const QString& number) { NewCustomerWithNumber(number); },
+                                         [] { Dialogs::Guarded([] { MoveUsedRegistry(*Dm); }); }});
+        devices->SetupReader();
+    };
+    CustomerSeams::CloseDevices = [] {
+        if (CardDevices* devices = CardDevices::Of(FrmCustomer))
+            devices->CloseDevices();
+    };
+    CustomerSeams::CardStep = [] {
+        if (CardDevices* devices = CardDevices::Of(FrmCustomer))
+            devices->CardStep();
+    };
 }
