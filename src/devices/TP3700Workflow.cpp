@@ -3,6 +3,7 @@
 #include "common/Johab.h"
 #include "common/SellerInfo.h"
 #include "data/uDm.h"
+#include "devices/CardCustomer.h"
 #include "devices/CardHandover.h"
 #include "platform/Cp949.h"
 #include "platform/Dialogs.h"
@@ -269,7 +270,7 @@ void TP3700Workflow::UpdateTP3700Card()
         return;
     }
     if (ReadFlag == 1 && InpayFlag == 1) {
-        if (customer().IsEmpty() || CardNumber != customer().FieldByName("Gono").AsString()) {
+        if (CardNumber != CurrentGono()) {
             Dialogs::ShowMessage("카드번호가 다릅니다.");
             EjectTP3700();
         } else {
@@ -306,13 +307,13 @@ void TP3700Workflow::btnReadClick()
 
 void TP3700Workflow::btnIssueClick()
 {
-    if (customer().IsEmpty())
+    if (!HasCustomer())
         return;
     if (ReadFlag != 1 || IssueBusy != 1) {
         Dialogs::ShowMessage("새로운 카드를 단말기에 넣고 발급하세요. ");
         return;
     }
-    const QString gono = customer().FieldByName("Gono").AsString();
+    const QString gono = CurrentGono();
     bool number = !gono.isEmpty();
     for (QChar c : gono)
         number = number && c >= '0' && c <= '9';
@@ -331,17 +332,7 @@ void TP3700Workflow::btnIssueClick()
     }
     // The count is the customer's once the terminal has written the card.
     issueGono_ = gono;
-    issueCount_ = count;
     CardNumber = gono;
-}
-
-void TP3700Workflow::raiseIssueCount()
-{
-    if (issueGono_.isEmpty())
-        return;
-    const QString gono = std::exchange(issueGono_, QString());
-    Dialogs::Guarded(
-        [&] { Dm->Database.Exec("UPDATE Gomast SET IssueCnt = ? WHERE Gono = ?", {issueCount_, gono}); });
 }
 
 void TP3700Workflow::issuedCardIn(const TP3XXCardInfo& card)
@@ -359,8 +350,7 @@ void TP3700Workflow::issuedCardIn(const TP3XXCardInfo& card)
     IssueBusy = 0;
     InpayFlag = 0;
     CardNumber = QString::number(card.CustomerId).rightJustified(5, '0');
-    customer().SetIndexName("IGONO");
-    if (!customer().FindKey({CardNumber})) {
+    if (!LocateCustomer(CardNumber)) {
         Dialogs::ShowMessage("고객번호[" + CardNumber + "]을 찾을 수 없습니다.");
         EjectTP3700();
     } else if (customer().FieldByName("IssueCnt").AsInteger() % 10 != card.IssueCount) {
@@ -433,7 +423,8 @@ void TP3700Workflow::WMTP3XXEvent(const TP3XXMessage& message)
         trace("CARD ISSUED COMPLETE");
         const TP3XXIssueRec& issue = message.IssueRec;
         cardInfo_ = {issue.CardType, issue.IssueCount, issue.CustomerId, 6, issue.Sum};
-        raiseIssueCount();
+        if (!issueGono_.isEmpty())
+            RaiseIssueCount(std::exchange(issueGono_, QString()));
         EjectTP3700();
         clearFlags();
         break;

@@ -76,14 +76,12 @@ private:
     // A print that the terminal refused: a message, and the card comes back.
     void refusedPrint(int code);
     void issuedCardIn(const TP3XXCardInfo& card);
-    void raiseIssueCount();
 
     TP3XXApi& api_;
     TP3700Screen screen_;
     TP3XXCardInfo cardInfo_;
     // The package lines of the sale being written, taken when the write starts.
     QList<QPair<QString, int>> packages_;
-    // The customer whose card is being issued, and the count it gets once the terminal confirms.
+    // The customer whose card is being issued: the issue counts once the terminal confirms it.
     QString issueGono_;
-    int issueCount_ = 0;
 };

@@ -2,6 +2,7 @@
 // line's far side.
 #include "common/SellerInfo.h"
 #include "data/uDm.h"
+#include "devices/CardDevices.h"
 #include "devices/CardHandover.h"
 #include "devices/TP3700Workflow.h"
 #include "devices/TP3XXProcess.h"
@@ -12,6 +13,10 @@
 
 #include "devices/FakeTP3700.h"
 #include "devices/JohabOracle.h"
+
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -124,4 +129,55 @@ TEST_F(TerminalOnALine, ACardInsertedTakesTheVisitAndItsPackage)
     EXPECT_EQ(ReadFlag, 0);
     EXPECT_EQ(fake.unacknowledged(), 0);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+}
+
+TEST_F(TerminalOnALine, TheScreensDeviceSetUpOpensTheTerminalOfThePortAndClosesIt)
+{
+    QWidget screen;
+    QToolButton read, issue, init;
+    QPlainTextEdit memo(&screen);
+    screen.show();
+    int foreground = 0;
+    auto setUp = [&] {
+        auto* devices = new CardDevices({&screen, &read, &issue, &init, &memo, [] {}, [](const QString&) {}, [] {},
+                                         [&] { ++foreground; }});
+        devices->SetupReader();
+        return devices;
+    };
+
+    Dm->DbSetup->Edit();
+    Dm->DbSetup->FieldByName("Port").SetAsString("NONE");
+    Dm->DbSetup->Post();
+    delete setUp();
+    EXPECT_EQ(dialogs.texts(), QStringList{"포트설정을 정확히 하세요"});
+    EXPECT_FALSE(read.isEnabled() || issue.isEnabled() || init.isEnabled());
+    EXPECT_EQ(TP3XXDriver(), nullptr) << "freed with the screen's devices";
+
+    Dm->DbSetup->Edit();
+    Dm->DbSetup->FieldByName("Port").SetAsString("COM3");
+    Dm->DbSetup->Post();
+    CardDevices* devices = setUp();
+    EXPECT_TRUE(read.isEnabled() && issue.isEnabled() && init.isEnabled());
+    ASSERT_TRUE(framesReach(2));
+    EXPECT_EQ(fake.frames[0], "O");
+    EXPECT_EQ(fake.frames[1].left(1), "C");
+
+    fake.send('j');
+    ASSERT_TRUE(PtyDevice::waitUntil([&] { return foreground == 1; }));
+    goTo("00041");
+    issue.click();
+    ASSERT_TRUE(framesReach(4));
+    EXPECT_EQ(fake.frames[2].left(23), "I1100100000410600000000");
+    EXPECT_EQ(fake.frames[3], "X");
+    init.click();
+    ASSERT_TRUE(framesReach(5));
+    EXPECT_EQ(fake.frames[4], "X");
+
+    // A visit without a card in leaves the terminal alone; closing the screen closes the port.
+    devices->CardStep();
+    devices->CloseDevices();
+    EXPECT_TRUE(memo.toPlainText().endsWith("PortClose-> OK!!"));
+    EXPECT_EQ(fake.frames.size(), 5);
+    delete devices;
+    EXPECT_EQ(dialogs.texts().size(), 1);
 }

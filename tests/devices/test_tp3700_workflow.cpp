@@ -460,8 +460,9 @@ TEST(TerminalWorkflow, Scenarios)
         s.steps(desk);
         EXPECT_EQ(desk.terminal.calls, s.calls);
         EXPECT_EQ(desk.dialogs.texts(), s.messages);
-        if (!s.customer.isEmpty())
+        if (!s.customer.isEmpty()) {
             EXPECT_EQ(Desk::current(), s.customer);
+        }
         EXPECT_EQ(ReadFlag, s.readFlag);
         EXPECT_EQ(IssueBusy, s.issueBusy);
         EXPECT_EQ(InpayFlag, s.inpayFlag);
