@@ -2,11 +2,37 @@
 
 #include "common/DbGrid.h"
 #include "data/uDm.h"
+#include "platform/db/DataSet.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+void ShowPostCodeColumns(DbGrid* grid, db::DataSet& postCodes, const QString& bulkTitle)
+{
+    struct Column {
+        const char* field;
+        QString title;
+        int width;  // characters
+    };
+    const QList<Column> columns{
+        {"zipcode", "우편번호", 10}, {"sido", "시도", 5},  {"gugun", "시군구", 14}, {"dong", "읍면동", 16},
+        {"ri", "리", 12},          {"iland", "도서", 12}, {"Bunji", "번지", 12},   {"abulk", bulkTitle, 22},
+    };
+    for (const Column& c : columns) {
+        db::Field& field = postCodes.FieldByName(c.field);
+        field.SetDisplayLabel(c.title);
+        field.SetDisplayWidth(c.width);
+    }
+    if (db::Field* num = postCodes.FindField("Num"))
+        num->SetVisible(false);
+    grid->SetDataSet(&postCodes);
+    QHeaderView* header = grid->horizontalHeader();
+    for (int i = 0; i < columns.size(); ++i)
+        header->moveSection(header->visualIndex(grid->Model()->ColumnOf(columns[i].field)), i);
+}
 
 TFrmPostFind::TFrmPostFind(QWidget* parent) : QDialog(parent)
 {
@@ -14,9 +40,7 @@ TFrmPostFind::TFrmPostFind(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* layout = new QVBoxLayout(this);
     DBGrid1 = new DbGrid(this);
-    DBGrid1->SetDataSource(Dm->DsAnalyze);
-    DBGrid1->SetColumns({{"zipcode", "우편번호"}, {"sido", "시도"}, {"gugun", "시군구"}, {"dong", "읍면동"},
-                         {"ri", "리"}, {"iland", "도서"}, {"Bunji", "번지"}, {"abulk", "대량발송처"}});
+    ShowPostCodeColumns(DBGrid1, *Dm->QrAnalyze, "대량발송처");
     DBGrid1->installEventFilter(this);
     layout->addWidget(DBGrid1);
     auto* buttons = new QHBoxLayout;

@@ -182,8 +182,16 @@ bool fetch(const QUrl& url, const Sink& sink, const ProgressFn& progress, QStrin
         *error = QString("받을 수 없는 주소입니다: %1").arg(url.toDisplayString());
         return false;
     }
-    Transfer transfer(url, sink, progress, options);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const Sink hashing = [&](const QByteArray& chunk) {
+        hash.addData(chunk);
+        return sink(chunk);
+    };
+    Transfer transfer(url, options.sha256.isEmpty() ? sink : hashing, progress, options);
     *error = transfer.run();
+    if (error->isEmpty() && !options.sha256.isEmpty()
+        && QString::fromLatin1(hash.result().toHex()).compare(options.sha256.trimmed(), Qt::CaseInsensitive) != 0)
+        *error = QString("받은 파일이 확인 값(SHA-256)과 맞지 않습니다: %1").arg(url.toDisplayString());
     return error->isEmpty();
 }
 

@@ -23,14 +23,18 @@ struct Options {
     bool followRedirects = true;
     // Extra request headers (user agent, accepted types).
     QList<QPair<QByteArray, QByteArray>> headers;
+    // When set, the SHA-256 (hex) that the whole body must have: a body with another digest is a
+    // failure and is not kept, so that a program file is never put in place unchecked.
+    QString sha256;
     // The connection's states as short texts for a status line: "Connecting to <host>.",
     // "Connected.", "Disconnected.".
     std::function<void(const QString&)> onStatus;
 };
 
 // Fetches url (http or https) into target. No cached copy is used. The body goes to a temporary
-// file beside target, which replaces target only when the whole body arrived with status 200: an
-// error answer, a cut connection or the time limit leave target as it was and no temporary file.
+// file beside target, which replaces target only when the whole body arrived with status 200 (and
+// with the expected digest): an error answer, a cut connection, the time limit or another digest
+// leave target as it was and no temporary file.
 // On failure *error holds the status line of an error answer ("HTTP/1.1 404 Not Found") or a Korean
 // text naming the cause.
 bool DownloadFile(const QUrl& url, const QString& target, const ProgressFn& progress, QString* error,

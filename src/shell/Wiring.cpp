@@ -9,6 +9,8 @@
 #include "messaging/uEmail.h"
 #include "messaging/uSurem.h"
 #include "messaging/uXroshot.h"
+#include "shell/AutoUpgrader.h"
+#include "shell/ShellSeams.h"
 
 // Each seam that a working unit declares for a form elsewhere is filled here, and only here, so that
 // the program's own calls and a test's stand-ins never mix.
@@ -40,4 +42,5 @@ void WireSeams()
         if (CardDevices* devices = CardDevices::Of(FrmCustomer))
             devices->TerminalCardUpdate();
     };
+    StartAutoUpdate = CheckUpdateAtStart;
 }

@@ -10,9 +10,18 @@
 #include "platform/Shell.h"
 #include "platform/db/Table.h"
 #include "sales/uClinicStyle.h"
+#include "shell/uAbout.h"
 #include "shell/uBackup.h"
+#include "shell/uDataRebuild.h"
+#include "shell/uDownload.h"
+#include "shell/uHelpDown.h"
 #include "shell/uLogin.h"
 #include "shell/uRestore.h"
+#include "shell/uSetup.h"
+#include "shell/uUser.h"
+#include "shell/uUserList.h"
+#include "shell/uZipcode.h"
+#include "shell/uZipcodeDownload.h"
 #include "staff/uDamdang.h"
 #include "staff/uInoutChk.h"
 #include "stock/uCompany.h"
@@ -27,7 +36,7 @@ namespace {
 
 // Shows a form modally and frees it, emptying its global reference, also when it raises.
 template <class Form>
-void ShowModal(QWidget* owner, Form*& global)
+int ShowModal(QWidget* owner, Form*& global)
 {
     std::unique_ptr<Form> form(new Form(owner));
     global = form.get();
@@ -35,7 +44,15 @@ void ShowModal(QWidget* owner, Form*& global)
         Form*& ref;
         ~Clear() { ref = nullptr; }
     } clear{global};
-    form->exec();
+    return form->exec();
+}
+
+// The same for a form without a global reference.
+template <class Form>
+int ShowForm(QWidget* owner)
+{
+    Form* form = nullptr;
+    return ShowModal(owner, form);
 }
 
 bool HasRows(db::Table* table) { return table && table->Active() && !table->IsEmpty(); }
@@ -70,56 +87,43 @@ void ShowAnalysis(QWidget* owner)
     if (MayOpenAnalysis())
         ShowModal(owner, FrmAnalyze);
 }
-void ShowSetup(QWidget*) {}
+void ShowSetup(QWidget* owner)
+{
+    db::Table& setup = *Dm->DbSetup;
+    if (ShowForm<TFrmSetup>(owner) == QDialog::Accepted && Dialogs::Guarded([&] { setup.Post(); }))
+        return;
+    if (setup.State() == db::DataSetState::Edit || setup.State() == db::DataSetState::Insert)
+        setup.Cancel();
+}
 void ShowCompanies(QWidget* owner) { ShowModal(owner, FrmCompany); }
 void ShowProducts(QWidget* owner) { ShowModal(owner, FrmSangpum); }
-void ShowClinicStyles(QWidget* owner)
-{
-    TFrmClinicStyle* form = nullptr;
-    ShowModal(owner, form);
-}
-void ShowStaff(QWidget* owner)
-{
-    TFrmDamdang* form = nullptr;
-    ShowModal(owner, form);
-}
-void ShowUserList(QWidget*) {}
-void ShowZipcodes(QWidget*) {}
-void ShowShopInfo(QWidget*) {}
-void ShowDataRebuild(QWidget*) {}
+void ShowClinicStyles(QWidget* owner) { ShowForm<TFrmClinicStyle>(owner); }
+void ShowStaff(QWidget* owner) { ShowForm<TFrmDamdang>(owner); }
+void ShowUserList(QWidget* owner) { ShowForm<TFrmUserList>(owner); }
+void ShowZipcodes(QWidget* owner) { ShowForm<TFrmZipcode>(owner); }
+void ShowShopInfo(QWidget* owner) { ShowForm<TFrmUser>(owner); }
+void ShowDataRebuild(QWidget* owner) { ShowForm<TFrmDataRebuild>(owner); }
 
-void ShowBirthdayUpdate(QWidget* owner)
-{
-    TFrmBirthDayCalcu* form = nullptr;
-    ShowModal(owner, form);
-}
+void ShowBirthdayUpdate(QWidget* owner) { ShowForm<TFrmBirthDayCalcu>(owner); }
 
-void ShowBackup(QWidget* owner)
-{
-    TFrmBackup* form = nullptr;
-    ShowModal(owner, form);
-}
+void ShowBackup(QWidget* owner) { ShowForm<TFrmBackup>(owner); }
 
-void ShowRestore(QWidget* owner)
-{
-    TFrmRestore* form = nullptr;
-    ShowModal(owner, form);
-}
+void ShowRestore(QWidget* owner) { ShowForm<TFrmRestore>(owner); }
 
-void ShowAbout(QWidget*) {}
-void ShowUtilityDownload(QWidget*) {}
-void ShowZipcodeDownload(QWidget*) {}
+void ShowAbout(QWidget* owner) { ShowForm<TFrmAbout>(owner); }
+void ShowUtilityDownload(QWidget* owner) { ShowForm<TFrmDownload>(owner); }
 
-void OpenHelpFile(QWidget*)
+void ShowZipcodeDownload(QWidget* owner) { ShowForm<TFrmZipcodeDownload>(owner); }
+
+void OpenHelpFile(QWidget* owner)
 {
     const QString help = ProgramFile("velona.chm");
     if (QFileInfo::exists(help)) {
         Shell::OpenFile(help);
         return;
     }
-    // The help download form comes with the downloads; until then Yes has nothing to show.
-    Dialogs::MessageDlg(QStringLiteral("도움말 파일이 없습니다. \r다운로드 할까요?"), Dialogs::Kind::Confirmation,
-                        Dialogs::Buttons::YesNo);
+    if (Dialogs::Confirm(QStringLiteral("도움말 파일이 없습니다. \r다운로드 할까요?")))
+        ShowForm<TFrmHelpDown>(owner);
 }
 
 void RunUpdateUtility(QWidget* owner)

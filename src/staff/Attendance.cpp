@@ -19,11 +19,6 @@ const QString MomentFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 db::Table& staff() { return *Dm->DbDamdang; }
 db::Table& rows() { return *Dm->DbInoutChk; }
 
-bool editing(const db::DataSet& ds)
-{
-    return ds.State() == db::DataSetState::Edit || ds.State() == db::DataSetState::Insert;
-}
-
 qint64 wholeMinutes(const QDateTime& from, const QDateTime& to)
 {
     TDTCalc calc;
@@ -52,19 +47,19 @@ WorkingHours LoadWorkingHours()
 void SaveWorkingHours(const WorkingHours& hours)
 {
     db::Table& basic = *Dm->DbBasic;
-    Atomically([&] {
-        if (basic.IsEmpty()) {
-            basic.Append();
-        } else {
-            basic.First();
-            basic.Edit();
-        }
-        basic.FieldByName("FulltimeIn").SetAsString(hours.FulltimeIn);
-        basic.FieldByName("FulltimeOut").SetAsString(hours.FulltimeOut);
-        basic.FieldByName("HalfTimeIn").SetAsString(hours.HalfTimeIn);
-        basic.FieldByName("HalfTimeOut").SetAsString(hours.HalfTimeOut);
-        basic.Post();
-    });
+    db::Transaction transaction(Dm->Database);
+    if (basic.IsEmpty()) {
+        basic.Append();
+    } else {
+        basic.First();
+        basic.Edit();
+    }
+    basic.FieldByName("FulltimeIn").SetAsString(hours.FulltimeIn);
+    basic.FieldByName("FulltimeOut").SetAsString(hours.FulltimeOut);
+    basic.FieldByName("HalfTimeIn").SetAsString(hours.HalfTimeIn);
+    basic.FieldByName("HalfTimeOut").SetAsString(hours.HalfTimeOut);
+    basic.Post();
+    transaction.Commit();
 }
 
 bool IsTimeOfDay(const QString& text)
@@ -123,21 +118,21 @@ void CheckIn(const QDateTime& in, Entry entry)
 {
     const std::optional<Shift> shift = shiftFor(in);
     const QString date = in.date().toString("yyyy-MM-dd");
-    Atomically([&] {
-        rows().Append();
-        rows().FieldByName("code").SetAsInteger(staff().FieldByName("code").AsInteger());
-        rows().FieldByName("Name").SetAsString(staff().FieldByName("Name").AsString());
-        rows().FieldByName("Gdate").SetAsString(date);
-        rows().FieldByName("Gweek").SetAsString(KoreanWeekdayName(in.date()));
-        rows().FieldByName("GMonth").SetAsString(date.left(7));
-        rows().FieldByName("GInTime").SetAsString(in.toString(MomentFormat));
-        if (shift)
-            rows().FieldByName("GInStatus").SetAsString(InStatus(in, *shift, entry));
-        rows().Post();
-        staff().Edit();
-        staff().FieldByName("Status").SetAsBoolean(true);
-        staff().Post();
-    });
+    db::Transaction transaction(Dm->Database);
+    rows().Append();
+    rows().FieldByName("code").SetAsInteger(staff().FieldByName("code").AsInteger());
+    rows().FieldByName("Name").SetAsString(staff().FieldByName("Name").AsString());
+    rows().FieldByName("Gdate").SetAsString(date);
+    rows().FieldByName("Gweek").SetAsString(KoreanWeekdayName(in.date()));
+    rows().FieldByName("GMonth").SetAsString(date.left(7));
+    rows().FieldByName("GInTime").SetAsString(in.toString(MomentFormat));
+    if (shift)
+        rows().FieldByName("GInStatus").SetAsString(InStatus(in, *shift, entry));
+    rows().Post();
+    staff().Edit();
+    staff().FieldByName("Status").SetAsBoolean(true);
+    staff().Post();
+    transaction.Commit();
 }
 
 void CheckOut(const QDateTime& out, Entry entry)
@@ -153,22 +148,22 @@ void CheckOut(const QDateTime& out, Entry entry)
         throw Refused(QStringLiteral("퇴근시간이 출근시간(%1)보다 빠릅니다.\r\r날짜와 시간을 확인하세요.")
                           .arg(in.toString(MomentFormat)));
     const CheckOutValues values = JudgeCheckOut(in, out, shift, entry);
-    Atomically([&] {
-        rows().Edit();
-        rows().FieldByName("GOutTime").SetAsString(out.toString(MomentFormat));
-        rows().FieldByName("WorkTime").SetAsFloat(double(values.workTime));
-        rows().FieldByName("Workhour").SetAsFloat(values.workTime / 60.0);
-        if (!values.outStatus.isEmpty())
-            rows().FieldByName("GOutStatus").SetAsString(values.outStatus);
-        if (values.overTime) {
-            rows().FieldByName("OverTime").SetAsFloat(double(*values.overTime));
-            rows().FieldByName("Overhour").SetAsFloat(*values.overTime / 60.0);
-        }
-        rows().Post();
-        staff().Edit();
-        staff().FieldByName("Status").SetAsBoolean(false);
-        staff().Post();
-    });
+    db::Transaction transaction(Dm->Database);
+    rows().Edit();
+    rows().FieldByName("GOutTime").SetAsString(out.toString(MomentFormat));
+    rows().FieldByName("WorkTime").SetAsFloat(double(values.workTime));
+    rows().FieldByName("Workhour").SetAsFloat(values.workTime / 60.0);
+    if (!values.outStatus.isEmpty())
+        rows().FieldByName("GOutStatus").SetAsString(values.outStatus);
+    if (values.overTime) {
+        rows().FieldByName("OverTime").SetAsFloat(double(*values.overTime));
+        rows().FieldByName("Overhour").SetAsFloat(*values.overTime / 60.0);
+    }
+    rows().Post();
+    staff().Edit();
+    staff().FieldByName("Status").SetAsBoolean(false);
+    staff().Post();
+    transaction.Commit();
 }
 
 bool Attempt(const std::function<void()>& check)
@@ -182,23 +177,6 @@ bool Attempt(const std::function<void()>& check)
     } catch (const std::exception& e) {
         Dialogs::ShowError(e);
         return false;
-    }
-}
-
-void Atomically(const std::function<void()>& work)
-{
-    try {
-        db::Transaction transaction(Dm->Database);
-        work();
-        transaction.Commit();
-    } catch (...) {
-        // The master first: the attendance rows follow it when it re-reads.
-        for (db::Table* t : {Dm->DbDamdang, Dm->DbInoutChk, Dm->DbBasic}) {
-            if (editing(*t))
-                t->Cancel();
-            t->Refresh();
-        }
-        throw;
     }
 }
 

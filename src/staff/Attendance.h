@@ -73,8 +73,4 @@ void CheckOut(const QDateTime& out, Entry entry);
 // Runs a check: a refusal is shown as a warning, any other failure as an error; false for either.
 bool Attempt(const std::function<void()>& check);
 
-// Runs a write of the staff tables as one transaction. On failure nothing is written, the staff
-// and attendance tables drop their pending edits and re-read, and the error goes to the caller.
-void Atomically(const std::function<void()>& work);
-
 }

@@ -2,7 +2,6 @@
 
 #include "data/uDm.h"
 #include "platform/db/Table.h"
-#include "staff/Attendance.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -16,14 +15,14 @@ namespace {
 void setPhoto(const QByteArray& bitmap)
 {
     db::Table& staff = *Dm->DbDamdang;
-    attendance::Atomically([&] {
-        staff.Edit();
-        if (bitmap.isEmpty())
-            staff.FieldByName("Photo").Clear();
-        else
-            staff.FieldByName("Photo").SetAsBytes(bitmap);
-        staff.Post();
-    });
+    db::Transaction transaction(Dm->Database);
+    staff.Edit();
+    if (bitmap.isEmpty())
+        staff.FieldByName("Photo").Clear();
+    else
+        staff.FieldByName("Photo").SetAsBytes(bitmap);
+    staff.Post();
+    transaction.Commit();
 }
 
 }

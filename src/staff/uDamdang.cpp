@@ -5,7 +5,6 @@
 #include "platform/Dialogs.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "staff/Attendance.h"
 #include "staff/uDamdangInput.h"
 
 #include <QHBoxLayout>
@@ -28,10 +27,10 @@ void DeleteStaff()
 {
     db::Table& staff = *Dm->DbDamdang;
     const qint64 code = staff.FieldByName("code").AsLargeInt();
-    attendance::Atomically([&] {
-        Dm->Database.Exec("DELETE FROM InoutChk WHERE Code = ?", {code});
-        staff.Delete();
-    });
+    db::Transaction transaction(Dm->Database);
+    Dm->Database.Exec("DELETE FROM InoutChk WHERE Code = ?", {code});
+    staff.Delete();
+    transaction.Commit();
 }
 
 TFrmDamdang::TFrmDamdang(QWidget* parent) : QDialog(parent)

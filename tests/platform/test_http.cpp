@@ -197,6 +197,29 @@ TEST_F(HttpTest, DownloadBytesGivesTheBodyOrNothing)
     EXPECT_TRUE(error.contains("404"));
 }
 
+TEST_F(HttpTest, ExpectedDigestDecidesWhetherTheBodyIsKept)
+{
+    server.respond("/upfile/vlutil.exe", LoopbackHttpServer::ok("abc"));
+    const QString abc = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+    writeFile(target, "old utility");
+    http::Options options;
+    options.sha256 = QString(abc).replace("BA78", "BA79");
+    QString error;
+    EXPECT_FALSE(http::DownloadFile(server.url("/upfile/vlutil.exe"), target, {}, &error, options));
+    EXPECT_TRUE(error.contains("SHA-256")) << error.toStdString();
+    EXPECT_EQ(readFile(target), "old utility");
+    EXPECT_EQ(folderFiles(), QStringList{"velona.chm"});
+    QByteArray body = "unchanged";
+    EXPECT_FALSE(http::DownloadBytes(server.url("/upfile/vlutil.exe"), &body, &error, options));
+    EXPECT_EQ(body, "unchanged");
+
+    options.sha256 = abc;  // hex digits in either case
+    ASSERT_TRUE(http::DownloadFile(server.url("/upfile/vlutil.exe"), target, {}, &error, options)) << error.toStdString();
+    EXPECT_EQ(readFile(target), "abc");
+    ASSERT_TRUE(http::DownloadBytes(server.url("/upfile/vlutil.exe"), &body, &error, options));
+    EXPECT_EQ(body, "abc");
+}
+
 TEST(FileSha256, GivesTheHexDigestOrNothing)
 {
     QTemporaryDir dir;

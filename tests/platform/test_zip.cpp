@@ -268,7 +268,8 @@ TEST_F(ZipTest, ArchiveWithAPathInAnyEntryIsRefusedBeforeAnythingIsWritten)
 {
     writeFile(data + "/Gomast.DB", "current");
     const Snapshot before = snapshot(data);
-    const QStringList badNames{"../x", "/tmp/x", "sub/x", "..\\x", "sub\\x", "C:x", "..", "con.txt", "sub/"};
+    // The absolute name points into the test's own folder, where nobody else writes.
+    const QStringList badNames{"../x", dir.filePath("x"), "sub/x", "..\\x", "sub\\x", "C:x", "..", "con.txt", "sub/"};
     QList<QPair<QString, Entries>> archives;
     for (qsizetype i = 0; i < badNames.size(); ++i)
         archives.append({backup + QString("/bad%1.zip").arg(i), {{"Gomast.DB", "replaced"}, {badNames[i], "evil"}}});
@@ -282,7 +283,6 @@ TEST_F(ZipTest, ArchiveWithAPathInAnyEntryIsRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(siblings(), (QStringList{"Backup", "Data"}));
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("x")));
-    EXPECT_FALSE(QFile::exists("/tmp/x"));
 }
 
 TEST_F(ZipTest, DamagedArchiveIsRefusedAndLeavesTheFolderAsItWas)

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+// What the about box tells of the PC that the program runs on, each text at most 255 characters.
+struct SystemInfo {
+    QString platformName;   // the operating system
+    QString version;        // its version, written to follow the name directly
+    QString owner;          // the person the PC's user account belongs to
+    QString organisation;   // empty where the system keeps none
+    qint64 physicalMemoryKb = 0;
+};
+
+SystemInfo CollectSystemInfo();

@@ -1,0 +1,152 @@
+#include "shell/DownloadForm.h"
+
+#include "platform/Dialogs.h"
+#include "platform/SystemClock.h"
+#include "shell/Downloads.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+TDownloadForm::TDownloadForm(const QString& caption, const QString& explanation, bool borderIcons, QWidget* parent)
+    : QDialog(parent, borderIcons ? Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint
+                                  : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(caption);
+    Image1 = new QLabel(explanation, this);
+    Image1->setObjectName("Image1");
+    Image1->setWordWrap(true);
+    Image1->setMinimumHeight(90);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Image1->setStyleSheet("QLabel#Image1 { padding: 14px; color: #503040; font-size: 14px;"
+                          " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #fcf4f8, stop:1 #e2c4d4); }");
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setRange(0, 1);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    DebugListBox = new QListWidget(this);
+    DebugListBox->setObjectName("DebugListBox");
+    QPalette selected = DebugListBox->palette();
+    selected.setColor(QPalette::Highlight, QColor(10, 95, 137));
+    selected.setColor(QPalette::HighlightedText, Qt::white);
+    DebugListBox->setPalette(selected);
+    btnDown = new QPushButton(QStringLiteral("다운로드"), this);
+    btnDown->setAutoDefault(false);
+    connect(btnDown, &QPushButton::clicked, this, &TDownloadForm::btnDownClick);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+    auto* state = new QLabel(QStringLiteral("상태"), this);
+    state->setAlignment(Qt::AlignCenter);
+    state->setFixedWidth(50);
+    StatusText = new QLabel(this);
+    StatusText->setObjectName("StatusText");
+    for (QLabel* panel : {state, StatusText})
+        panel->setFrameShape(QFrame::StyledPanel);
+    StatusBar1->addWidget(state);
+    StatusBar1->addWidget(StatusText, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Image1);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(9, 6, 9, 6);
+    body->addWidget(ProgressBar1);
+    body->addWidget(DebugListBox, 1);
+    body->addWidget(btnDown, 0, Qt::AlignRight);
+    layout->addLayout(body, 1);
+    layout->addWidget(StatusBar1);
+    resize(440, 360);
+}
+
+void TDownloadForm::btnDownClick()
+{
+    if (busy_)
+        return;
+    busy_ = true;
+    btnDown->setEnabled(false);
+    bool done = false;
+    Dialogs::Guarded([&] { done = Download(); });
+    busy_ = false;
+    btnDown->setEnabled(true);
+    if (done)
+        close();
+}
+
+void TDownloadForm::IdHTTP1Status(const QString& text)
+{
+    auto* item = new QListWidgetItem(text, DebugListBox);
+    // A line with ">>" after its first character tells of a failure.
+    item->setForeground(text.indexOf(">>") >= 1 ? Qt::red : Qt::blue);
+    DebugListBox->setCurrentItem(item);
+    StatusText->setText(text);
+}
+
+void TDownloadForm::IdHTTP1WorkBegin(qint64 size)
+{
+    start_ = Clock().now();
+    size_ = size;
+    ProgressBar1->setRange(0, int(std::clamp<qint64>(size, 1, std::numeric_limits<int>::max())));
+    ProgressBar1->setValue(0);
+    speed_ = 0;
+}
+
+void TDownloadForm::IdHTTP1Work(qint64 bytes)
+{
+    const QString text =
+        downloads::ProgressText(bytes, size_, downloads::ElapsedSeconds(start_, Clock().now()), speed_);
+    StatusText->setText(QStringLiteral("Download Speed ") + text);
+    if (size_ > 0)
+        ProgressBar1->setValue(int(qMin<qint64>(bytes, ProgressBar1->maximum())));
+}
+
+void TDownloadForm::IdHTTP1WorkEnd()
+{
+    StatusText->setText(QStringLiteral("Transfer Complete."));
+    ProgressBar1->setValue(0);
+    speed_ = 0;
+}
+
+bool TDownloadForm::Fetch(const QUrl& url, const QString& target, const QString& sha256, QString* error)
+{
+    http::Options options = downloads::RequestOptions();
+    options.sha256 = sha256;
+    options.onStatus = [this](const QString& text) { IdHTTP1Status(text); };
+    bool begun = false;
+    const http::ProgressFn progress = [&](qint64 received, qint64 total) {
+        if (!begun) {
+            begun = true;
+            IdHTTP1WorkBegin(total);
+        }
+        IdHTTP1Work(received);
+    };
+    const bool ok = http::DownloadFile(url, target, progress, error, options);
+    if (begun)
+        IdHTTP1WorkEnd();
+    if (!ok)
+        IdHTTP1Status(" >> " + *error);
+    return ok;
+}
+
+void TDownloadForm::ShowFailure(const QString& error, const QString& message)
+{
+    if (error.contains("302 Found"))
+        Dialogs::Error(error);
+    else
+        Dialogs::Error(message);
+}
+
+void TDownloadForm::reject()
+{
+    // The form stays while its download runs; the status lines tell how it goes.
+    if (!busy_)
+        QDialog::reject();
+}

@@ -1,0 +1,301 @@
+#include "shell/Downloads.h"
+#include "shell/uDownload.h"
+#include "shell/uHelpDown.h"
+#include "shell/uMenu.h"
+#include "shell/uZipcodeDownload.h"
+
+#include "customers/uGloval.h"
+#include "data/TableSet.h"
+#include "data/uDm.h"
+#include "platform/IniFile.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDataFolder.h"
+#include "AdminTestSupport.h"
+#include "platform/FileBytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Response = LoopbackHttpServer::Response;
+
+TEST(DownloadProgress, SpeedAndRemainingTime)
+{
+    struct Case {
+        qint64 bytes, size;
+        double elapsed, speedBefore;
+        QString text;
+        double speedAfter;
+    };
+    const QList<Case> cases{
+        // Half of a mebibyte in four seconds: 128 KB/s and four seconds to go.
+        {524288, 1048576, 4, 0, "128.00 KB/s; 남은 시간 :  0: 0: 4", 128},
+        // Milliseconds count before the first whole second.
+        {51200, 1048576, 0.5, 0, "100.00 KB/s; 남은 시간 :  0: 0: 9", 100},
+        // No time yet: the speed of the last report stays.
+        {2048, 1048576, 0, 64, "64.00 KB/s; 남은 시간 :  0: 0:15", 64},
+        {0, 1048576, 0, 0, "0.00 KB/s; ", 0},
+        // An hour, a minute and a second to go.
+        {1024, 3661 * 1024 + 1024, 1, 0, "1.00 KB/s; 남은 시간 :  1: 1: 1", 1},
+        // Of unknown size, the remaining time means nothing.
+        {4096, 0, 2, 0, "2.00 KB/s; ", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        double speed = c.speedBefore;
+        EXPECT_EQ(downloads::ProgressText(c.bytes, c.size, c.elapsed, speed), c.text);
+        EXPECT_DOUBLE_EQ(speed, c.speedAfter);
+    }
+    const QDateTime start(QDate(2026, 3, 2), QTime(9, 0));
+    EXPECT_DOUBLE_EQ(downloads::ElapsedSeconds(start, start.addMSecs(4500)), 4.5);
+}
+
+// A post-code table as the host serves it: an SQLite file in the program's own format.
+QByteArray ZipcodeFile(const QList<QStringList>& rows, int zipcodeWidth = 7)
+{
+    QTemporaryDir dir;
+    {
+        db::Database database;
+        database.Open(dir.path());
+        db::TableDef def = *FindTableDef("Zipcode");
+        def.fields[1].size = zipcodeWidth;
+        database.CreateTable(def);
+        for (const QStringList& r : rows)
+            database.Exec("INSERT INTO Zipcode (Zipcode, Sido, Gugun, Dong, Ri, Bunji, iland, abulk) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                          {r.value(0), r.value(1), r.value(2), r.value(3), r.value(4), r.value(5), r.value(6), r.value(7)});
+    }
+    return readFile(QDir(dir.path()).filePath(db::Database::FileName()));
+}
+
+QByteArray OtherDatabaseFile()
+{
+    QTemporaryDir dir;
+    {
+        db::Database database;
+        database.Open(dir.path());
+        database.CreateTable(*FindTableDef("Gomast"));
+    }
+    return readFile(QDir(dir.path()).filePath(db::Database::FileName()));
+}
+
+class Downloads : public ::testing::Test {
+protected:
+    TestDataFolder folder;
+    TDm dm{folder.dataPath()};
+    ScriptedDialogs dialogs;
+    LoopbackHttpServer server;
+
+    void SetUp() override
+    {
+        Dm = &dm;
+        downloads::DownloadHost = QString("127.0.0.1:%1").arg(server.port());
+        LoggedIn = true;
+    }
+    void TearDown() override
+    {
+        downloads::DownloadHost = downloads::DefaultDownloadHost();
+        Dm = nullptr;
+        LoggedIn = false;
+    }
+
+    QString program(const QString& name) const { return QDir(folder.programPath()).filePath(name); }
+    QString data(const QString& name) const { return QDir(folder.dataPath()).filePath(name); }
+    QStringList dataFiles() const { return QDir(folder.dataPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+    void pin(const QString& file, const QString& sha256)
+    {
+        IniFile(program("Velona.ini")).WriteString("SHA256", file, sha256);
+    }
+
+    QStringList zipRows()
+    {
+        QStringList r;
+        db::Table t(dm.Database, "Zipcode.DB");
+        t.Open();
+        for (t.First(); !t.Eof(); t.Next())
+            r << t.FieldByName("Zipcode").AsString() + " " + t.FieldByName("Dong").AsString();
+        return r;
+    }
+
+    // The bad answers that every download meets, each with the text the form shows.
+    struct BadCase {
+        const char* what;
+        Response response;
+        QString message;
+    };
+    QList<BadCase> badCases(const QByteArray& good, const QString& partMessage)
+    {
+        Response cut = LoopbackHttpServer::ok(good);
+        cut.cutAfter = good.size() / 2;
+        Response missing = LoopbackHttpServer::ok("no such file");
+        missing.status = 404;
+        missing.reason = "Not Found";
+        return {
+            {"not found", missing, partMessage},
+            {"body cut short", cut, partMessage},
+            {"redirect", LoopbackHttpServer::redirect(302, "Found", server.url("/elsewhere")), "HTTP/1.1 302 Found"},
+        };
+    }
+};
+
+TEST_F(Downloads, HelpFileReplacesTheOldOneWithTheRequestOfTheOriginalClient)
+{
+    writeFile(program("velona.chm"), "old help");
+    Response slow = LoopbackHttpServer::ok(QByteArray(48 * 1024, 'h'));
+    slow.chunkSize = 8 * 1024;
+    slow.chunkDelayMs = 40;
+    server.respond("/help/velona.chm", slow);
+    TFrmHelpDown form;
+    EXPECT_EQ(form.windowTitle(), "도움말 다운로드");
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QStringList panels;
+    form.show();
+    // The status panel while the body arrives slowly.
+    auto* watch = new QTimer(&form);
+    QObject::connect(watch, &QTimer::timeout, [&] { panels << form.StatusText->text(); });
+    watch->start(10);
+    form.btnDownClick();
+    watch->stop();
+
+    EXPECT_EQ(readFile(program("velona.chm")), slow.body);
+    EXPECT_EQ(dialogs.texts(), QStringList{"받기가  완료 되었습니다."});
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(std::any_of(panels.begin(), panels.end(), [](const QString& p) { return p.startsWith("Download Speed "); }));
+    EXPECT_EQ(form.StatusText->text(), "Transfer Complete.");
+    QStringList lines;
+    for (int i = 0; i < form.DebugListBox->count(); ++i)
+        lines << form.DebugListBox->item(i)->text();
+    EXPECT_EQ(lines, (QStringList{QString("Connecting to 127.0.0.1."), "Connected.", "Disconnected."}));
+
+    ASSERT_EQ(server.requests().size(), 1);
+    const LoopbackHttpServer::Request& request = server.requests().first();
+    EXPECT_EQ(request.path, "/help/velona.chm");
+    EXPECT_EQ(request.headers.value("user-agent"), "Mozilla/3.0 (compatible; Indy Library)");
+    EXPECT_EQ(request.headers.value("accept"), "text/html, */*");
+    EXPECT_EQ(request.headers.value("content-type"), "text/html");
+}
+
+TEST_F(Downloads, EachBadAnswerLeavesTheOldHelpFileAndTheFormOpen)
+{
+    writeFile(program("velona.chm"), "old help");
+    for (const BadCase& c : badCases("new help file", "서버에 파일이 없거나, 서버에 연결할 수 없습니다.")) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        server.respond("/help/velona.chm", c.response);
+        TFrmHelpDown form;
+        form.show();
+        form.btnDownClick();
+        EXPECT_EQ(readFile(program("velona.chm")), "old help");
+        EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+        EXPECT_TRUE(form.isVisible());
+        const QListWidgetItem* cause = form.DebugListBox->item(form.DebugListBox->count() - 1);
+        EXPECT_TRUE(cause->text().startsWith(" >> "));
+        EXPECT_EQ(cause->foreground().color(), QColor(Qt::red));
+        EXPECT_EQ(form.DebugListBox->item(0)->foreground().color(), QColor(Qt::blue));
+        EXPECT_EQ(QDir(folder.programPath()).entryList(QDir::Files), (QStringList{"velona.chm"}));
+    }
+}
+
+TEST_F(Downloads, UtilityIsTakenOnlyWithItsPinnedDigestAndMadeExecutableThen)
+{
+    const QByteArray utility = "#!/bin/sh\necho update\n";
+    writeFile(program("vlutil.exe"), "old utility");
+    server.respond("/upfile/vlutil.exe", LoopbackHttpServer::ok(utility));
+    TFrmDownload form;
+    EXPECT_EQ(form.windowTitle(), "유틸리티 다운로드");
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    form.btnDownClick();
+    EXPECT_TRUE(dialogs.last().startsWith("받을 파일을 확인할 값(SHA-256)이 설정되어 있지 않아")) << dialogs.last().toStdString();
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    const QList<BadCase> cases = badCases(utility, "서버에 파일이 없거나, 서버에 연결할 수 없습니다.")
+                                 + QList<BadCase>{{"another digest", LoopbackHttpServer::ok("#!/bin/sh\nrm -rf ~\n"),
+                                                   "서버에 파일이 없거나, 서버에 연결할 수 없습니다."}};
+    pin("vlutil.exe", Sha256(utility));
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        server.respond("/upfile/vlutil.exe", c.response);
+        form.btnDownClick();
+        EXPECT_EQ(readFile(program("vlutil.exe")), "old utility");
+        EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+        EXPECT_FALSE(QFileInfo(program("vlutil.exe")).isExecutable());
+    }
+
+    dialogs.clear();
+    server.respond("/upfile/vlutil.exe", LoopbackHttpServer::ok(utility));
+    form.btnDownClick();
+    EXPECT_EQ(dialogs.texts(), QStringList{"받기가  완료 되었습니다."});
+    EXPECT_EQ(readFile(program("vlutil.exe")), utility);
+    EXPECT_TRUE(QFileInfo(program("vlutil.exe")).isExecutable());
+}
+
+TEST_F(Downloads, PostCodeTableReplacesTheRowsAndTheOldIndexFiles)
+{
+    dm.Database.Exec("INSERT INTO Zipcode (Zipcode, Dong) VALUES ('100-01', '옛동')");
+    const QByteArray table = ZipcodeFile({{"135-080", "서울", "강남구", "역삼동", "", "", "", ""},
+                                          {"612-020", "부산", "해운대구", "우동", "", "", "", "센텀빌딩"}});
+    server.respond("/zipcode/Zipcode.DB", LoopbackHttpServer::ok(table));
+    for (const char* name : {"ZIPCODE.PX", "zipcode.Xg0", "post.db", "POST.YG0", "keep.px"})
+        writeFile(data(name), "old");
+    writeFile(program("zipcode.px"), "outside the data folder");
+    const QByteArray database = readFile(dm.Database.FilePath());
+
+    TFrmZipcodeDownload form;
+    form.btnDownClick();
+    EXPECT_EQ(dialogs.texts(), QStringList{"받기가 완료 되었습니다.프로그램을 다시 실행하세요"});
+    EXPECT_FALSE(LoggedIn);
+    EXPECT_EQ(zipRows(), (QStringList{"135-080 역삼동", "612-020 우동"}));
+    // The table takes the field widths of the file it came in.
+    EXPECT_EQ(dm.Database.Columns("Zipcode")[1].size, 7);
+    EXPECT_TRUE(dm.Database.IndexesExist(*FindTableDef("Zipcode")));
+    EXPECT_EQ(dataFiles(), (QStringList{"Beauty.sqlite", "keep.px"}));
+    EXPECT_EQ(readFile(program("zipcode.px")), "outside the data folder");
+    EXPECT_NE(readFile(dm.Database.FilePath()), database);  // taken in, not laid over it
+    EXPECT_EQ(dm.Database.TableNames().size(), TableSet().size());
+}
+
+TEST_F(Downloads, PostCodeFileThatIsNoTableChangesNothing)
+{
+    dm.Database.Exec("INSERT INTO Zipcode (Zipcode, Dong) VALUES ('100-01', '옛동')");
+    writeFile(data("zipcode.px"), "old");
+    const QString partMessage = "서버에 파일[Zipcode.DB]이 없거나, 서버에 연결할 수 없습니다.";
+    const QString notATable = "받은 파일[Zipcode.DB]이 우편번호 자료가 아닙니다.";
+    QByteArray corrupt = ZipcodeFile({{"135-080", "서울", "강남구", "역삼동"}});
+    corrupt.truncate(corrupt.size() / 2);
+    QList<BadCase> cases = badCases(ZipcodeFile({{"135-080"}}), partMessage);
+    cases += {{"a web page", LoopbackHttpServer::ok("<html>점검 중입니다</html>"), notATable},
+              {"a broken database", LoopbackHttpServer::ok(corrupt), notATable},
+              {"a database of other tables", LoopbackHttpServer::ok(OtherDatabaseFile()), notATable},
+              {"an empty table", LoopbackHttpServer::ok(ZipcodeFile({})), "받은 우편번호 자료에 주소가 없습니다."}};
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        server.respond("/zipcode/Zipcode.DB", c.response);
+        TFrmZipcodeDownload form;
+        form.btnDownClick();
+        EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+        EXPECT_TRUE(LoggedIn);
+        EXPECT_EQ(zipRows(), QStringList{"100-01 옛동"});
+        EXPECT_EQ(dataFiles(), (QStringList{"Beauty.sqlite", "zipcode.px"}));
+    }
+}
+
+TEST_F(Downloads, MenuOffersTheHelpDownloadWhenTheFileIsMissing)
+{
+    dialogs.answer(Dialogs::Answer::Yes);
+    WhenShown<TFrmHelpDown>([](TFrmHelpDown& f) { EXPECT_EQ(f.windowTitle(), "도움말 다운로드"); });
+    OpenHelpFile(nullptr);
+    EXPECT_EQ(dialogs.texts(), QStringList{"도움말 파일이 없습니다. \r다운로드 할까요?"});
+}
+
+}
