@@ -69,11 +69,7 @@ void Zp2000::Start()
     send(Tw2000Begin());
 }
 
-void Zp2000::send(const QByteArray& frame)
-{
-    LastFrame = frame;
-    ApdComPort1->Write(frame);
-}
+void Zp2000::send(const QByteArray& frame) { ApdComPort1->Write(frame); }
 
 void Zp2000::trace(const QString& line) const { host_.trace(line); }
 
@@ -198,7 +194,6 @@ void Zp2000::onDone(const QByteArray& frame)
     switch (ReaderState) {
     case 1:
         ReaderState = 3;
-        LastFrame = Tw2000ReadTrack();
         if (Dialogs::Confirm("새 카드를 삽입하세요"))
             send(Tw2000ReadTrack());
         else
@@ -232,7 +227,7 @@ void Zp2000::takePackages()
 void Zp2000::issueRead(const QByteArray& frame)
 {
     TrackBuffer += frame;
-    if (frame.mid(6, 1) != "0") {
+    if (TrackBuffer.mid(6, 1) != "0") {
         TrackBuffer.clear();
         ReaderState = 0;
         ReadFlag = 0;
@@ -317,7 +312,7 @@ void Zp2000::issuePrint()
 void Zp2000::saleRead(const QByteArray& frame)
 {
     TrackBuffer += frame;
-    const QByteArray track = frame.mid(6);
+    const QByteArray track = TrackBuffer.mid(6);
     trace("Read Sale Mode : ETX");
     trace("Read Sale Mode : ReadData[7] : " + QString::fromLatin1(track.left(1)));
     const auto refuse = [this](const QString& message) {

@@ -75,7 +75,6 @@ private:
 
     int PrintStep = 0;
     int CardLineNo = 0;
-    QByteArray LastFrame;
     QByteArray TrackBuffer;
     QString TrackPrefix;
     QString CardName;

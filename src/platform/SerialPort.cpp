@@ -23,10 +23,11 @@ QString reason(QSerialPort::SerialPortError error)
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this))
 {
+    // QSerialPort does not signal bytes that arrive while a receiver of its signal runs a dialog:
+    // they follow as soon as it returns.
     connect(port_, &QSerialPort::readyRead, this, [this] {
-        const QByteArray bytes = port_->readAll();
-        if (!bytes.isEmpty())
-            emit Received(bytes);
+        while (port_->isOpen() && port_->bytesAvailable() > 0)
+            emit Received(port_->readAll());
     });
 }
 

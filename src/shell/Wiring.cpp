@@ -21,6 +21,7 @@ void WireSeams()
     };
     ShowXroshotRecipients = [](QWidget* owner) { ShowXroshot(owner); };
     ShowEmailRecipients = [](QWidget* owner) { ShowEmail(owner); };
+    StartAutoUpdate = CheckUpdateAtStart;
 
     CustomerSeams::SetupReader = [] {
         TFrmCustomer* f = FrmCustomer;
@@ -42,5 +43,4 @@ void WireSeams()
         if (CardDevices* devices = CardDevices::Of(FrmCustomer))
             devices->TerminalCardUpdate();
     };
-    StartAutoUpdate = CheckUpdateAtStart;
 }

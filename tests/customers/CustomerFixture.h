@@ -4,12 +4,10 @@
 #include "data/uDm.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "support/Modal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
 
-#include <QApplication>
-#include <QTimer>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -75,15 +73,7 @@ protected:
     template <class T>
     static void onModal(std::function<void(T*)> act)
     {
-        auto* timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [timer, act] {
-            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                act(w);
-            }
-        });
-        timer->start(5);
+        OnModal<T>(std::move(act));
     }
 
     TestDataFolder folder;

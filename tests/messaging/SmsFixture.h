@@ -5,14 +5,13 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "sms/SmsSimulator.h"
+#include "support/Modal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -79,16 +78,7 @@ protected:
     template <class T>
     void onModal(std::function<void(T*)> act)
     {
-        auto* timer = new QTimer;
-        watchers_ << timer;
-        QObject::connect(timer, &QTimer::timeout, [timer, act] {
-            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                act(w);
-            }
-        });
-        timer->start(5);
+        watchers_ << OnModal<T>(std::move(act));
     }
 
     TestDataFolder folder;

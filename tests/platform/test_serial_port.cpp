@@ -61,6 +61,23 @@ TEST_F(SerialPortTest, BytesTravelBothWaysOnTheEventLoop)
     EXPECT_EQ(device.take(), "again");
 }
 
+TEST_F(SerialPortTest, BytesThatArriveWhileAReceiverRunsADialogFollowWhenItReturns)
+{
+    device.mapAs("COM2");
+    ASSERT_TRUE(port.Open("COM2", line));
+    QList<QByteArray> chunks;
+    QObject::connect(&port, &SerialPort::Received, [&](const QByteArray& bytes) {
+        chunks << bytes;
+        if (chunks.size() == 1) {
+            device.send("second");
+            PtyDevice::waitUntil([] { return false; }, 100);  // the dialog's own event loop
+        }
+    });
+    device.send("first");
+    ASSERT_TRUE(PtyDevice::waitUntil([&] { return chunks.size() == 2; }));
+    EXPECT_EQ(chunks, (QList<QByteArray>{"first", "second"}));
+}
+
 TEST_F(SerialPortTest, TheRequestedLineSettingsAreKept)
 {
     device.mapAs("COM1");
