@@ -101,7 +101,11 @@ void CardDevices::SetupTP3700()
                                      if (screen_.Memo)
                                          screen_.Memo->appendPlainText(line);
                                  },
-                                 screen_.forceForeground, [this] { return dialogOpen(); }},
+                                 [this] {
+                                     if (screen_.forceForeground)
+                                         screen_.forceForeground();
+                                 },
+                                 [this] { return dialogOpen(); }},
                                 this);
     connect(screen_.btnRead, &QAbstractButton::clicked, tp3700, &TP3700Workflow::btnReadClick);
     connect(screen_.btnIssue, &QAbstractButton::clicked, tp3700, &TP3700Workflow::btnIssueClick);

@@ -22,7 +22,7 @@ struct CardScreen {
     std::function<void()> visit;                               // the visit of the current customer
     std::function<void(const QString&)> newCustomerWithNumber;  // a card number of no customer
     std::function<void()> moveUsedRegistry;
-    std::function<void()> forceForeground;  // brings the screen to the front
+    std::function<void()> forceForeground = nullptr;  // brings the screen to the front
 };
 
 // The line settings of the plain readers; none for any other kind.

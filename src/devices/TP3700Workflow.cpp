@@ -13,8 +13,10 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -314,17 +316,14 @@ void TP3700Workflow::btnIssueClick()
         return;
     }
     const QString gono = CurrentGono();
-    bool number = !gono.isEmpty();
-    for (QChar c : gono)
-        number = number && c >= '0' && c <= '9';
-    if (!number) {
+    if (gono.isEmpty() || !std::all_of(gono.begin(), gono.end(), [](QChar c) { return c >= '0' && c <= '9'; })) {
         Dialogs::ShowMessage("고객번호[" + gono + "]가 숫자가 아니어서 카드를 발급할 수 없습니다.");
         return;
     }
-    const qulonglong id = gono.toULongLong();
+    // A number too large for the card's id is refused by the driver.
+    const auto id = std::uint32_t(std::min<qulonglong>(gono.toULongLong(), std::numeric_limits<std::uint32_t>::max()));
     const int count = customer().FieldByName("IssueCnt").AsInteger() + 1;
-    const int result = IssueTP3700Card(count, std::uint32_t(std::min<qulonglong>(id, std::numeric_limits<std::uint32_t>::max())),
-                                       customer().FieldByName("Name").AsString(),
+    const int result = IssueTP3700Card(count, id, customer().FieldByName("Name").AsString(),
                                        TP3700CardSum(customer().FieldByName("BonusJanPay").AsFloat()));
     if (result != TP3XXResult::Done) {
         Dialogs::ShowMessage("카드를 발급하지 못했습니다.\r\r" + refusal(result));
