@@ -204,7 +204,7 @@ void TFrmAnalyze::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (std::exchange(shown_, true))
         return;
-    setWindowState(windowState() | Qt::WindowMaximized);
+    Dialogs::Maximize(*this);
     const QDate today = Clock().now().date();
     Edit1->setDate(QDate(today.year(), today.month(), 1));
     Edit2->setDate(QDate(today.year(), today.month(), today.daysInMonth()));

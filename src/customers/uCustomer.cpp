@@ -29,7 +29,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -335,10 +334,7 @@ void TFrmCustomer::showEvent(QShowEvent* event)
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    // Maximised also without a window manager to do it.
-    if (const QScreen* s = screen())
-        setGeometry(s->availableGeometry());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    Dialogs::Maximize(*this);
     LoadGridLayout();
     FormActivate();
 }
