@@ -232,6 +232,7 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : QDialog(parent)
     Memo->setReadOnly(true);
     Memo->setStyleSheet("color: white; background: black;");
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo->setMaximumBlockCount(1000);  // a day's trace keeps its last lines
     Memo->setVisible(false);
     clinicLayout->addWidget(Memo);
     PageControl->addTab(clinicTab, "크리닉 내역");

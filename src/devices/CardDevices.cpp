@@ -4,6 +4,7 @@
 #include "devices/CardCustomer.h"
 #include "devices/CardHandover.h"
 #include "devices/CardReadAssembler.h"
+#include "devices/TP3700Workflow.h"
 #include "devices/Zp2000.h"
 #include "platform/Dialogs.h"
 
@@ -45,6 +46,11 @@ CardDevices::CardDevices(CardScreen screen)
     connect(ApdComPort2, &SerialPort::Received, this, &CardDevices::ApdComPort2TriggerAvail);
 }
 
+CardDevices::~CardDevices()
+{
+    FreeTP3XXDriver();
+}
+
 CardDevices* CardDevices::Of(QWidget* screen)
 {
     return screen ? screen->findChild<CardDevices*>("CardDevices", Qt::FindDirectChildrenOnly) : nullptr;
@@ -69,6 +75,8 @@ void CardDevices::SetupReader()
         OpenReaderPort(*ApdComPort2, *line);
         return;
     }
+    if (reader == "TP3700")
+        SetupTP3700();
     if (!isReaderPrinter(reader))
         return;
     zp2000 = new Zp2000({[this](const QString& line) { trace(line); }, [this] { return dialogOpen(); },
@@ -81,6 +89,35 @@ void CardDevices::SetupReader()
     connect(screen_.btnInit, &QAbstractButton::clicked, zp2000, &Zp2000::btnInitClick);
     if (OpenReaderPort(*zp2000->ApdComPort1, SerialSettings{}))
         zp2000->Start();
+}
+
+void CardDevices::SetupTP3700()
+{
+    static const QStringList names{"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"};
+    CreateTP3XXDriver(this);
+    tp3700 = new TP3700Workflow(*TP3XXDriver(),
+                                {[this] { return screen_.Memo && screen_.Memo->isVisible(); },
+                                 [this](const QString& line) {
+                                     if (screen_.Memo)
+                                         screen_.Memo->appendPlainText(line);
+                                 },
+                                 [this] {
+                                     if (screen_.forceForeground)
+                                         screen_.forceForeground();
+                                 },
+                                 [this] { return dialogOpen(); }},
+                                this);
+    connect(screen_.btnRead, &QAbstractButton::clicked, tp3700, &TP3700Workflow::btnReadClick);
+    connect(screen_.btnIssue, &QAbstractButton::clicked, tp3700, &TP3700Workflow::btnIssueClick);
+    connect(screen_.btnInit, &QAbstractButton::clicked, tp3700, &TP3700Workflow::btnInitClick);
+    const QString port = setting("Port");
+    for (QAbstractButton* b : {screen_.btnRead, screen_.btnIssue, screen_.btnInit})
+        b->setEnabled(names.contains(port));
+    if (!names.contains(port)) {
+        Dialogs::ShowMessage("포트설정을 정확히 하세요");
+        return;
+    }
+    tp3700->OpenTP3700(port.mid(3).toInt());
 }
 
 bool CardDevices::OpenReaderPort(SerialPort& port, const SerialSettings& settings)
@@ -117,6 +154,10 @@ void CardDevices::ApdComPort2TriggerAvail(const QByteArray& bytes)
 
 void CardDevices::CardStep()
 {
+    if (tp3700 && setting("Reader") == "TP3700") {
+        tp3700->UpdateTP3700Card();
+        return;
+    }
     if (!zp2000 || !isReaderPrinter(setting("Reader")))
         return;
     if (InpayFlag == 1 && ReadFlag == 1)
@@ -125,9 +166,17 @@ void CardDevices::CardStep()
         zp2000->EjectCard();
 }
 
+void CardDevices::TerminalCardUpdate()
+{
+    if (tp3700)
+        tp3700->UpdateTP3700Card();
+}
+
 void CardDevices::CloseDevices()
 {
     ApdComPort2->Close();
     if (zp2000)
         zp2000->Close();
+    if (tp3700)
+        tp3700->CloseTP3700();
 }

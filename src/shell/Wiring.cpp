@@ -52,7 +52,8 @@ void WireSeams()
         TFrmCustomer* f = FrmCustomer;
         auto* devices = new CardDevices({f, f->btnRead, f->btnIssue, f->btnInit, f->Memo, [f] { f->btnClinicClick(); },
                                          [](const QString& number) { NewCustomerWithNumber(number); },
-                                         [] { Dialogs::Guarded([] { MoveUsedRegistry(*Dm); }); }});
+                                         [] { Dialogs::Guarded([] { MoveUsedRegistry(*Dm); }); },
+                                         [f] { f->ForceForeground(); }});
         devices->SetupReader();
     };
     CustomerSeams::CloseDevices = [] {
@@ -62,5 +63,9 @@ void WireSeams()
     CustomerSeams::CardStep = [] {
         if (CardDevices* devices = CardDevices::Of(FrmCustomer))
             devices->CardStep();
+    };
+    CustomerSeams::TerminalCardUpdate = [] {
+        if (CardDevices* devices = CardDevices::Of(FrmCustomer))
+            devices->TerminalCardUpdate();
     };
 }
