@@ -3,17 +3,13 @@
 // ten years, each beside the plain SQLite statement reading the same rows and giving the same figures.
 #include "analysis/uAnalyze.h"
 #include "analysis/uCommon.h"
-#include "common/DbGrid.h"
 #include "data/uDm.h"
-#include "platform/ProgramFolder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
+#include "support/AnalysisScreen.h"
 #include "support/LargeShop.h"
 #include "support/PairTable.h"
 
-#include <QComboBox>
-#include <QDateEdit>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -59,40 +55,8 @@ LargeShop* shop()
     return &made;
 }
 
-// The screen on the shop's data module, sized as at the front desk.
-struct Screen {
-    QTemporaryDir program;
-    std::unique_ptr<TDm> dm;
-    std::unique_ptr<TFrmAnalyze> form;
-
-    Screen()
-    {
-        SetProgramFolder(program.path());
-        dm = std::make_unique<TDm>(shop()->dataPath());
-        Dm = dm.get();
-        form = std::make_unique<TFrmAnalyze>();
-        form->resize(1024, 740);
-        form->show();
-    }
-    ~Screen()
-    {
-        form.reset();
-        Dm = nullptr;
-        dm.reset();
-        SetProgramFolder({});
-    }
-
-    void period(const char* start, const char* end)
-    {
-        form->Edit1->setDate(QDate::fromString(start, "yyyy-MM-dd"));
-        form->Edit2->setDate(QDate::fromString(end, "yyyy-MM-dd"));
-    }
-    void open(int line)
-    {
-        form->ComboBox1->setCurrentIndex(line);
-        form->ComboBox1Change();
-        form->DBGrid->grab();
-    }
+struct Screen : AnalysisScreen {
+    Screen() : AnalysisScreen(shop()->dataPath()) {}
 };
 
 // Every row of a statement read, each column of it.
