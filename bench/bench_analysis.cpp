@@ -7,15 +7,12 @@
 #include "analysis/uDspSUM.h"
 #include "analysis/uFillter.h"
 #include "analysis/uMyList.h"
-#include "common/DbGrid.h"
 #include "data/uDm.h"
-#include "platform/ProgramFolder.h"
 #include "platform/db/Statement.h"
+#include "support/AnalysisScreen.h"
 #include "support/LargeShop.h"
 #include "support/PairTable.h"
 
-#include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -41,36 +38,13 @@ long residentKb()
     return statm.readAll().split(' ').value(1).toLong() * 4;
 }
 
-// The screen on the shop's data module, sized as at the front desk.
-struct Screen {
-    QTemporaryDir program;
-    std::unique_ptr<TDm> dm;
-    std::unique_ptr<TFrmAnalyze> form;
-
-    Screen()
-    {
-        SetProgramFolder(program.path());
-        dm = std::make_unique<TDm>(shop()->dataPath());
-        Dm = dm.get();
-        form = std::make_unique<TFrmAnalyze>();
-        form->resize(1024, 740);
-        form->show();
-    }
-    ~Screen()
-    {
-        form.reset();
-        Dm = nullptr;
-        dm.reset();
-        SetProgramFolder({});
-    }
-
+// The screen with the visit report of a period open.
+struct Screen : AnalysisScreen {
+    Screen() : AnalysisScreen(shop()->dataPath()) {}
     void open(const char* start, const char* end)
     {
-        form->Edit1->setDate(QDate::fromString(start, "yyyy-MM-dd"));
-        form->Edit2->setDate(QDate::fromString(end, "yyyy-MM-dd"));
-        form->ComboBox1->setCurrentIndex(VisitLine);
-        form->ComboBox1Change();
-        form->DBGrid->grab();
+        period(start, end);
+        AnalysisScreen::open(VisitLine);
     }
 };
 

@@ -9,14 +9,14 @@ using Title = ReportLine::Title;
 const QString Separator = QStringLiteral("- - - - - - - - - - - -");
 
 template <void (*Build)(), void (*Label)()>
-void listReport(const QString&, const QString&)
+void listReport(const QString&, const QString&, DbGrid&)
 {
     Build();
     Label();
 }
 
 template <void (*Build)(const QString&, const QString&), void (*Label)()>
-void periodReport(const QString& start, const QString& end)
+void periodReport(const QString& start, const QString& end, DbGrid&)
 {
     Build(start, end);
     Label();
@@ -35,6 +35,7 @@ void suppliers() { OpenTableReport("Company"); }
 void received(const QString& s, const QString& e) { OpenStockMoveReport("SangpumIn", s, e); }
 void issued(const QString& s, const QString& e) { OpenStockMoveReport("SangpumOut", s, e); }
 void noCaptions() {}
+void productSummary(const QString& start, const QString& end, DbGrid&) { BuildProductSummary(start, end); }
 
 }
 
@@ -53,7 +54,7 @@ const QList<ReportLine>& ReportLines()
          OpenSalesRecipients},
         {"기간 상품 입고 현황", true, false, Title::Period, periodReport<received, LabelStockInColumns>, nullptr},
         {"기간 상품 출고 현황", true, false, Title::Period, periodReport<issued, LabelStockOutColumns>, nullptr},
-        {"기간 상품별 출고/판매 현황", false, false, Title::Period, nullptr, nullptr},
+        {"기간 상품별 출고/판매 현황", false, false, Title::Period, productSummary, nullptr},
         {Separator, true, false, Title::Unchanged, nullptr, nullptr},
         {"등록 크리닉 잔여 현황", true, true, Title::Period, listReport<OpenRegistryReport, LabelRegistryColumns>,
          fixedList<OpenRegistryRecipients>},
@@ -61,13 +62,13 @@ const QList<ReportLine>& ReportLines()
          periodReport<OpenUsedRegistryReport, LabelUsedRegistryColumns>, OpenUsedRegistryRecipients},
         {Separator + " ", true, false, Title::Unchanged, nullptr, nullptr},
         {"연령별 고객수", false, false, Title::Text, listReport<OpenAgeReport, noCaptions>, nullptr},
-        {"담당자 인센티브  합계", false, false, Title::Staff, nullptr, nullptr},
+        {"담당자 인센티브  합계", false, false, Title::Staff, BuildIncentiveReport, nullptr},
         {"고객 예약 현황", true, false, Title::Period, periodReport<OpenReservationReport, LabelReservationColumns>,
          nullptr},
         {"적정재고 미달상품", true, false, Title::Text, listReport<OpenUnderStockReport, LabelProductColumns>, nullptr},
         {Separator, true, false, Title::Unchanged, nullptr, nullptr},
-        {"일별 매출 합계", false, false, Title::Period, nullptr, nullptr},
-        {"월별 매출 합계", false, false, Title::Period, nullptr, nullptr},
+        {"일별 매출 합계", false, false, Title::Period, BuildDailyTakings, nullptr},
+        {"월별 매출 합계", false, false, Title::Period, BuildMonthlyTakings, nullptr},
     };
     return lines;
 }

@@ -2,6 +2,8 @@
 #include <QList>
 #include <QString>
 
+class DbGrid;
+
 // The lines of the analysis screen's chooser and what each one does.
 struct ReportLine {
     enum class Title { Text, Period, Staff, Unchanged };
@@ -10,9 +12,9 @@ struct ReportLine {
     bool conditions;  // the popup offers conditions and sorting
     bool handover;    // the customers can go to SMS, e-mail and labels
     Title title;
-    // Runs the report into Dm->QrAnalyze and titles its columns; null for the separators (and for
-    // the computed reports until they are built).
-    void (*open)(const QString& start, const QString& end);
+    // Runs the report into Dm->QrAnalyze, titles its columns and gives the grid the report's
+    // footers; null for the separators.
+    void (*open)(const QString& start, const QString& end, DbGrid& grid);
     // Fills Dm->DmQuery with the report's customers; null where there is no hand-over.
     void (*recipients)(const QString& start, const QString& end);
 };

@@ -204,7 +204,7 @@ void TFrmAnalyze::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (std::exchange(shown_, true))
         return;
-    setWindowState(windowState() | Qt::WindowMaximized);
+    Dialogs::Maximize(*this);
     const QDate today = Clock().now().date();
     Edit1->setDate(QDate(today.year(), today.month(), 1));
     Edit2->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
@@ -287,7 +287,7 @@ void TFrmAnalyze::OpenReport()
                 db::Query& q;
                 ~Resume() { q.EnableControls(); }
             } resume{q};
-            line->open(start(), end());
+            line->open(start(), end(), *DBGrid);
         });
         if (line->title == ReportLine::Title::Staff && q.Active()) {
             ListBox2->clear();

@@ -1,13 +1,23 @@
 #include "analysis/uCommon.h"
 
 #include "analysis/uMyList.h"
+#include "analysis/uSelectDamdang.h"
+#include "common/DbGrid.h"
 #include "data/TableSet.h"
 #include "data/uDm.h"
+#include "platform/Cp949.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Table.h"
 
+#include <QComboBox>
 #include <QRegularExpression>
 
+#include <array>
+#include <cmath>
 #include <initializer_list>
+#include <map>
 
 namespace {
 
@@ -393,4 +403,348 @@ void OpenUsedRegistryRecipients(const QString& start, const QString& end)
     recipients("SELECT DISTINCT R.Gono,  " + RecipientColumns + " FROM UsedRegistry R, Gomast G WHERE " +
                    PeriodOf("R") + " AND (R.Gono = G.Gono) AND (G.dmyn =\"발송함\")",
                " ORDER BY R.Gono", start, end);
+}
+
+namespace {
+
+// Empties a scratch table of the data module and writes the rows, all in one transaction; texts are
+// cut to the table's widths.
+void refill(db::Table& scratch, const QStringList& columns, const QList<QVariantList>& rows)
+{
+    QList<int> widths;
+    for (const QString& c : columns) {
+        const db::Field& f = scratch.FieldByName(c);
+        widths << (f.DataType() == db::FieldType::String ? f.Size() : 0);
+    }
+    db::Database& database = scratch.GetDatabase();
+    const QString table = db::QuoteName(scratch.TableName());
+    db::Transaction transaction(database);
+    database.Exec("DELETE FROM " + table);
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << "?";
+    db::Statement insert(database.Handle(),
+                         "INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")");
+    for (QVariantList row : rows) {
+        for (int i = 0; i < row.size(); ++i)
+            if (widths[i] > 0 && !row[i].isNull())
+                row[i] = cp949::cut(row[i].toString(), widths[i]);
+        database.Exec(insert, row);
+    }
+    transaction.Commit();
+}
+
+// Runs a statement on Dm->QrTotal with the period and the other values bound as text, and gives each
+// result row's values; the query is closed again.
+QList<QVariantList> grouped(const QString& sql, const QString& start, const QString& end,
+                            const QList<std::pair<QString, QString>>& values = {})
+{
+    db::Query& q = *Dm->QrTotal;
+    q.Close();
+    q.SetSQL(sql);
+    q.ParamByName("sDate").SetAsString(start);
+    q.ParamByName("eDate").SetAsString(end);
+    for (const auto& [name, value] : values)
+        q.ParamByName(name).SetAsString(value);
+    q.Open();
+    QList<QVariantList> rows;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        QVariantList row;
+        for (int f = 0; f < q.FieldCount(); ++f)
+            row << q.ValueAt(r, f);
+        rows << row;
+    }
+    q.Close();
+    return rows;
+}
+
+void show(const QString& sql, std::initializer_list<Caption> captions)
+{
+    db::Query& q = *Dm->QrAnalyze;
+    q.Close();
+    q.SetSQL(sql);
+    q.Open();
+    label({captions});
+    // Columns wide enough for their titles and for a whole date.
+    for (int i = 0; i < q.FieldCount(); ++i) {
+        db::Field& f = q.Fields(i);
+        const int date = f.FieldName().compare("Gdate", Qt::CaseInsensitive) == 0 ? 12 : 0;
+        f.SetDisplayWidth(std::max({f.DisplayWidth(), cp949::byteLength(f.DisplayLabel()) + 2, date}));
+    }
+}
+
+// --- Takings -------------------------------------------------------------------------------------
+
+const QStringList TakingsColumns = {"C_OutPay_Cash", "C_OutPay_Credit", "R_OutPay_Cash", "R_OutPay_Credit",
+                                    "S_OutPay_Cash", "S_OutPay_Credit", "P_OutPay_Cash", "P_OutPay_Credit",
+                                    "MiPay",         "Point",           "PrePay"};
+
+// A source of the takings and the key of its rows: the day, or the month.
+struct TakingsSource {
+    const char* table;
+    const char* date;
+    const char* day;
+    const char* month;
+};
+
+const TakingsSource ClinicRows{"Clinic", "GDate", "GDate", "GMonth"};
+const TakingsSource RegistryRows{"Registry", "GDate", "GDate", "GMonth"};
+// Used-up packages count on the day they were sold.
+const TakingsSource UsedRegistryRows{"UsedRegistry", "RDate", "RDate", "RMonth"};
+const TakingsSource SalesRows{"Sales", "GDate", "GDate", "GMonth"};
+
+// One grouped sum of the takings: the source's rows of a kind (any when null) paid in one way, one
+// of their fields summed into a column, added or taken off.
+struct TakingsSum {
+    const TakingsSource* source;
+    const char* gjong;
+    const char* payGubun;
+    const char* field;
+    const char* column;
+    double sign;
+};
+
+const TakingsSum TakingsSums[] = {
+    {&ClinicRows, "후불", "현금", "InPay", "C_OutPay_Cash", 1},
+    {&ClinicRows, "후불", "카드", "InPay", "C_OutPay_Credit", 1},
+    {&ClinicRows, "후불", "적립사용", "OutPay", "Point", 1},
+    {&ClinicRows, "후불", "미수", "MiPay", "MiPay", 1},
+    {&ClinicRows, "정액", "정액", "OutPay", "PrePay", 1},
+    {&RegistryRows, nullptr, "현금", "InPay", "R_OutPay_Cash", 1},
+    {&RegistryRows, nullptr, "현금", "MiPay", "MiPay", 1},
+    {&RegistryRows, nullptr, "신용카드", "InPay", "R_OutPay_Credit", 1},
+    {&RegistryRows, nullptr, "신용카드", "MiPay", "MiPay", 1},
+    {&UsedRegistryRows, nullptr, "현금", "InPay", "R_OutPay_Cash", 1},
+    {&UsedRegistryRows, nullptr, "현금", "MiPay", "MiPay", 1},
+    {&UsedRegistryRows, nullptr, "신용카드", "InPay", "R_OutPay_Credit", 1},
+    {&UsedRegistryRows, nullptr, "신용카드", "MiPay", "MiPay", 1},
+    {&SalesRows, "판매", "현금", "InPay", "S_OutPay_Cash", 1},
+    {&SalesRows, "판매", "카드", "InPay", "S_OutPay_Credit", 1},
+    {&SalesRows, "판매", "미수", "MiPay", "MiPay", 1},
+    {&SalesRows, "판매", "적립사용", "OutPay", "Point", 1},
+    {&SalesRows, "정액", "현금", "InPay", "P_OutPay_Cash", 1},
+    {&SalesRows, "정액", "카드", "InPay", "P_OutPay_Credit", 1},
+    {&SalesRows, "판매", "정액", "OutPay", "PrePay", 1},
+    // A receivable paid is takings of its day and lowers the receivables.
+    {&SalesRows, "입금", "현금", "InPay", "S_OutPay_Cash", 1},
+    {&SalesRows, "입금", "현금", "InPay", "MiPay", -1},
+    {&SalesRows, "입금", "카드", "InPay", "S_OutPay_Credit", 1},
+    {&SalesRows, "입금", "카드", "InPay", "MiPay", -1},
+};
+
+QString takingsCondition(const TakingsSum& sum)
+{
+    QString condition = QString("(PayGubun=\"%1\")").arg(QString::fromUtf8(sum.payGubun));
+    if (sum.gjong)
+        condition = QString("(Gjong=\"%1\") AND ").arg(QString::fromUtf8(sum.gjong)) + condition;
+    return condition;
+}
+
+// The rows of one source that some sum takes, each with its key and, per sum of the source, the
+// field it sums or NULL where the row is not of the sum's kind and payment.
+QString takingsStatement(const TakingsSource& source, const QString& key, const QList<const TakingsSum*>& sums)
+{
+    QStringList values;
+    QStringList conditions;
+    for (const TakingsSum* sum : sums) {
+        const QString condition = takingsCondition(*sum);
+        values << "CASE WHEN " + condition + " THEN IFNULL(" + sum->field + ", 0) END";
+        if (!conditions.contains(condition))
+            conditions << condition;
+    }
+    const QString date = source.date;
+    return "SELECT " + key + ", " + values.join(", ") + " FROM " + source.table + " WHERE (" + date +
+           " >= :sDate AND " + date + " <= :eDate) AND (" + conditions.join(" OR ") + ")";
+}
+
+// Each sum's grouped query merged by key, added up here in one pass over the rows: a grouped query
+// of the engine would sort every row of ten years first.
+void buildTakings(const QString& start, const QString& end, DbGrid& grid, bool monthly)
+{
+    QHash<QString, std::array<double, 11>> sums;
+    for (const TakingsSource* source : {&ClinicRows, &RegistryRows, &UsedRegistryRows, &SalesRows}) {
+        QList<const TakingsSum*> of;
+        QList<int> columns;
+        for (const TakingsSum& sum : TakingsSums)
+            if (sum.source == source) {
+                of << &sum;
+                columns << int(TakingsColumns.indexOf(sum.column));
+            }
+        db::Statement rows(Dm->Database.Handle(),
+                           db::ToSqlite(takingsStatement(*source, monthly ? source->month : source->day, of)));
+        for (int i = 1; i <= rows.parameterCount(); ++i)
+            rows.bind(i, rows.parameterName(i) == ":sDate" ? start : end);
+        while (rows.step()) {
+            const QString key = rows.column(0).toString();
+            if (key.isEmpty())
+                continue;
+            std::array<double, 11>& figures = sums[key];
+            for (int i = 0; i < of.size(); ++i)
+                if (const QVariant v = rows.column(i + 1); !v.isNull())
+                    figures[columns[i]] += of[i]->sign * v.toDouble();
+        }
+    }
+    // Keys as the scratch table keeps them, in its order.
+    const int keyWidth = Dm->DbTemp->FieldByName("Gdate").Size();
+    std::map<QString, std::array<double, 11>> days;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        std::array<double, 11>& figures = days[cp949::cut(it.key(), keyWidth)];
+        for (int c = 0; c < 11; ++c)
+            figures[c] += it.value()[c];
+    }
+    QList<QVariantList> rows;
+    for (const auto& [day, figures] : days) {
+        QVariantList row{day};
+        for (double f : figures)
+            row << f;
+        rows << row;
+    }
+    refill(*Dm->DbTemp, QStringList{"Gdate"} + TakingsColumns, rows);
+
+    const QString cash = "C_OutPay_Cash + R_OutPay_Cash + S_OutPay_Cash + P_OutPay_Cash";
+    const QString credit = "C_OutPay_Credit + R_OutPay_Credit + S_OutPay_Credit + P_OutPay_Credit";
+    show("Select Gdate," + TakingsColumns.join(",") + ",(" + cash + ") as Cash,(" +
+             credit + ") as Credit,(" + cash + " + " + credit + " + mipay + Point) as totalpay from Temp\nORDER BY Gdate",
+         {{"Gdate", monthly ? "연월" : "월일"},
+          {"C_OutPay_Cash", "크리닉[현금]"},
+          {"C_OutPay_Credit", "크리닉[카드]"},
+          {"R_OutPay_Cash", "등록[현금]"},
+          {"R_OutPay_Credit", "등록[카드]"},
+          {"S_OutPay_Cash", "판매[현금]"},
+          {"S_OutPay_Credit", "판매[카드]"},
+          {"P_OutPay_Cash", "정액[현금]"},
+          {"P_OutPay_Credit", "정액[카드]"},
+          {"Cash", "현금 합계"},
+          {"Credit", "카드 합계"},
+          {"MiPay", "미수금액"},
+          {"Point", "적립사용금"},
+          {"PrePay", "정액사용금"},
+          {"TotalPay", "매출 합계"}});
+    grid.SetFooter("Gdate", DbGrid::FooterKind::Text, "합계");
+    for (const QString& column : TakingsColumns + QStringList{"Cash", "Credit", "totalpay"})
+        grid.SetFooter(column, DbGrid::FooterKind::Sum);
+}
+
+// --- Staff incentives ----------------------------------------------------------------------------
+
+// One source of the incentive lines: its rows of the period, read as the line's date, content and
+// amount; `kind` narrows the rows. The staff name reached the table through `through` first where
+// that is given, and each of the two kept the name cut to its width.
+struct IncentiveSource {
+    db::Table* TDm::*table;
+    db::Table* TDm::*through;
+    const char* alias;
+    const char* gdate;
+    const char* gjong;
+    const char* content;
+    const char* amount;
+    const char* kind;
+};
+
+const IncentiveSource IncentiveSources[] = {
+    {&TDm::DbSales, nullptr, "S", "GDate", "정액등록", "SangpumName", "InPay", "(S.Gjong = \"정액\")"},
+    {&TDm::DbRegistry, nullptr, "R", "GDate", "선불등록", "ClinicName", "OutPay", nullptr},
+    // Used up in the period, listed on the day it was sold.
+    {&TDm::DbUsedRegistry, &TDm::DbRegistry, "R", "RDate", "선불등록", "ClinicName", "OutPay", nullptr},
+    {&TDm::DbClinic, &TDm::DbClinicTemp, "C", "GDate", "크리닉", "ClinicName", "OutPay", nullptr},
+    {&TDm::DbSales, &TDm::DbSalesTemp, "S", "GDate", "상품판매", "SangpumName", "OutPay", "(S.Gjong <> \"정액\")"},
+};
+
+// The staff name as a table keeps it.
+QString storedName(const QString& staff, const db::Table& table)
+{
+    const db::Field* column = table.FindField("Damdang");
+    return column && column->Size() > 0 ? cp949::cut(staff, column->Size()) : staff;
+}
+
+}
+
+void BuildDailyTakings(const QString& start, const QString& end, DbGrid& grid)
+{
+    buildTakings(start, end, grid, false);
+}
+
+void BuildMonthlyTakings(const QString& start, const QString& end, DbGrid& grid)
+{
+    buildTakings(start, end, grid, true);
+}
+
+void BuildIncentiveReport(const QString& start, const QString& end, DbGrid& grid)
+{
+    {
+        TFrmSelectDamdang picker;
+        StaffFilter = picker.exec() == QDialog::Accepted ? picker.ComboBox1->currentText() : QString();
+    }
+    if (StaffFilter.isEmpty()) {
+        Dm->QrAnalyze->Close();
+        return;
+    }
+    OpenIncentiveReport(start, end, StaffFilter, grid);
+}
+
+void OpenIncentiveReport(const QString& start, const QString& end, const QString& staff, DbGrid& grid)
+{
+    QList<QVariantList> lines;
+    for (const IncentiveSource& source : IncentiveSources) {
+        const db::Table& table = *(Dm->*source.table);
+        const QString a = source.alias;
+        QStringList names{storedName(staff, table)};
+        if (source.through && !names.contains(storedName(staff, *(Dm->*source.through))))
+            names << storedName(staff, *(Dm->*source.through));
+        QStringList sameName;
+        QList<std::pair<QString, QString>> values;
+        for (int i = 0; i < names.size(); ++i) {
+            values.append({"Damdang" + QString::number(i), names[i]});
+            sameName << "(" + a + ".Damdang = :" + values.last().first + ")";
+        }
+        QString sql = "SELECT " + a + ".Gono, " + a + "." + source.gdate + ", " + a + "." + source.content + ", " + a +
+                      "." + source.amount + ", " + a + ".DamdangPay, G.Name from " + table.TableName() + " " + a +
+                      ", Gomast G WHERE (" + a + ".Gono = G.Gono) AND (" + a + ".GDate >= :sDate) AND (" + a +
+                      ".GDate <= :eDate) AND (" + sameName.join(" OR ") + ") AND (" + a + ".DamdangPay > 0)";
+        if (source.kind)
+            sql += QString(" AND ") + source.kind;
+        for (const QVariantList& row : grouped(sql + " ORDER BY " + a + ".No", start, end, values))
+            lines << QVariantList{row[1], row[0], row[5], QString::fromUtf8(source.gjong), row[2], row[3], row[4]};
+    }
+    refill(*Dm->DbDamdangTmp, {"Gdate", "Gono", "Name", "Gjong", "ClinicName", "OutPay", "DamdangPay"}, lines);
+    show(" select * from Damdangtmp\nORDER BY No", {{"No", nullptr},
+                                                    {"Gdate", "월일"},
+                                                    {"Gono", "고객번호"},
+                                                    {"Name", "고객성명"},
+                                                    {"Gjong", "구분"},
+                                                    {"ClinicName", "내 용"},
+                                                    {"Outpay", "금액"},
+                                                    {"DamdangPay", "인센티브"}});
+    grid.SetFooter("ClinicName", DbGrid::FooterKind::Text, "합계");
+    grid.SetFooter("OutPay", DbGrid::FooterKind::Sum);
+    grid.SetFooter("DamdangPay", DbGrid::FooterKind::Sum);
+}
+
+void BuildProductSummary(const QString& start, const QString& end)
+{
+    struct Line {
+        QString name;
+        qint64 sold = 0;
+        double pay = 0;
+        qint64 issued = 0;
+    };
+    std::map<qint64, Line> products;
+    for (const QVariantList& row :
+         grouped("SELECT S.Code, S.Name, Count(C.Code) as Su1, SUM(C.OutPay) as Pay FROM Sangpum as S, Sales as C "
+                 "WHERE (C.Gdate >= :sDate AND C.Gdate <= :eDate) AND (S.Code = C.Code) GROUP BY S.Code, S.Name",
+                 start, end))
+        products[row[0].toLongLong()] = {row[1].toString(), row[2].toLongLong(), std::round(row[3].toDouble()), 0};
+    for (const QVariantList& row :
+         grouped("SELECT S.Code,S.Name, SUM(O.Su) as Su2 FROM Sangpum as S, SangpumOut as O WHERE (O.Gdate >= :sDate "
+                 "AND O.Gdate <= :eDate) AND (S.Code = O.Code) GROUP BY S.Code, S.Name",
+                 start, end)) {
+        auto [line, added] = products.try_emplace(row[0].toLongLong(), Line{row[1].toString()});
+        line->second.issued = row[2].toLongLong();
+    }
+    QList<QVariantList> rows;
+    for (const auto& [code, line] : products)
+        rows << QVariantList{code, line.name, line.sold, line.pay, line.issued};
+    refill(*Dm->DbTemp1, {"Code", "Name", "Su1", "Pay", "Su2"}, rows);
+    show("Select * from Temp1\nORDER BY Code",
+         {{"Code", "상품코드"}, {"Name", "상품명"}, {"Su1", "판매수량"}, {"Pay", "판매금액"}, {"Su2", "출고수량"}});
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -45,10 +46,20 @@ QColor GradientColor(const QColor& a, const QColor& b, int i, int n)
 
 int FilledLength(int position, int min, int max, int length)
 {
-    if (position <= min || max == min)
+    if (position <= min || max == min || length <= 0)
         return 0;
-    const int filled = RoundHalfEven(double(position - min) / std::abs(max - min) * length);
-    return std::min(filled, length);
+    // In 64 bits and in whole numbers: the ends of a range may lie 2³² apart, and a quotient taken
+    // before the product misses exact halves.
+    const std::int64_t range = std::llabs(std::int64_t(max) - min);
+    const std::int64_t done = std::int64_t(position) - min;
+    if (done >= range)
+        return length;
+    const std::int64_t product = done * length;  // below 2³² × 2³¹
+    std::int64_t filled = product / range;
+    const std::int64_t twiceRest = product % range * 2;
+    if (twiceRest > range || (twiceRest == range && filled % 2 == 1))
+        ++filled;
+    return int(filled);
 }
 
 QRect UnfilledRect(const QSize& size, bool border, TProgressDirection direction, int filled)
@@ -102,7 +113,9 @@ QImage TALProgressBar::barImage() const
 {
     if (barBitmap_.isNull())
         return GradientImage(size(), direction_, style_, barColor1_, barColor2_, barColor3_);
+    // The picture's transparent parts show the background colour.
     QImage image(size(), QImage::Format_RGB32);
+    image.fill(backgroundColor_);
     QPainter p(&image);
     p.drawTiledPixmap(image.rect(), barBitmap_);
     return image;

@@ -6,6 +6,7 @@
 #include "common/TextHelpers.h"
 #include "customers/CustomerLines.h"
 #include "customers/CustomerPhoto.h"
+#include "customers/Reservations.h"
 #include "customers/uGloval.h"
 #include "customers/uGoFind.h"
 #include "customers/uGoInput.h"
@@ -29,7 +30,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -78,20 +78,6 @@ void deviceStep(const Seam<void()>& step)
         step();
 }
 
-}
-
-bool ReservationDue(const QDateTime& now, int leadMinutes)
-{
-    const QDateTime end = now.addSecs(60LL * (leadMinutes == 0 ? 30 : leadMinutes));
-    db::Query& q = *Dm->QrYeyakChk;
-    q.SetSQL("SELECT * FROM \"Yeyak.DB\" WHERE YDate = :YDate AND YTime >= :Start AND YTime < :End");
-    q.ParamByName("YDate").SetAsString(end.date().toString("yyyy-MM-dd"));
-    q.ParamByName("Start").SetAsString(now.toString("HH:mm"));
-    q.ParamByName("End").SetAsString(end.toString("HH:mm"));
-    q.Open();
-    const bool due = !q.IsEmpty();
-    q.Close();
-    return due;
 }
 
 TFrmCustomer::TFrmCustomer(QWidget* parent) : QDialog(parent)
@@ -246,6 +232,7 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : QDialog(parent)
     Memo->setReadOnly(true);
     Memo->setStyleSheet("color: white; background: black;");
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo->setMaximumBlockCount(1000);  // a day's trace keeps its last lines
     Memo->setVisible(false);
     clinicLayout->addWidget(Memo);
     PageControl->addTab(clinicTab, "크리닉 내역");
@@ -279,10 +266,10 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : QDialog(parent)
     ReadFlag = 0;
     InpayFlag = 0;
     CardReadBuffer.clear();
+    FrmCustomer = this;  // the devices set up next belong to this screen
     deviceStep(CustomerSeams::SetupReader);
     showCustomer();
     showPhoto();
-    FrmCustomer = this;
 }
 
 TFrmCustomer::~TFrmCustomer()
@@ -334,10 +321,7 @@ void TFrmCustomer::showEvent(QShowEvent* event)
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    // Maximised also without a window manager to do it.
-    if (const QScreen* s = screen())
-        setGeometry(s->availableGeometry());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    Dialogs::Maximize(*this);
     LoadGridLayout();
     FormActivate();
 }

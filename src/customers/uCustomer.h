@@ -37,9 +37,6 @@ inline Seam<void(const QString& area, const QString& exchange, const QString& la
 inline Seam<void(int driver)> OpenCapture{"캠 사진"};  // driver from [CAMDRV] "0", -1 for none
 }
 
-// Whether a reservation falls due between `now` and now plus the lead time (minutes, 0 counts as 30).
-bool ReservationDue(const QDateTime& now, int leadMinutes);
-
 // "고객관리": the hub of the front desk.
 class TFrmCustomer : public QDialog {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 #include <new>
 #include <stdexcept>
@@ -151,5 +152,12 @@ QString ErrorText(const std::exception& error)
 }
 
 void ShowError(const std::exception& error) { Error(ErrorText(error)); }
+
+void Maximize(QWidget& window)
+{
+    if (const QScreen* screen = window.screen())
+        window.setGeometry(screen->availableGeometry());
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
 
 } // namespace Dialogs

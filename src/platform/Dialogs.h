@@ -62,4 +62,7 @@ bool Guarded(Work&& work)
 // The text as a box shows it: "\r\n" and a lone "\r" become line breaks.
 QString DisplayText(const QString& text);
 
+// Maximises a window, also where no window manager would: it then takes its screen's free area.
+void Maximize(QWidget& window);
+
 }

@@ -1,29 +1,44 @@
 #include "sales/RecordDialog.h"
 
 #include "common/DbEdit.h"
+#include "data/MemTable.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SystemClock.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Table.h"
+#include "sales/PaymentCommit.h"
 
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 RecordDialog::RecordDialog(db::DataSet& row, const QString& caption, QWidget* parent)
     : QDialog(parent), row_(row)
 {
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
-    form_ = new QFormLayout;
-    layout->addLayout(form_);
+    // The boxes sit on a widget of their own, so that a dialog can move them onto a page.
+    auto* body = new QWidget(this);
+    form_ = new QFormLayout(body);
+    form_->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body);
 }
 
 QWidget* RecordDialog::Editor(const QString& fieldName) const
@@ -37,9 +52,10 @@ QWidget* RecordDialog::Editor(const QString& fieldName) const
 QLineEdit* RecordDialog::AddEdit(const QString& label, const QString& field, int flags, const QString& suffix)
 {
     auto* edit = new DbEdit(row_, field, DbEdit::Plain, this);
-    edit->setReadOnly(flags & ReadOnly);
-    if (flags & ReadOnly)
+    if (flags & ReadOnly) {
+        SetReadOnly(edit);
         edit->setFocusPolicy(Qt::NoFocus);
+    }
     edit->installEventFilter(this);
     if (suffix.isEmpty()) {
         form_->addRow(label, edit);
@@ -55,11 +71,18 @@ QLineEdit* RecordDialog::AddEdit(const QString& label, const QString& field, int
 
 QComboBox* RecordDialog::AddKindBox(const QString& label, const QString& field)
 {
+    return AddChoiceBox(label, field, {"후불", "정액", "서비스"}, true);
+}
+
+QComboBox* RecordDialog::AddChoiceBox(const QString& label, const QString& field, const QStringList& items,
+                                      bool editable)
+{
     auto* box = new QComboBox(this);
     box->setObjectName(field);
-    box->setEditable(true);
-    box->addItems({"후불", "정액", "서비스"});
-    box->setValidator(new Cp949Width(row_.FieldByName(field).Size(), box));
+    box->setEditable(editable);
+    box->addItems(items);
+    if (editable)
+        box->setValidator(new Cp949Width(row_.FieldByName(field).Size(), box));
     box->installEventFilter(this);
     form_->addRow(label, box);
     bindings_ << Binding{field, box, Plain, {}};
@@ -83,10 +106,25 @@ QComboBox* RecordDialog::AddStaffBox(const QString& label, const QString& field)
     return box;
 }
 
-void RecordDialog::AddButtons()
+void RecordDialog::SetReadOnly(QLineEdit* edit)
+{
+    edit->setReadOnly(true);
+    QPalette shown = edit->palette();
+    shown.setColor(QPalette::Base, shown.color(QPalette::Window));
+    edit->setPalette(shown);
+}
+
+void RecordDialog::AddControl(const QString& label, QWidget* control, int flags)
+{
+    control->installEventFilter(this);
+    form_->addRow(label, control);
+    controls_ << qMakePair(control, flags);
+}
+
+void RecordDialog::AddButtons(const QString& apply)
 {
     auto* buttons = new QDialogButtonBox(this);
-    apply_ = buttons->addButton("적용", QDialogButtonBox::AcceptRole);
+    apply_ = buttons->addButton(apply, QDialogButtonBox::AcceptRole);
     cancel_ = buttons->addButton("취소", QDialogButtonBox::RejectRole);
     apply_->setAutoDefault(false);
     cancel_->setAutoDefault(false);
@@ -109,9 +147,10 @@ void RecordDialog::display(Binding& b)
         box->setEditText(b.shown);
         return;
     }
-    if (box->findText(b.shown) < 0)
+    // An empty field takes the first item: a fixed list never leaves it empty.
+    if (!b.shown.isEmpty() && box->findText(b.shown) < 0)
         box->addItem(b.shown);
-    box->setCurrentIndex(box->findText(b.shown));
+    box->setCurrentIndex(std::max(0, box->findText(b.shown)));
 }
 
 bool RecordDialog::Store()
@@ -137,28 +176,34 @@ bool RecordDialog::Store()
     return true;
 }
 
-void RecordDialog::SetField(const QString& field, double value)
+void RecordDialog::SetField(const QString& field, const QVariant& value)
 {
-    row_.FieldByName(field).SetAsFloat(value);
+    row_.FieldByName(field).SetValue(value);
     for (Binding& b : bindings_)
         if (b.field == field)
             display(b);
 }
 
+void RecordDialog::Reload()
+{
+    for (Binding& b : bindings_)
+        display(b);
+}
+
 bool RecordDialog::eventFilter(QObject* watched, QEvent* event)
 {
     auto it = std::find_if(bindings_.begin(), bindings_.end(), [&](const Binding& b) { return b.widget == watched; });
-    if (it != bindings_.end()) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                focusNextChild();
-                return true;
-            }
-            if ((it->flags & Arrows) && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-                focusNextPrevChild(key == Qt::Key_Down);
-                return true;
-            }
+    auto control = std::find_if(controls_.begin(), controls_.end(), [&](const auto& c) { return c.first == watched; });
+    if ((it != bindings_.end() || control != controls_.end()) && event->type() == QEvent::KeyPress) {
+        const int flags = it != bindings_.end() ? it->flags : control->second;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if ((flags & Arrows) && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            focusNextPrevChild(key == Qt::Key_Down);
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -190,4 +235,81 @@ void PostingRecordDialog::reject()
     if (Row().State() == db::DataSetState::Edit || Row().State() == db::DataSetState::Insert)
         Row().Cancel();
     QDialog::reject();
+}
+
+MoneyDialog::MoneyDialog(db::Table& row, const QString& caption, QWidget* parent)
+    : RecordDialog(row, caption, parent), table_(row)
+{
+    // What the card gets from these forms is theirs alone: no package use of an earlier visit.
+    Dm->MemTable->EmptyTable();
+}
+
+void MoneyDialog::AddDateBox(const QString& label)
+{
+    dateBox_ = new QDateEdit(this);
+    dateBox_->setDisplayFormat("yyyy-MM-dd");
+    dateBox_->setCalendarPopup(true);
+    dateBox_->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    dateBox_->setDate(Clock().now().date());
+    AddControl(label, dateBox_, Arrows);
+}
+
+void MoneyDialog::AddReceiptBox()
+{
+    chkPrn_ = new QCheckBox("영수증 출력", this);
+    chkPrn_->setFocusPolicy(Qt::ClickFocus);
+    static_cast<QVBoxLayout*>(layout())->addWidget(chkPrn_);
+}
+
+bool MoneyDialog::AmountsGiven(const QList<QPair<QString, QString>>& fieldsAndLabels)
+{
+    for (const auto& [field, label] : fieldsAndLabels) {
+        if (!Row().FieldByName(field).IsNull())
+            continue;
+        Dialogs::Error(QString("%1을(를) 숫자로 입력하세요.").arg(label));
+        if (QWidget* box = Editor(field))
+            box->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool MoneyDialog::Commit(const RowPlan& plan, const QString& failure)
+{
+    try {
+        WriteRowPlan(*Dm, table_, plan);
+        return true;
+    } catch (const std::exception& e) {
+        Dialogs::Error(failure + " 아무것도 저장되지 않았습니다.\r\r" + Dialogs::ErrorText(e));
+    }
+    // The rollback dropped the row being written: it comes back as typed.
+    Dialogs::Guarded([&] { ReopenRow(table_, plan.Row); });
+    Reload();
+    return false;
+}
+
+void MoneyDialog::showEvent(QShowEvent* event)
+{
+    RecordDialog::showEvent(event);
+    if (std::exchange(shown_, true))
+        return;
+    const QString ini = ProgramFile("Velona.ini");
+    if (chkPrn_ && QFile::exists(ini))
+        chkPrn_->setChecked(IniFile(ini).ReadBool("ChkPrn", "0", false));
+}
+
+void MoneyDialog::done(int result)
+{
+    if (!std::exchange(closed_, true)) {
+        if (chkPrn_) {
+            try {
+                IniFile(ProgramFile("Velona.ini")).WriteBool("ChkPrn", "0", chkPrn_->isChecked());
+            } catch (const IniWriteError&) {
+                // The receipt choice is a convenience; the row does not depend on it.
+            }
+        }
+        if (table_.State() == db::DataSetState::Edit || table_.State() == db::DataSetState::Insert)
+            table_.Cancel();
+    }
+    RecordDialog::done(result);
 }

@@ -54,6 +54,22 @@ MoneyFields MoneyRule(const QString& lineGjong, double outPay, const QString& pa
 
 bool IsLaterVisit(const QString& lastDate, const QString& eventDate) { return lastDate < eventDate; }
 
+void PostCustomerChange(db::DataSet& customer, const CustomerChange& change)
+{
+    customer.Edit();
+    auto add = [&customer](const char* field, double delta) {
+        customer.FieldByName(field).SetAsFloat(customer.FieldByName(field).AsFloat() + delta);
+    };
+    add("Outpay", change.Outpay);
+    add("BonusJanPay", change.BonusJanPay);
+    add("MiPay", change.MiPay);
+    if (!change.EventDate.isEmpty() && IsLaterVisit(customer.FieldByName("LastDate").AsString(), change.EventDate)) {
+        customer.FieldByName("LastDate").SetAsString(change.EventDate);
+        add("Incount", 1);
+    }
+    customer.Post();
+}
+
 VisitPlan PlanVisit(const QList<ClinicLine>& clinic, const QList<SalesLine>& sales, const QString& payKind,
                     double clinicRate, double saleRate)
 {
@@ -153,19 +169,7 @@ void WriteVisit(TDm& dm, const VisitPlan& plan, const QDate& visitDate, const QT
         dm.QrTotal->ParamByName("Code").SetAsInteger(line.Code);
         dm.QrTotal->ExecSQL();
     }
-    db::Table& customer = *dm.DbGomast;
-    customer.Edit();
-    auto add = [&customer](const char* field, double delta) {
-        customer.FieldByName(field).SetAsFloat(customer.FieldByName(field).AsFloat() + delta);
-    };
-    add("Outpay", plan.Total - plan.PreInpay);
-    add("BonusJanPay", plan.Points);
-    add("MiPay", plan.Receivable);
-    if (IsLaterVisit(customer.FieldByName("LastDate").AsString(), date)) {
-        customer.FieldByName("LastDate").SetAsString(date);
-        add("Incount", 1);
-    }
-    customer.Post();
+    PostCustomerChange(*dm.DbGomast, {plan.Total - plan.PreInpay, plan.Receivable, plan.Points, date});
     // The paid lines go with the visit: nothing of it can be written twice or given back later.
     PackageUses::EmptyScratch(dm);
     tx.Commit();

@@ -49,6 +49,17 @@ MoneyFields MoneyRule(const QString& lineGjong, double outPay, const QString& pa
 // adds a visit; an empty LastDate is always earlier.
 bool IsLaterVisit(const QString& lastDate, const QString& eventDate);
 
+// What a visit, a package, a payment or a deposit adds to its customer's totals.
+struct CustomerChange {
+    double Outpay = 0;
+    double MiPay = 0;
+    double BonusJanPay = 0;
+    QString EventDate;  // "yyyy-MM-dd"; empty when the event is no visit
+};
+
+// Puts the customer row into edit, adds the change and posts it.
+void PostCustomerChange(db::DataSet& customer, const CustomerChange& change);
+
 struct MemTableRow {
     int code = 0;
     QString clinicname;

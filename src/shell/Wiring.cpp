@@ -1,12 +1,24 @@
 #include "shell/Wiring.h"
 
 #include "analysis/uAnalyze.h"
+#include "customers/CustomerLines.h"
+#include "customers/uCustomer.h"
+#include "customers/uGloval.h"
+#include "customers/uLabelPrint.h"
+#include "customers/uYeyak.h"
 #include "data/uDm.h"
+#include "devices/CardDevices.h"
+#include "devices/uCapture.h"
 #include "messaging/uEmail.h"
 #include "messaging/uSurem.h"
 #include "messaging/uXroshot.h"
+#include "platform/SystemClock.h"
+#include "sales/uInPay.h"
+#include "sales/uPrepaid.h"
 #include "shell/AutoUpgrader.h"
 #include "shell/ShellSeams.h"
+
+#include <QDate>
 
 // Each seam that a working unit declares for a form elsewhere is filled here, and only here, so that
 // the program's own calls and a test's stand-ins never mix.
@@ -17,5 +29,43 @@ void WireSeams()
     };
     ShowXroshotRecipients = [](QWidget* owner) { ShowXroshot(owner); };
     ShowEmailRecipients = [](QWidget* owner) { ShowEmail(owner); };
+    ShowLabelRecipients = [](QWidget* owner) { ShowLabelPrint(owner); };
+    CustomerSeams::OpenYeyak = [] { ShowYeyak(FrmCustomer); };
+    CustomerSeams::OpenCapture = [](int driver) { ShowCapture(FrmCustomer, driver); };
     StartAutoUpdate = CheckUpdateAtStart;
+
+    // The customer screen's package, deposit and payment forms, on the row it prepared.
+    CustomerSeams::OpenPrepaid = [] {
+        TFrmPrepaid form(TFrmPrepaid::Mode::New, FrmCustomer);
+        form.SetDate(Clock().now().date());
+        form.exec();
+    };
+    CustomerSeams::EditPrepaid = [](const QString& gdate) {
+        TFrmPrepaid form(TFrmPrepaid::Mode::Edit, FrmCustomer);
+        form.SetDate(QDate::fromString(gdate, "yyyy-MM-dd"));
+        form.exec();
+    };
+    CustomerSeams::OpenPreInPay = [] { TFrmInPay(PaymentKind::Deposit, FrmCustomer).exec(); };
+    CustomerSeams::OpenInPay = [] { TFrmInPay(PaymentKind::Receivable, FrmCustomer).exec(); };
+
+    CustomerSeams::SetupReader = [] {
+        TFrmCustomer* f = FrmCustomer;
+        auto* devices = new CardDevices({f, f->btnRead, f->btnIssue, f->btnInit, f->Memo, [f] { f->btnClinicClick(); },
+                                         [](const QString& number) { NewCustomerWithNumber(number); },
+                                         [] { Dialogs::Guarded([] { MoveUsedRegistry(*Dm); }); },
+                                         [f] { f->ForceForeground(); }});
+        devices->SetupReader();
+    };
+    CustomerSeams::CloseDevices = [] {
+        if (CardDevices* devices = CardDevices::Of(FrmCustomer))
+            devices->CloseDevices();
+    };
+    CustomerSeams::CardStep = [] {
+        if (CardDevices* devices = CardDevices::Of(FrmCustomer))
+            devices->CardStep();
+    };
+    CustomerSeams::TerminalCardUpdate = [] {
+        if (CardDevices* devices = CardDevices::Of(FrmCustomer))
+            devices->TerminalCardUpdate();
+    };
 }

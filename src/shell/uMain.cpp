@@ -3,6 +3,7 @@
 #include "common/SellerInfo.h"
 #include "customers/uGloval.h"
 #include "data/uDm.h"
+#include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "shell/AutoBackup.h"
@@ -17,7 +18,6 @@
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
-#include <QScreen>
 
 TFrmMain* FrmMain = nullptr;
 
@@ -123,10 +123,7 @@ void TFrmMain::FormActivate()
     QPixmap pixmap;
     if (QFileInfo::exists(picture) && pixmap.load(picture))
         Image1->setPixmap(pixmap);
-    // Without a window manager nothing maximises a window: it then takes the screen's free area itself.
-    if (const QScreen* screen = this->screen())
-        setGeometry(screen->availableGeometry());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    Dialogs::Maximize(*this);
     db::Table* shop = Dm ? Dm->DbUser : nullptr;
     if (shop && shop->Active() && !shop->IsEmpty()) {
         shop->First();

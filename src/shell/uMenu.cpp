@@ -1,6 +1,8 @@
 #include "shell/uMenu.h"
 
 #include "analysis/uAnalyze.h"
+#include "cashbook/CashDateBox.h"
+#include "cashbook/uAccount.h"
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uCustomer.h"
 #include "customers/uGloval.h"
@@ -8,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
+#include "platform/SystemClock.h"
 #include "platform/db/Table.h"
 #include "sales/uClinicStyle.h"
 #include "shell/uAbout.h"
@@ -81,7 +84,15 @@ void ShowStockIO(QWidget* owner)
     ShowModal(owner, FrmSangpumIO);
 }
 
-void ShowCashBook(QWidget*) {}
+void ShowCashBook(QWidget* owner)
+{
+    TFrmAccount form(owner);
+    const QDate today = Clock().now().date();
+    form.Date1->SetDate(today);
+    form.Date2->SetDate(today);
+    form.exec();
+}
+
 void ShowAnalysis(QWidget* owner)
 {
     if (MayOpenAnalysis())

@@ -84,10 +84,8 @@ protected:
     std::unique_ptr<TDm> dm;
     ScriptedDialogs dialogs;
 
-private:
-    QList<QTimer*> pending_;
-
-    void fill()
+    // The shop's rows; a fixture of another shop writes its own.
+    virtual void fill()
     {
         const QStringList customer{"Gono", "Name", "Nai", "Dmyn", "Dmto", "HandPhone", "Email", "Juso11", "ybirthDay"};
         insert("Gomast", customer, {"00001", "김지은", 30, "발송함", "자택", "010-1111-0001", "a@shop.kr", "서울시 강남구", "2026-05-01"});
@@ -144,4 +142,7 @@ private:
         insert("Clinicstyle", {"code", "Name", "Pay", "Su", "SetPay", "Damdang"}, {1, "기본관리", 30000.0, 1, 30000.0, 10.0});
         insert("Clinicstyle", {"code", "Name", "Pay", "Su", "SetPay", "Damdang"}, {2, "미백관리", 50000.0, 1, 50000.0, 10.0});
     }
+
+private:
+    QList<QTimer*> pending_;
 };

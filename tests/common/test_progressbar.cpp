@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
 
 namespace {
@@ -52,9 +53,30 @@ TEST(ALProgressBar, FilledLength)
         {3, 0, 4, 2, 2},   // 1.5 → 2
         {7, 5, 5, 100, 0},  // no range: empty, not a division by zero
         {150, 0, 100, 50, 50},  // a position left beyond a lowered Max fills no more than the bar
+        {7, 0, 10, 45, 32},     // 31.5 exactly: a quotient taken first gives 31.499…
+        {15, 0, 22, 11, 8},     // 7.5 exactly
+        {INT_MAX, INT_MIN, INT_MAX, 200, 200},  // ends 2³² − 1 apart
+        {0, INT_MIN, INT_MAX, 200, 100},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FilledLength(c.position, c.min, c.max, c.length), c.filled) << c.position << "/" << c.max;
+}
+
+TEST(ALProgressBar, ExactHalvesRoundToEven)
+{
+    int halves = 0;
+    for (int range = 1; range <= 64; ++range)
+        for (int length = 1; length <= 64; ++length)
+            for (int done = 0; done <= range; ++done) {
+                const long long twice = 2LL * done * length;
+                if (twice % range != 0 || twice / range % 2 == 0)
+                    continue;
+                ++halves;
+                const long long below = (twice / range - 1) / 2;
+                EXPECT_EQ(FilledLength(done, 0, range, length), below % 2 == 0 ? below : below + 1)
+                    << done << "/" << range << " of " << length;
+            }
+    EXPECT_EQ(halves, 3346);
 }
 
 TEST(ALProgressBar, FillsFromTheStartSideInsideTheBorder)
@@ -115,6 +137,12 @@ TEST(ALProgressBar, EmptyRangeAndTiledBitmap)
     tile.fill(Qt::magenta);
     b.bar.setBarBitmap(tile);
     EXPECT_EQ(b.shot().pixelColor(25, 5), QColor(Qt::magenta));
+
+    // A transparent picture shows the background colour, not what the memory held.
+    QPixmap clear(2, 2);
+    clear.fill(Qt::transparent);
+    b.bar.setBarBitmap(clear);
+    EXPECT_EQ(b.shot().pixelColor(25, 5), Back);
 }
 
 TEST(ALProgressBar, CentredPositionText)

@@ -2,12 +2,11 @@
 #include "data/uDm.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "support/Modal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -47,19 +46,7 @@ protected:
     int count(const QString& table) { return value("SELECT COUNT(*) FROM " + table).toInt(); }
 
     // Runs `act` on the next modal dialog that opens (the line dialogs).
-    static void onNextModal(std::function<void(QDialog*)> act)
-    {
-        auto* timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, act] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                act(d);
-            }
-        });
-        timer->start();
-    }
+    static void onNextModal(std::function<void(QDialog*)> act) { OnModal<QDialog>(std::move(act)); }
 
     TestDataFolder folder;
     std::unique_ptr<TDm> dm;

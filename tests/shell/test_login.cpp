@@ -2,11 +2,14 @@
 #include "shell/uMain.h"
 #include "shell/uMenu.h"
 
+#include "cashbook/CashDateBox.h"
+#include "cashbook/uAccount.h"
 #include "common/Password.h"
 #include "common/SellerInfo.h"
 #include "common/UserRights.h"
 #include "customers/uGloval.h"
 #include "data/uDm.h"
+#include "platform/SystemClock.h"
 #include "platform/db/Table.h"
 #include "staff/uInoutChk.h"
 #include "support/RecordingClock.h"
@@ -292,6 +295,23 @@ TEST_F(Login, AttendanceAndStockGuardsShowTheirMessageOnEmptyTables)
     main.menuImport->trigger();
     EXPECT_EQ(opened, (QStringList{"TFrmInoutChk", "TFrmSangpumIO"}));
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(Login, TheCashBookOpensOnToday)
+{
+    TFrmMain main;
+    QString period;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* form = qobject_cast<TFrmAccount*>(QApplication::activeModalWidget())) {
+            period = form->Date1->Text() + "~" + form->Date2->Text();
+            form->close();
+        }
+    });
+    closer.start(5);
+    main.menuAccount->trigger();
+    const QString today = Clock().now().date().toString("yyyy-MM-dd");
+    EXPECT_EQ(period, today + "~" + today);
 }
 
 TEST_F(Login, UpdateUtilityStartsAndClosesTheMainFormOrIsOffered)

@@ -1,6 +1,7 @@
 #include "shell/Wiring.h"
 
 #include "analysis/uAnalyze.h"
+#include "customers/uCustomer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,13 @@ TEST(Wiring, StartUpFillsEverySeam)
     EXPECT_TRUE(ShowSuremRecipients);
     EXPECT_TRUE(ShowXroshotRecipients);
     EXPECT_TRUE(ShowEmailRecipients);
+    using namespace CustomerSeams;
+    for (Seam<void()>* seam : {&OpenPrepaid, &OpenPreInPay, &OpenInPay}) {
+        EXPECT_TRUE(*seam);
+        *seam = nullptr;
+    }
+    EXPECT_TRUE(EditPrepaid);
+    EditPrepaid = nullptr;
     ShowSuremRecipients = nullptr;
     ShowXroshotRecipients = nullptr;
     ShowEmailRecipients = nullptr;

@@ -106,6 +106,9 @@ QList<DialectCase> buildCases()
                   R"~(SELECT Name, Tel as Tel1, Handphone, '발송함' as dmyn FROM Yeyak WHERE (YDate >= :sDate) AND (YDate <= :eDate))~"),
         same("reservation list for surem",
              "SELECT Name, Tel as Tel1, Handphone, ydate, ytime FROM Yeyak WHERE (YDate >= :sDate) AND (YDate <= :eDate)"),
+        same("reservation list",
+             "SELECT * FROM Yeyak WHERE (YDate >= :sDate) AND (YDate <= :eDate) ORDER BY Damdang, YDate, yTime"),
+        same("reservation customer search", "SELECT gono, Name, TEL1, HandPhone FROM Gomast WHERE name LIKE :Name"),
         same("due reservations",
              "SELECT * FROM Yeyak WHERE (YDate = :YDate) AND (YTime >= :STime) AND (YTime < :ETime)"),
 

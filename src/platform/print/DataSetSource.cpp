@@ -49,4 +49,9 @@ QVariant DataSetSource::value(const QString& column) const
     return field && !dataSet_.Eof() ? field->Value() : QVariant();
 }
 
+QVariant DataSetSource::valueAt(int column) const
+{
+    return column >= 0 && column < dataSet_.FieldCount() && !dataSet_.Eof() ? dataSet_.Fields(column).Value() : QVariant();
+}
+
 }

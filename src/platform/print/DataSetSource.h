@@ -22,6 +22,7 @@ public:
     void next() override;
     bool eof() const override;
     QVariant value(const QString& column) const override;
+    QVariant valueAt(int column) const override;
 
 private:
     db::DataSet& dataSet_;

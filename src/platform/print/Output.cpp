@@ -182,7 +182,7 @@ void Preview(const Document& document, QWidget* parent)
     });
     if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
         view->fitInView();
-    dialog.setWindowState(Qt::WindowMaximized);
+    Dialogs::Maximize(dialog);
     dialog.exec();
 }
 

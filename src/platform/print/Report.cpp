@@ -6,6 +6,8 @@
 #include "platform/print/Output.h"
 #include "platform/print/PrintMask.h"
 
+#include <QHash>
+
 #include <stdexcept>
 #include <utility>
 
@@ -21,7 +23,23 @@ qsizetype columnIndex(const QStringList& columns, const QString& name)
     return -1;
 }
 
-// Counts and sums of the rows of one scope, by column position.
+bool IsNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Counts and sums of the rows of one scope, by column position. Only numbers are summed: reading
+// every text of a long report as a number would cost more than laying it out.
 struct Totals {
     int count = 0;
     QList<double> sums;
@@ -30,12 +48,9 @@ struct Totals {
     {
         ++count;
         sums.resize(row.size());
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            bool number = false;
-            const double d = row[i].toDouble(&number);
-            if (number)
-                sums[i] += d;
-        }
+        for (qsizetype i = 0; i < row.size(); ++i)
+            if (IsNumber(row[i]))
+                sums[i] += row[i].toDouble();
     }
 };
 
@@ -57,8 +72,9 @@ public:
         bool anyRow = false;
         for (source_.first(); !source_.eof(); source_.next()) {
             QVariantList row;
-            for (const QString& column : columns_)
-                row << source_.value(column);
+            row.reserve(columns_.size());
+            for (int i = 0; i < columns_.size(); ++i)
+                row << source_.valueAt(i);
             if (grouped) {
                 const QString key = groupColumn >= 0 ? row[groupColumn].toString() : QString();
                 if (!anyRow || key != groupKey) {
@@ -86,13 +102,13 @@ public:
 
     QVariant value(const QString& column) const override
     {
-        const qsizetype i = columnIndex(columns_, column);
+        const qsizetype i = indexOf(column);
         return i >= 0 && i < row_.size() ? row_[i] : QVariant();
     }
     int count() const override { return scope_->count; }
     double sum(const QString& column) const override
     {
-        const qsizetype i = columnIndex(columns_, column);
+        const qsizetype i = indexOf(column);
         return i >= 0 && i < scope_->sums.size() ? scope_->sums[i] : 0;
     }
     int page() const override { return int(document_.pages.size()); }
@@ -158,6 +174,15 @@ private:
         y_ += band.height;
     }
 
+    // Each cell asks for its column by name on every row: the names are looked up once.
+    qsizetype indexOf(const QString& column) const
+    {
+        auto it = indexes_.constFind(column);
+        if (it == indexes_.cend())
+            it = indexes_.insert(column, columnIndex(columns_, column));
+        return *it;
+    }
+
     const ReportDefinition& report_;
     ReportSource& source_;
     const QStringList columns_;
@@ -166,6 +191,7 @@ private:
     Totals all_, group_;
     const Totals* scope_ = &all_;
     QVariantList row_;
+    mutable QHash<QString, qsizetype> indexes_;
     double y_ = 0, bodyTop_ = 0;
 };
 

@@ -21,6 +21,8 @@ public:
     virtual bool eof() const = 0;
     // The current row's value of a column named without regard to case; null for no such column.
     virtual QVariant value(const QString& column) const = 0;
+    // The same by the column's position in columnNames().
+    virtual QVariant valueAt(int column) const { return value(columnNames().value(column)); }
 };
 
 // Rows held in memory, each a list of values in the order of the columns.
@@ -48,7 +50,7 @@ public:
     // Rows so far in the band's scope (the current group in group bands and the detail of a
     // grouped report, else the whole report): a detail's running number, a footer's count.
     virtual int count() const = 0;
-    // Sum over the same rows of a column's numeric values.
+    // Sum over the same rows of a column's values that are numbers (texts count as nothing).
     virtual double sum(const QString& column) const = 0;
     virtual int page() const = 0;
     virtual QDateTime printedAt() const = 0;

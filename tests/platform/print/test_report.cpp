@@ -146,3 +146,16 @@ TEST(Report, DetailCountsRunWithinTheGroupAndCellsComputeFromTheRow)
               (QStringList{"매출", "1", "5,000", "2", "2,000", "7,000",
                            "재료비", "1", "-3,000", "2", "-1,500", "", "2,500"}));
 }
+
+TEST(Report, OnlyNumbersAreSummed)
+{
+    print::ReportDefinition r;
+    r.detail = {40, {{QRectF(0, 0, 300, 40), print::Field("Amount"), {}}}, {}};
+    r.summary = {40,
+                 {{QRectF(0, 0, 300, 40), print::Sum("Amount", ",0;-,0"), {}},
+                  {QRectF(300, 0, 300, 40), print::Sum("Code", "0"), {}}},
+                 {}};
+    print::MemoryReportSource source({"Code", "Amount"}, {{"7", 1500.0}, {"8", "2500"}, {"9", qlonglong(30)}});
+    const print::Document doc = print::BuildReport(r, source, sample::kPrintedAt);
+    EXPECT_EQ(doc.pages[0].texts(), (QStringList{"1500", "2500", "30", "1,530", "0"}));
+}

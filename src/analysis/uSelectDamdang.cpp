@@ -1,0 +1,50 @@
+#include "analysis/uSelectDamdang.h"
+
+#include "data/uDm.h"
+#include "platform/db/Table.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmSelectDamdang::TFrmSelectDamdang(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("담당자 선택");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("담당자를 선택하세요..", this));
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    layout->addWidget(ComboBox1);
+    auto* buttons = new QHBoxLayout;
+    btnOk = new QPushButton("적용", this);
+    btnCancel = new QPushButton("취소", this);
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    btnOk->setDefault(true);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(280);
+}
+
+void TFrmSelectDamdang::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!std::exchange(shown_, true))
+        FormActivate();
+}
+
+void TFrmSelectDamdang::FormActivate()
+{
+    // Read row by row without moving the staff table's cursor.
+    db::Table& staff = *Dm->DbDamdang;
+    const int name = staff.FieldByName("Name").Index();
+    for (int r = 0; r < staff.RecordCount(); ++r)
+        ComboBox1->addItem(staff.ValueAt(r, name).toString());
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setFocus();
+}

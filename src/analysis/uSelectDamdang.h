@@ -1,0 +1,25 @@
+#pragma once
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+
+// The staff picker of the incentive report: the names of every row of the staff table, in the
+// table's order, to choose from or type.
+class TFrmSelectDamdang : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmSelectDamdang(QWidget* parent = nullptr);
+
+    QComboBox* ComboBox1;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormActivate();
+
+    bool shown_ = false;
+};

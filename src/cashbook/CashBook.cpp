@@ -1,0 +1,145 @@
+#include "cashbook/CashBook.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Statement.h"
+
+#include <QDate>
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int CodeDigits = 4;
+constexpr int LastCode = 9999;
+const QString DateFormat = QStringLiteral("yyyy-MM-dd");
+
+QString FourDigits(int code)
+{
+    return QString("%1").arg(code, CodeDigits, 10, QChar('0'));
+}
+
+// The book in the order of its index on (GDate, Num); dates hold no letters, so the index's
+// case-blind order is the order of the texts.
+const char* const BookOrder = " ORDER BY GDate COLLATE NOCASE, Num";
+
+int Count(db::Database& database, const QString& sql, const QVariantList& values = {})
+{
+    db::Statement st(database.Handle(), sql);
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values[i]);
+    st.step();
+    return int(st.columnInt64(0));
+}
+
+}
+
+QString NextGaejungCode(const std::optional<QString>& lastCode)
+{
+    if (!lastCode)
+        return FourDigits(1);
+    bool number = false;
+    const int last = lastCode->trimmed().toInt(&number);
+    if (!number || last < 0 || last >= LastCode)
+        return {};
+    return FourDigits(last + 1);
+}
+
+QString SearchCode(const QString& typed)
+{
+    bool number = false;
+    const int code = typed.trimmed().toInt(&number);
+    if (!number)
+        return {};
+    return code < 0 ? "-" + FourDigits(-code) : FourDigits(code);
+}
+
+AmountBox AmountBoxFor(const QString& kind)
+{
+    if (kind == "지출")
+        return AmountBox::Outpay;
+    if (kind == "수입")
+        return AmountBox::Inpay;
+    return AmountBox::None;
+}
+
+int RecalcBalances(db::Database& database, const Progress& progress)
+{
+    db::Transaction tx(database);
+    const int total = Count(database, "SELECT COUNT(*) FROM Account");
+    {
+        db::Statement walk(database.Handle(), QString("SELECT Num, Inpay, Outpay, Janpay FROM Account") + BookOrder);
+        db::Statement write(database.Handle(), "UPDATE Account SET Janpay = ?1 WHERE Num = ?2");
+        double balance = 0;
+        int done = 0;
+        // The walk reads each row before its balance is written; Janpay is in no index, so the
+        // walk's order stays as it was.
+        while (walk.step()) {
+            balance = balance + walk.column(1).toDouble() - walk.column(2).toDouble();
+            const QVariant stored = walk.column(3);
+            if (stored.isNull() || stored.toDouble() != balance) {
+                write.reset();
+                write.bind(1, balance);
+                write.bind(2, walk.columnInt64(0));
+                write.step();
+            }
+            if (progress)
+                progress(++done, total);
+        }
+    }
+    database.NotifyChanges();
+    tx.Commit();
+    return total;
+}
+
+bool PeriodTextsSet(const QString& from, const QString& to)
+{
+    return from.size() == 10 && to.size() == 10;
+}
+
+bool ValidPeriod(const QString& from, const QString& to)
+{
+    const auto isDate = [](const QString& text) {
+        return text.size() == 10 && QDate::fromString(text, DateFormat).isValid();
+    };
+    return isDate(from) && isDate(to) && from <= to;
+}
+
+CarryOver DeletePeriod(db::Database& database, const QString& from, const QString& to, const Progress& progress)
+{
+    if (!ValidPeriod(from, to))
+        throw std::invalid_argument("the period to delete is not two dates in order");
+    db::Transaction tx(database);
+    CarryOver carry;
+    std::vector<qint64> entries;
+    {
+        db::Statement walk(database.Handle(), QString("SELECT Num, Inpay, Outpay FROM Account "
+                                                      "WHERE GDate COLLATE NOCASE BETWEEN ?1 AND ?2")
+                                                  + BookOrder);
+        walk.bind(1, from);
+        walk.bind(2, to);
+        while (walk.step()) {
+            entries.push_back(walk.columnInt64(0));
+            carry.inpay += walk.column(1).toDouble();
+            carry.outpay += walk.column(2).toDouble();
+        }
+    }
+    db::Statement remove(database.Handle(), "DELETE FROM Account WHERE Num = ?1");
+    for (const qint64 num : entries) {
+        remove.reset();
+        remove.bind(1, num);
+        remove.step();
+        if (progress)
+            progress(++carry.deleted, int(entries.size()));
+    }
+    db::Statement append(database.Handle(),
+                         "INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    const QVariantList values{to, CarryOverCode, QStringLiteral("자료삭제"), from + "~" + to, carry.inpay, carry.outpay};
+    for (int i = 0; i < values.size(); ++i)
+        append.bind(i + 1, values[i]);
+    append.step();
+    database.NotifyChanges();
+    tx.Commit();
+    return carry;
+}

@@ -1,0 +1,70 @@
+#include "cashbook/FormParts.h"
+
+#include "cashbook/CashDateBox.h"
+#include "common/DbGrid.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+bool HandleListKey(QEvent* event, const ListActions& actions)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const std::function<void()>* action = nullptr;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Insert: action = &actions.insert; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: action = &actions.edit; break;
+    case Qt::Key_Delete: action = &actions.remove; break;
+    case Qt::Key_Escape: action = &actions.close; break;
+    default: return false;
+    }
+    (*action)();
+    return true;
+}
+
+QPushButton* ListButton(const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void FitColumn(DbGrid* grid, const QString& fieldName, const QString& sample)
+{
+    const int column = grid->Model()->ColumnOf(fieldName);
+    const db::Field* field = grid->Model()->FieldOf(column);
+    if (!field)
+        return;
+    const int text = grid->fontMetrics().horizontalAdvance(sample);
+    const int title = grid->horizontalHeader()->fontMetrics().horizontalAdvance(field->DisplayLabel());
+    grid->setColumnWidth(column, std::max(text, title) + 16);
+}
+
+PeriodGroup MakePeriodGroup(const QString& title, QWidget* parent)
+{
+    auto* group = new QGroupBox(title, parent);
+    auto* layout = new QHBoxLayout(group);
+    PeriodGroup period{group, new CashDateBox(group), new CashDateBox(group)};
+    layout->addWidget(period.from, 1);
+    layout->addWidget(new QLabel("에서", group));
+    layout->addWidget(period.to, 1);
+    layout->addWidget(new QLabel("까지", group));
+    return period;
+}
+
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}

@@ -1,0 +1,293 @@
+#include "cashbook/uAccount.h"
+
+#include "cashbook/CashBook.h"
+#include "cashbook/CashDateBox.h"
+#include "cashbook/FormParts.h"
+#include "cashbook/uAccountInput.h"
+#include "cashbook/uAccountPrint.h"
+#include "cashbook/uGaejung.h"
+#include "cashbook/uRebuild.h"
+#include "common/ALProgressBar.h"
+#include "common/DbGrid.h"
+#include "data/uDm.h"
+#include "platform/Dialogs.h"
+#include "platform/SystemClock.h"
+#include "platform/db/FloatFormat.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString ListStatement =
+    "Select Num, Gdate, GaejungCode, GaejungName, Inpay, OutPay, JanPay, InOutText from Account.db "
+    "where (Gdate >= :Date1) and (Gdate <= :Date2) order by Gdate, Num";
+const QString TotalsStatement = "Select Sum(Inpay) as InTotal, Sum(OutPay) as OutTotal from Account "
+                                "where (Gdate >= :Date1) and (Gdate <= :Date2)";
+
+const QList<QPair<QString, QString>> ListCaptions = {
+    {"Num", "Num"},       {"Gdate", "월일"},  {"GaejungCode", "계정코드"}, {"GaejungName", "계정명"},
+    {"Inpay", "입금"},    {"OutPay", "출금"}, {"JanPay", "잔금"},         {"InOutText", "내  역"}};
+constexpr int CodeColumn = 2;
+constexpr int CodeColumnWidth = 60;
+
+QString Money(double value)
+{
+    return db::FormatFloat(",0;-,0", value);
+}
+
+QLineEdit* TotalBox(QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}
+
+void BindPeriod(db::Query& query, const QString& statement, const CashDateBox* from, const CashDateBox* to)
+{
+    query.Close();
+    query.SetSQL(statement);
+    query.ParamByName("Date1").SetAsString(from->Text());
+    query.ParamByName("Date2").SetAsString(to->Text());
+    query.Open();
+}
+
+}
+
+TFrmAccount::TFrmAccount(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("금전출납부");
+    Date1 = new CashDateBox(this);
+    Date2 = new CashDateBox(this);
+    btnTerm = ListButton("열기", this);
+    btnInput = ListButton("등록", this);
+    btnEdit = ListButton("수정", this);
+    btnDelete = ListButton("삭제", this);
+    btnRecalu = ListButton("계산", this);
+    btnPrint = ListButton("출력", this);
+    btnRebuild = ListButton("자료삭제", this);
+    btnGaejung = ListButton("계정", this);
+    btnClose = ListButton("닫기", this);
+    DBGrid1 = new DbGrid(this);
+    DBGrid1->SetDataSource(Dm->DsAnalyze);
+    DBGrid1->installEventFilter(this);
+
+    auto* period = new QHBoxLayout;
+    period->addWidget(new QLabel("기간", this));
+    period->addWidget(Date1);
+    period->addWidget(new QLabel("~", this));
+    period->addWidget(Date2);
+    period->addWidget(btnTerm);
+    period->addStretch(1);
+    auto* actions = new QHBoxLayout;
+    for (QPushButton* b : {btnInput, btnEdit, btnDelete, btnRecalu, btnPrint, btnRebuild, btnGaejung})
+        actions->addWidget(b);
+    actions->addStretch(1);
+    actions->addWidget(btnClose);
+
+    auto* totals = new QGroupBox("기간 입출금 합계", this);
+    auto* totalsLayout = new QHBoxLayout(totals);
+    edtInTotal = TotalBox(totals);
+    edtOutTotal = TotalBox(totals);
+    edtDiff = TotalBox(totals);
+    for (const auto& [caption, box] : {std::pair{"수입", edtInTotal}, {"지출", edtOutTotal}, {"차액", edtDiff}}) {
+        totalsLayout->addWidget(new QLabel(caption, totals));
+        totalsLayout->addWidget(box, 1);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(period);
+    layout->addLayout(actions);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(totals);
+
+    // Floats over the list while the balances are recomputed.
+    pnlProgress = new QFrame(this);
+    pnlProgress->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pnlProgress->setAutoFillBackground(true);
+    auto* progressLayout = new QVBoxLayout(pnlProgress);
+    progressLayout->addWidget(new QLabel("재 계산중...... 잠시만 기다려 주세요.......", pnlProgress));
+    ALProgressBar1 = new TALProgressBar(pnlProgress);
+    ALProgressBar1->setMinimumSize(360, 20);
+    progressLayout->addWidget(ALProgressBar1);
+    pnlProgress->hide();
+
+    connect(btnTerm, &QPushButton::clicked, this, &TFrmAccount::OpenPeriod);
+    connect(btnInput, &QPushButton::clicked, this, &TFrmAccount::btnInputClick);
+    connect(btnEdit, &QPushButton::clicked, this, &TFrmAccount::btnEditClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TFrmAccount::btnDeleteClick);
+    connect(btnRecalu, &QPushButton::clicked, this, &TFrmAccount::btnRecaluClick);
+    connect(btnPrint, &QPushButton::clicked, this, &TFrmAccount::btnPrintClick);
+    connect(btnRebuild, &QPushButton::clicked, this, &TFrmAccount::btnRebuildClick);
+    connect(btnGaejung, &QPushButton::clicked, this, &TFrmAccount::btnGaejungClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(Date2, &CashDateBox::DateChanged, this, &TFrmAccount::OpenPeriod);
+    resize(1000, 640);
+}
+
+qint64 TFrmAccount::currentNum() const
+{
+    db::Query& q = *Dm->QrAnalyze;
+    return q.Active() && !q.IsEmpty() ? q.FieldByName("Num").AsLargeInt() : 0;
+}
+
+void TFrmAccount::OpenPeriod()
+{
+    Dialogs::Guarded([this] {
+        const qint64 current = currentNum();
+        db::Query& q = *Dm->QrAnalyze;
+        BindPeriod(q, ListStatement, Date1, Date2);
+        for (const auto& [field, caption] : ListCaptions)
+            q.FieldByName(field).SetDisplayLabel(caption);
+        DBGrid1->setColumnWidth(CodeColumn, CodeColumnWidth);
+        FitColumn(DBGrid1, "Gdate", "0000-00-00");
+        for (const char* amount : {"Inpay", "OutPay", "JanPay"})
+            FitColumn(DBGrid1, amount, "-0,000,000,000");
+        if (current != 0)
+            q.Locate("Num", {current});
+        ShowPeriodTotals();
+    });
+}
+
+void TFrmAccount::ShowPeriodTotals()
+{
+    db::Query& q = *Dm->QrTotal;
+    BindPeriod(q, TotalsStatement, Date1, Date2);
+    const double in = q.FieldByName("InTotal").AsFloat();
+    const double out = q.FieldByName("OutTotal").AsFloat();
+    edtInTotal->setText(Money(in));
+    edtOutTotal->setText(Money(out));
+    edtDiff->setText(Money(in - out));
+}
+
+void TFrmAccount::btnInputClick()
+{
+    TFrmAccountInPut dialog(this);
+    db::Table& t = *Dm->DbAccount;
+    if (!Dialogs::Guarded([&] { t.Append(); }))
+        return;
+    dialog.DateEdit1->SetDate(Clock().now().date());
+    t.FieldByName("Inpay").SetAsFloat(0);
+    t.FieldByName("Outpay").SetAsFloat(0);
+    dialog.ShowEntry();
+    dialog.exec();
+}
+
+void TFrmAccount::btnEditClick()
+{
+    db::Table& t = *Dm->DbAccount;
+    if (t.IsEmpty() || !t.FindKey({currentNum()}))
+        return;
+    TFrmAccountInPut dialog(this);
+    if (!Dialogs::Guarded([&] { t.Edit(); }))
+        return;
+    dialog.DateEdit1->setText(t.FieldByName("GDate").AsString());
+    dialog.edtCode->setText(t.FieldByName("GaejungCode").AsString());
+    dialog.ShowEntry();
+    dialog.exec();
+}
+
+void TFrmAccount::btnDeleteClick()
+{
+    if (!Dialogs::Confirm("내역를 삭제하시겠습니까?"))
+        return;
+    db::Table& t = *Dm->DbAccount;
+    if (!t.IsEmpty()) {
+        if (t.FindKey({currentNum()})) {
+            // The entry goes only with the balances after it put right.
+            Dialogs::Guarded([&] {
+                db::Transaction tx(Dm->Database);
+                t.Delete();
+                recalculate();
+                tx.Commit();
+            });
+        } else {
+            Dialogs::ShowMessage("찾을 수 없습니다.");
+        }
+    }
+    OpenPeriod();
+}
+
+void TFrmAccount::recalculate()
+{
+    pnlProgress->adjustSize();
+    pnlProgress->move(DBGrid1->geometry().center() - pnlProgress->rect().center());
+    pnlProgress->show();
+    pnlProgress->raise();
+    ALProgressBar1->setPosition(0);
+    pnlProgress->repaint();
+    struct Hide {
+        QFrame* panel;
+        ~Hide() { panel->hide(); }
+    } hide{pnlProgress};
+    RecalcBalances(Dm->Database, [this](int done, int total) {
+        ALProgressBar1->setPosition(int(qint64(done) * 100 / total));
+    });
+}
+
+void TFrmAccount::btnRecaluClick()
+{
+    Dialogs::Guarded([this] { recalculate(); });
+    OpenPeriod();
+}
+
+void TFrmAccount::btnPrintClick()
+{
+    TFrmAccountPrint form(this);
+    form.exec();
+}
+
+void TFrmAccount::btnRebuildClick()
+{
+    TFrmRebuild form(this);
+    form.exec();
+}
+
+void TFrmAccount::btnGaejungClick()
+{
+    TFrmGaejung form(this);
+    form.exec();
+}
+
+void TFrmAccount::done(int result)
+{
+    Dm->QrAnalyze->Close();
+    QDialog::done(result);
+}
+
+bool TFrmAccount::event(QEvent* event)
+{
+    // The list follows what other windows changed whenever the screen is active again.
+    if (event->type() == QEvent::WindowActivate && shown_)
+        OpenPeriod();
+    return QDialog::event(event);
+}
+
+void TFrmAccount::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    OpenPeriod();
+}
+
+bool TFrmAccount::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid1
+        && HandleListKey(event, {[this] { btnInputClick(); }, [this] { btnEditClick(); },
+                                 [this] { btnDeleteClick(); }, [this] { close(); }}))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}

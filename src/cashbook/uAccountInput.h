@@ -1,0 +1,53 @@
+#pragma once
+#include <QDialog>
+
+class CashDateBox;
+class DbEdit;
+class DbGrid;
+class QLineEdit;
+class QPushButton;
+class TFrmAccount;
+
+// One cash-book entry, the current row of Dm.DbAccount, which the cash book has put into insert or
+// edit: "계속F8" posts it and starts the next, "저장F9" posts it, recomputes the balances, closes and
+// reloads the cash book, "취소" drops the entry being typed.
+class TFrmAccountInPut : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmAccountInPut(TFrmAccount* account);
+    ~TFrmAccountInPut() override;
+
+    // Puts the entry's fields in their boxes.
+    void ShowEntry();
+
+    void btnNextClick();
+    void btnSaveClick();
+
+    CashDateBox* DateEdit1;        // "월  일", written into GDate when the entry is posted
+    QLineEdit* edtCode;        // "계정코드", looks the category up as it is typed
+    DbEdit* GaejungName;
+    DbEdit* InOutText;
+    DbEdit* Inpay;
+    DbEdit* Outpay;
+    QPushButton* btnNext;      // "계속F8"
+    QPushButton* btnSave;      // "저장F9"
+    QPushButton* btnCancel;    // "취소"
+    DbGrid* DBGrid1;           // the categories in code order
+
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The category list's current category copied into the entry and shown in the code edit.
+    void copyCategory();
+    void findCategory(const QString& typed);
+    // Writes the boxes and the date into the entry and posts it; false (with the reason shown) when
+    // a box or the date does not convert, or the post fails.
+    bool postEntry();
+
+    TFrmAccount* account_;
+    QString gaejungIndex_;
+};

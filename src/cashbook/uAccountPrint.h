@@ -1,0 +1,31 @@
+#pragma once
+#include <QDialog>
+
+class CashDateBox;
+class QRadioButton;
+class QPushButton;
+class TFrmAccount;
+
+// Chooses one of the three cash-book reports and its period, and previews it.
+class TFrmAccountPrint : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmAccountPrint(TFrmAccount* account);
+
+    void btnPrintClick();
+
+    QRadioButton* rbAccount;   // "현금 출납부"
+    QRadioButton* rbTotals;    // "계정별 합계"
+    QRadioButton* rbLedger;    // "계정별 원장"
+    CashDateBox* Date1;            // "에서"
+    CashDateBox* Date2;            // "까지"
+    QPushButton* btnPrint;
+    QPushButton* btnClose;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    TFrmAccount* account_;
+    bool shown_ = false;
+};

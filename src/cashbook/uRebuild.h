@@ -1,0 +1,25 @@
+#pragma once
+#include <QDialog>
+
+class CashDateBox;
+class QProgressBar;
+class QPushButton;
+class TFrmAccount;
+
+// Deletes the entries of a period and puts one carry-over entry with their sums in their place.
+class TFrmRebuild : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmRebuild(TFrmAccount* account);
+
+    void btnDeleteClick();
+
+    CashDateBox* Date1;   // "에서"
+    CashDateBox* Date2;   // "까지"
+    QProgressBar* Gauge1;
+    QPushButton* btnDelete;
+    QPushButton* btnCancel;
+
+private:
+    TFrmAccount* account_;
+};

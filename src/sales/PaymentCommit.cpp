@@ -1,0 +1,112 @@
+#include "sales/PaymentCommit.h"
+
+#include "common/TextHelpers.h"
+#include "data/uDm.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+
+namespace {
+
+bool editing(const db::DataSet& row)
+{
+    return row.State() == db::DataSetState::Edit || row.State() == db::DataSetState::Insert;
+}
+
+}
+
+QVariant RowValues::Value(const QString& field) const
+{
+    for (const auto& [name, value] : Fields)
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+void RowValues::Set(const QString& field, const QVariant& value)
+{
+    for (auto& [name, old] : Fields)
+        if (name.compare(field, Qt::CaseInsensitive) == 0) {
+            old = value;
+            return;
+        }
+    Fields << qMakePair(field, value);
+}
+
+RowValues TakeRow(const db::DataSet& row)
+{
+    RowValues values;
+    for (int i = 0; i < row.FieldCount(); ++i) {
+        const db::Field& f = row.Fields(i);
+        if (f.DataType() == db::FieldType::AutoInc)
+            values.No = row.State() == db::DataSetState::Insert ? 0 : f.AsLargeInt();
+        else
+            values.Fields << qMakePair(f.FieldName(), f.Value());
+    }
+    return values;
+}
+
+void ReopenRow(db::Table& table, const RowValues& values)
+{
+    if (!editing(table)) {
+        if (values.No == 0) {
+            table.Append();
+        } else {
+            if (!table.Locate("No", {values.No}))
+                throw db::DbError("수정하던 자료를 찾을 수 없습니다.");
+            table.Edit();
+        }
+    }
+    for (const auto& [name, value] : values.Fields)
+        table.FieldByName(name).SetValue(value);
+}
+
+RowPlan PlanPackage(TDm& dm, bool isNew, const QDate& date, const QTime& now)
+{
+    RowPlan plan;
+    plan.Row = TakeRow(*dm.DbRegistry);
+    RowValues& row = plan.Row;
+    const QString day = date.toString("yyyy-MM-dd");
+    row.Set("GDate", day);
+    row.Set("GMonth", day.left(7));
+    row.Set("GTime", now.toString("hh:mm"));
+    row.Set("GWeek", KoreanWeekdayName(date));
+    const double miPay = row.Float("OutPay") - row.Float("InPay");
+    row.Set("MiPay", miPay);
+    if (isNew) {
+        plan.Customer = {row.Float("OutPay"), miPay, 0, day};
+        return plan;
+    }
+    // The customer's receivable stays the sum of its rows: it moves by what the edit changed.
+    db::Query stored(dm.Database);
+    stored.SetSQL("SELECT MiPay FROM Registry WHERE No = :No");
+    stored.ParamByName("No").SetAsInteger(row.No);
+    stored.Open();
+    plan.Customer.MiPay = miPay - stored.FieldByName("MiPay").AsFloat();
+    return plan;
+}
+
+RowPlan PlanPayment(TDm& dm, PaymentKind kind, const QDate& date)
+{
+    RowPlan plan;
+    plan.Row = TakeRow(*dm.DbSales);
+    RowValues& row = plan.Row;
+    const QString day = date.toString("yyyy-MM-dd");
+    const double inPay = row.Float("InPay");
+    const bool deposit = kind == PaymentKind::Deposit;
+    row.Set("GDate", day);
+    row.Set("GMonth", day.left(7));
+    row.Set("OutPay", deposit ? inPay : 0.0);
+    row.Set("MiPay", deposit ? 0.0 : -inPay);
+    plan.Customer = {deposit ? inPay : 0.0, deposit ? 0.0 : -inPay, row.Float("BonusPoint"), day};
+    return plan;
+}
+
+void WriteRowPlan(TDm& dm, db::Table& table, const RowPlan& plan)
+{
+    db::Transaction tx(dm.Database);
+    ReopenRow(table, plan.Row);
+    table.Post();
+    PostCustomerChange(*dm.DbGomast, plan.Customer);
+    tx.Commit();
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include "sales/VisitCommit.h"
+
+#include <QPair>
+#include <QVariant>
+
+namespace db {
+class Table;
+}
+
+// A row's fields as a form leaves them: what the write posts, and what goes back into the form's
+// row when a write failed and rolled back.
+struct RowValues {
+    qint64 No = 0;  // the row being edited; 0 for a new one
+    QList<QPair<QString, QVariant>> Fields;
+
+    QVariant Value(const QString& field) const;
+    double Float(const QString& field) const { return Value(field).toDouble(); }
+    QString Text(const QString& field) const { return Value(field).toString(); }
+    void Set(const QString& field, const QVariant& value);
+};
+
+// Every field of the current row (its row number aside).
+RowValues TakeRow(const db::DataSet& row);
+// Puts the table back into insert (a new row) or edit of that row with the values, unless it still
+// is in one of them.
+void ReopenRow(db::Table& table, const RowValues& values);
+
+// One row of a package, a receivable payment or a deposit and what it moves on its customer.
+struct RowPlan {
+    RowValues Row;
+    CustomerChange Customer;
+};
+
+// The package in Dm.DbRegistry as the form left it, registered on `date` at `now`. A new package
+// adds its price to the customer's takings and its unpaid part to the receivable, and counts as a
+// visit; an edit moves the receivable by the change of its unpaid part.
+RowPlan PlanPackage(TDm& dm, bool isNew, const QDate& date, const QTime& now);
+
+enum class PaymentKind { Receivable, Deposit };
+
+// The payment or deposit in Dm.DbSales as the form left it, paid on `date`. A payment lowers the
+// receivable; a deposit counts as takings. Both credit the points typed and count as a visit.
+RowPlan PlanPayment(TDm& dm, PaymentKind kind, const QDate& date);
+
+// Posts the row of `table` and the current customer's totals in one transaction: both or neither.
+// The table's row is opened again when a failed write left it. Errors go to the caller.
+void WriteRowPlan(TDm& dm, db::Table& table, const RowPlan& plan);

@@ -1,0 +1,155 @@
+#include "sales/uPrepaid.h"
+
+#include "common/DbGrid.h"
+#include "data/MemTable.h"
+#include "data/uDm.h"
+#include "devices/CardHandover.h"
+#include "devices/uMiniPrn.h"
+#include "platform/Dialogs.h"
+#include "platform/InputMode.h"
+#include "platform/SystemClock.h"
+#include "platform/db/Table.h"
+#include "sales/PaymentCommit.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+TFrmPrepaid::TFrmPrepaid(Mode mode, QWidget* parent)
+    : MoneyDialog(*Dm->DbRegistry, mode == Mode::New ? "크리닉 등록" : "크리닉 수정", parent), mode_(mode)
+{
+    AddEdit("회원번호", "Gono", ReadOnly);
+    AddDateBox("등록일");
+    AddEdit("코  드", "Code", ReadOnly);
+    DBEdit3 = AddEdit("크리닉명", "ClinicName", Arrows);
+    SetHangulInput(DBEdit3);
+    AddEdit("금액", "OutPay", Arrows);
+    AddEdit("등록횟수", "OutCnt", Arrows);
+    AddEdit("잔여횟수", "JanCnt", Arrows);
+    AddEdit("입금액", "InPay", Arrows);
+    // A fixed list: the takings count packages paid "현금" or "신용카드" only.
+    AddChoiceBox("입금구분", "PayGubun", {"현금", "신용카드"}, false);
+    AddStaffBox("담당자", "Damdang");
+    AddEdit("담당 인센티브", "Damdangpay", Arrows);
+    AddReceiptBox();
+    AddButtons("등록");
+    if (mode == Mode::Edit) {
+        // The price was counted as takings when the package was sold, and its kind stays.
+        SetReadOnly(DBEdit3);
+        SetReadOnly(static_cast<QLineEdit*>(Editor("OutPay")));
+    }
+
+    // Everything built so far is the page "main"; the catalogue is the page "clinicstyle".
+    auto* main = new QWidget(this);
+    auto* mainLayout = new QVBoxLayout(main);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    while (QLayoutItem* item = layout()->takeAt(0)) {
+        if (item->widget())
+            mainLayout->addWidget(item->widget());
+        delete item;
+    }
+    DBGrid1 = new DbGrid(this);
+    DBGrid1->SetDataSource(Dm->DsClinicstyle);
+    DBGrid1->installEventFilter(this);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1Pick(); });
+    Notebook = new QStackedWidget(this);
+    Notebook->addWidget(main);
+    Notebook->addWidget(DBGrid1);
+    layout()->addWidget(Notebook);
+    setMinimumWidth(420);
+}
+
+void TFrmPrepaid::SetDate(const QDate& date)
+{
+    if (date.isValid())
+        DateBox()->setDate(date);
+}
+
+void TFrmPrepaid::DBEdit3KeyPress()
+{
+    db::Table& kinds = *Dm->DbClinicstyle;
+    kinds.SetIndexName("Iname");
+    kinds.FindNearest({DBEdit3->text()});
+    Notebook->setCurrentIndex(1);
+    DBGrid1->setFocus();
+}
+
+void TFrmPrepaid::DBGrid1Pick()
+{
+    db::Table& kind = *Dm->DbClinicstyle;
+    if (kind.IsEmpty())
+        return;
+    const double pay = kind.FieldByName("Pay").AsFloat();
+    const int su = kind.FieldByName("Su").AsInteger();
+    Dialogs::Guarded([&] {
+        SetField("Code", kind.FieldByName("code").AsInteger());
+        SetField("ClinicName", kind.FieldByName("Name").AsString());
+        SetField("OutPay", pay);
+        SetField("InPay", pay);
+        SetField("OutCnt", su);
+        SetField("JanCnt", su);
+        SetField("Damdangpay", pay * kind.FieldByName("Damdang").AsFloat() / 100);
+        SetField("PayGubun", "현금");
+    });
+    showMain(Editor("InPay"));
+}
+
+void TFrmPrepaid::showMain(QWidget* focus)
+{
+    Notebook->setCurrentIndex(0);
+    focus->setFocus();
+}
+
+void TFrmPrepaid::BitBtn1Click()
+{
+    if (!Store() || !AmountsGiven({{"OutPay", "금액"}, {"InPay", "입금액"}}))
+        return;
+    const QDate date = DateBox()->date();
+    RowPlan plan;
+    if (!Dialogs::Guarded([&] { plan = PlanPackage(*Dm, mode_ == Mode::New, date, Clock().now().time()); }))
+        return;
+    if (!Commit(plan, mode_ == Mode::New ? "크리닉을 등록하지 못했습니다." : "크리닉을 수정하지 못했습니다."))
+        return;
+    // The package is on the disk: what follows only tells the card and the receipt.
+    const RowValues& row = plan.Row;
+    Dialogs::Guarded([&] {
+        TMemTable& mem = *Dm->MemTable;
+        mem.Append();
+        mem.FieldByName("clinicname").SetAsString(row.Text("ClinicName"));
+        mem.FieldByName("jancnt").SetAsFloat(row.Float("JanCnt"));
+        mem.Post();
+    });
+    LastVisitDate = date.toString("MMdd");
+    LastVisitPoints = 0;
+    LastVisitTotal = 0;
+    InpayFlag = 1;
+    if (ChkPrn()->isChecked())
+        TMiniPrnter().PrintPackageReceipt(row.Text("ClinicName"), row.Text("Damdang"), row.Text("PayGubun"),
+                                          row.Float("JanCnt"), row.Float("OutPay"), row.Float("MiPay"));
+    accept();
+}
+
+bool TFrmPrepaid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == DBEdit3 && enter && mode_ == Mode::New) {
+            DBEdit3KeyPress();
+            return true;
+        }
+        if (watched == DBGrid1 && enter) {
+            DBGrid1Pick();
+            return true;
+        }
+        if (watched == DBGrid1 && key == Qt::Key_Escape) {
+            showMain(DBEdit3);
+            return true;
+        }
+    }
+    return MoneyDialog::eventFilter(watched, event);
+}
