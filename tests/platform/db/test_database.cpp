@@ -261,6 +261,7 @@ TEST(DatabaseOpen, WritesNothingSoAFullDiskOrAnotherWriterStillLetsTheShopRead)
     FaultyDisk disk;
     disk.Fail(FaultyDisk::Fault::Full);
     OtherWriter other(QDir(dir.path()).filePath(Database::FileName()));
+    const int othersWrites = disk.WritesAsked();
     Database db;
     ASSERT_NO_THROW(db.Open(dir.path()));
     Table t(db, "Gomast");
@@ -272,7 +273,7 @@ TEST(DatabaseOpen, WritesNothingSoAFullDiskOrAnotherWriterStillLetsTheShopRead)
     Database empty;
     ASSERT_NO_THROW(empty.Open(fresh.path()));
     EXPECT_TRUE(empty.TableNames().isEmpty());
-    EXPECT_EQ(disk.WritesAsked(), 0);
+    EXPECT_EQ(disk.WritesAsked(), othersWrites);
 }
 
 // Each failure of the disk or the file reaches the user in Korean, with SQLite's own words after it.
