@@ -470,7 +470,7 @@ int Query::rowCount() const
         return count_;
     // Nothing has written since the statement started, so the count agrees with the rows it gives.
     try {
-        auto count = prepare("SELECT count(*) FROM (" + ToSqlite(sql_) + "\n)");
+        auto count = prepare("SELECT count(*) FROM (" + WithoutFinalOrder(ToSqlite(sql_)) + "\n)");
         count->step();
         count_ = int(count->columnInt64(0));
     } catch (const DbError&) {
