@@ -4,6 +4,8 @@
 #include "platform/db/ResultStore.h"
 #include "platform/db/SqlDialect.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QRegularExpression>
 
 #include <optional>
@@ -211,6 +213,16 @@ constexpr size_t MemoryRows = 1000;
 // Rows read when the query opens.
 constexpr int FirstRows = 64;
 
+// A row's values as one key, to find rows equal to it.
+QByteArray rowKey(const Row& row)
+{
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    for (const QVariant& v : row)
+        out << v;
+    return key;
+}
+
 FieldType storageType(int sqliteType)
 {
     switch (sqliteType) {
@@ -357,7 +369,13 @@ void Query::ExecSQL()
 
 QList<ColumnInfo> Query::openCursor()
 {
-    auto st = prepare(ToSqlite(sql_));
+    const QString whole = ToSqlite(sql_);
+    // SQLite sorts every row before it gives the first unless a limit lets it keep only the first few:
+    // the first page comes from the limited statement, the rest from the whole one (both bound now).
+    const bool sorted = WithoutFinalOrder(whole) != whole;
+    auto st = prepare(sorted ? whole + "\nLIMIT " + QString::number(FirstRows) : whole);
+    rest_ = sorted ? prepare(whole) : nullptr;
+    firstPage_.clear();
     const int n = st->columnCount();
     if (n == 0)
         throw DbError("행을 돌려주지 않는 문장입니다. ExecSQL로 실행해야 합니다.\n" + sql_);
@@ -409,29 +427,69 @@ int Query::rowsRead() const
 
 bool Query::readRow() const
 {
-    if (!reading_)
-        return false;
-    if (!reading_->step()) {
-        stopReading();
-        return false;
-    }
-    if (store_) {
-        store_->append(reading_->handle());
+    while (reading_) {
+        if (!reading_->step()) {
+            if (!readRest())
+                stopReading();
+            continue;
+        }
+        if (store_ && firstPage_.isEmpty()) {
+            store_->append(reading_->handle());
+            return true;
+        }
+        Row row;
+        row.reserve(reading_->columnCount());
+        for (int i = 0; i < reading_->columnCount(); ++i)
+            row << reading_->column(i);
+        if (givenAlready(row))
+            continue;
+        keep(std::move(row));
         return true;
     }
-    const int n = reading_->columnCount();
-    Row row;
-    row.reserve(n);
-    for (int i = 0; i < n; ++i)
-        row << reading_->column(i);
+    return false;
+}
+
+void Query::keep(Row row) const
+{
+    if (store_) {
+        store_->append(row);
+        return;
+    }
     rows_.push_back(std::move(row));
     if (rows_.size() > MemoryRows) {
-        store_ = std::make_unique<ResultStore>(n);
+        store_ = std::make_unique<ResultStore>(int(rows_.front().size()));
         for (const Row& r : rows_)
             store_->append(r);
         rows_.clear();
         rows_.shrink_to_fit();
     }
+}
+
+bool Query::readRest() const
+{
+    if (!rest_)
+        return false;
+    std::unique_ptr<Statement> whole = std::move(rest_);
+    // Fewer rows than the limit: the first page was the whole result.
+    if (rowsRead() < FirstRows)
+        return false;
+    // Rows that sort alike may come in another order without the limit: the first page stays as it
+    // was shown, and the whole statement gives every other row in its order.
+    for (const Row& row : rows_)
+        ++firstPage_[rowKey(row)];
+    reading_ = std::move(whole);
+    return true;
+}
+
+bool Query::givenAlready(const Row& row) const
+{
+    if (firstPage_.isEmpty())
+        return false;
+    const auto it = firstPage_.find(rowKey(row));
+    if (it == firstPage_.end())
+        return false;
+    if (--*it == 0)
+        firstPage_.erase(it);
     return true;
 }
 
@@ -440,6 +498,8 @@ void Query::stopReading() const
     if (!reading_)
         return;
     reading_.reset();
+    rest_.reset();
+    firstPage_.clear();
     GetDatabase().ReadingEnded(this);
     if (store_)
         store_->finish();
@@ -458,6 +518,8 @@ void Query::closeCursor()
         reading_.reset();
         GetDatabase().ReadingEnded(this);
     }
+    rest_.reset();
+    firstPage_.clear();
     rows_.clear();
     rows_.shrink_to_fit();
     store_.reset();

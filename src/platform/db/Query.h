@@ -2,6 +2,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Statement.h"
 
+#include <QHash>
+
 #include <memory>
 #include <vector>
 
@@ -94,10 +96,20 @@ private:
     int rowsRead() const;
     // Reads one more row of the open statement; false at the end, where the statement is let go.
     bool readRow() const;
+    void keep(Row row) const;
     void stopReading() const;
+
+    // After a sorted first page read with a limit: starts the whole statement for the rest.
+    bool readRest() const;
+    // Whether the whole statement's row is one the first page already gave.
+    bool givenAlready(const Row& row) const;
 
     // The statement while rows of it are left to read.
     mutable std::unique_ptr<Statement> reading_;
+    // A sorted result's whole statement while only its first page has been read, and then the first
+    // page's rows that the whole statement has yet to give.
+    mutable std::unique_ptr<Statement> rest_;
+    mutable QHash<QByteArray, int> firstPage_;
     mutable std::vector<Row> rows_;
     mutable std::unique_ptr<ResultStore> store_;
     mutable int count_ = -1;
