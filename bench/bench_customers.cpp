@@ -1,18 +1,23 @@
-// The customer screen on a large shop: opening it, moving between customers with the four detail
-// grids following, and a search by name or phone, each beside the plain SQLite statements.
-#include "common/DbGrid.h"
+// The customer screen on a large shop: opening it, moving between customers with the detail grids
+// following, and a search by name or phone. Beside the screen, a minimal view: bare QTableViews over
+// minimal lazy models painting the same rows and columns of the same tables, and as the floor the bare
+// statements reading them. First of all, the memory the screen takes at its peak.
 #include "customers/uCustomer.h"
 #include "customers/uGoFind.h"
 #include "data/uDm.h"
-#include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 #include "support/LargeShop.h"
 #include "support/PairTable.h"
+#include "support/Plain.h"
 
 #include <QApplication>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
+#include <deque>
 #include <memory>
 
 namespace {
@@ -34,7 +39,7 @@ TDm& dm()
     return *module;
 }
 
-db::Database& plain()
+db::Database& plainDatabase()
 {
     static db::Database database;
     if (!database.IsOpen())
@@ -42,27 +47,108 @@ db::Database& plain()
     return database;
 }
 
-void rows(const QString& sql, const QString& value = {})
-{
-    db::Statement st(plain().Handle(), sql);
-    if (!value.isNull())
-        st.bind(1, value);
-    while (st.step())
-        for (int c = 0; c < st.columnCount(); ++c)
-            benchmark::DoNotOptimize(st.column(c));
-}
-
-const char* const Details[] = {"Clinic", "Sales", "Registry", "UsedRegistry"};
-
-void detailsOf(const QString& gono)
-{
-    for (const char* t : Details)
-        rows(QString("SELECT * FROM %1 WHERE Gono = ?1 COLLATE NOCASE ORDER BY GDate DESC LIMIT 30").arg(t), gono);
-}
-
 QString customerAt(int step)
 {
     return LargeShop::CustomerNumber((step * 7919) % large().size().customers);
+}
+
+// The customer list and the four detail grids as the screen lays them out.
+struct Grid {
+    const char* table;
+    db::Table* TDm::*member;
+    const char* order;
+};
+const Grid Grids[] = {
+    {"Gomast", &TDm::DbGomast, "Gono COLLATE NOCASE, rowid"},
+    {"Registry", &TDm::DbRegistry, "Gono COLLATE NOCASE, rowid"},
+    {"Clinic", &TDm::DbClinic, "Gono COLLATE NOCASE, GDate COLLATE NOCASE DESC, GTime COLLATE NOCASE DESC, rowid"},
+    {"Sales", &TDm::DbSales, "Gono COLLATE NOCASE, GDate COLLATE NOCASE DESC, rowid"},
+    {"UsedRegistry", &TDm::DbUsedRegistry, "Gono COLLATE NOCASE, GDate COLLATE NOCASE DESC, rowid"},
+};
+
+class MinimalScreen : public QWidget {
+public:
+    MinimalScreen()
+    {
+        auto* layout = new QVBoxLayout(this);
+        auto* splitter = new QSplitter;
+        layout->addWidget(splitter);
+        auto* right = new QWidget;
+        auto* rightLayout = new QVBoxLayout(right);
+        auto* tabs = new QTabWidget;
+        sqlite3* h = plainDatabase().Handle();
+        const QString first = customerAt(0);
+        for (const Grid& g : Grids) {
+            const bool master = g.member == &TDm::DbGomast;
+            models_.push_back(std::make_unique<LazyModel>(h, g.table, VisibleColumns(*(dm().*g.member)), g.order,
+                                                          master ? QString() : "Gono = ? COLLATE NOCASE",
+                                                          master ? QVariantList() : QVariantList{first}));
+            auto* view = new MinimalView(models_.back().get());
+            views_ << view;
+            if (master)
+                splitter->addWidget(view);
+            else if (g.member == &TDm::DbSales || g.member == &TDm::DbUsedRegistry)
+                tabs->addTab(view, g.table);
+            else
+                rightLayout->addWidget(view, 1);
+        }
+        rightLayout->addWidget(tabs, 1);
+        splitter->addWidget(right);
+        resize(1024, 768);
+    }
+
+    void showCustomer(const QString& gono)
+    {
+        views_.front()->selectRow(models_.front()->positionOf(gono));
+        for (size_t i = 1; i < models_.size(); ++i)
+            models_[i]->setValues({gono});
+    }
+
+private:
+    std::vector<std::unique_ptr<LazyModel>> models_;
+    QList<MinimalView*> views_;
+};
+
+// What the screen's rows need from the file: the list's count and page, a page of each detail.
+struct Statements {
+    std::deque<PlainStatement> pages;
+    PlainStatement count{plainDatabase().Handle(), "SELECT count(*) FROM Gomast"};
+    PlainStatement position{plainDatabase().Handle(), "SELECT count(*) FROM Gomast WHERE Gono COLLATE NOCASE < ?"};
+
+    Statements()
+    {
+        for (const Grid& g : Grids) {
+            const bool master = g.member == &TDm::DbGomast;
+            pages.emplace_back(plainDatabase().Handle(),
+                               QString("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 30")
+                                   .arg(VisibleColumns(*(dm().*g.member)).join(", "), g.table,
+                                        master ? " WHERE Gono COLLATE NOCASE >= ?" : " WHERE Gono = ? COLLATE NOCASE", g.order));
+        }
+    }
+
+    void read(const QString& gono)
+    {
+        benchmark::DoNotOptimize(count.rows());
+        benchmark::DoNotOptimize(position.rows({gono}));
+        for (PlainStatement& p : pages)
+            benchmark::DoNotOptimize(p.rows({gono}));
+    }
+};
+
+void ScreenMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ResetPeakResident();
+        dm();
+        TFrmCustomer screen;
+        screen.show();
+        QApplication::processEvents();
+        for (int step = 0; step < 100; ++step) {
+            Dm->DbGomast->FindKey({customerAt(step)});
+            QApplication::processEvents();
+        }
+        state.counters["peak MiB"] = PeakResidentMiB();
+    }
 }
 
 void OpenScreen(benchmark::State& state)
@@ -72,19 +158,24 @@ void OpenScreen(benchmark::State& state)
         TFrmCustomer screen;
         screen.show();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(screen.DBGrid3->model()->rowCount());
     }
 }
-BENCHMARK(OpenScreen)->Name("open the customer screen/ours")->Unit(benchmark::kMillisecond);
 
 void OpenScreenPlain(benchmark::State& state)
 {
     for (auto _ : state) {
-        rows("SELECT * FROM Gomast ORDER BY Gono COLLATE NOCASE LIMIT 40");
-        detailsOf(LargeShop::CustomerNumber(0));
+        MinimalScreen screen;
+        screen.show();
+        QApplication::processEvents();
     }
 }
-BENCHMARK(OpenScreenPlain)->Name("open the customer screen/plain")->Unit(benchmark::kMillisecond);
+
+void OpenScreenFloor(benchmark::State& state)
+{
+    Statements s;
+    for (auto _ : state)
+        s.read(customerAt(0));
+}
 
 void MoveCustomer(benchmark::State& state)
 {
@@ -94,55 +185,59 @@ void MoveCustomer(benchmark::State& state)
     QApplication::processEvents();
     int step = 0;
     for (auto _ : state) {
-        Dm->DbGomast->FindKey({customerAt(step++)});
+        Dm->DbGomast->FindKey({customerAt(++step)});
         QApplication::processEvents();
-        benchmark::DoNotOptimize(screen.DBGrid3->model()->rowCount());
     }
 }
-BENCHMARK(MoveCustomer)->Name("move to another customer, four grids following/ours")->Unit(benchmark::kMillisecond);
 
 void MoveCustomerPlain(benchmark::State& state)
 {
+    MinimalScreen screen;
+    screen.show();
+    QApplication::processEvents();
     int step = 0;
     for (auto _ : state) {
-        const QString gono = customerAt(step++);
-        rows("SELECT * FROM Gomast WHERE Gono = ?1 COLLATE NOCASE", gono);
-        detailsOf(gono);
+        screen.showCustomer(customerAt(++step));
+        QApplication::processEvents();
     }
 }
-BENCHMARK(MoveCustomerPlain)->Name("move to another customer, four grids following/plain")->Unit(benchmark::kMillisecond);
 
-void SearchName(benchmark::State& state)
+void MoveCustomerFloor(benchmark::State& state)
+{
+    Statements s;
+    int step = 0;
+    for (auto _ : state)
+        s.read(customerAt(++step));
+}
+
+void Search(benchmark::State& state, int choice, const QString& text)
 {
     dm();
     for (auto _ : state)
-        SearchCustomers(2, "지은");
+        SearchCustomers(choice, text);
 }
-BENCHMARK(SearchName)->Name("search by a partial name/ours")->Unit(benchmark::kMillisecond);
 
-void SearchNamePlain(benchmark::State& state)
+void SearchPlain(benchmark::State& state, const char* field, const QString& text)
 {
+    PlainStatement find(plainDatabase().Handle(),
+                        QString("SELECT Gono, Name, Tel1, HandPhone, Tel2 FROM Gomast WHERE %1 LIKE ?").arg(field));
     for (auto _ : state)
-        rows("SELECT Gono, Name, Tel1, HandPhone, Tel2 FROM Gomast WHERE Name LIKE ?1", "%지은%");
+        benchmark::DoNotOptimize(find.rows({"%" + text + "%"}));
 }
-BENCHMARK(SearchNamePlain)->Name("search by a partial name/plain")->Unit(benchmark::kMillisecond);
-
-void SearchPhone(benchmark::State& state)
-{
-    dm();
-    for (auto _ : state)
-        SearchCustomers(1, "1234-56");
-}
-BENCHMARK(SearchPhone)->Name("search by mobile phone/ours")->Unit(benchmark::kMillisecond);
-
-void SearchPhonePlain(benchmark::State& state)
-{
-    for (auto _ : state)
-        rows("SELECT Gono, Name, Tel1, HandPhone, Tel2 FROM Gomast WHERE HandPhone LIKE ?1", "%1234-56%");
-}
-BENCHMARK(SearchPhonePlain)->Name("search by mobile phone/plain")->Unit(benchmark::kMillisecond);
 
 }
+
+BENCHMARK(ScreenMemory)->Name("memory of the customer screen, 100 customers shown")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenScreen)->Name("open the customer screen/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenScreenPlain)->Name("open the customer screen/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenScreenFloor)->Name("open the customer screen/floor")->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveCustomer)->Name("move to another customer, the grids following/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveCustomerPlain)->Name("move to another customer, the grids following/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveCustomerFloor)->Name("move to another customer, the grids following/floor")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, name, 2, QStringLiteral("지은"))->Name("search by a partial name/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchPlain, name, "Name", QStringLiteral("지은"))->Name("search by a partial name/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, phone, 1, QStringLiteral("1234-56"))->Name("search by mobile phone/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchPlain, phone, "HandPhone", QStringLiteral("1234-56"))->Name("search by mobile phone/plain")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,10 +1,12 @@
 // The data grid on the customer table of a large shop: open and paint the first page, then scroll to
-// the last one; each against the plain SQLite statement that reads the same rows.
+// the last one. Beside each, a bare QTableView over a minimal lazy model painting the same rows and
+// columns, and as the floor the bare statements reading them.
 #include "common/DbGrid.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 #include "support/LargeShop.h"
 #include "support/PairTable.h"
+#include "support/Plain.h"
 
 #include <QScrollBar>
 
@@ -15,11 +17,20 @@
 namespace {
 
 constexpr int PageRows = 30;
+const char* const Order = "No";
 
 LargeShop* shop()
 {
     static LargeShop s;
     return &s;
+}
+
+// The grid's size: a page of rows, as the customer list shows them at 1024×768.
+template <class View>
+void place(View& view)
+{
+    view.resize(1000, PageRows * (view.fontMetrics().height() + 6));
+    view.grab();
 }
 
 struct OpenGrid {
@@ -33,22 +44,44 @@ struct OpenGrid {
         table = std::make_unique<db::Table>(database, "Gomast.DB");
         table->Open();
         grid = std::make_unique<DbGrid>();
-        grid->resize(1000, PageRows * 22);
         grid->SetDataSet(table.get());
-        grid->grab();
+        place(*grid);
     }
 };
 
-void BM_DbGridFirstPage(benchmark::State& state)
+// The columns our grid shows, read once from the table.
+const QStringList& columns()
+{
+    static const QStringList names = [] {
+        OpenGrid open;
+        return VisibleColumns(*open.table);
+    }();
+    return names;
+}
+
+struct OpenPlainView {
+    db::Database database;
+    std::unique_ptr<LazyModel> model;
+    std::unique_ptr<MinimalView> view;
+
+    OpenPlainView()
+    {
+        database.Open(shop()->dataPath());
+        model = std::make_unique<LazyModel>(database.Handle(), "Gomast", columns(), Order);
+        view = std::make_unique<MinimalView>(model.get());
+        place(*view);
+    }
+};
+
+void GridFirstPage(benchmark::State& state)
 {
     for (auto _ : state) {
         OpenGrid open;
         benchmark::DoNotOptimize(open.grid->model()->rowCount());
     }
 }
-BENCHMARK(BM_DbGridFirstPage)->Name("grid: open and show the first page/ours")->Unit(benchmark::kMillisecond);
 
-void BM_DbGridScrollToEnd(benchmark::State& state)
+void GridScrollToEnd(benchmark::State& state)
 {
     OpenGrid open;
     for (auto _ : state) {
@@ -58,42 +91,69 @@ void BM_DbGridScrollToEnd(benchmark::State& state)
         open.grid->grab();
     }
 }
-BENCHMARK(BM_DbGridScrollToEnd)->Name("grid: scroll to the end/ours")->Unit(benchmark::kMillisecond);
 
-// The rows of one page read by a plain statement, as a grid needs them.
-void readPage(db::Database& database, const char* sql)
-{
-    db::Statement st(database.Handle(), sql);
-    st.bind(1, PageRows);
-    while (st.step())
-        for (int c = 0; c < st.columnCount(); ++c)
-            benchmark::DoNotOptimize(st.column(c));
-}
-
-void BM_PlainFirstPage(benchmark::State& state)
+void ViewFirstPage(benchmark::State& state)
 {
     for (auto _ : state) {
-        db::Database database;
-        database.Open(shop()->dataPath());
-        readPage(database, "SELECT * FROM Gomast ORDER BY No LIMIT ?1");
+        OpenPlainView open;
+        benchmark::DoNotOptimize(open.model->rowCount());
     }
 }
-BENCHMARK(BM_PlainFirstPage)->Name("grid: open and show the first page/plain")->Unit(benchmark::kMillisecond);
 
-void BM_PlainScrollToEnd(benchmark::State& state)
+void ViewScrollToEnd(benchmark::State& state)
 {
+    OpenPlainView open;
+    for (auto _ : state) {
+        open.view->verticalScrollBar()->setValue(0);
+        open.view->grab();
+        open.view->scrollToBottom();
+        open.view->grab();
+    }
+}
+
+// The rows of a page (and the count a scroll bar needs) read by bare statements.
+struct Statements {
     db::Database database;
-    database.Open(shop()->dataPath());
+    std::unique_ptr<PlainStatement> count, first, last;
+
+    Statements()
+    {
+        database.Open(shop()->dataPath());
+        const QString select = "SELECT " + columns().join(", ") + " FROM Gomast ORDER BY ";
+        count = std::make_unique<PlainStatement>(database.Handle(), "SELECT count(*) FROM Gomast");
+        first = std::make_unique<PlainStatement>(database.Handle(), select + Order + " LIMIT ?");
+        last = std::make_unique<PlainStatement>(database.Handle(), select + Order + " DESC LIMIT ?");
+    }
+};
+
+void FloorFirstPage(benchmark::State& state)
+{
     for (auto _ : state) {
-        readPage(database, "SELECT * FROM Gomast ORDER BY No LIMIT ?1");
-        readPage(database, "SELECT * FROM (SELECT * FROM Gomast ORDER BY No DESC LIMIT ?1) ORDER BY No");
+        Statements s;
+        benchmark::DoNotOptimize(s.count->rows());
+        benchmark::DoNotOptimize(s.first->rows({PageRows}));
     }
 }
-BENCHMARK(BM_PlainScrollToEnd)->Name("grid: scroll to the end/plain")->Unit(benchmark::kMillisecond);
+
+void FloorScrollToEnd(benchmark::State& state)
+{
+    Statements s;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.first->rows({PageRows}));
+        benchmark::DoNotOptimize(s.last->rows({PageRows}));
+    }
+}
 
 }
+
+BENCHMARK(GridFirstPage)->Name("grid: open and show the first page/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewFirstPage)->Name("grid: open and show the first page/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorFirstPage)->Name("grid: open and show the first page/floor")->Unit(benchmark::kMillisecond);
+BENCHMARK(GridScrollToEnd)->Name("grid: scroll to the end/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewScrollToEnd)->Name("grid: scroll to the end/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorScrollToEnd)->Name("grid: scroll to the end/floor")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarks(argc, argv, [] { shop(); });
+    return RunBenchmarks(argc, argv, [] { columns(); });
 }

@@ -1,16 +1,21 @@
-// Cursor costs of the engine layer on a large shop, each beside the plain SQLite statement doing the
-// same work.
+// Cursor costs of the engine layer on a large shop, each beside plain SQLite statements prepared once
+// that read the same rows and columns; then how open, move, FindKey after a post and a search grow
+// with the number of customers.
+#include "platform/Cp949.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "support/LargeShop.h"
 #include "support/PairTable.h"
+#include "support/Plain.h"
 
-#include <QFile>
+#include <QLocale>
 
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,190 +23,195 @@ namespace {
 
 const char* const Details[] = {"Clinic", "Registry", "Sales", "UsedRegistry"};
 const char* const DetailIndexes[] = {"IGONO_GDATE", "IGONO", "IGono_GDate", "IGONO_GDate"};
+// The orders of those indexes, as plain statements write them.
+const char* const DetailOrders[] = {
+    "Gono COLLATE NOCASE, GDate COLLATE NOCASE DESC, GTime COLLATE NOCASE DESC, rowid",
+    "Gono COLLATE NOCASE, rowid",
+    "Gono COLLATE NOCASE, GDate COLLATE NOCASE DESC, rowid",
+    "Gono COLLATE NOCASE, GDate COLLATE NOCASE DESC, rowid",
+};
+const char* const ByNumber = "Gono COLLATE NOCASE, rowid";
+// Rows a cursor reads together: the plain side reads as many.
+constexpr int Page = 64;
 
 struct Shop {
     LargeShop data;
     db::Database db;
-    Shop() { db.Open(data.dataPath()); }
+    explicit Shop(const ShopSize& size) : data(size) { db.Open(data.dataPath()); }
+    int customers() const { return data.size().customers; }
 };
 
 Shop& shop()
 {
-    static Shop s;
+    static Shop s{ShopSize{}};
     return s;
 }
 
-// Steps a plain statement through all its rows, reading the first column of each.
-long long plainRows(const char* sql, const QStringList& binds = {})
+// The shops of the scale rows: only the customers grow; each has a visit, a sale and a package for
+// every few customers.
+Shop& scaled(int customers)
 {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(shop().db.Handle(), sql, -1, &st, nullptr);
-    QList<QByteArray> keep;
-    for (int i = 0; i < binds.size(); ++i) {
-        keep << binds[i].toUtf8();
-        sqlite3_bind_text(st, i + 1, keep.last().constData(), int(keep.last().size()), SQLITE_STATIC);
-    }
-    long long n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        n += sqlite3_column_bytes(st, 0) + 1;
-    sqlite3_finalize(st);
-    return n;
+    static std::map<int, std::unique_ptr<Shop>> shops;
+    auto& s = shops[customers];
+    if (!s)
+        s = std::make_unique<Shop>(ShopSize{customers, customers, customers / 4, customers / 2, 300, 60});
+    return *s;
 }
 
-std::unique_ptr<db::Table> customers(const char* index)
+std::unique_ptr<db::Table> customers(Shop& s, const char* index = "IGONO")
 {
-    auto t = std::make_unique<db::Table>(shop().db, "Gomast");
+    auto t = std::make_unique<db::Table>(s.db, "Gomast");
     t->SetIndexName(index);
     t->Open();
     return t;
 }
 
-void OpenByNumber(benchmark::State& state)
+PlainStatement plain(Shop& s, const QString& sql)
+{
+    return PlainStatement(s.db.Handle(), sql);
+}
+
+// Every field of the current row, as a screen showing it reads them.
+void readRow(db::DataSet& t)
+{
+    for (int f = 0; f < t.FieldCount(); ++f)
+        benchmark::DoNotOptimize(t.Fields(f).Value());
+}
+
+QString customerAt(const Shop& s, int step)
+{
+    return LargeShop::CustomerNumber(int((qint64(step) * 7919) % s.customers()));
+}
+
+// Opening: the first page of the customers in number order.
+void Open(benchmark::State& state, Shop& s)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(customers("IGONO")->FieldByName("Name").AsString());
+        readRow(*customers(s));
 }
-BENCHMARK(OpenByNumber)->Name("open customers by number/ours")->Unit(benchmark::kMillisecond);
 
-void OpenByNumberPlain(benchmark::State& state)
+void OpenPlain(benchmark::State& state, Shop& s)
 {
+    PlainStatement first = plain(s, QString("SELECT rowid, * FROM Gomast ORDER BY %1 LIMIT ?").arg(ByNumber));
     for (auto _ : state)
-        benchmark::DoNotOptimize(plainRows("SELECT rowid FROM Gomast ORDER BY Gono COLLATE NOCASE, rowid"));
+        benchmark::DoNotOptimize(first.rows({Page}));
 }
-BENCHMARK(OpenByNumberPlain)->Name("open customers by number/plain")->Unit(benchmark::kMillisecond);
-
-void OpenTableMemory(benchmark::State& state)
-{
-    QFile statm("/proc/self/statm");
-    auto residentKb = [&] {
-        statm.open(QIODevice::ReadOnly);
-        const long kb = statm.readAll().split(' ').value(1).toLong() * 4;
-        statm.close();
-        return kb;
-    };
-    for (auto _ : state) {
-        const long before = residentKb();
-        auto t = customers("IGONO");
-        t->Last();
-        state.counters["rss_kb"] = double(residentKb() - before);
-    }
-}
-BENCHMARK(OpenTableMemory)->Name("memory of the open customer table")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void Walk(benchmark::State& state)
 {
-    auto t = customers("IGONO");
+    auto t = customers(shop());
     for (auto _ : state) {
         t->First();
         for (int i = 0; i < 1000; ++i, t->Next())
-            benchmark::DoNotOptimize(t->FieldByName("Name").AsString());
+            readRow(*t);
         for (int i = 0; i < 1000; ++i, t->Prior())
-            benchmark::DoNotOptimize(t->FieldByName("Name").AsString());
+            readRow(*t);
     }
 }
-BENCHMARK(Walk)->Name("walk 1000 rows forward and back/ours")->Unit(benchmark::kMillisecond);
 
 void WalkPlain(benchmark::State& state)
 {
+    PlainStatement forward = plain(shop(), QString("SELECT rowid, * FROM Gomast ORDER BY %1 LIMIT 1000").arg(ByNumber));
+    PlainStatement back = plain(shop(), "SELECT rowid, * FROM Gomast WHERE Gono COLLATE NOCASE <= ? "
+                                        "ORDER BY Gono COLLATE NOCASE DESC, rowid DESC LIMIT 1000");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(plainRows("SELECT Name FROM Gomast ORDER BY Gono COLLATE NOCASE LIMIT 1000"));
-        benchmark::DoNotOptimize(plainRows(
-            "SELECT Name FROM (SELECT Name, Gono FROM Gomast ORDER BY Gono COLLATE NOCASE LIMIT 1000) ORDER BY Gono DESC"));
+        const auto rows = forward.rows();
+        benchmark::DoNotOptimize(back.rows({rows.back()[2]}));
     }
 }
-BENCHMARK(WalkPlain)->Name("walk 1000 rows forward and back/plain")->Unit(benchmark::kMillisecond);
 
-void MasterMove(benchmark::State& state)
+// Moving the master by 97 rows, its four details following, a page of each read.
+void MasterMoves(benchmark::State& state, Shop& s, int moves)
 {
-    auto master = customers("IGONO");
+    auto master = customers(s);
     std::vector<std::unique_ptr<db::Table>> details;
     for (int d = 0; d < 4; ++d) {
-        auto t = std::make_unique<db::Table>(shop().db, Details[d]);
+        auto t = std::make_unique<db::Table>(s.db, Details[d]);
         t->SetIndexName(DetailIndexes[d]);
         t->SetMasterSource(master.get(), "Gono");
         t->Open();
         details.push_back(std::move(t));
     }
-    for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) {
+    for (auto _ : state)
+        for (int i = 0; i < moves; ++i) {
             if (master->MoveBy(97) == 0)
                 master->First();
+            readRow(*master);
             for (auto& t : details)
-                benchmark::DoNotOptimize(t->FieldByName("Gono").AsString());
+                readRow(*t);
         }
-    }
 }
-BENCHMARK(MasterMove)->Name("1000 master moves, four details following/ours")->Unit(benchmark::kMillisecond);
 
-void MasterMovePlain(benchmark::State& state)
+void MasterMovesPlain(benchmark::State& state, Shop& s, int moves)
 {
-    int c = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) {
-            c = (c + 97) % shop().data.size().customers;
-            const QString gono = LargeShop::CustomerNumber(c);
-            plainRows("SELECT * FROM Gomast WHERE Gono = ? COLLATE NOCASE", {gono});
-            plainRows("SELECT rowid FROM Clinic WHERE Gono = ? COLLATE NOCASE ORDER BY GDate DESC, GTime DESC", {gono});
-            plainRows("SELECT rowid FROM Registry WHERE Gono = ? COLLATE NOCASE", {gono});
-            plainRows("SELECT rowid FROM Sales WHERE Gono = ? COLLATE NOCASE ORDER BY GDate DESC", {gono});
-            plainRows("SELECT rowid FROM UsedRegistry WHERE Gono = ? COLLATE NOCASE ORDER BY GDate DESC", {gono});
+    PlainStatement first = plain(s, QString("SELECT rowid, * FROM Gomast ORDER BY %1 LIMIT 1").arg(ByNumber));
+    PlainStatement next = plain(s, QString("SELECT rowid, * FROM Gomast WHERE Gono COLLATE NOCASE > ? "
+                                           "ORDER BY %1 LIMIT 1 OFFSET 96").arg(ByNumber));
+    std::deque<PlainStatement> details;
+    for (int d = 0; d < 4; ++d)
+        details.emplace_back(s.db.Handle(), QString("SELECT rowid, * FROM %1 WHERE Gono = ? COLLATE NOCASE ORDER BY %2 LIMIT %3")
+                                                .arg(Details[d], DetailOrders[d])
+                                                .arg(Page));
+    QVariant gono;
+    for (auto _ : state)
+        for (int i = 0; i < moves; ++i) {
+            auto row = gono.isValid() ? next.rows({gono}) : first.rows();
+            if (row.empty())
+                row = first.rows();
+            gono = row.front()[2];
+            for (auto& d : details)
+                benchmark::DoNotOptimize(d.rows({gono}));
         }
-    }
 }
-BENCHMARK(MasterMovePlain)->Name("1000 master moves, four details following/plain")->Unit(benchmark::kMillisecond);
 
 void FindKey(benchmark::State& state)
 {
-    auto t = customers("IGONO");
+    auto t = customers(shop());
     int i = 0;
     for (auto _ : state) {
-        i = (i + 7717) % shop().data.size().customers;
-        benchmark::DoNotOptimize(t->FindKey({LargeShop::CustomerNumber(i)}));
+        benchmark::DoNotOptimize(t->FindKey({customerAt(shop(), ++i)}));
+        readRow(*t);
     }
 }
-BENCHMARK(FindKey)->Name("FindKey on the customer number/ours")->Unit(benchmark::kMicrosecond);
 
 void FindKeyPlain(benchmark::State& state)
 {
+    PlainStatement find = plain(shop(), QString("SELECT rowid, * FROM Gomast WHERE Gono = ? COLLATE NOCASE ORDER BY %1 LIMIT 1").arg(ByNumber));
     int i = 0;
-    for (auto _ : state) {
-        i = (i + 7717) % shop().data.size().customers;
-        benchmark::DoNotOptimize(plainRows("SELECT rowid FROM Gomast WHERE Gono = ? COLLATE NOCASE", {LargeShop::CustomerNumber(i)}));
-    }
-}
-BENCHMARK(FindKeyPlain)->Name("FindKey on the customer number/plain")->Unit(benchmark::kMicrosecond);
-
-void LocateName(benchmark::State& state)
-{
-    auto t = customers("IGONO");
     for (auto _ : state)
-        benchmark::DoNotOptimize(t->Locate("Name", {QStringLiteral("홍보")}, db::LocateOption::PartialKey));
+        benchmark::DoNotOptimize(find.rows({customerAt(shop(), ++i)}));
 }
-BENCHMARK(LocateName)->Name("Locate by a partial name/ours")->Unit(benchmark::kMillisecond);
 
-void LocateNamePlain(benchmark::State& state)
+// A partial name that no customer has: the search reads the whole order, as a rare name makes it.
+void LocateName(benchmark::State& state, Shop& s)
 {
+    auto t = customers(s);
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            plainRows("SELECT rowid FROM Gomast WHERE Name LIKE ? ORDER BY Gono COLLATE NOCASE LIMIT 1", {"홍보%"}));
+        benchmark::DoNotOptimize(t->Locate("Name", {QStringLiteral("홍길")}, db::LocateOption::PartialKey));
 }
-BENCHMARK(LocateNamePlain)->Name("Locate by a partial name/plain")->Unit(benchmark::kMillisecond);
+
+void LocateNamePlain(benchmark::State& state, Shop& s)
+{
+    PlainStatement find = plain(s, QString("SELECT rowid, * FROM Gomast WHERE substr(Name, 1, 2) = ? COLLATE BINARY "
+                                           "ORDER BY %1 LIMIT 1").arg(ByNumber));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(find.rows({QStringLiteral("홍길")}));
+}
 
 void LocatePhone(benchmark::State& state)
 {
-    auto t = customers("IGONO");
+    auto t = customers(shop());
     for (auto _ : state)
         benchmark::DoNotOptimize(t->Locate("Handphone", {QStringLiteral("010-0000-0000")}, {}));
 }
-BENCHMARK(LocatePhone)->Name("Locate by a phone number/ours")->Unit(benchmark::kMillisecond);
 
 void LocatePhonePlain(benchmark::State& state)
 {
+    PlainStatement find = plain(shop(), QString("SELECT rowid, * FROM Gomast WHERE Handphone = ? COLLATE BINARY "
+                                                "ORDER BY %1 LIMIT 1").arg(ByNumber));
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            plainRows("SELECT rowid FROM Gomast WHERE Handphone = ? ORDER BY Gono COLLATE NOCASE LIMIT 1", {"010-0000-0000"}));
+        benchmark::DoNotOptimize(find.rows({QStringLiteral("010-0000-0000")}));
 }
-BENCHMARK(LocatePhonePlain)->Name("Locate by a phone number/plain")->Unit(benchmark::kMillisecond);
 
 void appendCustomer(db::Table& t, int i)
 {
@@ -211,39 +221,32 @@ void appendCustomer(db::Table& t, int i)
     t.Post();
 }
 
-void insertCustomer(sqlite3_stmt* st, int i)
-{
-    const QByteArray gono = QString("Y%1").arg(i).toUtf8();
-    const QByteArray name = QString("신규%1").arg(i).toUtf8();
-    sqlite3_bind_text(st, 1, gono.constData(), int(gono.size()), SQLITE_STATIC);
-    sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_STATIC);
-    sqlite3_step(st);
-    sqlite3_reset(st);
-}
-
+// A posted row is on disk, and the cursor shows it as the file holds it.
 void PostOne(benchmark::State& state)
 {
-    auto t = customers("IGONO");
+    auto t = customers(shop());
     int i = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         appendCustomer(*t, ++i);
+        readRow(*t);
+    }
 }
-BENCHMARK(PostOne)->Name("post one row/ours")->Unit(benchmark::kMillisecond);
 
 void PostOnePlain(benchmark::State& state)
 {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(shop().db.Handle(), "INSERT INTO Gomast (Gono, Name) VALUES (?, ?)", -1, &st, nullptr);
+    PlainStatement insert = plain(shop(), "INSERT INTO Gomast (Gono, Name) VALUES (?, ?)");
+    PlainStatement back = plain(shop(), "SELECT rowid, * FROM Gomast WHERE rowid = last_insert_rowid()");
     int i = 0;
-    for (auto _ : state)
-        insertCustomer(st, ++i);
-    sqlite3_finalize(st);
+    for (auto _ : state) {
+        ++i;
+        insert.exec({QString("Y%1").arg(i), QString("신규%1").arg(i)});
+        benchmark::DoNotOptimize(back.rows());
+    }
 }
-BENCHMARK(PostOnePlain)->Name("post one row/plain")->Unit(benchmark::kMillisecond);
 
 void TenRowTransaction(benchmark::State& state)
 {
-    auto t = customers("IGONO");
+    auto t = customers(shop());
     int i = 1000000;
     for (auto _ : state) {
         db::Transaction tx(shop().db);
@@ -252,27 +255,111 @@ void TenRowTransaction(benchmark::State& state)
         tx.Commit();
     }
 }
-BENCHMARK(TenRowTransaction)->Name("10-row transaction/ours")->Unit(benchmark::kMillisecond);
 
 void TenRowTransactionPlain(benchmark::State& state)
 {
-    sqlite3* h = shop().db.Handle();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, "INSERT INTO Gomast (Gono, Name) VALUES (?, ?)", -1, &st, nullptr);
+    PlainStatement begin = plain(shop(), "BEGIN IMMEDIATE");
+    PlainStatement commit = plain(shop(), "COMMIT");
+    PlainStatement insert = plain(shop(), "INSERT INTO Gomast (Gono, Name) VALUES (?, ?)");
+    PlainStatement back = plain(shop(), "SELECT rowid, * FROM Gomast WHERE rowid = last_insert_rowid()");
     int i = 1000000;
     for (auto _ : state) {
-        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-        for (int r = 0; r < 10; ++r)
-            insertCustomer(st, ++i);
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        begin.exec();
+        for (int r = 0; r < 10; ++r) {
+            ++i;
+            insert.exec({QString("Y%1").arg(i), QString("신규%1").arg(i)});
+            benchmark::DoNotOptimize(back.rows());
+        }
+        commit.exec();
     }
-    sqlite3_finalize(st);
 }
-BENCHMARK(TenRowTransactionPlain)->Name("10-row transaction/plain")->Unit(benchmark::kMillisecond);
+
+// A post, then a search for another customer: the search must not pay for the post.
+void FindAfterPost(benchmark::State& state, Shop& s)
+{
+    auto t = customers(s);
+    int i = 0;
+    for (auto _ : state) {
+        appendCustomer(*t, 2000000 + ++i);
+        benchmark::DoNotOptimize(t->FindKey({customerAt(s, i)}));
+        readRow(*t);
+    }
+}
+
+void FindAfterPostPlain(benchmark::State& state, Shop& s)
+{
+    PlainStatement insert = plain(s, "INSERT INTO Gomast (Gono, Name) VALUES (?, ?)");
+    PlainStatement back = plain(s, "SELECT rowid, * FROM Gomast WHERE rowid = last_insert_rowid()");
+    PlainStatement find = plain(s, QString("SELECT rowid, * FROM Gomast WHERE Gono = ? COLLATE NOCASE ORDER BY %1 LIMIT 1").arg(ByNumber));
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        insert.exec({QString("Y%1").arg(2000000 + i), QString("신규%1").arg(i)});
+        benchmark::DoNotOptimize(back.rows());
+        benchmark::DoNotOptimize(find.rows({customerAt(s, i)}));
+    }
+}
+
+// Code page 949 on text it lacks (emoji) beside text it has (Hangul), the same number of characters.
+void Encode949(benchmark::State& state, const QString& text)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cp949::encode(text));
+}
+
+QString repeated(const char* character, int times)
+{
+    return QString::fromUtf8(character).repeated(times);
+}
+
+void registerAll()
+{
+    using benchmark::RegisterBenchmark;
+    const auto ms = benchmark::kMillisecond;
+    const auto us = benchmark::kMicrosecond;
+    RegisterBenchmark("open customers by number/ours", [](benchmark::State& st) { Open(st, shop()); })->Unit(ms);
+    RegisterBenchmark("open customers by number/plain", [](benchmark::State& st) { OpenPlain(st, shop()); })->Unit(ms);
+    RegisterBenchmark("walk 1000 rows forward and back/ours", Walk)->Unit(ms);
+    RegisterBenchmark("walk 1000 rows forward and back/plain", WalkPlain)->Unit(ms);
+    RegisterBenchmark("1000 master moves, four details following/ours",
+                      [](benchmark::State& st) { MasterMoves(st, shop(), 1000); })->Unit(ms);
+    RegisterBenchmark("1000 master moves, four details following/plain",
+                      [](benchmark::State& st) { MasterMovesPlain(st, shop(), 1000); })->Unit(ms);
+    RegisterBenchmark("FindKey on the customer number/ours", FindKey)->Unit(us);
+    RegisterBenchmark("FindKey on the customer number/plain", FindKeyPlain)->Unit(us);
+    RegisterBenchmark("Locate by a partial name/ours", [](benchmark::State& st) { LocateName(st, shop()); })->Unit(ms);
+    RegisterBenchmark("Locate by a partial name/plain", [](benchmark::State& st) { LocateNamePlain(st, shop()); })->Unit(ms);
+    RegisterBenchmark("Locate by a phone number/ours", LocatePhone)->Unit(ms);
+    RegisterBenchmark("Locate by a phone number/plain", LocatePhonePlain)->Unit(ms);
+    RegisterBenchmark("post one row/ours", PostOne)->Unit(ms);
+    RegisterBenchmark("post one row/plain", PostOnePlain)->Unit(ms);
+    RegisterBenchmark("10-row transaction/ours", TenRowTransaction)->Unit(ms);
+    RegisterBenchmark("10-row transaction/plain", TenRowTransactionPlain)->Unit(ms);
+    RegisterBenchmark("code page 949, 100,000 characters it lacks/ours",
+                      [](benchmark::State& st) { Encode949(st, repeated("😀", 100000)); })->Unit(ms);
+    RegisterBenchmark("code page 949, 100,000 characters it lacks/plain",
+                      [](benchmark::State& st) { Encode949(st, repeated("가", 100000)); })->Unit(ms);
+    for (const int n : {10000, 100000, 1000000}) {
+        const int size = SmokeRun() ? n / 100 : n;
+        const std::string at = QLocale(QLocale::English).toString(n).prepend("scale, ").append(" customers: ").toStdString();
+        const auto add = [&](const std::string& name, auto ours, auto plain, benchmark::TimeUnit unit) {
+            RegisterBenchmark((at + name + "/ours").c_str(), [=](benchmark::State& st) { ours(st, scaled(size)); })->Unit(unit);
+            RegisterBenchmark((at + name + "/plain").c_str(), [=](benchmark::State& st) { plain(st, scaled(size)); })->Unit(unit);
+        };
+        add("open", Open, OpenPlain, us);
+        add("100 master moves, four details following", [](benchmark::State& st, Shop& s) { MasterMoves(st, s, 100); },
+            [](benchmark::State& st, Shop& s) { MasterMovesPlain(st, s, 100); }, ms);
+        add("FindKey after a post", FindAfterPost, FindAfterPostPlain, ms);
+        add("Locate by a partial name", LocateName, LocateNamePlain, ms);
+    }
+}
 
 }
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarks(argc, argv, [] { shop(); });
+    return RunBenchmarks(argc, argv, [] {
+        shop();
+        registerAll();
+    });
 }

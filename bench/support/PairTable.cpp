@@ -8,7 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace {
@@ -29,12 +30,12 @@ public:
             const std::string side = slash == std::string::npos ? "" : name.substr(slash + 1);
             const std::string measure = slash == std::string::npos ? name : name.substr(0, slash);
             const double ms = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
-            if (side == "plain")
-                rows_[measure].plain = ms;
-            else if (side == "floor")
-                rows_[measure].floor = ms;
-            else
-                rows_[side == "ours" ? measure : name].ours = ms;
+            const bool paired = side == "ours" || side == "plain" || side == "floor";
+            Row& row = this->row(paired ? measure : name);
+            (side == "plain" ? row.plain : side == "floor" ? row.floor : row.ours) = ms;
+            for (const auto& [counter, value] : run.counters)
+                if (counter == "peak MiB")
+                    row.peak = value;
         }
     }
 
@@ -43,6 +44,10 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\n%-60s %11s %11s %7s %11s\n", "measure", "ours (ms)", "plain (ms)", "ratio", "floor (ms)");
         for (const auto& [measure, row] : rows_) {
+            if (row.peak > 0) {
+                std::printf("%-60s %11.1f MiB at its peak\n", measure.c_str(), row.peak);
+                continue;
+            }
             std::printf("%-60s %11.3f ", measure.c_str(), row.ours);
             if (row.plain > 0)
                 std::printf("%11.3f %7.2f", row.plain, row.ours / row.plain);
@@ -60,8 +65,17 @@ private:
         double ours = 0;
         double plain = 0;
         double floor = 0;
+        double peak = 0;
     };
-    std::map<std::string, Row> rows_;
+    // In the order the measures ran.
+    Row& row(const std::string& measure)
+    {
+        for (auto& [name, row] : rows_)
+            if (name == measure)
+                return row;
+        return rows_.emplace_back(measure, Row{}).second;
+    }
+    std::vector<std::pair<std::string, Row>> rows_;
 };
 
 double statusMiB(const char* key)
@@ -105,7 +119,14 @@ int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // Each measure first runs a while untimed, so that the one run first does not pay alone for the
+    // file's pages coming into memory.
+    std::vector<char*> args(argv, argv + argc);
+    std::string warmUp = "--benchmark_min_warmup_time=0.3";
+    if (!SmokeRun())
+        args.insert(args.begin() + 1, warmUp.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     if (prepare)
         prepare();
     PairReporter reporter;

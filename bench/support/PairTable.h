@@ -2,7 +2,8 @@
 // Every benchmark binary's entry: HOME and XDG folders of its own, a QApplication on the offscreen
 // platform, the benchmarks, then a table that sets each measure named "<measure>/ours" beside its
 // "<measure>/plain" (the same work done plainly) with their ratio, and "<measure>/floor" (the bare
-// statements under a screen's plain view) where there is one; last the process's peak memory.
+// statements under a screen's plain view) where there is one. A measure that sets the counter
+// "peak MiB" shows that instead. Last comes the process's own peak memory.
 #include <functional>
 
 // `prepare` runs once before the first benchmark (e.g. to make the large shop).

@@ -23,7 +23,7 @@ void DbGridModel::SetDataSet(db::DataSet* dataSet)
     beginResetModel();
     dataSet_ = dataSet;
     columns_ = fieldNames();
-    rows_ = dataSet && dataSet->Active() ? dataSet->RecordCount() : 0;
+    rows_ = dataSet && dataSet->Active() ? dataSet->ShownRowCount() : 0;
     endResetModel();
     emit columnsReset();
     if (!dataSet)
@@ -45,7 +45,7 @@ QStringList DbGridModel::fieldNames() const
 void DbGridModel::datasetChanged()
 {
     const QStringList names = fieldNames();
-    const int rows = dataSet_->Active() ? dataSet_->RecordCount() : 0;
+    const int rows = dataSet_->Active() ? dataSet_->ShownRowCount() : 0;
     if (names != columns_ || rows != rows_) {
         const bool newColumns = names != columns_;
         beginResetModel();
@@ -137,7 +137,7 @@ bool DbGridModel::setData(const QModelIndex& index, const QVariant& value, int r
     if (role != Qt::EditRole || !field || !(flags(index) & Qt::ItemIsEditable))
         return false;
     try {
-        dataSet_->SetRecNo(index.row() + 1);
+        dataSet_->SetShownRow(index.row());
         dataSet_->Edit();
         field->SetAsString(value.toString());
         dataSet_->Post();
@@ -284,7 +284,7 @@ void DbGrid::followCursor()
     db::DataSet* ds = DataSet();
     if (syncing_ || !ds || !ds->Active())
         return;
-    const int row = ds->RecNo() - 1;
+    const int row = ds->ShownRow();
     const QModelIndex current = currentIndex();
     const bool shown = current.isValid() && !isColumnHidden(current.column());
     if (row < 0 || row >= model_->rowCount() || (row == current.row() && shown))
@@ -306,12 +306,14 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
 {
     QTableView::currentChanged(current, previous);
     db::DataSet* ds = DataSet();
-    if (syncing_ || !ds || !ds->Active() || !current.isValid() || current.row() == ds->RecNo() - 1)
+    if (syncing_ || !ds || !ds->Active() || !current.isValid() || current.row() == ds->ShownRow())
         return;
     syncing_ = true;
     try {
-        ds->SetRecNo(current.row() + 1);
+        ds->SetShownRow(current.row());
         syncing_ = false;
+        // Leaving a new row drops or posts it, and the rows below it move up or to their places.
+        followCursor();
     } catch (const std::exception& e) {
         // The row being left could not be posted: the grid goes back to it.
         syncing_ = false;

@@ -38,13 +38,8 @@ public:
                 dstLeft = out.size() - used;
                 continue;
             }
-            // EILSEQ or EINVAL: replace one unit (a whole surrogate pair for UTF-16).
+            // EILSEQ or EINVAL: replace one unit.
             size_t skip = unitBytes;
-            if (unitBytes == 2 && srcLeft >= 4) {
-                const char16_t u = static_cast<unsigned char>(src[0]) | (static_cast<unsigned char>(src[1]) << 8);
-                if (u >= 0xD800 && u < 0xDC00)
-                    skip = 4;
-            }
             if (unitBytes == 1 && srcLeft >= 2 && static_cast<unsigned char>(src[0]) >= 0x81)
                 skip = 2;
             skip = std::min(skip, srcLeft);
@@ -88,8 +83,25 @@ QByteArray encode(const QString& text)
 {
     if (text.isEmpty())
         return {};
-    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return encoder().run(utf16, "?", 2);
+    // Nothing outside the Basic Plane has a code: each such character becomes '?' here, since iconv's
+    // way past a character it lacks costs microseconds each. The runs between go to iconv whole.
+    QByteArray out;
+    qsizetype start = 0;
+    const auto flush = [&](qsizetype end) {
+        if (end > start)
+            out += encoder().run(QByteArray(reinterpret_cast<const char*>(text.utf16() + start), (end - start) * 2), "?", 2);
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isSurrogate())
+            continue;
+        flush(i);
+        out += '?';
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        start = i + 1;
+    }
+    flush(text.size());
+    return out;
 }
 
 QString decode(const QByteArray& bytes)

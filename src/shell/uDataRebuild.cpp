@@ -35,7 +35,7 @@ void PackTable(db::Table& table)
     const QString name = table.TableName();
     table.Close();
     try {
-        database.Pack(name);
+        database.RebuildIndexes(name);
     } catch (...) {
         table.Open();
         throw;
@@ -97,5 +97,11 @@ void TFrmDataRebuild::BitBtn1Click()
         bar1->setValue(step.gauge);
         bar1->repaint();
     }
+    // The space of every table's deleted rows goes back in one pass over the file.
+    SetBusyCursor(true);
+    const bool packed = Dialogs::Guarded([] { Dm->Database.GiveSpaceBack(); });
+    SetBusyCursor(false);
+    if (!packed)
+        return;
     Dialogs::ShowMessage(QStringLiteral("완료되었습니다."));
 }

@@ -17,8 +17,9 @@ struct PackStep {
 // Every table of the data module but the program users, whose gauge ends at 29.
 const QList<PackStep>& PackSteps();
 
-// Drops the space of deleted rows and rebuilds the table's indexes, with the table closed meanwhile;
-// the table is open again afterwards, also when the pack failed (the engine's error goes on).
+// Rebuilds the table's indexes, with the table closed meanwhile; the table is open again afterwards,
+// also when that failed (the engine's error goes on). The space of deleted rows is given back once,
+// after the last table.
 void PackTable(db::Table& table);
 
 // "자료정리": packs the data module's tables one after the other under a gauge.

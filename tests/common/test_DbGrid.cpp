@@ -203,6 +203,33 @@ TEST_F(DbGridTest, FollowsRowsPostedAndDeletedThroughTheDataset)
     EXPECT_EQ(grid->model()->columnCount(), 0);
 }
 
+TEST_F(DbGridTest, ARowBeingInsertedShowsAmongTheOthers)
+{
+    const auto names = [this] {
+        QStringList shown;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            shown << cell(r, "Name");
+        return shown;
+    };
+    table->Next();
+    table->Append();
+    table->FieldByName("Name").SetAsString("최네모");
+    EXPECT_EQ(names(), QStringList({"김하나", "이두리", "박세나", "최네모"}));
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    table->Cancel();
+    EXPECT_EQ(names(), QStringList({"김하나", "이두리", "박세나"}));
+
+    table->Insert();
+    EXPECT_EQ(names(), QStringList({"김하나", "", "이두리", "박세나"}));
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    // Leaving the new row untouched drops it and lands where the user clicked.
+    grid->setCurrentIndex(grid->model()->index(3, column("Name")));
+    EXPECT_EQ(table->State(), db::DataSetState::Browse);
+    EXPECT_EQ(table->FieldByName("Name").AsString(), "박세나");
+    EXPECT_EQ(names(), QStringList({"김하나", "이두리", "박세나"}));
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+}
+
 TEST_F(DbGridTest, FooterShowsTextSumAndCount)
 {
     grid->SetFooter("Name", DbGrid::FooterKind::Text, "합계");

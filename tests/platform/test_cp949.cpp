@@ -16,6 +16,9 @@ TEST(Cp949, CharactersOutsideTheCodePageBecomeQuestionMarks)
 {
     // An emoji (a surrogate pair) and a Thai letter have no code in 949.
     EXPECT_EQ(cp949::encode(QString::fromUtf8("a😀b\u0E01c")), QByteArray("a?b?c"));
+    // Many in a row, a half pair alone, and Hangul between them.
+    EXPECT_EQ(cp949::encode(QString::fromUtf8("😀😀가") + QChar(0xD83D) + "b" + QChar(0xDE00)),
+              QByteArray("??") + cp949::encode("가") + "?b?");
 }
 
 TEST(Cp949, CutsAtTheLastWholeCharacter)

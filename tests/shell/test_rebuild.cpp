@@ -10,6 +10,7 @@
 #include "AdminTestSupport.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
@@ -100,9 +101,12 @@ TEST_F(Rebuild, DataHeldByAnotherProgramStopsTheRunWithTheEngineMessageAndEveryT
     form.BitBtn1Click();
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().kind, Dialogs::Kind::Error);
-    // The first table packed names itself before the engine's text.
-    EXPECT_TRUE(dialogs.last().startsWith("User 자료를 정리하지 못했습니다.\r\r")) << dialogs.last().toStdString();
-    EXPECT_EQ(form.bar1->value(), 0);
+    // The first table that could not be packed names itself before the engine's text, and the run
+    // stops there.
+    const QString text = dialogs.last();
+    EXPECT_TRUE(QRegularExpression("^\\w+ 자료를 정리하지 못했습니다\\.\r\r").match(text).hasMatch()) << text.toStdString();
+    EXPECT_TRUE(text.contains("database is locked")) << text.toStdString();
+    EXPECT_LT(form.bar1->value(), 29);
     expectEveryTableOpen();
     EXPECT_EQ(dm.DbGomast->RecordCount(), 5);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/db/DbError.h"
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -54,6 +56,7 @@ void DataSet::Open()
     cache_.clear();
     state_ = DataSetState::Browse;
     modified_ = false;
+    pos_ = -1;
     resetToFirst();
     emit stateChanged();
     emit afterOpen();
@@ -81,6 +84,7 @@ bool DataSet::Close() noexcept
     cache_.clear();
     modified_ = false;
     pos_ = -1;
+    onRow_ = false;
     bof_ = eof_ = true;
     try {
         emit stateChanged();
@@ -149,27 +153,30 @@ void DataSet::prepareMove()
 
 void DataSet::loadCurrent()
 {
-    current_ = pos_ >= 0 ? fetchRow(pos_) : Row(FieldCount());
-}
-
-void DataSet::reposition(int pos)
-{
-    const int count = rowCount();
-    pos_ = count == 0 ? -1 : std::clamp(pos, 0, count - 1);
-    loadCurrent();
+    current_ = onRow_ ? cursorRow() : Row(FieldCount());
 }
 
 void DataSet::resetToFirst()
 {
-    reposition(0);
+    onRow_ = cursorFirst();
+    loadCurrent();
     bof_ = true;
-    eof_ = pos_ < 0;
+    eof_ = !onRow_;
 }
 
-void DataSet::moveTo(int pos)
+void DataSet::rowsReloaded(bool onRow)
 {
-    reposition(pos);
-    bof_ = eof_ = pos_ < 0;
+    onRow_ = onRow;
+    loadCurrent();
+    if (!onRow_)
+        bof_ = eof_ = true;
+}
+
+void DataSet::placed(bool onRow)
+{
+    onRow_ = onRow;
+    loadCurrent();
+    bof_ = eof_ = !onRow_;
 }
 
 void DataSet::notify(void (DataSet::*signal)())
@@ -210,9 +217,10 @@ void DataSet::First()
 void DataSet::Last()
 {
     prepareMove();
-    reposition(rowCount() - 1);
+    onRow_ = cursorLast();
+    loadCurrent();
     eof_ = true;
-    bof_ = pos_ < 0;
+    bof_ = !onRow_;
     emitRowChanged();
 }
 
@@ -229,15 +237,13 @@ void DataSet::Prior()
 int DataSet::MoveBy(int distance)
 {
     prepareMove();
-    const int count = rowCount();
-    if (count == 0) {
+    if (!onRow_) {
         bof_ = eof_ = true;
         return 0;
     }
-    const int target = std::clamp(pos_ + distance, 0, count - 1);
-    const int moved = target - pos_;
+    const int moved = distance == 0 ? 0 : cursorMove(distance);
     if (moved != 0) {
-        reposition(target);
+        loadCurrent();
         emitRowChanged();
     }
     eof_ = distance > 0 && moved < distance;
@@ -245,15 +251,15 @@ int DataSet::MoveBy(int distance)
     return moved;
 }
 
-int DataSet::RecNo() const
+int DataSet::RecNo()
 {
-    return pos_ + 1;
+    return Active() && onRow_ ? cursorPosition() + 1 : 0;
 }
 
 void DataSet::SetRecNo(int recNo)
 {
     prepareMove();
-    moveTo(recNo - 1);
+    placed(cursorSeek(recNo - 1));
     emitRowChanged();
 }
 
@@ -262,12 +268,15 @@ int DataSet::RecordCount()
     checkActive();
     if (state_ == DataSetState::Browse)
         syncCursor();
-    return rowCount();
+    return cursorCount();
 }
 
 bool DataSet::IsEmpty()
 {
-    return state_ != DataSetState::Insert && RecordCount() == 0;
+    checkActive();
+    if (state_ == DataSetState::Browse)
+        syncCursor();
+    return state_ != DataSetState::Insert && !onRow_;
 }
 
 Field& DataSet::Fields(int index) const
@@ -313,25 +322,28 @@ void DataSet::assign(int index, const QVariant& value)
     modified_ = true;
 }
 
-void DataSet::startInsert()
+void DataSet::startInsert(bool appending)
 {
     checkWritable();
     prepareMove();
+    appending_ = appending;
     edit_ = Row(FieldCount());
     changed_ = QList<bool>(FieldCount(), false);
     initNewRow(edit_, changed_);
     modified_ = false;
     setState(DataSetState::Insert);
+    // A grid shows the new row among the others.
+    rowsChanged();
 }
 
 void DataSet::Append()
 {
-    startInsert();
+    startInsert(true);
 }
 
 void DataSet::Insert()
 {
-    startInsert();
+    startInsert(false);
 }
 
 void DataSet::Edit()
@@ -340,10 +352,10 @@ void DataSet::Edit()
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         return;
     syncCursor();
-    if (rowCount() == 0)
-        return startInsert();
+    if (!onRow_)
+        return startInsert(true);
     // The row as it stands now, not as it was read when the cursor came to it.
-    current_ = pos_ >= 0 ? rereadRow(pos_) : Row(FieldCount());
+    current_ = cursorReread();
     edit_ = current_;
     changed_ = QList<bool>(FieldCount(), false);
     modified_ = false;
@@ -356,12 +368,11 @@ void DataSet::Post()
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
         return;
     // On failure the row stays in its state with what was typed.
-    const int pos = writeRow(state_ == DataSetState::Insert, pos_, edit_, changed_);
+    const bool on = cursorWrite(state_ == DataSetState::Insert, edit_, changed_);
     modified_ = false;
     edit_.clear();
     state_ = DataSetState::Browse;
-    reposition(pos >= 0 ? pos : pos_);
-    bof_ = eof_ = false;
+    placed(on);
     emit stateChanged();
     emit afterPost();
     rowsChanged();
@@ -375,7 +386,7 @@ void DataSet::Cancel()
     modified_ = false;
     edit_.clear();
     state_ = DataSetState::Browse;
-    reposition(pos_);
+    loadCurrent();
     emit stateChanged();
     rowsChanged();
 }
@@ -397,15 +408,15 @@ void DataSet::Delete()
         return Cancel();
     if (state_ == DataSetState::Browse)
         syncCursor();
-    if (rowCount() == 0 || pos_ < 0)
+    if (!onRow_)
         throw DbError("삭제할 자료가 없습니다.");
-    removeRow(pos_);
+    const bool on = cursorDelete();
     modified_ = false;
     edit_.clear();
     setState(DataSetState::Browse);
-    reposition(pos_);
-    eof_ = pos_ < 0;
-    bof_ = pos_ < 0;
+    onRow_ = on;
+    loadCurrent();
+    eof_ = bof_ = !onRow_;
     emit afterDelete();
     rowsChanged();
 }
@@ -419,18 +430,16 @@ bool DataSet::Locate(const QString& keyFields, const QVariantList& values, Locat
     QList<int> columns;
     for (const QString& n : names)
         columns << FieldByName(n.trimmed()).Index();
-    const int pos = locateRow(columns, values, options);
-    if (pos < 0)
+    if (!cursorLocate(columns, values, options))
         return false;
-    moveTo(pos);
+    placed(true);
     emitRowChanged();
     return true;
 }
 
-int DataSet::locateRow(const QList<int>& columns, const QVariantList& values, LocateOptions options)
+bool DataSet::cursorLocate(const QList<int>& columns, const QVariantList& values, LocateOptions options)
 {
-    const int count = rowCount();
-    for (int pos = 0; pos < count; ++pos) {
+    for (int pos = 0; hasRow(pos); ++pos) {
         const Row row = fetchRow(pos);
         bool all = true;
         for (int i = 0; i < columns.size() && all; ++i) {
@@ -438,16 +447,15 @@ int DataSet::locateRow(const QList<int>& columns, const QVariantList& values, Lo
             all = matches(row[columns[i]], values[i], t == FieldType::String || t == FieldType::Memo, options);
         }
         if (all)
-            return pos;
+            return cursorSeek(pos);
     }
-    return -1;
+    return false;
 }
 
 void DataSet::Refresh()
 {
     checkBrowseMode();
     refreshCursor();
-    reposition(pos_);
     rowsChanged();
 }
 
@@ -466,18 +474,58 @@ void DataSet::EnableControls()
     }
 }
 
+int DataSet::insertedRow()
+{
+    // Counted only when a grid asks: Append itself reads nothing.
+    return appending_ ? cursorCount() : (onRow_ ? cursorPosition() : 0);
+}
+
+int DataSet::ShownRowCount()
+{
+    return RecordCount() + (state_ == DataSetState::Insert ? 1 : 0);
+}
+
+int DataSet::ShownRow()
+{
+    checkActive();
+    if (state_ == DataSetState::Insert)
+        return insertedRow();
+    return RecNo() - 1;
+}
+
+void DataSet::SetShownRow(int row)
+{
+    if (state_ == DataSetState::Insert) {
+        const int inserted = insertedRow();
+        if (row == inserted)
+            return;
+        if (row > inserted)
+            --row;
+    }
+    SetRecNo(row + 1);
+}
+
 QVariant DataSet::ValueAt(int row, int field)
 {
     checkActive();
-    if (field < 0 || field >= FieldCount() || row < 0 || row >= rowCount())
+    if (field < 0 || field >= FieldCount() || row < 0)
         return QVariant();
-    if (row == pos_)
-        return value(field);
+    if (state_ == DataSetState::Insert) {
+        const int inserted = insertedRow();
+        if (row == inserted)
+            return edit_.value(field);
+        if (row > inserted)
+            --row;
+    }
+    if (!onRow_)
+        return QVariant();
+    if (row == cursorPosition())
+        return (state_ == DataSetState::Edit ? edit_ : current_).value(field);
     auto it = cache_.find(row);
     if (it == cache_.end()) {
         if (cache_.size() >= CacheRows)
             cache_.clear();
-        it = cache_.insert(row, fetchRow(row));
+        it = cache_.insert(row, rowAt(row));
     }
     return it->value(field);
 }
@@ -494,6 +542,68 @@ void DataSet::RemoveDetail(DataSet* detail)
 }
 
 void DataSet::initNewRow(Row&, QList<bool>&) {}
+
+int DataSet::writeRow(bool, int, const Row&, const QList<bool>&)
+{
+    throw DbError("이 데이터셋은 수정할 수 없습니다.");
+}
+
+bool DataSet::cursorFirst()
+{
+    pos_ = hasRow(0) ? 0 : -1;
+    return pos_ >= 0;
+}
+
+bool DataSet::cursorLast()
+{
+    pos_ = rowCount() - 1;
+    return pos_ >= 0;
+}
+
+int DataSet::cursorMove(int distance)
+{
+    int target = std::max(0, pos_ + distance);
+    // Past the last row: every row has been reached, so the count is known.
+    if (!hasRow(target))
+        target = std::max(0, rowCount() - 1);
+    const int moved = target - pos_;
+    pos_ = target;
+    return moved;
+}
+
+void DataSet::refreshCursor()
+{
+    placed(cursorSeek(pos_));
+}
+
+bool DataSet::cursorSeek(int pos)
+{
+    pos = std::max(0, pos);
+    pos_ = hasRow(pos) ? pos : rowCount() - 1;
+    return pos_ >= 0;
+}
+
+Row DataSet::cursorRow()
+{
+    return pos_ >= 0 ? fetchRow(pos_) : Row(FieldCount());
+}
+
+Row DataSet::cursorReread()
+{
+    return pos_ >= 0 ? rereadRow(pos_) : Row(FieldCount());
+}
+
+bool DataSet::cursorWrite(bool inserting, const Row& values, const QList<bool>& changed)
+{
+    const int pos = writeRow(inserting, pos_, values, changed);
+    return cursorSeek(pos >= 0 ? pos : pos_);
+}
+
+bool DataSet::cursorDelete()
+{
+    removeRow(pos_);
+    return cursorSeek(pos_);
+}
 
 void DataSet::checkWritable() const
 {

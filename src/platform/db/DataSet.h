@@ -21,8 +21,10 @@ Q_DECLARE_FLAGS(LocateOptions, LocateOption)
 using Row = QVariantList;
 
 // The cursor that tables and queries share: a current row in an order, navigation, fields, editing
-// states and change signals. The rows themselves stay in the database; a subclass gives their count
-// and fetches one by its position, so that opening and scrolling never copy a large table.
+// states and change signals. The rows themselves stay in the source. A source read by position (a
+// query's result, a memory table) gives its count and a row by its position; a table moves by key
+// instead and counts or numbers its rows only when asked, so that opening, moving and searching never
+// step through a large table.
 //
 // A row in edit or insert state is posted (or dropped when nothing was typed) before the cursor moves.
 // While controls are disabled no change signal goes out (linked detail tables do not follow either);
@@ -53,7 +55,7 @@ public:
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
     // 1-based position in the current order; 0 when there is no row.
-    int RecNo() const;
+    int RecNo();
     void SetRecNo(int recNo);
     int RecordCount();
     bool IsEmpty();
@@ -79,7 +81,14 @@ public:
     void EnableControls();
     bool ControlsDisabled() const { return disabled_ > 0; }
 
-    // A field's value on any row (0-based) without moving the cursor: for grids.
+    // What a grid shows: the rows of the cursor and, while a row is inserted, that row at its place
+    // (after the last row for Append, before the current row for Insert). Rows are 0-based.
+    int ShownRowCount();
+    // The row of the cursor, or of the row being inserted; -1 when there is none.
+    int ShownRow();
+    // Moves to a shown row, posting a row being inserted first as every move does.
+    void SetShownRow(int row);
+    // A field's value on any shown row without moving the cursor.
     QVariant ValueAt(int row, int field);
 
     // Linked detail datasets: their pending edits are posted before this dataset moves.
@@ -103,32 +112,61 @@ protected:
     // Opens the row source and gives its columns.
     virtual QList<ColumnInfo> openCursor() = 0;
     virtual void closeCursor() = 0;
-    virtual int rowCount() const = 0;
-    virtual Row fetchRow(int pos) = 0;
+    virtual void initNewRow(Row& row, QList<bool>& changed);
+    // Re-reads a row source that others changed, keeping the current row where it can; both place
+    // the cursor themselves.
+    virtual void syncCursor() {}
+    virtual void refreshCursor();
+
+    // A source read by position: its count and rows, and the writes; the cursor operations below
+    // place the cursor by position over them.
+    virtual int rowCount() const { return 0; }
+    // Whether a row stands at a position; a source that reads its rows as they are asked for answers
+    // this without counting them all.
+    virtual bool hasRow(int pos) { return pos >= 0 && pos < rowCount(); }
+    virtual Row fetchRow(int) { return Row(FieldCount()); }
     // The row as it stands in the source now, past any cache.
     virtual Row rereadRow(int pos) { return fetchRow(pos); }
-    // Re-reads a row source that others changed, keeping the position where it can.
-    virtual void syncCursor() {}
-    virtual void refreshCursor() {}
-    virtual void initNewRow(Row& row, QList<bool>& changed);
     // Writes the edit buffer; gives the row's position afterwards, or -1 when it left the cursor.
-    virtual int writeRow(bool inserting, int pos, const Row& values, const QList<bool>& changed) = 0;
-    virtual void removeRow(int pos) = 0;
-    // Position of the first matching row, or -1; the default walks the rows.
-    virtual int locateRow(const QList<int>& columns, const QVariantList& values, LocateOptions options);
+    virtual int writeRow(bool inserting, int pos, const Row& values, const QList<bool>& changed);
+    virtual void removeRow(int) {}
+
+    // The cursor over the source. Each placing call gives whether the cursor stands on a row (it does
+    // whenever the source has rows).
+    virtual bool cursorFirst();
+    virtual bool cursorLast();
+    // Gives the rows moved; stops at either end.
+    virtual int cursorMove(int distance);
+    // To a 0-based position, clamped.
+    virtual bool cursorSeek(int pos);
+    // 0-based; only called on a row.
+    virtual int cursorPosition() { return pos_; }
+    virtual int cursorCount() { return rowCount(); }
+    // The current row's values, and the same past any cache.
+    virtual Row cursorRow();
+    virtual Row cursorReread();
+    // Writes the edit buffer and places the cursor on the written row, or on a row near where it was
+    // when the row left the cursor.
+    virtual bool cursorWrite(bool inserting, const Row& values, const QList<bool>& changed);
+    // Deletes the current row; the cursor goes to the row after it, or to the new last row.
+    virtual bool cursorDelete();
+    // To the first matching row; stays when there is none. The default walks the rows.
+    virtual bool cursorLocate(const QList<int>& columns, const QVariantList& values, LocateOptions options);
+    // A row by its position without moving the cursor, for grids.
+    virtual Row rowAt(int pos) { return fetchRow(pos); }
 
     // Posts or drops a pending edit, then re-reads a stale source; every move starts with it.
     void prepareMove();
     void checkActive() const;
     void checkBrowseMode();
     void checkWritable() const;
-    int position() const { return pos_; }
-    // Puts the cursor on a position (clamped) and loads that row, without signals.
-    void reposition(int pos);
+    bool onRow() const { return onRow_; }
     // The first row, with Bof set.
     void resetToFirst();
-    // A row found by a search: neither Bof nor Eof.
-    void moveTo(int pos);
+    // The cursor was placed by a search or a jump: load its row, neither Bof nor Eof.
+    void placed(bool onRow);
+    // The rows were read again with the cursor kept where it was.
+    void rowsReloaded(bool onRow);
     void rowsChanged();
     void emitRowChanged();
     // Drops a pending edit or insert without reading or writing anything.
@@ -141,7 +179,9 @@ private:
     void assign(int index, const QVariant& value);
     void buildFields(const QList<ColumnInfo>& columns);
     void loadCurrent();
-    void startInsert();
+    void startInsert(bool appending);
+    // The shown row of the row being inserted.
+    int insertedRow();
     void setState(DataSetState state);
     void notify(void (DataSet::*signal)());
 
@@ -152,7 +192,10 @@ private:
     Row edit_;
     QList<bool> changed_;
     bool modified_ = false;
+    // The default cursor's position.
     int pos_ = -1;
+    bool onRow_ = false;
+    bool appending_ = false;
     bool bof_ = true;
     bool eof_ = true;
     int disabled_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 
@@ -132,10 +133,6 @@ void Database::Open(const QString& folder)
         Exec(QString("PRAGMA cache_size=%1").arg(-CacheKiB));
         // Reading the schema proves that the file is a database.
         Exec("SELECT count(*) FROM sqlite_master");
-        Statement pages(h, "PRAGMA page_count");
-        // auto_vacuum takes effect only before the first table: packing then gives space back cheaply.
-        if (pages.step() && pages.columnInt64(0) == 0)
-            Exec("PRAGMA auto_vacuum=INCREMENTAL");
     } catch (const DbError& e) {
         Close();
         throw DbError(QString("데이터베이스를 열 수 없습니다: %1\n%2").arg(path, e.message()), e.code());
@@ -146,6 +143,16 @@ void Database::Close() noexcept
 {
     if (!handle_)
         return;
+    try {
+        FinishReads();
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    }
+    reading_.clear();
+    statements_.clear();
+    schemaVersion_.reset();
+    schemas_.clear();
+    schemaSeen_ = -1;
     sqlite3_close_v2(handle_);
     handle_ = nullptr;
     savepoints_ = 0;
@@ -171,6 +178,7 @@ int Database::Exec(const QString& sql, const QVariantList& values, const Table* 
 
 int Database::Exec(Statement& st, const QVariantList& values, const Table* origin)
 {
+    FinishReads();
     st.reset();
     for (int i = 0; i < values.size(); ++i)
         st.bind(i + 1, values[i]);
@@ -257,6 +265,51 @@ QList<IndexInfo> Database::Indexes(const QString& table) const
     return result;
 }
 
+StatementUse::~StatementUse()
+{
+    if (st_)
+        st_->reset();
+}
+
+StatementUse Database::Prepared(const QString& sql)
+{
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) {
+        if (it->use_count() == 1) {
+            (*it)->reset();
+            return StatementUse(*it);
+        }
+        return StatementUse(std::make_shared<Statement>(Handle(), sql));
+    }
+    // Searches build their text from the key's shape: keep the set bounded.
+    if (statements_.size() >= 512)
+        statements_.clear();
+    auto st = std::make_shared<Statement>(Handle(), sql);
+    statements_.insert(sql, st);
+    return StatementUse(st);
+}
+
+TableSchema Database::Schema(const QString& table)
+{
+    if (!schemaVersion_)
+        schemaVersion_ = std::make_unique<Statement>(Handle(), "PRAGMA schema_version");
+    schemaVersion_->reset();
+    const qint64 version = schemaVersion_->step() ? schemaVersion_->columnInt64(0) : -1;
+    schemaVersion_->reset();
+    if (version != schemaSeen_) {
+        schemas_.clear();
+        schemaSeen_ = version;
+    }
+    const QString key = table.toLower();
+    auto it = schemas_.find(key);
+    if (it == schemas_.end()) {
+        if (!TableExists(table))
+            throw DbError(tableNotFound(table));
+        it = schemas_.insert(key, TableSchema{Columns(table), Indexes(table)});
+    }
+    return *it;
+}
+
 void Database::CreateTable(const TableDef& def)
 {
     const bool rowidKey = hasRowidKey(def);
@@ -264,6 +317,13 @@ void Database::CreateTable(const TableDef& def)
     for (const FieldDef& f : def.fields) {
         const bool isKey = rowidKey && f.name.compare(def.primaryKey.first(), Qt::CaseInsensitive) == 0;
         cols << QuoteName(f.name) + " " + declaredType(f, isKey);
+    }
+    // auto_vacuum takes effect only before the first table: packing then gives space back cheaply. Set
+    // here, not on opening, so that opening a new file writes nothing.
+    if (!InTransaction()) {
+        Statement pages(Handle(), "PRAGMA page_count");
+        if (pages.step() && pages.columnInt64(0) == 0)
+            Exec("PRAGMA auto_vacuum=INCREMENTAL");
     }
     Transaction tx(*this);
     Exec(QString("CREATE TABLE %1 (%2)").arg(QuoteName(def.name), cols.join(", ")));
@@ -339,24 +399,56 @@ void Database::RenameColumn(const QString& table, const QString& oldName, const 
     Exec(QString("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(QuoteName(table), QuoteName(oldName), QuoteName(newName)));
 }
 
-void Database::Pack(const QString& table)
+void Database::RebuildIndexes(const QString& table)
 {
     if (!TableExists(table))
         throw DbError(tableNotFound(table));
     if (InTransaction())
         throw DbError("트랜잭션 중에는 자료를 정리할 수 없습니다.");
     Exec("REINDEX " + QuoteName(table));
+}
+
+void Database::GiveSpaceBack()
+{
+    if (InTransaction())
+        throw DbError("트랜잭션 중에는 자료를 정리할 수 없습니다.");
     Statement mode(Handle(), "PRAGMA auto_vacuum");
     const bool incremental = mode.step() && mode.columnInt64(0) == 2;
-    if (incremental)
-        Exec("PRAGMA incremental_vacuum");
-    else
-        Exec("VACUUM");
+    mode.reset();
+    Exec(incremental ? "PRAGMA incremental_vacuum" : "VACUUM");
+}
+
+void Database::Pack(const QStringList& tables)
+{
+    for (const QString& table : tables)
+        if (!TableExists(table))
+            throw DbError(tableNotFound(table));
+    for (const QString& table : tables)
+        RebuildIndexes(table);
+    GiveSpaceBack();
 }
 
 bool Database::InTransaction() const
 {
     return handle_ && sqlite3_get_autocommit(handle_) == 0;
+}
+
+void Database::ReadingStarted(const Query* query)
+{
+    if (!reading_.contains(query))
+        reading_ << query;
+}
+
+void Database::ReadingEnded(const Query* query)
+{
+    reading_.removeAll(query);
+}
+
+void Database::FinishReads()
+{
+    // Each query leaves the list as it reaches its end.
+    while (!reading_.isEmpty())
+        reading_.first()->FinishReading();
 }
 
 void Database::Register(Table* table)

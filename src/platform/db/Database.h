@@ -1,16 +1,20 @@
 #pragma once
 #include "platform/db/Schema.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QVariant>
+
+#include <memory>
 
 struct sqlite3;
 
 namespace db {
 
 class Statement;
+class Query;
 class Table;
 
 // A column as the layer reads it back from the file: the declared type names the field type.
@@ -30,6 +34,25 @@ struct IndexInfo {
     bool unique = false;
     bool primary = false;
     bool rowid = false;
+};
+
+// Columns and indexes of a table as they stand in the file.
+struct TableSchema {
+    QList<ColumnInfo> columns;
+    QList<IndexInfo> indexes;
+};
+
+// A statement of the connection's cache, held for one use: reset (and so holding no lock on the file)
+// when the use ends.
+class StatementUse {
+public:
+    explicit StatementUse(std::shared_ptr<Statement> st) : st_(std::move(st)) {}
+    ~StatementUse();
+    StatementUse(StatementUse&&) = default;
+    Statement& operator*() const { return *st_; }
+
+private:
+    std::shared_ptr<Statement> st_;
 };
 
 // The one connection to the data folder's database file "Beauty.sqlite". Tables and queries on it
@@ -63,6 +86,12 @@ public:
     QStringList TableNames() const;
     QList<ColumnInfo> Columns(const QString& table) const;
     QList<IndexInfo> Indexes(const QString& table) const;
+    // The same, read once and kept until the file's schema changes; throws DbError for a missing table.
+    TableSchema Schema(const QString& table);
+
+    // A statement prepared once and kept for the connection (a cursor's reads and writes); a statement
+    // of the same text still in use gives a new one.
+    StatementUse Prepared(const QString& sql);
 
     void CreateTable(const TableDef& def);
     // True when the primary index and every secondary index of the declaration are there.
@@ -71,8 +100,12 @@ public:
     void CreateIndexes(const TableDef& def);
     void AddColumn(const QString& table, const FieldDef& field);
     void RenameColumn(const QString& table, const QString& oldName, const QString& newName);
-    // Rebuilds the table's indexes and gives the free space of the file back to the disk.
-    void Pack(const QString& table);
+    // Packing: rebuilding a table's indexes, and giving the free space of the file back to the disk,
+    // which is one pass for any number of tables. Neither runs inside a transaction.
+    void RebuildIndexes(const QString& table);
+    void GiveSpaceBack();
+    void Pack(const QStringList& tables);
+    void Pack(const QString& table) { Pack(QStringList{table}); }
 
     bool InTransaction() const;
 
@@ -81,7 +114,15 @@ public:
     void Unregister(Table* table);
     // Tells every open table on the tables written since the last call, but `origin`, to re-read.
     void NotifyChanges(const Table* origin = nullptr);
+    // True when a statement wrote to the table since the open tables were last told.
+    bool WrittenSinceNotice(const QString& table) const { return changed_.contains(table.toLower()); }
     void InvalidateAll();
+
+    // Queries still reading their result from an open statement. Before the connection writes, each
+    // reads the rest: a pending statement would hold the write's commit back and could see its rows.
+    void ReadingStarted(const Query* query);
+    void ReadingEnded(const Query* query);
+    void FinishReads();
 
 private:
     friend class Transaction;
@@ -98,6 +139,11 @@ private:
     QByteArray lastChanged_;
     int savepoints_ = 0;
     bool recovering_ = false;
+    QList<const Query*> reading_;
+    QHash<QString, std::shared_ptr<Statement>> statements_;
+    std::unique_ptr<Statement> schemaVersion_;
+    qint64 schemaSeen_ = -1;
+    QHash<QString, TableSchema> schemas_;
 };
 
 // A transaction scope: rolls back unless committed. Scopes nest (as savepoints).

@@ -4,6 +4,8 @@
 #include "platform/db/ResultStore.h"
 #include "platform/db/SqlDialect.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QRegularExpression>
 
 #include <optional>
@@ -208,6 +210,18 @@ private:
 
 // Results up to this size stay in memory; larger ones go to a temporary file.
 constexpr size_t MemoryRows = 1000;
+// Rows read when the query opens.
+constexpr int FirstRows = 64;
+
+// A row's values as one key, to find rows equal to it.
+QByteArray rowKey(const Row& row)
+{
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    for (const QVariant& v : row)
+        out << v;
+    return key;
+}
 
 FieldType storageType(int sqliteType)
 {
@@ -261,7 +275,11 @@ void Param::SetValue(const QVariant& value)
 
 Query::Query(Database& db, QObject* parent) : DataSet(db, parent) {}
 
-Query::~Query() = default;
+Query::~Query()
+{
+    if (reading_)
+        GetDatabase().ReadingEnded(this);
+}
 
 void Query::SetSQL(const QString& sql)
 {
@@ -327,6 +345,7 @@ void Query::ExecSQL()
 {
     Close();
     Database& db = GetDatabase();
+    db.FinishReads();
     QString rest;
     auto st = prepare(ToSqlite(sql_), &rest);
     // Several statements (one ALTER TABLE adding several columns) stand or fall together.
@@ -350,45 +369,40 @@ void Query::ExecSQL()
 
 QList<ColumnInfo> Query::openCursor()
 {
-    auto st = prepare(ToSqlite(sql_));
+    const QString whole = ToSqlite(sql_);
+    // SQLite sorts every row before it gives the first unless a limit lets it keep only the first few:
+    // the first page comes from the limited statement, the rest from the whole one (both bound now).
+    const bool sorted = WithoutFinalOrder(whole) != whole;
+    auto st = prepare(sorted ? whole + "\nLIMIT " + QString::number(FirstRows) : whole);
+    rest_ = sorted ? prepare(whole) : nullptr;
+    firstPage_.clear();
     const int n = st->columnCount();
     if (n == 0)
         throw DbError("행을 돌려주지 않는 문장입니다. ExecSQL로 실행해야 합니다.\n" + sql_);
-    std::vector<Row> rows;
-    std::unique_ptr<ResultStore> store;
+    QStringList columnNames, declared;
+    for (int i = 0; i < n; ++i) {
+        columnNames << st->columnName(i);
+        declared << st->columnDeclType(i);
+    }
+    rows_.clear();
+    store_.reset();
+    count_ = -1;
+    reading_ = std::move(st);
+    GetDatabase().ReadingStarted(this);
     // The storage class of each column's first non-NULL value.
     std::vector<int> seen(size_t(n), SQLITE_NULL);
-    int unseen = n;
-    while (st->step()) {
-        for (int i = 0; unseen > 0 && i < n; ++i)
-            if (seen[size_t(i)] == SQLITE_NULL && (seen[size_t(i)] = sqlite3_column_type(st->handle(), i)) != SQLITE_NULL)
-                --unseen;
-        if (store) {
-            store->append(st->handle());
-            continue;
-        }
-        Row row;
-        row.reserve(n);
+    while (rowsRead() < FirstRows && readRow())
         for (int i = 0; i < n; ++i)
-            row << st->column(i);
-        rows.push_back(std::move(row));
-        if (rows.size() > MemoryRows) {
-            store = std::make_unique<ResultStore>(n);
-            for (const Row& r : rows)
-                store->append(r);
-            rows.clear();
-        }
-    }
-    if (store)
-        store->finish();
+            if (seen[size_t(i)] == SQLITE_NULL)
+                seen[size_t(i)] = sqlite3_column_type(reading_->handle(), i);
     GetDatabase().NotifyChanges();
     QList<ColumnInfo> cols;
     std::unique_ptr<ExpressionTypes> expressions;
     for (int i = 0; i < n; ++i) {
-        QString name = st->columnName(i);
+        QString name = columnNames[i];
         for (int k = 1; std::any_of(cols.begin(), cols.end(), [&](const ColumnInfo& c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; }); ++k)
-            name = st->columnName(i) + "_" + QString::number(k);
-        const QString decl = st->columnDeclType(i);
+            name = columnNames[i] + "_" + QString::number(k);
+        const QString& decl = declared[i];
         ColumnInfo c{name, FieldType::String, 0};
         if (!decl.isEmpty()) {
             c = ColumnFromDecl(name, decl);
@@ -403,28 +417,144 @@ QList<ColumnInfo> Query::openCursor()
         }
         cols << c;
     }
-    rows_ = std::move(rows);
-    store_ = std::move(store);
     return cols;
 }
 
-void Query::closeCursor()
-{
-    rows_.clear();
-    rows_.shrink_to_fit();
-    store_.reset();
-}
-
-int Query::rowCount() const
+int Query::rowsRead() const
 {
     return store_ ? store_->count() : int(rows_.size());
 }
 
+bool Query::readRow() const
+{
+    while (reading_) {
+        if (!reading_->step()) {
+            if (!readRest())
+                stopReading();
+            continue;
+        }
+        if (store_ && firstPage_.isEmpty()) {
+            store_->append(reading_->handle());
+            return true;
+        }
+        Row row;
+        row.reserve(reading_->columnCount());
+        for (int i = 0; i < reading_->columnCount(); ++i)
+            row << reading_->column(i);
+        if (givenAlready(row))
+            continue;
+        keep(std::move(row));
+        return true;
+    }
+    return false;
+}
+
+void Query::keep(Row row) const
+{
+    if (store_) {
+        store_->append(row);
+        return;
+    }
+    rows_.push_back(std::move(row));
+    if (rows_.size() > MemoryRows) {
+        store_ = std::make_unique<ResultStore>(int(rows_.front().size()));
+        for (const Row& r : rows_)
+            store_->append(r);
+        rows_.clear();
+        rows_.shrink_to_fit();
+    }
+}
+
+bool Query::readRest() const
+{
+    if (!rest_)
+        return false;
+    std::unique_ptr<Statement> whole = std::move(rest_);
+    // Fewer rows than the limit: the first page was the whole result.
+    if (rowsRead() < FirstRows)
+        return false;
+    // Rows that sort alike may come in another order without the limit: the first page stays as it
+    // was shown, and the whole statement gives every other row in its order.
+    for (const Row& row : rows_)
+        ++firstPage_[rowKey(row)];
+    reading_ = std::move(whole);
+    return true;
+}
+
+bool Query::givenAlready(const Row& row) const
+{
+    if (firstPage_.isEmpty())
+        return false;
+    const auto it = firstPage_.find(rowKey(row));
+    if (it == firstPage_.end())
+        return false;
+    if (--*it == 0)
+        firstPage_.erase(it);
+    return true;
+}
+
+void Query::stopReading() const
+{
+    if (!reading_)
+        return;
+    reading_.reset();
+    rest_.reset();
+    firstPage_.clear();
+    GetDatabase().ReadingEnded(this);
+    if (store_)
+        store_->finish();
+    count_ = rowsRead();
+}
+
+void Query::FinishReading() const
+{
+    while (readRow()) {
+    }
+}
+
+void Query::closeCursor()
+{
+    if (reading_) {
+        reading_.reset();
+        GetDatabase().ReadingEnded(this);
+    }
+    rest_.reset();
+    firstPage_.clear();
+    rows_.clear();
+    rows_.shrink_to_fit();
+    store_.reset();
+    count_ = -1;
+}
+
+int Query::rowCount() const
+{
+    if (count_ >= 0)
+        return count_;
+    // Nothing has written since the statement started, so the count agrees with the rows it gives.
+    try {
+        auto count = prepare("SELECT count(*) FROM (" + WithoutFinalOrder(ToSqlite(sql_)) + "\n)");
+        count->step();
+        count_ = int(count->columnInt64(0));
+    } catch (const DbError&) {
+        // Not a statement that can be counted apart (a PRAGMA): read it to its end.
+        while (readRow()) {
+        }
+    }
+    return count_;
+}
+
+bool Query::hasRow(int pos)
+{
+    while (pos >= rowsRead() && readRow()) {
+    }
+    return pos >= 0 && pos < rowsRead();
+}
+
 Row Query::fetchRow(int pos)
 {
-    if (store_)
-        return store_->row(pos);
-    return pos >= 0 && pos < rowCount() ? rows_[size_t(pos)] : Row();
+    if (!hasRow(pos))
+        return Row(FieldCount());
+    return store_ ? store_->row(pos) : rows_[size_t(pos)];
 }
 
 }

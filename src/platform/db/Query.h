@@ -2,6 +2,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Statement.h"
 
+#include <QHash>
+
 #include <memory>
 #include <vector>
 
@@ -36,11 +38,17 @@ private:
 
 // A statement with `:name` parameters, in the original engine's dialect (rewritten for SQLite on every
 // run). Open() runs a statement that gives rows and shows them as a read-only dataset; ExecSQL() runs
-// any other statement, or several separated by ';' as one transaction. A large result is kept in a temporary file and read back a page at a time.
+// any other statement, or several separated by ';' as one transaction.
+//
+// Opening reads only the first rows: the rest are read as the cursor or a grid comes to them, and the
+// count is asked of the file apart. Before the connection writes anything, every query still reading
+// reads the rest of its result, so that a result never mixes rows from before and after a write and a
+// write never waits for a query. A large result is kept in a temporary file and read back a page at a
+// time.
 //
 // Column types: a column taken straight from a table has that column's declared type. For an
-// expression, the storage class of its first non-NULL value decides (integer, real, text, bytes); when
-// there is none (no rows, or only NULLs), the expression itself: COUNT and LENGTH give Integer;
+// expression, the storage class of its first non-NULL value among the first rows decides (integer,
+// real, text, bytes); when there is none, the expression itself: COUNT and LENGTH give Integer;
 // SUM, TOTAL, AVG, ROUND, ABS and arithmetic give Float; MAX, MIN, IFNULL and COALESCE take the type
 // of their first argument; CAST the type it names; a column name the type declared in the tables of
 // the FROM clause; anything else is text.
@@ -64,12 +72,15 @@ public:
 
     void ExecSQL();
     int RowsAffected() const { return rowsAffected_; }
+    // Reads the rest of the result now (the connection is about to write).
+    void FinishReading() const;
 
 protected:
     bool readOnly() const override { return true; }
     QList<ColumnInfo> openCursor() override;
     void closeCursor() override;
     int rowCount() const override;
+    bool hasRow(int pos) override;
     Row fetchRow(int pos) override;
     // Never reached: the query is read-only.
     int writeRow(bool, int, const Row&, const QList<bool>&) override { return -1; }
@@ -81,8 +92,27 @@ private:
 
     QString sql_;
     std::vector<std::unique_ptr<Param>> params_;
-    std::vector<Row> rows_;
-    std::unique_ptr<ResultStore> store_;
+    // Rows read so far; the count of the whole result once known. Filled as they are asked for.
+    int rowsRead() const;
+    // Reads one more row of the open statement; false at the end, where the statement is let go.
+    bool readRow() const;
+    void keep(Row row) const;
+    void stopReading() const;
+
+    // After a sorted first page read with a limit: starts the whole statement for the rest.
+    bool readRest() const;
+    // Whether the whole statement's row is one the first page already gave.
+    bool givenAlready(const Row& row) const;
+
+    // The statement while rows of it are left to read.
+    mutable std::unique_ptr<Statement> reading_;
+    // A sorted result's whole statement while only its first page has been read, and then the first
+    // page's rows that the whole statement has yet to give.
+    mutable std::unique_ptr<Statement> rest_;
+    mutable QHash<QByteArray, int> firstPage_;
+    mutable std::vector<Row> rows_;
+    mutable std::unique_ptr<ResultStore> store_;
+    mutable int count_ = -1;
     int rowsAffected_ = 0;
 };
 

@@ -22,7 +22,8 @@ void check(sqlite3* db, int rc)
 ResultStore::ResultStore(int columns) : columns_(columns)
 {
     // An empty file name gives a private database that SQLite deletes when it is closed.
-    if (sqlite3_open_v2("", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2("", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         sqlite3_close(db_);
         db_ = nullptr;
         throw DbError("임시 결과 파일을 만들 수 없습니다.");
@@ -81,12 +82,15 @@ QVariantList ResultStore::row(int pos)
 {
     if (pos < 0 || pos >= count_)
         return QVariantList(columns_);
-    if (pageStart_ < 0 || pos < pageStart_ || pos >= pageStart_ + int(page_.size())) {
-        // Rows were inserted in order, so row number n + 1 holds position n.
+    if (pageStart_ < 0 || pos < pageStart_ || pos >= pageStart_ + PageRows) {
         pageStart_ = pos - pos % PageRows;
         page_.clear();
-        sqlite3_bind_int64(select_, 1, pageStart_ + 1);
-        sqlite3_bind_int(select_, 2, PageRows);
+    }
+    if (pos >= pageStart_ + int(page_.size())) {
+        // A page read while rows were still arriving is completed, not read again. Rows were
+        // inserted in order, so row number n + 1 holds position n.
+        sqlite3_bind_int64(select_, 1, pageStart_ + qint64(page_.size()) + 1);
+        sqlite3_bind_int(select_, 2, PageRows - int(page_.size()));
         while (sqlite3_step(select_) == SQLITE_ROW) {
             QVariantList r;
             r.reserve(columns_);

@@ -368,4 +368,26 @@ QString ToSqlite(const QString& statement)
     return ToSqliteStatements(statement).join(QStringLiteral(";\n"));
 }
 
+QString WithoutFinalOrder(const QString& statement)
+{
+    const QList<Token> tokens = tokenize(statement);
+    int depth = 0;
+    qsizetype orderAt = -1;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind == Kind::Punct) {
+            depth += t.text == u"(" ? 1 : t.text == u")" ? -1 : 0;
+            if (t.text == u";")
+                return statement;
+        } else if (depth == 0 && isWord(t, u"ORDER")) {
+            const qsizetype by = nextSignificant(tokens, i + 1);
+            if (by < tokens.size() && isWord(tokens[by], u"BY"))
+                orderAt = i;
+        } else if (depth == 0 && orderAt >= 0 && (isWord(t, u"LIMIT") || isWord(t, u"OFFSET"))) {
+            return statement;
+        }
+    }
+    return orderAt < 0 ? statement : joined(tokens.first(orderAt));
+}
+
 }

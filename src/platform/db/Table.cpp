@@ -31,13 +31,12 @@ QString stripExtension(const QString& name)
     return name.endsWith(".db", Qt::CaseInsensitive) ? name.left(name.size() - 3) : name;
 }
 
+// Rows read together; the window keeps a few pages around the current row, and a grid a few pages of
+// its own.
 constexpr int PageRows = 64;
+constexpr int WindowRows = 4 * PageRows;
+constexpr size_t GridPages = 8;
 
-// Ends a cached statement's run, so that it holds no read lock on the file.
-struct Finished {
-    Statement& st;
-    ~Finished() { st.reset(); }
-};
 
 // SQLite's storage classes in their sort order: NULL, numbers, text, blobs.
 int storageClass(const QVariant& v)
@@ -130,16 +129,17 @@ QList<ColumnInfo> Table::openCursor()
     if (tableName_.isEmpty())
         throw DbError("테이블 이름이 정해지지 않았습니다.");
     Database& db = GetDatabase();
-    if (!db.TableExists(tableName_))
-        throw DbError(QString("테이블 '%1'을(를) 찾을 수 없습니다.").arg(tableName_));
-    columns_ = db.Columns(tableName_);
-    indexes_ = db.Indexes(tableName_);
+    const TableSchema schema = db.Schema(tableName_);
+    columns_ = schema.columns;
+    indexes_ = schema.indexes;
     resolveOrder();
     QStringList cols;
     for (const ColumnInfo& c : columns_)
         cols << QuoteName(c.name);
     columnList_ = cols.join(", ");
-    loadKeys();
+    forget();
+    count_ = -1;
+    stale_ = false;
     db.Register(this);
     return columns_;
 }
@@ -147,10 +147,8 @@ QList<ColumnInfo> Table::openCursor()
 void Table::closeCursor()
 {
     GetDatabase().Unregister(this);
-    statements_.clear();
-    keys_.clear();
-    keys_.shrink_to_fit();
-    keysChanged();
+    forget();
+    count_ = -1;
     stale_ = false;
 }
 
@@ -219,12 +217,12 @@ QString Table::partName(const Part& p) const
     return QuoteName(columns_[p.column].name) + (p.nocase ? " COLLATE NOCASE" : "");
 }
 
-QString Table::orderBy() const
+QString Table::orderBy(bool reversed) const
 {
     QStringList parts;
     for (const Part& p : order_)
-        parts << partName(p) + (p.desc ? " DESC" : "");
-    parts << "rowid";
+        parts << partName(p) + (p.desc != reversed ? " DESC" : "");
+    parts << QString(reversed ? "rowid DESC" : "rowid");
     return parts.join(", ");
 }
 
@@ -255,8 +253,9 @@ QList<Table::Sql> Table::branches(const QList<Part>& parts, const QVariantList& 
     if (k == 0)
         return {Sql{"1", {}}};
     const Rel strict = (rel == Rel::Before || rel == Rel::BeforeOrEqual) ? Rel::Before : Rel::After;
+    // The deepest branch first: read in the direction of `rel`, the rows of each come before the next's.
     QList<Sql> out;
-    for (int i = 0; i < k; ++i) {
+    for (int i = k - 1; i >= 0; --i) {
         Sql prefix;
         for (int j = 0; j < i; ++j)
             prefix.add(partName(parts[j]) + " IS ?", {vals[j]});
@@ -333,12 +332,12 @@ Table::Sql Table::filter() const
 {
     Sql s;
     if (master_) {
-        if (!master_->Active() || (master_->State() == DataSetState::Browse && master_->RecordCount() == 0)) {
+        if (!master_->Active()) {
             s.add("0");
         } else {
             for (int i = 0; i < masterFields_.size(); ++i) {
                 const Part& p = order_[i];
-                // A NULL link value matches nothing: a new master row has no details.
+                // A NULL link value matches nothing: a new master row, or none, has no details.
                 s.add(partName(p) + " = ?", {coerce(p.column, master_->FieldByName(masterFields_[i]).Value())});
             }
         }
@@ -352,193 +351,498 @@ Table::Sql Table::filter() const
     return s;
 }
 
-Statement& Table::prepared(const QString& sql)
+StatementUse Table::prepared(const QString& sql)
 {
-    auto it = statements_.find(sql);
-    if (it == statements_.end()) {
-        // Searches build their text from the key's shape: keep the set small.
-        if (statements_.size() >= 64)
-            statements_.clear();
-        it = statements_.insert(sql, std::make_shared<Statement>(GetDatabase().Handle(), sql));
-    }
-    Statement& st = **it;
-    st.reset();
-    return st;
+    return GetDatabase().Prepared(sql);
 }
 
-qint64 Table::firstMatch(const Sql& where)
+Table::Entry Table::readEntry(Statement& st) const
 {
-    Statement& st = prepared(QString("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-                                 .arg(QuoteName(tableName_), where.text.isEmpty() ? "1" : where.text, orderBy()));
-    const Finished done{st};
-    bindAll(st, where.values);
-    return st.step() ? st.columnInt64(0) : -1;
-}
-
-QVariantList Table::orderKey(qint64 rowid)
-{
-    QStringList cols;
-    for (const Part& p : order_)
-        cols << QuoteName(columns_[p.column].name);
-    QVariantList key;
-    if (cols.isEmpty())
-        return key;
-    Statement& st = prepared(QString("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(", "), QuoteName(tableName_)));
-    const Finished done{st};
-    st.bind(1, rowid);
-    const bool found = st.step();
-    for (int i = 0; i < order_.size(); ++i)
-        key << (found ? st.column(i) : QVariant());
-    return key;
-}
-
-bool Table::before(const QVariantList& a, qint64 rowA, const QVariantList& b, qint64 rowB) const
-{
-    for (int i = 0; i < order_.size() && i < a.size() && i < b.size(); ++i) {
-        const int c = compareValues(a[i], b[i], order_[i].nocase);
-        if (c != 0)
-            return order_[i].desc ? c > 0 : c < 0;
-    }
-    return rowA < rowB;
-}
-
-void Table::keysChanged()
-{
-    page_.clear();
-    pageStart_ = -1;
-    positions_.clear();
-}
-
-void Table::loadKeys()
-{
-    const Sql where = filter();
-    std::vector<qint64> keys;
-    Statement& st = prepared(QString("SELECT rowid FROM %1%2 ORDER BY %3")
-                                 .arg(QuoteName(tableName_), where.text.isEmpty() ? QString() : " WHERE " + where.text, orderBy()));
-    const Finished done{st};
-    bindAll(st, where.values);
-    keys.reserve(keys_.size());
-    while (st.step())
-        keys.push_back(st.columnInt64(0));
-    keys_ = std::move(keys);
-    keysChanged();
-    stale_ = false;
-}
-
-int Table::positionOf(qint64 rowid)
-{
-    if (positions_.isEmpty()) {
-        positions_.reserve(qsizetype(keys_.size()));
-        for (size_t i = 0; i < keys_.size(); ++i)
-            positions_.insert(keys_[i], int(i));
-    }
-    return positions_.value(rowid, -1);
-}
-
-void Table::reloadKeepingRow()
-{
-    const qint64 rowid = position() >= 0 && position() < rowCount() ? keys_[size_t(position())] : -1;
-    loadKeys();
-    const int pos = positionOf(rowid);
-    reposition(pos >= 0 ? pos : position());
-}
-
-void Table::reorder()
-{
-    resolveOrder();
-    reloadKeepingRow();
-    rowsChanged();
-}
-
-Row Table::readRow(Statement& st, int first) const
-{
-    Row row;
-    row.reserve(columns_.size());
+    Entry e;
+    e.rowid = st.columnInt64(0);
+    e.row.reserve(columns_.size());
     for (int i = 0; i < columns_.size(); ++i)
-        row << st.column(first + i);
-    return row;
+        e.row << st.column(1 + i);
+    return e;
 }
 
-void Table::loadPage(int pos, bool walking)
+QList<Table::Sql> Table::beyond(const Entry& from, bool forward) const
 {
-    pageStamp_ = sqlite3_total_changes64(GetDatabase().Handle());
-    if (!walking) {
-        page_ = {readOne(keys_[size_t(pos)])};
-        pageStart_ = pos;
+    // The leading fields a detail's link fixes are equal on every row: only the rest orders them.
+    const int fixed = int(masterFields_.size());
+    QList<Part> parts = order_.mid(fixed);
+    parts << Part{-1, false, false};
+    QVariantList key;
+    for (const Part& p : parts)
+        key << (p.column < 0 ? QVariant(from.rowid) : from.row[p.column]);
+    return branches(parts, key, forward ? Rel::After : Rel::Before);
+}
+
+std::vector<Table::Entry> Table::readRows(const QList<Sql>& arms, bool forward, int count, int skip)
+{
+    std::vector<Entry> rows;
+    const QString table = QuoteName(tableName_);
+    const QString order = orderBy(!forward);
+    const QList<Sql> conditions = arms.isEmpty() ? QList<Sql>{Sql{}} : arms;
+    const auto from = [&](const Sql& arm) {
+        Sql where = filter();
+        if (!arm.text.isEmpty())
+            where.add(arm.text, arm.values);
+        where.text = QString("FROM %1%2 ORDER BY %3").arg(table, where.text.isEmpty() ? QString() : " WHERE " + where.text, order);
+        return where;
+    };
+    if (skip > 0) {
+        // Skipped rows are counted along the index alone, in one statement; the rows read start at the
+        // one found.
+        QStringList selects;
+        QVariantList values;
+        for (const Sql& arm : conditions) {
+            const Sql f = from(arm);
+            selects << QString("SELECT * FROM (SELECT rowid %1 LIMIT ?)").arg(f.text);
+            values << f.values << qint64(skip + 1);
+        }
+        const StatementUse use = prepared(selects.join(" UNION ALL ") + " LIMIT 1 OFFSET ?");
+        Statement& st = *use;
+        bindAll(st, values << qint64(skip));
+        if (!st.step())
+            return rows;
+        const std::optional<Entry> first = readById(st.columnInt64(0));
+        if (!first)
+            return rows;
+        rows.push_back(*first);
+        if (count > 1)
+            for (Entry& e : readRows(beyond(*first, forward), forward, count - 1, 0))
+                rows.push_back(std::move(e));
+        return rows;
+    }
+    // One condition after the other, each read along the index from where it starts.
+    for (const Sql& arm : conditions) {
+        if (count <= 0)
+            break;
+        const Sql f = from(arm);
+        const StatementUse use = prepared(QString("SELECT rowid, %1 %2 LIMIT ?").arg(columnList_, f.text));
+        Statement& st = *use;
+        bindAll(st, QVariantList(f.values) << qint64(count));
+        while (st.step()) {
+            rows.push_back(readEntry(st));
+            --count;
+        }
+    }
+    return rows;
+}
+
+std::optional<Table::Entry> Table::firstRow(const Sql& where)
+{
+    const StatementUse use = prepared(QString("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                                 .arg(columnList_, QuoteName(tableName_), where.text.isEmpty() ? "1" : where.text, orderBy()));
+    Statement& st = *use;
+    bindAll(st, where.values);
+    if (!st.step())
+        return std::nullopt;
+    return readEntry(st);
+}
+
+std::optional<Table::Entry> Table::readById(qint64 rowid, bool anywhere)
+{
+    Sql where = anywhere ? Sql{} : filter();
+    where.add("rowid = ?", {rowid});
+    return firstRow(where);
+}
+
+int Table::countRows(const QList<Sql>& arms)
+{
+    const Sql base = filter();
+    const QString table = QuoteName(tableName_);
+    QStringList counts;
+    QVariantList values;
+    for (const Sql& arm : arms.isEmpty() ? QList<Sql>{Sql{}} : arms) {
+        Sql where = base;
+        if (!arm.text.isEmpty())
+            where.add(arm.text, arm.values);
+        counts << QString("(SELECT count(*) FROM %1%2)").arg(table, where.text.isEmpty() ? QString() : " WHERE " + where.text);
+        values << where.values;
+    }
+    const StatementUse use = prepared("SELECT " + counts.join(" + "));
+    Statement& st = *use;
+    bindAll(st, values);
+    return st.step() ? int(st.columnInt64(0)) : 0;
+}
+
+bool Table::before(const Entry& a, const Entry& b) const
+{
+    for (const Part& p : order_) {
+        const int c = compareValues(a.row[p.column], b.row[p.column], p.nocase);
+        if (c != 0)
+            return p.desc ? c > 0 : c < 0;
+    }
+    return a.rowid < b.rowid;
+}
+
+void Table::forget()
+{
+    win_.clear();
+    cur_ = -1;
+    base_ = -1;
+    atStart_ = atEnd_ = false;
+    forgetPages();
+}
+
+void Table::loadEnd(bool first)
+{
+    std::vector<Entry> rows = readRows({}, first, PageRows, 0);
+    const int n = int(rows.size());
+    const bool whole = n < PageRows;
+    if (!first)
+        std::reverse(rows.begin(), rows.end());
+    win_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    atStart_ = first || whole;
+    atEnd_ = !first || whole;
+    if (whole)
+        count_ = n;
+    base_ = atStart_ ? 0 : (count_ >= 0 ? count_ - n : -1);
+    cur_ = n == 0 ? -1 : (first ? 0 : n - 1);
+}
+
+void Table::anchorOn(const Entry& e)
+{
+    win_ = {e};
+    cur_ = 0;
+    base_ = -1;
+    atStart_ = atEnd_ = false;
+}
+
+bool Table::placeInWindow(const Entry& e)
+{
+    if (win_.empty())
+        return false;
+    const auto at = std::lower_bound(win_.begin(), win_.end(), e, [this](const Entry& a, const Entry& b) { return before(a, b); });
+    // Between two rows of the window, or past its first (last) row when that is the cursor's first (last).
+    if ((at == win_.begin() && !atStart_) || (at == win_.end() && !atEnd_))
+        return false;
+    const auto placed = win_.insert(at, e);
+    cur_ = int(placed - win_.begin());
+    return true;
+}
+
+void Table::landOn(const Entry& e)
+{
+    for (size_t i = 0; i < win_.size(); ++i)
+        if (win_[i].rowid == e.rowid) {
+            win_[i] = e;
+            cur_ = int(i);
+            return;
+        }
+    anchorOn(e);
+}
+
+void Table::append(std::vector<Entry> rows, bool forward)
+{
+    const int n = int(rows.size());
+    if (forward) {
+        win_.insert(win_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        atEnd_ = n < PageRows;
+        if (atEnd_ && base_ >= 0)
+            count_ = base_ + int(win_.size());
+    } else {
+        // Read nearest first.
+        for (Entry& e : rows)
+            win_.push_front(std::move(e));
+        cur_ += n;
+        if (base_ >= 0)
+            base_ -= n;
+        if (n < PageRows) {
+            atStart_ = true;
+            base_ = 0;
+        }
+    }
+    trim(!forward);
+}
+
+void Table::trim(bool keepFront)
+{
+    const int extra = int(win_.size()) - WindowRows;
+    if (extra <= 0)
         return;
+    if (keepFront) {
+        win_.erase(win_.end() - extra, win_.end());
+        atEnd_ = false;
+    } else {
+        win_.erase(win_.begin(), win_.begin() + extra);
+        cur_ -= extra;
+        if (base_ >= 0)
+            base_ += extra;
+        atStart_ = false;
     }
-    const int start = pos / PageRows * PageRows;
-    const int n = std::min<int>(PageRows, int(keys_.size()) - start);
-    QStringList marks;
-    for (int i = 1; i <= PageRows; ++i)
-        marks << QString("?%1").arg(i);
-    Statement& st = prepared(QString("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
-                                 .arg(columnList_, QuoteName(tableName_), marks.join(", ")));
-    const Finished done{st};
-    QHash<qint64, int> slot;
-    for (int i = 0; i < n; ++i) {
-        st.bind(i + 1, keys_[size_t(start + i)]);
-        slot.insert(keys_[size_t(start + i)], i);
-    }
-    std::vector<Row> page;
-    page.resize(size_t(n));
-    while (st.step())
-        page[size_t(slot.value(st.columnInt64(0)))] = readRow(st, 1);
-    page_ = std::move(page);
-    pageStart_ = start;
 }
 
-Row Table::readOne(qint64 rowid)
+void Table::jump(std::vector<Entry> rows, bool forward, int skip, int asked)
 {
-    Statement& st = prepared(QString("SELECT %1 FROM %2 WHERE rowid = ?1").arg(columnList_, QuoteName(tableName_)));
-    const Finished done{st};
-    st.bind(1, rowid);
-    return st.step() ? readRow(st, 0) : Row();
+    const int n = int(rows.size());
+    // Position of the row the window ended on, then of the new window's first row.
+    const int edge = base_ >= 0 ? base_ + cur_ : -1;
+    if (!forward)
+        std::reverse(rows.begin(), rows.end());
+    win_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    if (forward) {
+        base_ = edge >= 0 ? edge + 1 + skip : -1;
+        atStart_ = false;
+        atEnd_ = n < asked;
+        cur_ = 0;
+    } else {
+        base_ = edge >= 0 ? edge - skip - n : -1;
+        atEnd_ = false;
+        atStart_ = n < asked;
+        if (atStart_)
+            base_ = 0;
+        cur_ = n - 1;
+    }
+    if (atEnd_ && base_ >= 0)
+        count_ = base_ + n;
 }
 
-Row Table::fetchRow(int pos)
+bool Table::cursorFirst()
 {
-    if (pos < 0 || pos >= rowCount())
+    if (!atStart_)
+        loadEnd(true);
+    cur_ = win_.empty() ? -1 : 0;
+    return cur_ >= 0;
+}
+
+bool Table::cursorLast()
+{
+    if (!atEnd_)
+        loadEnd(false);
+    cur_ = int(win_.size()) - 1;
+    return cur_ >= 0;
+}
+
+int Table::cursorMove(int distance)
+{
+    if (cur_ < 0)
+        return 0;
+    const bool forward = distance > 0;
+    int left = std::abs(distance);
+    int moved = 0;
+    for (;;) {
+        const int room = forward ? int(win_.size()) - 1 - cur_ : cur_;
+        const int step = std::min(room, left);
+        cur_ += forward ? step : -step;
+        moved += step;
+        left -= step;
+        if (left == 0 || (forward ? atEnd_ : atStart_))
+            break;
+        // Past the window: a short way reads the next page and keeps it, a long way skips rows.
+        const Entry edge = win_[size_t(cur_)];
+        const int skip = left > PageRows ? left - 1 : 0;
+        std::vector<Entry> rows = readRows(beyond(edge, forward), forward, skip > 0 ? 1 : PageRows, skip);
+        if (!rows.empty() && skip > 0) {
+            jump(std::move(rows), forward, skip, 1);
+            moved += skip + 1;
+            left -= skip + 1;
+        } else if (!rows.empty()) {
+            append(std::move(rows), forward);
+        } else if (skip > 0) {
+            // Fewer rows are left than the way asks: it ends on the last (first) one.
+            const int remain = countRows(beyond(edge, forward));
+            const int n = std::min(remain, PageRows);
+            if (n > 0) {
+                jump(readRows(beyond(edge, forward), forward, n, remain - n), forward, remain - n, n);
+                moved += remain;
+            }
+            (forward ? atEnd_ : atStart_) = true;
+            if (!forward)
+                base_ = win_.empty() ? base_ : 0;
+            break;
+        } else {
+            (forward ? atEnd_ : atStart_) = true;
+            if (forward && base_ >= 0)
+                count_ = base_ + int(win_.size());
+            if (!forward)
+                base_ = 0;
+            break;
+        }
+    }
+    return forward ? moved : -moved;
+}
+
+void Table::resolveBase()
+{
+    if (base_ >= 0 || win_.empty())
+        return;
+    if (atStart_)
+        base_ = 0;
+    else if (atEnd_ && count_ >= 0)
+        base_ = count_ - int(win_.size());
+    else
+        base_ = countRows(beyond(win_.front(), false));
+}
+
+int Table::cursorPosition()
+{
+    if (cur_ < 0)
+        return -1;
+    resolveBase();
+    return base_ + cur_;
+}
+
+int Table::cursorCount()
+{
+    if (count_ < 0) {
+        if (atStart_ && atEnd_)
+            count_ = int(win_.size());
+        else
+            count_ = countRows({});
+    }
+    return count_;
+}
+
+Table::Page Table::readPageAt(int start)
+{
+    // The nearest row whose position is known: the window's, a page's, or either end.
+    struct Way {
+        int cost;
+        const Entry* from;
+        bool forward;
+        int skip;
+    };
+    Way best{start, nullptr, true, start};
+    const int end = start + PageRows;
+    auto consider = [&](int first, const auto& rows) {
+        const int last = first + int(rows.size()) - 1;
+        if (first <= start - 1 && start - 1 - std::min(last, start - 1) < best.cost) {
+            const int q = std::min(last, start - 1);
+            best = {start - 1 - q, &rows[size_t(q - first)], true, start - 1 - q};
+        }
+        if (last >= end && std::max(first, end) - end < best.cost) {
+            const int q = std::max(first, end);
+            best = {q - end, &rows[size_t(q - first)], false, q - end};
+        }
+    };
+    if (base_ >= 0)
+        consider(base_, win_);
+    for (const Page& p : pages_)
+        consider(p.start, p.rows);
+    std::vector<Entry> rows;
+    const bool fromEnd = count_ >= 0 && count_ - end < best.cost;
+    if (fromEnd) {
+        const int n = std::min(PageRows, count_ - start);
+        rows = readRows({}, false, n, std::max(0, count_ - end));
+    } else {
+        rows = readRows(best.from ? beyond(*best.from, best.forward) : QList<Sql>{}, best.forward, PageRows, best.skip);
+    }
+    if (fromEnd || !best.forward)
+        std::reverse(rows.begin(), rows.end());
+    return {start, std::move(rows)};
+}
+
+bool Table::cursorSeek(int pos)
+{
+    const int count = cursorCount();
+    if (count == 0) {
+        forget();
+        atStart_ = atEnd_ = true;
+        base_ = 0;
+        return false;
+    }
+    pos = std::clamp(pos, 0, count - 1);
+    resolveBase();
+    if (base_ >= 0 && pos >= base_ && pos < base_ + int(win_.size())) {
+        cur_ = pos - base_;
+        return true;
+    }
+    Page page = readPageAt(pos / PageRows * PageRows);
+    if (page.rows.empty())
+        return cursorLast();
+    win_.assign(std::make_move_iterator(page.rows.begin()), std::make_move_iterator(page.rows.end()));
+    base_ = page.start;
+    atStart_ = base_ == 0;
+    atEnd_ = base_ + int(win_.size()) >= count;
+    cur_ = std::min(pos - base_, int(win_.size()) - 1);
+    return true;
+}
+
+Row Table::cursorRow()
+{
+    return cur_ >= 0 ? win_[size_t(cur_)].row : Row(int(columns_.size()));
+}
+
+Row Table::cursorReread()
+{
+    if (cur_ < 0)
         return Row(int(columns_.size()));
-    // A walk reads ahead; a jump (a search, a master's move) reads only the row it lands on.
-    const bool walking = std::abs(pos - lastFetch_) == 1;
-    lastFetch_ = pos;
-    if (pageStart_ < 0 || pos < pageStart_ || pos >= pageStart_ + int(page_.size())
-        || pageStamp_ != sqlite3_total_changes64(GetDatabase().Handle()))
-        loadPage(pos, walking);
-    const Row row = page_[size_t(pos - pageStart_)];
-    if (!row.isEmpty())
-        return row;
+    Entry& e = win_[size_t(cur_)];
     // Deleted behind the cursor's back: an empty row until the next re-read.
-    Invalidate();
-    return Row(int(columns_.size()));
+    const std::optional<Entry> now = readById(e.rowid, true);
+    if (!now) {
+        Invalidate();
+        return Row(int(columns_.size()));
+    }
+    e = *now;
+    return e.row;
 }
 
-Row Table::rereadRow(int pos)
+Row Table::rowAt(int pos)
 {
-    pageStart_ = -1;
-    lastFetch_ = pos;
-    return fetchRow(pos);
+    if (pos < 0)
+        return Row(int(columns_.size()));
+    if (base_ >= 0 && pos >= base_ && pos < base_ + int(win_.size()))
+        return win_[size_t(pos - base_)].row;
+    const int start = pos / PageRows * PageRows;
+    auto it = std::find_if(pages_.begin(), pages_.end(), [start](const Page& p) { return p.start == start; });
+    if (it == pages_.end()) {
+        if (pages_.size() >= GridPages)
+            pages_.pop_back();
+        it = pages_.insert(pages_.begin(), readPageAt(start));
+    }
+    const size_t i = size_t(pos - start);
+    return i < it->rows.size() ? it->rows[i].row : Row(int(columns_.size()));
+}
+
+bool Table::reload()
+{
+    stale_ = false;
+    count_ = -1;
+    if (cur_ < 0) {
+        forget();
+        return cursorFirst();
+    }
+    const Entry old = win_[size_t(cur_)];
+    forget();
+    if (const std::optional<Entry> e = readById(old.rowid)) {
+        anchorOn(*e);
+        return true;
+    }
+    std::vector<Entry> next = readRows(beyond(old, true), true, 1, 0);
+    if (next.empty())
+        return cursorLast();
+    anchorOn(next.front());
+    return true;
+}
+
+void Table::reloaded()
+{
+    rowsReloaded(reload());
 }
 
 void Table::syncCursor()
 {
-    if (stale_ && State() == DataSetState::Browse) {
-        reloadKeepingRow();
+    if (State() != DataSetState::Browse)
+        return;
+    // A statement of this connection that the layer did not run also counts as a change.
+    if (stale_ || GetDatabase().WrittenSinceNotice(tableName_)) {
+        reloaded();
         rowsChanged();
     }
 }
 
 void Table::refreshCursor()
 {
-    reloadKeepingRow();
+    reloaded();
 }
 
 void Table::Invalidate()
 {
     stale_ = true;
-    // A rollback undoes rows without counting as a change.
-    pageStart_ = -1;
     if (refreshQueued_)
         return;
     refreshQueued_ = true;
@@ -567,12 +871,12 @@ void Table::initNewRow(Row& row, QList<bool>& changed)
     }
 }
 
-int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool>& changed)
+bool Table::cursorWrite(bool inserting, const Row& values, const QList<bool>& changed)
 {
     Database& db = GetDatabase();
     const QString table = QuoteName(tableName_);
     qint64 rowid = -1;
-    bool moved = inserting || range_ || master_;
+    bool moved = inserting;
     try {
         if (inserting) {
             const int rowidCol = rowidColumn();
@@ -583,8 +887,8 @@ int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool
                     continue;
                 QVariant v = values[i];
                 if (columns_[i].type == FieldType::AutoInc) {
-                    Statement& next = prepared(QString("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(QuoteName(columns_[i].name), table));
-                    const Finished done{next};
+                    const StatementUse use = prepared(QString("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(QuoteName(columns_[i].name), table));
+                    Statement& next = *use;
                     next.step();
                     v = next.columnInt64(0);
                 }
@@ -593,12 +897,12 @@ int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool
                 vals << v;
             }
             if (cols.isEmpty())
-                db.Exec(prepared(QString("INSERT INTO %1 DEFAULT VALUES").arg(table)), {}, this);
+                db.Exec(*prepared(QString("INSERT INTO %1 DEFAULT VALUES").arg(table)), {}, this);
             else
-                db.Exec(prepared(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(", "), marks.join(", "))), vals, this);
+                db.Exec(*prepared(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(", "), marks.join(", "))), vals, this);
             rowid = sqlite3_last_insert_rowid(db.Handle());
         } else {
-            rowid = keys_[size_t(pos)];
+            rowid = win_[size_t(cur_)].rowid;
             QStringList sets;
             QVariantList vals;
             for (int i = 0; i < columns_.size(); ++i)
@@ -609,9 +913,9 @@ int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool
                         moved = moved || p.column == i;
                 }
             if (sets.isEmpty())
-                return pos;
+                return true;
             vals << rowid;
-            if (db.Exec(prepared(QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(", "))), vals, this) == 0)
+            if (db.Exec(*prepared(QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(", "))), vals, this) == 0)
                 throw DbError("수정하려는 자료가 이미 삭제되었습니다.");
         }
     } catch (const DbError& e) {
@@ -619,38 +923,81 @@ int Table::writeRow(bool inserting, int pos, const Row& values, const QList<bool
             throw DbError("키 값이 중복되었습니다.\n" + e.message(), e.code());
         throw;
     }
-    return placeRow(rowid, inserting ? -1 : pos, moved);
+    forgetPages();
+    // The row as the file holds it now, if it is in the cursor.
+    const std::optional<Entry> e = readById(rowid);
+    if (!moved) {
+        // Its place in the order is the same.
+        if (e)
+            win_[size_t(cur_)] = *e;
+        return true;
+    }
+    const Entry old = win_.empty() || cur_ < 0 ? Entry{} : win_[size_t(cur_)];
+    if (!inserting)
+        win_.erase(win_.begin() + cur_);
+    if (!e) {
+        if (inserting)
+            return cur_ >= 0;
+        // It left the cursor (its link or range fields changed).
+        if (count_ >= 0)
+            --count_;
+        return dropCurrent(old);
+    }
+    if (inserting && count_ >= 0)
+        ++count_;
+    if (!placeInWindow(*e))
+        anchorOn(*e);
+    return true;
 }
 
-int Table::placeRow(qint64 rowid, int oldPos, bool moved)
+bool Table::dropCurrent(const Entry& gone)
 {
-    if (!moved)
-        return oldPos;
-    if (oldPos >= 0)
-        keys_.erase(keys_.begin() + oldPos);
-    keysChanged();
-    Sql member = filter();
-    member.add("rowid = ?", {rowid});
-    if (firstMatch(member) < 0)
-        return -1;
-    // The rows stand in order: the new place is found by halving, reading a key at each step.
-    const QVariantList key = orderKey(rowid);
-    const auto it = std::lower_bound(keys_.begin(), keys_.end(), rowid,
-                                     [&](qint64 probe, qint64) { return before(orderKey(probe), probe, key, rowid); });
-    const auto pos = it - keys_.begin();
-    keys_.insert(it, rowid);
-    return int(pos);
+    if (cur_ < int(win_.size()))
+        return true;
+    if (!atEnd_) {
+        std::vector<Entry> rows = readRows(beyond(gone, true), true, PageRows, 0);
+        if (!rows.empty()) {
+            append(std::move(rows), true);
+            return true;
+        }
+        atEnd_ = true;
+    }
+    if (!win_.empty()) {
+        cur_ = int(win_.size()) - 1;
+        return true;
+    }
+    // Nothing of the window is left: the row before the one that went is the new last row.
+    const int at = base_;
+    std::vector<Entry> rows = readRows(beyond(gone, false), false, PageRows, 0);
+    if (rows.empty()) {
+        forget();
+        atStart_ = atEnd_ = true;
+        base_ = 0;
+        count_ = 0;
+        return false;
+    }
+    const int n = int(rows.size());
+    std::reverse(rows.begin(), rows.end());
+    win_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    cur_ = n - 1;
+    atEnd_ = true;
+    atStart_ = n < PageRows;
+    base_ = atStart_ ? 0 : (at >= 0 ? at - n : -1);
+    return true;
 }
 
-void Table::removeRow(int pos)
+bool Table::cursorDelete()
 {
-    Database& db = GetDatabase();
-    db.Exec(prepared(QString("DELETE FROM %1 WHERE rowid = ?").arg(QuoteName(tableName_))), {keys_[size_t(pos)]}, this);
-    keys_.erase(keys_.begin() + pos);
-    keysChanged();
+    const Entry gone = win_[size_t(cur_)];
+    GetDatabase().Exec(*prepared(QString("DELETE FROM %1 WHERE rowid = ?").arg(QuoteName(tableName_))), {gone.rowid}, this);
+    forgetPages();
+    if (count_ >= 0)
+        --count_;
+    win_.erase(win_.begin() + cur_);
+    return dropCurrent(gone);
 }
 
-int Table::locateRow(const QList<int>& columns, const QVariantList& values, LocateOptions options)
+bool Table::cursorLocate(const QList<int>& columns, const QVariantList& values, LocateOptions options)
 {
     Sql where = filter();
     const bool ci = options.testFlag(LocateOption::CaseInsensitive);
@@ -671,8 +1018,11 @@ int Table::locateRow(const QList<int>& columns, const QVariantList& values, Loca
             where.add(n + " IS ?", {v});
         }
     }
-    const qint64 rowid = firstMatch(where);
-    return rowid < 0 ? -1 : positionOf(rowid);
+    const std::optional<Entry> e = firstRow(where);
+    if (!e)
+        return false;
+    landOn(*e);
+    return true;
 }
 
 bool Table::FindKey(const QVariantList& keys)
@@ -682,11 +1032,11 @@ bool Table::FindKey(const QVariantList& keys)
     Sql where = filter();
     for (int i = 0; i < vals.size(); ++i)
         where.add(partName(order_[i]) + " IS ?", {vals[i]});
-    const qint64 rowid = firstMatch(where);
-    const int pos = rowid < 0 ? -1 : positionOf(rowid);
-    if (pos < 0)
+    const std::optional<Entry> e = firstRow(where);
+    if (!e)
         return false;
-    moveTo(pos);
+    landOn(*e);
+    placed(true);
     emitRowChanged();
     return true;
 }
@@ -700,12 +1050,13 @@ void Table::FindNearest(const QVariantList& keys)
         emitRowChanged();
         return;
     }
-    Sql where = filter();
-    const Sql after = lexical(order_, vals, Rel::AfterOrEqual);
-    where.add(after.text, after.values);
-    const qint64 rowid = firstMatch(where);
-    const int pos = rowid < 0 ? -1 : positionOf(rowid);
-    moveTo(pos >= 0 ? pos : rowCount() - 1);
+    const std::vector<Entry> found = readRows(branches(order_, vals, Rel::AfterOrEqual), true, 1, 0);
+    if (found.empty()) {
+        placed(cursorLast());
+    } else {
+        landOn(found.front());
+        placed(true);
+    }
     emitRowChanged();
 }
 
@@ -728,14 +1079,24 @@ void Table::setOrder(const QString& name, const QString& fields)
     const QString oldFields = std::exchange(indexFieldNames_, fields);
     if (!Active())
         return;
+    const QList<Part> was = order_;
     try {
-        reorder();
+        resolveOrder();
     } catch (const DbError&) {
         indexName_ = oldName;
         indexFieldNames_ = oldFields;
         resolveOrder();
         throw;
     }
+    // Another name for the same order reads nothing.
+    if (order_ != was)
+        reorder();
+}
+
+void Table::reorder()
+{
+    reloaded();
+    rowsChanged();
 }
 
 void Table::connectMaster()
@@ -787,7 +1148,7 @@ void Table::recover() noexcept
 {
     try {
         discardEdit();
-        reloadKeepingRow();
+        reloaded();
         rowsChanged();
         emitRowChanged();
     } catch (const std::exception& e) {
@@ -808,9 +1169,10 @@ void Table::masterChanged()
     }
     if (!master_ || !master_->Active())
         return clearRows();
-    if (State() != DataSetState::Browse)
-        Cancel();
-    loadKeys();
+    discardEdit();
+    forget();
+    count_ = -1;
+    stale_ = false;
     resetToFirst();
     rowsChanged();
     emitRowChanged();
@@ -819,8 +1181,10 @@ void Table::masterChanged()
 void Table::clearRows()
 {
     discardEdit();
-    keys_.clear();
-    keysChanged();
+    forget();
+    atStart_ = atEnd_ = true;
+    base_ = 0;
+    count_ = 0;
     stale_ = false;
     resetToFirst();
     rowsChanged();
@@ -831,7 +1195,8 @@ void Table::SetRange(const QVariantList& start, const QVariantList& end)
 {
     prepareMove();
     range_ = std::make_pair(coerceKeys(start), coerceKeys(end));
-    loadKeys();
+    forget();
+    count_ = -1;
     resetToFirst();
     rowsChanged();
 }
@@ -841,10 +1206,8 @@ void Table::CancelRange()
     if (Active())
         prepareMove();
     range_.reset();
-    if (Active()) {
-        reloadKeepingRow();
-        rowsChanged();
-    }
+    if (Active())
+        reorder();
 }
 
 void Table::EmptyTable()
@@ -855,12 +1218,8 @@ void Table::EmptyTable()
     if (!db.TableExists(tableName_))
         throw DbError(QString("테이블 '%1'을(를) 찾을 수 없습니다.").arg(tableName_));
     db.Exec("DELETE FROM " + QuoteName(tableName_), {}, this);
-    if (Active()) {
-        keys_.clear();
-        keysChanged();
-        resetToFirst();
-        rowsChanged();
-    }
+    if (Active())
+        clearRows();
 }
 
 }

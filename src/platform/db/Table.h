@@ -2,14 +2,18 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Statement.h"
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace db {
 
-// A cursor over one table of the database. It reads the row numbers of its rows in the current order
-// (an index, given fields, or the primary index) and fetches each row by its number when it is needed.
+// A cursor over one table of the database, in the current order (an index, given fields, or the
+// primary index). It keeps a window of rows around the current one and reads the next rows by key
+// from where the window ends (keyset paging), so that a move, a search or a post never steps through
+// the table. The count of rows and the position of the current row are asked of the file only when
+// someone wants them (RecordCount, RecNo, a grid), and are then kept until the rows change.
 //
 // Orders compare text without regard to case where their index does, and break ties by row number.
 // A detail table (SetMasterSource) holds only the rows whose leading order fields equal the master's
@@ -59,15 +63,21 @@ public:
 protected:
     QList<ColumnInfo> openCursor() override;
     void closeCursor() override;
-    int rowCount() const override { return int(keys_.size()); }
-    Row fetchRow(int pos) override;
-    Row rereadRow(int pos) override;
     void syncCursor() override;
     void refreshCursor() override;
     void initNewRow(Row& row, QList<bool>& changed) override;
-    int writeRow(bool inserting, int pos, const Row& values, const QList<bool>& changed) override;
-    void removeRow(int pos) override;
-    int locateRow(const QList<int>& columns, const QVariantList& values, LocateOptions options) override;
+    bool cursorFirst() override;
+    bool cursorLast() override;
+    int cursorMove(int distance) override;
+    bool cursorSeek(int pos) override;
+    int cursorPosition() override;
+    int cursorCount() override;
+    Row cursorRow() override;
+    Row cursorReread() override;
+    bool cursorWrite(bool inserting, const Row& values, const QList<bool>& changed) override;
+    bool cursorDelete() override;
+    bool cursorLocate(const QList<int>& columns, const QVariantList& values, LocateOptions options) override;
+    Row rowAt(int pos) override;
 
 private:
     friend class Database;
@@ -75,9 +85,10 @@ private:
     void recover() noexcept;
 
     struct Part {
-        int column;     // -1: the row number
+        int column; // -1: the row number
         bool desc;
         bool nocase;
+        bool operator==(const Part&) const = default;
     };
     struct Sql {
         QString text;
@@ -85,39 +96,71 @@ private:
         void add(const QString& condition, const QVariantList& vals = {});
     };
     enum class Rel { Before, BeforeOrEqual, After, AfterOrEqual };
+    struct Entry {
+        qint64 rowid = -1;
+        Row row;
+    };
+    // Rows at known positions, read for a grid.
+    struct Page {
+        int start;
+        std::vector<Entry> rows;
+    };
 
     void resolveOrder();
-    QString orderBy() const;
+    QString orderBy(bool reversed = false) const;
     QString partName(const Part& p) const;
     // Conditions that hold alone or together, never both: each can use the index by itself.
     QList<Sql> compare(const Part& p, const QVariant& v, Rel rel) const;
+    // Disjoint conditions for the rows before or after a key: read in that direction, the rows meeting
+    // the first come before those meeting the next.
     QList<Sql> branches(const QList<Part>& parts, const QVariantList& vals, Rel rel) const;
     Sql lexical(const QList<Part>& parts, const QVariantList& vals, Rel rel) const;
+    // The rows strictly before or after a row, as disjoint conditions nearest first.
+    QList<Sql> beyond(const Entry& from, bool forward) const;
     Sql filter() const;
     QVariant coerce(int column, const QVariant& v) const;
     QVariantList coerceKeys(const QVariantList& keys) const;
-    qint64 firstMatch(const Sql& where);
-    // A statement prepared once for the open cursor, reset and ready to bind.
-    Statement& prepared(const QString& sql);
-    QVariantList orderKey(qint64 rowid);
-    bool before(const QVariantList& a, qint64 rowA, const QVariantList& b, qint64 rowB) const;
-    Row readRow(Statement& st, int first) const;
-    void loadPage(int pos, bool walking);
-    // Empty when the row is gone.
-    Row readOne(qint64 rowid);
-    void keysChanged();
-    void loadKeys();
-    void reloadKeepingRow();
-    void setOrder(const QString& name, const QString& fields);
+    // A statement prepared once for the connection, reset and ready to bind.
+    StatementUse prepared(const QString& sql);
+    Entry readEntry(Statement& st) const;
+    // `count` rows in order (backward: nearest first) after skipping `skip`, meeting one of the
+    // conditions, taken in turn; no conditions: from the first (or last) row.
+    std::vector<Entry> readRows(const QList<Sql>& arms, bool forward, int count, int skip);
+    std::optional<Entry> firstRow(const Sql& where);
+    // The row by its number if it is in the cursor (or anywhere, `anywhere`).
+    std::optional<Entry> readById(qint64 rowid, bool anywhere = false);
+    int countRows(const QList<Sql>& arms);
+    int rowidColumn() const;
+    bool before(const Entry& a, const Entry& b) const;
+
+    // The window.
+    void forget();
+    void forgetPages() { pages_.clear(); }
+    void loadEnd(bool first);
+    void anchorOn(const Entry& e);
+    // Puts a row that just took its place into the window where its neighbours show where it goes.
+    bool placeInWindow(const Entry& e);
+    void landOn(const Entry& e);
+    void append(std::vector<Entry> rows, bool forward);
+    void trim(bool keepFront);
+    // The window becomes rows read past its edge after skipping `skip`, `asked` of them wanted.
+    void jump(std::vector<Entry> rows, bool forward, int skip, int asked);
+    // After the current row (`gone`) left the window and the cursor: on the row after it, else on the
+    // new last row.
+    bool dropCurrent(const Entry& gone);
+    void resolveBase();
+    Page readPageAt(int start);
+    // Re-reads the rows, staying on the current one where it is still there, else on the row now at
+    // its place; gives whether the cursor stands on a row.
+    bool reload();
+    void reloaded();
     void reorder();
-    int positionOf(qint64 rowid);
-    int placeRow(qint64 rowid, int oldPos, bool moved);
+    void setOrder(const QString& name, const QString& fields);
     void masterChanged();
     // No rows and no statement: the master has closed.
     void clearRows();
     void connectMaster();
     void disconnectMaster();
-    int rowidColumn() const;
 
     QString tableName_;
     QString indexName_;
@@ -130,16 +173,16 @@ private:
     QList<ColumnInfo> columns_;
     QList<IndexInfo> indexes_;
     QList<Part> order_;
-    std::vector<qint64> keys_;
     QString columnList_;
-    QHash<QString, std::shared_ptr<Statement>> statements_;
-    // Rows of the current order read together, valid while the connection writes nothing.
-    int pageStart_ = -1;
-    qint64 pageStamp_ = -1;
-    std::vector<Row> page_;
-    int lastFetch_ = -1;
-    // Row number to position, built when first needed after the order changes.
-    QHash<qint64, int> positions_;
+
+    std::deque<Entry> win_;
+    int cur_ = -1;
+    // Position of the window's first row; -1 while unknown.
+    int base_ = -1;
+    bool atStart_ = false;
+    bool atEnd_ = false;
+    int count_ = -1;
+    std::vector<Page> pages_;
     bool stale_ = false;
     bool refreshQueued_ = false;
 };

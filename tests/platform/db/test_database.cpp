@@ -121,6 +121,8 @@ TEST_F(DatabaseTest, PackKeepsRowsAndIndexesAndGivesSpaceBack)
     db.Pack("Gomast"); // a second pack changes nothing
     EXPECT_EQ(QFileInfo(db.FilePath()).size(), after);
     EXPECT_THROW(db.Pack("Missing"), DbError);
+    // A missing table among several is found before any is touched.
+    EXPECT_THROW(db.Pack(QStringList{"Gomast", "Missing"}), DbError);
 }
 
 TEST_F(DatabaseTest, PostedRowsAreOnDiskForASecondConnectionAndAfterReopen)
@@ -259,12 +261,19 @@ TEST(DatabaseOpen, WritesNothingSoAFullDiskOrAnotherWriterStillLetsTheShopRead)
     FaultyDisk disk;
     disk.Fail(FaultyDisk::Fault::Full);
     OtherWriter other(QDir(dir.path()).filePath(Database::FileName()));
+    const int othersWrites = disk.WritesAsked();
     Database db;
     ASSERT_NO_THROW(db.Open(dir.path()));
     Table t(db, "Gomast");
     t.Open();
     EXPECT_EQ(t.RecordCount(), 1);
     EXPECT_EQ(t.FieldByName("Name").AsString(), "kim");
+    // Nor does opening a folder that has no database yet.
+    QTemporaryDir fresh;
+    Database empty;
+    ASSERT_NO_THROW(empty.Open(fresh.path()));
+    EXPECT_TRUE(empty.TableNames().isEmpty());
+    EXPECT_EQ(disk.WritesAsked(), othersWrites);
 }
 
 // Each failure of the disk or the file reaches the user in Korean, with SQLite's own words after it.

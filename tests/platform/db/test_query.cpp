@@ -203,3 +203,92 @@ TEST_F(QueryTest, LargeResultsReadBackInOrderAndOutliveARollback)
         sum += q.FieldByName("twice").AsFloat();
     EXPECT_EQ(sum, 2.0 * 2999 * 3000 / 2);
 }
+
+TEST_F(QueryTest, AWriteWhileAResultIsReadCommitsAtOnceAndLeavesTheResultAsItWas)
+{
+    {
+        db::Transaction tx(db);
+        for (int i = 0; i < 3000; ++i)
+            db.Exec("INSERT INTO Clinic (Gono, OutPay) VALUES (?, ?)", {QString::number(i), double(i)});
+        tx.Commit();
+    }
+    Query q(db);
+    q.SetSQL("SELECT Gono, OutPay FROM Clinic ORDER BY No");
+    q.Open();
+    q.MoveBy(10);
+    db.Exec("UPDATE Clinic SET OutPay = -1");
+    db.Exec("INSERT INTO Clinic (Gono, OutPay) VALUES ('new', 5)");
+
+    db::Database other;
+    other.Open(dir.path());
+    db::Statement seen(other.Handle(), "SELECT count(*), sum(OutPay) FROM Clinic");
+    ASSERT_TRUE(seen.step());
+    EXPECT_EQ(seen.columnInt64(0), 3001);
+    EXPECT_EQ(seen.column(1).toDouble(), -3000 + 5);
+
+    EXPECT_EQ(q.RecordCount(), 3000);
+    double sum = 0;
+    for (q.First(); !q.Eof(); q.Next())
+        sum += q.FieldByName("OutPay").AsFloat();
+    EXPECT_EQ(sum, 2999.0 * 3000 / 2);
+}
+
+TEST_F(QueryTest, ACountAskedBeforeTheRowsAgreesWithThem)
+{
+    for (int i = 0; i < 200; ++i)
+        db.Exec("INSERT INTO Clinic (Gono, GDate) VALUES (?, ?)", {QString::number(i), i % 3 ? "2024-01-01" : "2023-01-01"});
+    Query q(db);
+    // A trailing comment must not swallow the count's closing bracket.
+    q.SetSQL("SELECT Gono FROM Clinic WHERE GDate = :d -- this year");
+    q.ParamByName("d").SetAsString("2024-01-01");
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 133);
+    int walked = 0;
+    for (; !q.Eof(); q.Next())
+        ++walked;
+    EXPECT_EQ(walked, 133);
+    q.Last();
+    EXPECT_EQ(q.RecNo(), 133);
+}
+
+// A sorted result opens on its first page alone; rows that sort alike may come from SQLite in another
+// order then, yet every row is given once and the rows already shown keep their places.
+TEST_F(QueryTest, ASortedResultGivesEveryRowOnceAndKeepsItsFirstPage)
+{
+    const struct {
+        int rows;
+        int keys;  // distinct values of the sort column
+    } cases[] = {{10, 3}, {64, 1}, {65, 1}, {3000, 1}, {3000, 7}, {3000, 3000}};
+    for (const auto& c : cases) {
+        const QString name = QString("%1 rows, %2 keys").arg(c.rows).arg(c.keys);
+        db.Exec("DELETE FROM Clinic");
+        {
+            db::Transaction tx(db);
+            for (int i = 0; i < c.rows; ++i)
+                db.Exec("INSERT INTO Clinic (Gono, OutPay) VALUES (?, ?)", {QString::number(i), double(i % c.keys)});
+            tx.Commit();
+        }
+        Query q(db);
+        q.SetSQL("SELECT Gono, OutPay FROM Clinic ORDER BY OutPay DESC");
+        q.Open();
+        QStringList shown;
+        for (int r = 0; r < std::min(c.rows, 64); ++r)
+            shown << q.ValueAt(r, 0).toString();
+        // A write makes the query read the rest before it.
+        db.Exec("INSERT INTO Clinic (Gono, OutPay) VALUES ('late', 0)");
+        EXPECT_EQ(q.RecordCount(), c.rows) << name.toStdString();
+        QStringList walked;
+        double last = c.keys;
+        for (q.First(); !q.Eof(); q.Next()) {
+            walked << q.FieldByName("Gono").AsString();
+            EXPECT_LE(q.FieldByName("OutPay").AsFloat(), last) << name.toStdString();
+            last = q.FieldByName("OutPay").AsFloat();
+        }
+        EXPECT_EQ(walked.mid(0, shown.size()), shown) << name.toStdString();
+        QStringList sorted = walked;
+        sorted.sort();
+        sorted.removeDuplicates();
+        EXPECT_EQ(sorted.size(), c.rows) << name.toStdString();
+        EXPECT_FALSE(walked.contains("late")) << name.toStdString();
+    }
+}

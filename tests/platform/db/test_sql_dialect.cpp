@@ -9,6 +9,7 @@
 
 using db::ToSqlite;
 using db::ToSqliteStatements;
+using db::WithoutFinalOrder;
 
 namespace {
 
@@ -142,6 +143,28 @@ TEST(SqlDialect, TokenizerEdges)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ToSqlite(QString::fromUtf8(c.original)).toStdString(), c.expected) << c.name;
+}
+
+// Counting a statement drops only an order that no row depends on.
+TEST(SqlDialect, WithoutFinalOrder)
+{
+    const struct {
+        const char* statement;
+        const char* expected;
+    } cases[] = {
+        {"SELECT * FROM Clinic ORDER BY No", "SELECT * FROM Clinic"},
+        {"SELECT * FROM Clinic C, Gomast G WHERE C.Gono = G.Gono\norder  by G.Name DESC, C.No", "SELECT * FROM Clinic C, Gomast G WHERE C.Gono = G.Gono"},
+        {"SELECT Name FROM Gomast ORDER BY Name LIMIT 10", "SELECT Name FROM Gomast ORDER BY Name LIMIT 10"},
+        {"SELECT Name FROM Gomast ORDER BY Name LIMIT 5, 10", "SELECT Name FROM Gomast ORDER BY Name LIMIT 5, 10"},
+        {"SELECT * FROM (SELECT Name FROM Gomast ORDER BY Name)", "SELECT * FROM (SELECT Name FROM Gomast ORDER BY Name)"},
+        {"SELECT * FROM (SELECT Name FROM Gomast ORDER BY Name LIMIT 3) ORDER BY Name", "SELECT * FROM (SELECT Name FROM Gomast ORDER BY Name LIMIT 3)"},
+        {"SELECT a FROM t UNION SELECT b FROM u ORDER BY 1", "SELECT a FROM t UNION SELECT b FROM u"},
+        {"SELECT 'ORDER BY x' AS o, \"order\" FROM t", "SELECT 'ORDER BY x' AS o, \"order\" FROM t"},
+        {"SELECT * FROM t -- ORDER BY x\n", "SELECT * FROM t -- ORDER BY x\n"},
+        {"SELECT * FROM t ORDER BY a; SELECT 1", "SELECT * FROM t ORDER BY a; SELECT 1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithoutFinalOrder(QString::fromUtf8(c.statement)).toStdString(), c.expected) << c.statement;
 }
 
 TEST(SqlDialect, AlterTableGivesOneStatementPerColumn)

@@ -9,12 +9,16 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <random>
 #include <limits>
 
 using db::DataSetState;
 using db::DbError;
 using db::Table;
+using db::Transaction;
 
 class TableTest : public DbFixture {
 protected:
@@ -492,6 +496,8 @@ TEST_F(TableTest, ManyPostedRowsKeepTheFileOrderAcrossPages)
                            nullptr, nullptr),
               SQLITE_OK);
     t.Next();
+    EXPECT_EQ(column(t, "No").join(" ").toStdString(), fileOrder().join(" ").toStdString());
+    ASSERT_TRUE(t.Locate("No", {expected[3]}));
     EXPECT_EQ(t.FieldByName("N").AsFloat(), 99.0);
 }
 
@@ -522,4 +528,155 @@ TEST_F(TableTest, FloatFieldsRefuseWhatTheFileCannotHold)
     EXPECT_THROW(t.FieldByName("Outpay").SetValue(std::numeric_limits<double>::infinity()), DbError);
     t.Post();
     EXPECT_EQ(t.FieldByName("Outpay").AsFloat(), 1500);
+}
+
+namespace {
+
+// A long random run of moves, jumps, searches and writes over several pages of rows, each step
+// checked against the order the file gives (`fileOrder`: the row numbers in order).
+void RandomRun(Table& t, const std::function<void(Table&, std::mt19937&)>& fill,
+               const std::function<QStringList()>& fileOrder, const QString& keyField, const QStringList& keys)
+{
+    std::mt19937 random(7);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    QStringList order = fileOrder();
+    for (int step = 0; step < 1200; ++step) {
+        const int op = pick(12);
+        SCOPED_TRACE(QString("step %1, operation %2").arg(step).arg(op).toStdString());
+        const int size = int(order.size());
+        switch (op) {
+        case 0:
+            t.First();
+            break;
+        case 1:
+            t.Last();
+            break;
+        case 2:
+        case 3: {
+            const int before = t.RecNo();
+            const int d = pick(2) ? pick(5) - 2 : pick(700) - 350;
+            EXPECT_EQ(t.MoveBy(d), std::clamp(before - 1 + d, 0, size - 1) - (before - 1));
+            break;
+        }
+        case 4:
+            t.SetRecNo(1 + pick(size));
+            break;
+        case 5: {
+            const QString no = order[pick(size)];
+            ASSERT_TRUE(t.Locate("No", {no}));
+            EXPECT_EQ(t.FieldByName("No").AsString(), no);
+            break;
+        }
+        case 6:
+            t.Locate(keyField, {keys[pick(int(keys.size()))]});
+            break;
+        case 7:
+            t.Append();
+            fill(t, random);
+            t.Post();
+            break;
+        case 8:
+            t.Edit();
+            fill(t, random);
+            t.Post();
+            break;
+        case 9:
+            if (size > 1)
+                t.Delete();
+            break;
+        case 10:
+            for (int i = 0; i < 5; ++i) {
+                const int row = pick(size);
+                EXPECT_EQ(t.ValueAt(row, 0).toString(), order[row]) << "row " << row;
+            }
+            break;
+        case 11:
+            for (int i = 0; i < 3; ++i)
+                t.Next();
+            break;
+        }
+        order = fileOrder();
+        ASSERT_EQ(t.RecordCount(), order.size());
+        ASSERT_EQ(order.value(t.RecNo() - 1), t.FieldByName("No").AsString());
+    }
+    QStringList walked;
+    for (t.First(); !t.Eof(); t.Next())
+        walked << t.FieldByName("No").AsString();
+    EXPECT_EQ(walked, order);
+}
+
+QStringList Numbers(db::Database& db, const char* sql)
+{
+    QStringList out;
+    db::Statement st(db.Handle(), sql);
+    while (st.step())
+        out << st.column(0).toString();
+    return out;
+}
+
+}
+
+// An order with a descending part, NULLs and ties in text of any case.
+TEST_F(TableTest, RandomMovesAndWritesAgreeWithTheFileOrder)
+{
+    using db::FieldType;
+    db.Exec("PRAGMA synchronous=OFF");
+    db.CreateTable({"Mixed", {{"No", FieldType::AutoInc}, {"K", FieldType::String, 10}, {"N", FieldType::Float}},
+                    {"No"}, {{"IKN", {"K", "N"}, {"N"}}}});
+    const QStringList keys = {"a", "B", "가", "A", "", "b", "10", "9", "나", "ab", "c", "C"};
+    const auto fill = [&](Table& t, std::mt19937& random) {
+        t.FieldByName("K").SetAsString(keys[random() % keys.size()]);
+        if (random() % 5 != 0)
+            t.FieldByName("N").SetAsFloat(random() % 8);
+    };
+    Table t(db, "Mixed");
+    t.SetIndexName("IKN");
+    t.Open();
+    std::mt19937 random(3);
+    {
+        Transaction tx(db);
+        for (int i = 0; i < 900; ++i) {
+            t.Append();
+            fill(t, random);
+            t.Post();
+        }
+        tx.Commit();
+    }
+    RandomRun(t, fill, [&] { return Numbers(db, "SELECT No FROM Mixed ORDER BY K COLLATE NOCASE, N COLLATE NOCASE DESC, rowid"); },
+              "K", keys);
+}
+
+// A detail, whose link fixes the leading field of its order.
+TEST_F(TableTest, RandomMovesAndWritesOfADetailAgreeWithTheFileOrder)
+{
+    db.Exec("PRAGMA synchronous=OFF");
+    Table master(db, "Gomast");
+    master.Open();
+    addCustomers(master, {{"1", "a"}, {"2", "b"}, {"3", "c"}});
+    master.SetRecNo(2);
+    Table t(db, "Clinic");
+    t.SetIndexName("IGONO_GDATE");
+    t.SetMasterSource(&master, "Gono");
+    t.Open();
+    const QStringList days = {"2024-01-01", "2024-01-02", "2023-12-31", "", "2024-02-01", "2024-01-15"};
+    const auto fill = [&](Table& t, std::mt19937& random) {
+        t.FieldByName("GDate").SetAsString(days[random() % days.size()]);
+        t.FieldByName("GTime").SetAsString(random() % 4 ? QString("1%1:00").arg(random() % 3) : QString());
+    };
+    std::mt19937 random(5);
+    {
+        Transaction tx(db);
+        for (int i = 0; i < 800; ++i) {
+            master.SetRecNo(1 + i % 3);
+            t.Append();
+            fill(t, random);
+            t.Post();
+        }
+        tx.Commit();
+    }
+    master.SetRecNo(2);
+    RandomRun(t, fill, [&] {
+        return Numbers(db, "SELECT No FROM Clinic WHERE Gono = '2' ORDER BY GDate COLLATE NOCASE DESC, "
+                           "GTime COLLATE NOCASE DESC, rowid");
+    }, "GDate", days);
 }
