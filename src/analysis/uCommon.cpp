@@ -12,6 +12,7 @@
 #include "platform/db/Table.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <array>
@@ -434,27 +435,25 @@ void refill(db::Table& scratch, const QStringList& columns, const QList<QVariant
     transaction.Commit();
 }
 
-// Runs a statement on Dm->QrTotal with the period and the other values bound as text, and gives each
-// result row's values; the query is closed again.
+// Runs a statement with the period and the other values bound as text, and gives each result row's
+// values. A plain statement: a query would count the rows apart and keep them all a second time.
 QList<QVariantList> grouped(const QString& sql, const QString& start, const QString& end,
                             const QList<std::pair<QString, QString>>& values = {})
 {
-    db::Query& q = *Dm->QrTotal;
-    q.Close();
-    q.SetSQL(sql);
-    q.ParamByName("sDate").SetAsString(start);
-    q.ParamByName("eDate").SetAsString(end);
+    QHash<QString, QString> bound{{"sdate", start}, {"edate", end}};
     for (const auto& [name, value] : values)
-        q.ParamByName(name).SetAsString(value);
-    q.Open();
+        bound.insert(name.toLower(), value);
+    db::Statement st(Dm->Database.Handle(), db::ToSqlite(sql));
+    for (int i = 1; i <= st.parameterCount(); ++i)
+        st.bind(i, bound.value(st.parameterName(i).mid(1).toLower()));
     QList<QVariantList> rows;
-    for (int r = 0; r < q.RecordCount(); ++r) {
+    while (st.step()) {
         QVariantList row;
-        for (int f = 0; f < q.FieldCount(); ++f)
-            row << q.ValueAt(r, f);
+        row.reserve(st.columnCount());
+        for (int f = 0; f < st.columnCount(); ++f)
+            row << st.column(f);
         rows << row;
     }
-    q.Close();
     return rows;
 }
 
