@@ -209,7 +209,7 @@ private:
 };
 
 // Results up to this size stay in memory; larger ones go to a temporary file.
-constexpr size_t MemoryRows = 1000;
+constexpr size_t MemoryRows = 10000;
 // Rows read when the query opens.
 constexpr int FirstRows = 64;
 

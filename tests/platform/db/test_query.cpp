@@ -170,9 +170,11 @@ TEST(ParameterNames, SkipsQuotedTextAndRepeats)
 
 TEST_F(QueryTest, LargeResultsReadBackInOrderAndOutliveARollback)
 {
+    // More rows than a result keeps in memory.
+    const int n = 12000;
     {
         db::Transaction tx(db);
-        for (int i = 0; i < 3000; ++i)
+        for (int i = 0; i < n; ++i)
             db.Exec("INSERT INTO Clinic (Gono, GDate, OutPay) VALUES (?, ?, ?)",
                     {QString("%1").arg(i, 5, 10, QChar('0')), i % 2 ? QVariant("2024-01-01") : QVariant(), double(i)});
         tx.Commit();
@@ -180,12 +182,12 @@ TEST_F(QueryTest, LargeResultsReadBackInOrderAndOutliveARollback)
     Query q(db);
     q.SetSQL("SELECT Gono, GDate, OutPay * 2 AS twice FROM Clinic ORDER BY Gono DESC");
     q.Open();
-    ASSERT_EQ(q.RecordCount(), 3000);
-    EXPECT_EQ(q.FieldByName("Gono").AsString(), "02999");
+    ASSERT_EQ(q.RecordCount(), n);
+    EXPECT_EQ(q.FieldByName("Gono").AsString(), "11999");
     EXPECT_EQ(q.FieldByName("twice").DataType(), FieldType::Float);
     q.SetRecNo(1500);
-    EXPECT_EQ(q.FieldByName("Gono").AsString(), "01500");
-    EXPECT_EQ(q.FieldByName("twice").AsFloat(), 3000);
+    EXPECT_EQ(q.FieldByName("Gono").AsString(), "10500");
+    EXPECT_EQ(q.FieldByName("twice").AsFloat(), 21000);
     {
         db::Transaction tx(db);
         db.Exec("DELETE FROM Clinic");
@@ -195,13 +197,13 @@ TEST_F(QueryTest, LargeResultsReadBackInOrderAndOutliveARollback)
     EXPECT_TRUE(q.FieldByName("GDate").IsNull());
     q.Prior();
     EXPECT_EQ(q.FieldByName("GDate").AsString(), "2024-01-01");
-    EXPECT_EQ(q.ValueAt(2, 0).toString(), "02997");
+    EXPECT_EQ(q.ValueAt(2, 0).toString(), "11997");
     EXPECT_TRUE(q.Locate("Gono", {"00042"}));
-    EXPECT_EQ(q.RecNo(), 2958);
+    EXPECT_EQ(q.RecNo(), n - 42);
     double sum = 0;
     for (q.First(); !q.Eof(); q.Next())
         sum += q.FieldByName("twice").AsFloat();
-    EXPECT_EQ(sum, 2.0 * 2999 * 3000 / 2);
+    EXPECT_EQ(sum, 2.0 * (n - 1) * n / 2);
 }
 
 TEST_F(QueryTest, AWriteWhileAResultIsReadCommitsAtOnceAndLeavesTheResultAsItWas)
@@ -258,7 +260,7 @@ TEST_F(QueryTest, ASortedResultGivesEveryRowOnceAndKeepsItsFirstPage)
     const struct {
         int rows;
         int keys;  // distinct values of the sort column
-    } cases[] = {{10, 3}, {64, 1}, {65, 1}, {3000, 1}, {3000, 7}, {3000, 3000}};
+    } cases[] = {{10, 3}, {64, 1}, {65, 1}, {3000, 1}, {3000, 7}, {3000, 3000}, {12000, 7}};
     for (const auto& c : cases) {
         const QString name = QString("%1 rows, %2 keys").arg(c.rows).arg(c.keys);
         db.Exec("DELETE FROM Clinic");
