@@ -140,7 +140,6 @@ QList<ColumnInfo> Table::openCursor()
     forget();
     count_ = -1;
     stale_ = false;
-    readFor_.reset();
     db.Register(this);
     return columns_;
 }
@@ -151,7 +150,6 @@ void Table::closeCursor()
     forget();
     count_ = -1;
     stale_ = false;
-    readFor_.reset();
 }
 
 int Table::rowidColumn() const
@@ -491,6 +489,7 @@ bool Table::before(const Entry& a, const Entry& b) const
 
 void Table::forget()
 {
+    readFor_.reset();
     win_.clear();
     cur_ = -1;
     base_ = -1;
