@@ -21,8 +21,8 @@ LargeShop& shop()
     return s;
 }
 
-// Each side first runs once untimed, so that neither pays for the other's cold file; the timed runs
-// then alternate two years, so that every run changes every customer's dates.
+// The runs alternate two years, so that each run changes every customer's dates as the yearly update
+// does, instead of writing back the dates the run before wrote.
 int YearOfRun(int run)
 {
     return Year + 1 - run % 2;
@@ -32,7 +32,6 @@ void BM_Birthdays(benchmark::State& state)
 {
     db::Database database;
     database.Open(shop().dataPath());
-    RecalculateBirthdays(database, Year);
     int run = 0;
     for (auto _ : state)
         RecalculateBirthdays(database, YearOfRun(run++));
@@ -98,7 +97,6 @@ void BM_PlainBirthdays(benchmark::State& state)
             after = rows.last().first;
         }
     };
-    update(Year);
     int run = 0;
     for (auto _ : state)
         update(YearOfRun(run++));
