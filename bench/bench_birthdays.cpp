@@ -21,12 +21,20 @@ LargeShop& shop()
     return s;
 }
 
+// The runs alternate two years, so that each run changes every customer's dates as the yearly update
+// does, instead of writing back the dates the run before wrote.
+int YearOfRun(int run)
+{
+    return Year + 1 - run % 2;
+}
+
 void BM_Birthdays(benchmark::State& state)
 {
     db::Database database;
     database.Open(shop().dataPath());
+    int run = 0;
     for (auto _ : state)
-        RecalculateBirthdays(database, Year);
+        RecalculateBirthdays(database, YearOfRun(run++));
 }
 BENCHMARK(BM_Birthdays)->Name("yearly birthday update of every customer/ours")->Unit(benchmark::kMillisecond);
 
@@ -59,7 +67,7 @@ void BM_PlainBirthdays(benchmark::State& state)
                           "yMarryday = COALESCE(?3, yMarryday) WHERE No = ?4",
                        -1, &write, nullptr);
     TSolarLunar calendar;
-    for (auto _ : state) {
+    const auto update = [&](int year) {
         for (sqlite3_int64 after = 0;;) {
             QList<std::pair<sqlite3_int64, BirthdayRow>> rows;
             sqlite3_bind_int64(read, 1, after);
@@ -71,7 +79,7 @@ void BM_PlainBirthdays(benchmark::State& state)
                 break;
             sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
             for (const auto& [no, row] : rows) {
-                const BirthdayUpdate u = ThisYearDates(calendar, row, Year);
+                const BirthdayUpdate u = ThisYearDates(calendar, row, year);
                 if (!u.ybirthDay && !u.yMarryday)
                     continue;
                 QByteArray birth, marry;
@@ -88,7 +96,10 @@ void BM_PlainBirthdays(benchmark::State& state)
             sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
             after = rows.last().first;
         }
-    }
+    };
+    int run = 0;
+    for (auto _ : state)
+        update(YearOfRun(run++));
     sqlite3_finalize(read);
     sqlite3_finalize(write);
 }

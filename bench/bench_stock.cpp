@@ -1,12 +1,15 @@
-// A goods receipt of 50 lines posted through the data module on a large shop, against the same rows
-// written by plain statements in one transaction.
+// A goods receipt of 50 lines posted through the data module on a large shop, against the same reads
+// and writes through plain statements prepared once, in one transaction.
 #include "data/uDm.h"
 #include "platform/db/Table.h"
 #include "stock/StockPosting.h"
 #include "support/LargeShop.h"
 #include "support/PairTable.h"
+#include "support/Plain.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -29,11 +32,12 @@ void AddSupplier(db::Database& database)
 void FillLines(db::Database& database)
 {
     const int products = shop()->size().products;
+    db::Transaction tx(database);
     for (int i = 0; i < Lines; ++i)
         database.Exec("INSERT INTO SangpumInTmp (Code, BarCode, Name, Su, Danga, SumPay, SalePay, prnstatus) "
                       "VALUES (?, ?, '수분크림', 3, 1000, 3000, 12500, 1)",
                       {1 + (i * 7) % products, QString("88%1").arg(i)});
-    database.InvalidateAll();
+    tx.Commit();
 }
 
 void BM_Receipt(benchmark::State& state)
@@ -53,26 +57,34 @@ void BM_Receipt(benchmark::State& state)
 }
 BENCHMARK(BM_Receipt)->Name("goods receipt of 50 lines/ours")->Unit(benchmark::kMillisecond);
 
+// What a program without our layers writes: the supplier's balance, then for each line read from the
+// line table its row and its stock count, then the emptying of the lines.
 void BM_PlainReceipt(benchmark::State& state)
 {
     db::Database database;
     database.Open(shop()->dataPath());
     AddSupplier(database);
+    sqlite3* h = database.Handle();
+    PlainStatement total(h, "SELECT SUM(SumPay) FROM SangpumInTmp");
+    PlainStatement balance(h, "UPDATE Company SET JanPay = JanPay + ? WHERE Code = ?");
+    PlainStatement supplier(h, "SELECT Code, Sangho FROM Company WHERE Code = 1");
+    PlainStatement lines(h, "SELECT Code, BarCode, Name, Danga, Su, SumPay FROM SangpumInTmp");
+    PlainStatement row(h, "INSERT INTO SangpumIn (GDate, GMonth, Companycode, CompanyName, SangpumCode, BarCode, "
+                          "SangpumName, Danga, Su, SumPay) VALUES ('2025-01-02', '2025-01', ?, ?, ?, ?, ?, ?, ?, ?)");
+    PlainStatement stock(h, "UPDATE Sangpum SET Jaego = Jaego + ? WHERE Code = ?");
+    PlainStatement empty(h, "DELETE FROM SangpumInTmp");
     for (auto _ : state) {
         state.PauseTiming();
         FillLines(database);
         state.ResumeTiming();
         db::Transaction tx(database);
-        database.Exec("UPDATE Company SET JanPay = JanPay + (SELECT SUM(SumPay) FROM SangpumInTmp) WHERE Code = 1");
-        for (int i = 0; i < Lines; ++i) {
-            const int code = 1 + (i * 7) % shop()->size().products;
-            database.Exec("INSERT INTO SangpumIn (GDate, GMonth, Companycode, CompanyName, SangpumCode, BarCode, "
-                          "SangpumName, Su, Danga, SumPay) VALUES ('2025-01-02', '2025-01', 1, '가나상사', ?, ?, "
-                          "'수분크림', 3, 1000, 3000)",
-                          {code, QString("88%1").arg(i)});
-            database.Exec("UPDATE Sangpum SET Jaego = Jaego + 3 WHERE Code = ?", {code});
+        const QVariantList company = supplier.rows().front();
+        balance.exec({total.rows().front()[0], company[0]});
+        for (const QVariantList& l : lines.rows()) {
+            row.exec({company[0], company[1], l[0], l[1], l[2], l[3], l[4], l[5]});
+            stock.exec({l[4], l[0]});
         }
-        database.Exec("DELETE FROM SangpumInTmp");
+        empty.exec();
         tx.Commit();
     }
 }

@@ -328,6 +328,14 @@ QVariantList Table::coerceKeys(const QVariantList& keys) const
     return out;
 }
 
+QVariantList Table::linkValues() const
+{
+    QVariantList link;
+    for (int i = 0; i < masterFields_.size(); ++i)
+        link << coerce(order_[i].column, master_->FieldByName(masterFields_[i]).Value());
+    return link;
+}
+
 Table::Sql Table::filter() const
 {
     Sql s;
@@ -335,11 +343,12 @@ Table::Sql Table::filter() const
         if (!master_->Active()) {
             s.add("0");
         } else {
-            for (int i = 0; i < masterFields_.size(); ++i) {
-                const Part& p = order_[i];
+            const QVariantList link = linkValues();
+            if (readFor_ && *readFor_ != link)
+                readFor_.reset();
+            for (int i = 0; i < masterFields_.size(); ++i)
                 // A NULL link value matches nothing: a new master row, or none, has no details.
-                s.add(partName(p) + " = ?", {coerce(p.column, master_->FieldByName(masterFields_[i]).Value())});
-            }
+                s.add(partName(order_[i]) + " = ?", {link[i]});
         }
     }
     if (range_) {
@@ -480,6 +489,7 @@ bool Table::before(const Entry& a, const Entry& b) const
 
 void Table::forget()
 {
+    readFor_.reset();
     win_.clear();
     cur_ = -1;
     base_ = -1;
@@ -1169,11 +1179,17 @@ void Table::masterChanged()
     }
     if (!master_ || !master_->Active())
         return clearRows();
+    // A master that posted or re-read its row keeping the link values leaves its details as they are.
+    const QVariantList link = linkValues();
+    if (readFor_ == link && State() == DataSetState::Browse && !stale_ &&
+        !GetDatabase().WrittenSinceNotice(tableName_))
+        return;
     discardEdit();
     forget();
     count_ = -1;
     stale_ = false;
     resetToFirst();
+    readFor_ = link;
     rowsChanged();
     emitRowChanged();
 }

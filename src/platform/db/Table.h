@@ -17,7 +17,8 @@ namespace db {
 //
 // Orders compare text without regard to case where their index does, and break ties by row number.
 // A detail table (SetMasterSource) holds only the rows whose leading order fields equal the master's
-// link fields on its current row, and re-reads whenever the master moves or changes.
+// link fields on its current row, and re-reads whenever the master moves to other link values or its
+// own rows change.
 class Table : public DataSet {
     Q_OBJECT
 public:
@@ -118,6 +119,8 @@ private:
     // The rows strictly before or after a row, as disjoint conditions nearest first.
     QList<Sql> beyond(const Entry& from, bool forward) const;
     Sql filter() const;
+    // The master's link values on its current row, as the detail's order fields hold them.
+    QVariantList linkValues() const;
     QVariant coerce(int column, const QVariant& v) const;
     QVariantList coerceKeys(const QVariantList& keys) const;
     // A statement prepared once for the connection, reset and ready to bind.
@@ -168,6 +171,8 @@ private:
     DataSet* master_ = nullptr;
     QStringList masterFields_;
     QList<QMetaObject::Connection> masterLinks_;
+    // The link values every row kept was read for; unset once a read used others.
+    mutable std::optional<QVariantList> readFor_;
     std::optional<std::pair<QVariantList, QVariantList>> range_;
 
     QList<ColumnInfo> columns_;

@@ -355,6 +355,51 @@ TEST_F(TableTest, DisabledControlsStopSignalsAndDetailsUntilEnabled)
     EXPECT_TRUE(detail.IsEmpty());
 }
 
+TEST_F(TableTest, DetailStaysWhileItsMasterKeepsTheLinkValues)
+{
+    Table master(db, "Gomast");
+    master.SetIndexName("IGONO");
+    master.Open();
+    addCustomers(master, {{"1", "a"}, {"2", "b"}});
+    Table detail(db, "Clinic");
+    detail.SetIndexName("IGONO_GDATE");
+    detail.SetMasterSource(&master, "Gono");
+    detail.Open();
+    master.First();
+    for (const char* d : {"2024-01-01", "2024-02-01", "2024-03-01"}) {
+        detail.Append();
+        detail.FieldByName("GDate").SetAsString(d);
+        detail.Post();
+    }
+    master.Next();
+    master.First();
+    detail.Last();
+    QSignalSpy detailData(&detail, &db::DataSet::dataChanged);
+
+    // Posting or re-reading the master's row without a new link value reads no detail row again.
+    master.Edit();
+    master.FieldByName("Name").SetAsString("aa");
+    master.Post();
+    master.Refresh();
+    EXPECT_EQ(detail.FieldByName("GDate").AsString(), "2024-01-01");
+    EXPECT_EQ(detailData.count(), 0);
+
+    // A statement on the detail's table still reaches it at the master's next change.
+    db.Exec("INSERT INTO Clinic (Gono, GDate) VALUES ('1', '2024-04-01')");
+    master.Refresh();
+    EXPECT_EQ(column(detail, "GDate"), QStringList({"2024-04-01", "2024-03-01", "2024-02-01", "2024-01-01"}));
+
+    // A new link value on the same row is followed.
+    master.Edit();
+    master.FieldByName("Gono").SetAsString("3");
+    master.Post();
+    EXPECT_TRUE(detail.IsEmpty());
+    master.Edit();
+    master.FieldByName("Gono").SetAsString("1");
+    master.Post();
+    EXPECT_EQ(detail.RecordCount(), 4);
+}
+
 TEST_F(TableTest, RangeLimitsRowsOnLeadingOrderFields)
 {
     Table t(db, "Gomast");

@@ -125,8 +125,7 @@ TEST_F(TransactionTest, FailedPostInANestedScopeRollsBackOnlyThatScope)
         EXPECT_EQ(master.FieldByName("Name").AsString(), "lee");
         outer.Commit();
     }
-    // The master's post in the inner scope took the detail to its first row.
-    detail.Next();
+    // The master's post in the inner scope kept its link value: the detail stayed on its row.
     goods.Edit();
     goods.FieldByName("Name").SetAsString("p2");
     goods.Post();
