@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace db {
@@ -479,8 +480,13 @@ void Database::NotifyChanges(const Table* origin)
     const QSet<QString> changed = std::exchange(changed_, {});
     lastChanged_.clear();
     const QList<Table*> tables = tables_;
+    // A statement writes one table or a few: compared in place, no lowered copy of every open table's name.
+    const auto written = [&changed](const QString& name) {
+        return std::any_of(changed.begin(), changed.end(),
+                           [&name](const QString& c) { return c.compare(name, Qt::CaseInsensitive) == 0; });
+    };
     for (Table* t : tables)
-        if (t != origin && changed.contains(t->TableName().toLower()))
+        if (t != origin && written(t->TableName()))
             t->Invalidate();
 }
 
