@@ -122,7 +122,10 @@ private:
 
     void startPage()
     {
+        // A report's pages hold about as many items as the one before: room for them at once.
+        const qsizetype previous = document_.pages.isEmpty() ? 0 : document_.pages.last().items.size();
         document_.pages.append(Page{});
+        document_.pages.last().items.reserve(previous);
         y_ = report_.margins.top();
         if (report_.pageFrame) {
             const QRectF inside(QPointF(report_.margins.left(), report_.margins.top()),
