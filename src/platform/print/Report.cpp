@@ -70,7 +70,7 @@ public:
         startPage();
         QString groupKey;
         bool anyRow = false;
-        // The row being read, in the room of the row before the last: no list is made for each row.
+        // Rows are read into two lists in turn: none is made for each row.
         QVariantList next(columns_.size());
         row_.resize(columns_.size());
         for (source_.first(); !source_.eof(); source_.next()) {
