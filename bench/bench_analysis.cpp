@@ -162,7 +162,27 @@ void SumOfAColumn(benchmark::State& state)
 }
 BENCHMARK(SumOfAColumn)->Name("analysis screen, sum of a column/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// What a plain view summing a column does: every row of the report's statement walked, the column's
+// values added up.
 void SumOfAColumnPlain(benchmark::State& state)
+{
+    db::Database database;
+    database.Open(shop()->dataPath());
+    db::Statement st(database.Handle(), QString(VisitStatement) + " ORDER BY C.No");
+    const int outPay = 4;
+    for (auto _ : state) {
+        st.reset();
+        st.bind(1, "2016-01-01");
+        st.bind(2, "2025-12-31");
+        double sum = 0;
+        while (st.step())
+            sum += st.column(outPay).toDouble();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(SumOfAColumnPlain)->Name("analysis screen, sum of a column/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void SumOfAColumnFloor(benchmark::State& state)
 {
     db::Database database;
     database.Open(shop()->dataPath());
@@ -174,7 +194,7 @@ void SumOfAColumnPlain(benchmark::State& state)
         benchmark::DoNotOptimize(st.column(0));
     }
 }
-BENCHMARK(SumOfAColumnPlain)->Name("analysis screen, sum of a column/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SumOfAColumnFloor)->Name("analysis screen, sum of a column/floor")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void ExportCsv(benchmark::State& state)
 {

@@ -168,8 +168,15 @@ void IncentivesPlain(benchmark::State& state)
                         " UNION ALL " + lines("UsedRegistry", "R", "RDate", "선불등록", "ClinicName", "OutPay", "") +
                         " UNION ALL " + lines("Clinic", "C", "GDate", "크리닉", "ClinicName", "OutPay", "") +
                         " UNION ALL " + lines("Sales", "S", "GDate", "상품판매", "SangpumName", "OutPay", "AND S.Gjong <> '정액'");
-    for (auto _ : state)
-        readAll(database, sql, {"2025-01-01", "2025-12-31", "김실장"});
+    // As the report does, the lines go through the scratch table the screen shows.
+    for (auto _ : state) {
+        db::Transaction tx(database);
+        database.Exec("DELETE FROM DamdangTmp");
+        database.Exec("INSERT INTO DamdangTmp (Gdate, Gono, Name, Gjong, ClinicName, OutPay, DamdangPay) " + sql,
+                      {"2025-01-01", "2025-12-31", "김실장"});
+        tx.Commit();
+        readAll(database, "SELECT * FROM DamdangTmp ORDER BY No", {});
+    }
 }
 BENCHMARK(IncentivesPlain)->Name("analysis screen, one staff member's incentives over a year/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
 

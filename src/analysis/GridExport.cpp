@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -66,17 +67,24 @@ private:
     TextFile& out_;
 };
 
+// A cell with a separator, a quote, a line break or blanks at either end is quoted, so that it reads
+// back as it was.
+bool needsQuotes(const QString& cell)
+{
+    if (!cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace()))
+        return true;
+    return std::any_of(cell.begin(), cell.end(),
+                       [](QChar ch) { return ch == u',' || ch == u'"' || ch == u'\r' || ch == u'\n'; });
+}
+
 class CsvFormat : public Format {
 public:
     explicit CsvFormat(TextFile& out) : out_(out) {}
     void row(const QStringList& cells, const GridContent&, bool) override
     {
-        static const QRegularExpression special(QStringLiteral("[,\"\r\n]"));
         QStringList line;
-        for (QString c : cells) {
-            const bool quote = c.contains(special) || c.trimmed() != c;
-            line << (quote ? '"' + c.replace('"', "\"\"") + '"' : c);
-        }
+        for (QString c : cells)
+            line << (needsQuotes(c) ? '"' + c.replace('"', "\"\"") + '"' : c);
         out_.write(line.join(',') + "\r\n");
     }
 

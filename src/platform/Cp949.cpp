@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -84,23 +85,32 @@ QByteArray encode(const QString& text)
     if (text.isEmpty())
         return {};
     // Nothing outside the Basic Plane has a code: each such character becomes '?' here, since iconv's
-    // way past a character it lacks costs microseconds each. The runs between go to iconv whole.
-    QByteArray out;
+    // way past a character it lacks costs microseconds each. The runs between go to iconv whole. No
+    // character takes more than two bytes.
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    char* end = out.data();
     qsizetype start = 0;
-    const auto flush = [&](qsizetype end) {
-        if (end > start)
-            out += encoder().run(QByteArray(reinterpret_cast<const char*>(text.utf16() + start), (end - start) * 2), "?", 2);
+    const auto flush = [&](qsizetype stop) {
+        if (stop <= start)
+            return;
+        const QByteArray run =
+            encoder().run(QByteArray(reinterpret_cast<const char*>(text.utf16() + start), (stop - start) * 2), "?", 2);
+        const qsizetype at = end - out.constData();
+        if (at + run.size() > out.size())
+            out.resize(at + run.size());
+        end = std::copy(run.begin(), run.end(), out.data() + at);
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!text[i].isSurrogate())
             continue;
         flush(i);
-        out += '?';
+        *end++ = '?';
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
         start = i + 1;
     }
     flush(text.size());
+    out.truncate(end - out.constData());
     return out;
 }
 

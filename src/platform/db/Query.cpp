@@ -554,7 +554,11 @@ Row Query::fetchRow(int pos)
 {
     if (!hasRow(pos))
         return Row(FieldCount());
-    return store_ ? store_->row(pos) : rows_[size_t(pos)];
+    if (!store_)
+        return rows_[size_t(pos)];
+    // A walk takes the rows after this one next: their page is read back once, when it is whole.
+    hasRow(pos - pos % ResultStore::PageRows + ResultStore::PageRows - 1);
+    return store_->row(pos);
 }
 
 }

@@ -10,8 +10,6 @@
 namespace db {
 
 namespace {
-constexpr int PageRows = 128;
-
 void check(sqlite3* db, int rc)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)

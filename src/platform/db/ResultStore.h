@@ -13,6 +13,9 @@ namespace db {
 // connection (and no rollback of one) touches it.
 class ResultStore {
 public:
+    // Rows are read back in pages of this many, each starting at a multiple of it.
+    static constexpr int PageRows = 128;
+
     explicit ResultStore(int columns);
     ~ResultStore();
     ResultStore(const ResultStore&) = delete;
