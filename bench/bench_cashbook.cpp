@@ -1,6 +1,7 @@
 // The cash book of ten busy years (200,000 entries) in the large shop: the running balance
 // recomputed after one new entry, and each report of a year laid out, against plain SQLite
-// statements doing the same work (a window-function running sum; the report's rows as placed texts).
+// statements doing the same work (a window-function running sum; what each report prints, placed on
+// framed pages from its statement, with the bare statement as the floor).
 #include "cashbook/CashBook.h"
 #include "cashbook/uAccountReport1.h"
 #include "cashbook/uAccountReport2.h"
@@ -12,6 +13,7 @@
 #include "support/PairTable.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QRectF>
 
@@ -19,6 +21,7 @@
 
 #include <memory>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -148,50 +151,272 @@ TDm& dm()
     return module;
 }
 
+const QDateTime PrintedAt(QDate(2026, 1, 2), QTime(9, 0));
+
 template <class Report>
 void ReportOfAYear(benchmark::State& state)
 {
     dm();
     const Report report;
-    const QDateTime printedAt(QDate(2026, 1, 2), QTime(9, 0));
     for (auto _ : state) {
         report.Open(YearFrom, YearTo);
-        benchmark::DoNotOptimize(report.Build(printedAt).pages.size());
+        benchmark::DoNotOptimize(report.Build(PrintedAt).pages.size());
     }
 }
 
-// The least a printout of the report's statement does: every value of every row as text (amounts
-// with thousands separators), placed in a box on a page.
-void PlainReport(benchmark::State& state, const char* sql)
+// A plain printout: texts in boxes, each with one of a few styles, and the rules and frames, page by
+// page; every page framed and begun with the headings given.
+class PlainPrintout {
+public:
+    enum Style { Left, Right, Centre, Heading };
+    struct Text {
+        QRectF box;
+        QString text;
+        Style style;
+    };
+    struct Page {
+        QList<Text> texts;
+        QList<QRectF> shapes;
+    };
+    using Headings = void (*)(PlainPrintout&);
+
+    explicit PlainPrintout(Headings headings) : headings_(headings) { newPage(); }
+
+    // Starts the next band, on a new page when the band does not fit this one.
+    void band(double height)
+    {
+        y_ += std::exchange(height_, 0);
+        if (y_ + height > Bottom)
+            newPage();
+        height_ = height;
+    }
+    void text(double x, double width, const QString& text, Style style = Left, double top = 5)
+    {
+        pages_.last().texts.append(Text{QRectF(Margin + 20 + x, y_ + top, width, 40), text, style});
+    }
+    void rule(double top) { frame(QRectF(0, top, 1860, 0)); }
+    void frame(const QRectF& box) { pages_.last().shapes << box.translated(Margin + 20, y_); }
+    qsizetype pages() const { return pages_.size(); }
+
+private:
+    void newPage()
+    {
+        pages_.append(Page{});
+        pages_.last().shapes << QRectF(Margin, Margin, 2100 - 2 * Margin, Bottom - Margin);
+        y_ = Margin;
+        height_ = 0;
+        headings_(*this);
+        y_ += std::exchange(height_, 0);
+    }
+
+    static constexpr double Margin = 100, Bottom = 2970 - Margin;
+    Headings headings_;
+    QList<Page> pages_;
+    double y_ = 0, height_ = 0;
+};
+
+// Amounts as the plain program writes them: thousands separators, no places.
+QString Amount(double value)
+{
+    static const QLocale numbers(QLocale::English);
+    return numbers.toString(value, 'f', 0);
+}
+
+const QString PrintedAtText = PrintedAt.toString("yyyy-MM-dd hh:mm:ss");
+
+// A column heading on every page: texts between two rules.
+void ColumnHeadings(PlainPrintout& out, const QStringList& headings, const double* x, const double* w, int firstAmount)
+{
+    out.band(60);
+    for (int c = 0; c < headings.size(); ++c)
+        out.text(x[c], w[c], headings[c], c >= firstAmount ? PlainPrintout::Right : PlainPrintout::Left, 10);
+    out.rule(0);
+    out.rule(60);
+}
+
+// The title with the moment of printing under it.
+void Title(PlainPrintout& out, double height, const QString& title, double width = 1860)
+{
+    out.band(height);
+    out.text(0, width, title, PlainPrintout::Heading, 30);
+    out.text(0, width, PrintedAtText, PlainPrintout::Left, 150);
+}
+
+// The least a printout of each report does: what the report prints, each amount with thousands
+// separators (the title, the headings of every page, every row's texts, the groups' headings and
+// subtotals, the count and the totals), from its statement prepared once.
+struct PlainOf {
+    const char* sql;
+    PlainPrintout::Headings headings;
+    void (*print)(db::Statement&, PlainPrintout&);
+};
+
+const double EntryX[] = {0, 220, 390, 660, 1130, 1380, 1620}, EntryW[] = {210, 160, 260, 460, 240, 230, 240};
+
+const PlainOf PlainEntries{
+    "SELECT Num, GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay FROM Account "
+    "WHERE GDate >= ?1 AND GDate <= ?2 ORDER BY GDate, Num",
+    [](PlainPrintout& out) {
+        if (out.pages() == 1) {
+            Title(out, 300, "현 금   출 납 부", 1250);
+            const QStringList signers = {"담당", "과장", "부장", "사장"};
+            for (int i = 0; i < signers.size(); ++i) {
+                out.text(1260 + 150 * i, 150, signers[i], PlainPrintout::Centre, 45);
+                out.frame(QRectF(1260 + 150 * i, 40, 150, 50));
+                out.frame(QRectF(1260 + 150 * i, 90, 150, 150));
+            }
+        }
+        ColumnHeadings(out, {"년월일", "계정코드", "계정명", "내용", "수입", "지출", "잔금"}, EntryX, EntryW, 4);
+    },
+    [](db::Statement& st, PlainPrintout& out) {
+        int count = 0;
+        double in = 0, outgoing = 0;
+        while (st.step()) {
+            out.band(50);
+            for (int c = 1; c < 5; ++c)
+                out.text(EntryX[c - 1], EntryW[c - 1], st.column(c).toString());
+            for (int c = 5; c < 8; ++c)
+                out.text(EntryX[c - 1], EntryW[c - 1], Amount(st.column(c).toDouble()), PlainPrintout::Right);
+            ++count;
+            in += st.column(5).toDouble();
+            outgoing += st.column(6).toDouble();
+        }
+        out.band(80);
+        out.rule(0);
+        out.text(0, 280, "총 " + QString::number(count) + " 건", PlainPrintout::Left, 20);
+        out.text(300, 180, "수입합계:", PlainPrintout::Left, 20);
+        out.text(480, 300, Amount(in), PlainPrintout::Right, 20);
+        out.text(850, 180, "지출합계:", PlainPrintout::Left, 20);
+        out.text(1030, 300, Amount(outgoing), PlainPrintout::Right, 20);
+        out.text(1400, 180, "잔금합계:", PlainPrintout::Left, 20);
+        out.text(1580, 280, Amount(in - outgoing), PlainPrintout::Right, 20);
+    }};
+
+const double TotalsX[] = {0, 220, 850, 1200, 1530}, TotalsW[] = {200, 600, 330, 330, 330};
+
+const PlainOf PlainTotals{
+    "SELECT GaejungCode, GaejungName, SUM(Inpay), SUM(Outpay) FROM Account WHERE GDate >= ?1 "
+    "AND GDate <= ?2 GROUP BY GaejungCode, GaejungName ORDER BY GaejungCode, GaejungName",
+    [](PlainPrintout& out) {
+        if (out.pages() == 1)
+            Title(out, 220, "계정별 합계");
+        ColumnHeadings(out, {"계정코드", "계정명", "수입금액", "지출금액", "잔여금액"}, TotalsX, TotalsW, 2);
+    },
+    [](db::Statement& st, PlainPrintout& out) {
+        int count = 0;
+        double in = 0, outgoing = 0;
+        while (st.step()) {
+            out.band(50);
+            const double rowIn = st.column(2).toDouble(), rowOut = st.column(3).toDouble();
+            out.text(TotalsX[0], TotalsW[0], st.column(0).toString());
+            out.text(TotalsX[1], TotalsW[1], st.column(1).toString());
+            out.text(TotalsX[2], TotalsW[2], Amount(rowIn), PlainPrintout::Right);
+            out.text(TotalsX[3], TotalsW[3], Amount(rowOut), PlainPrintout::Right);
+            out.text(TotalsX[4], TotalsW[4], Amount(rowIn - rowOut), PlainPrintout::Right);
+            ++count;
+            in += rowIn;
+            outgoing += rowOut;
+        }
+        out.band(80);
+        out.rule(0);
+        out.text(0, 800, "총 " + QString::number(count) + " 건입니다.", PlainPrintout::Left, 20);
+        out.text(TotalsX[2], TotalsW[2], Amount(in), PlainPrintout::Right, 20);
+        out.text(TotalsX[3], TotalsW[3], Amount(outgoing), PlainPrintout::Right, 20);
+        out.text(TotalsX[4], TotalsW[4], Amount(in - outgoing), PlainPrintout::Right, 20);
+    }};
+
+// A group's or the report's count and sums under a double or single rule.
+void Totals(PlainPrintout& out, const QString& caption, const QString& count, const QString& in, const QString& outgoing,
+            bool last)
+{
+    const double top = last ? 30 : 20;
+    out.band(last ? 90 : 80);
+    out.rule(last ? 10 : 5);
+    if (last)
+        out.rule(14);
+    out.text(0, 100, caption, PlainPrintout::Left, top);
+    out.text(160, 500, count, PlainPrintout::Left, top);
+    out.text(800, 160, last ? "수입합계" : "수입소계", PlainPrintout::Left, top);
+    out.text(960, 300, in, PlainPrintout::Right, top);
+    out.text(1320, 160, last ? "지출합계" : "지출소계", PlainPrintout::Left, top);
+    out.text(1480, 380, outgoing, PlainPrintout::Right, top);
+}
+
+const PlainOf PlainLedger{
+    "SELECT G.GaejungCode, G.GaejungName, A.GDate, A.InOutText, A.Inpay, A.Outpay FROM Gaejung G "
+    "JOIN Account A ON G.GaejungCode = A.GaejungCode WHERE A.GDate >= ?1 AND A.GDate <= ?2 "
+    "ORDER BY G.GaejungCode, A.GDate, A.Num",
+    [](PlainPrintout& out) { Title(out, 220, "계정별 원장"); },
+    [](db::Statement& st, PlainPrintout& out) {
+        QString code;
+        int count = 0, all = 0;
+        double in = 0, outgoing = 0, allIn = 0, allOut = 0;
+        // Subtotals show nothing for 0.
+        const auto subtotal = [](double sum) { return sum == 0 ? QString() : Amount(sum); };
+        const auto groupEnd = [&] {
+            Totals(out, "소계", " 총 " + QString::number(count) + " 건 입니다.", subtotal(in), subtotal(outgoing), false);
+        };
+        while (st.step()) {
+            if (all == 0 || st.column(0).toString() != code) {
+                if (all > 0)
+                    groupEnd();
+                code = st.column(0).toString();
+                count = 0;
+                in = outgoing = 0;
+                out.band(70);
+                out.text(0, 160, "계정코드:", PlainPrintout::Left, 20);
+                out.text(160, 150, code, PlainPrintout::Left, 20);
+                out.text(400, 130, "계정명:", PlainPrintout::Left, 20);
+                out.text(530, 700, st.column(1).toString(), PlainPrintout::Left, 20);
+                out.rule(65);
+            }
+            out.band(50);
+            ++count;
+            ++all;
+            const double rowIn = st.column(4).toDouble(), rowOut = st.column(5).toDouble();
+            out.text(0, 100, QString::number(count), PlainPrintout::Right);
+            out.text(160, 220, st.column(2).toString());
+            out.text(400, 700, st.column(3).toString());
+            out.text(1100, 360, Amount(rowIn), PlainPrintout::Right);
+            out.text(1500, 360, Amount(rowOut), PlainPrintout::Right);
+            in += rowIn;
+            outgoing += rowOut;
+            allIn += rowIn;
+            allOut += rowOut;
+        }
+        if (all > 0)
+            groupEnd();
+        Totals(out, "총계", "총 " + QString::number(all) + " 건 입니다.", Amount(allIn), Amount(allOut), true);
+    }};
+
+void Plain(benchmark::State& state, const PlainOf& report, bool bare)
 {
     db::Database database;
     database.Open(shop()->dataPath());
-    db::Statement st(database.Handle(), sql);
-    const QLocale numbers(QLocale::English);
-    struct Item {
-        QRectF box;
-        QString text;
-    };
+    db::Statement st(database.Handle(), report.sql);
     for (auto _ : state) {
         st.reset();
         st.bind(1, YearFrom);
         st.bind(2, YearTo);
-        QList<QList<Item>> pages(1);
-        double y = 0;
-        while (st.step()) {
-            for (int c = 0; c < st.columnCount(); ++c) {
-                const QVariant v = st.column(c);
-                pages.last().append(Item{QRectF(200.0 * c, y, 200, 40),
-                                     v.typeId() == QMetaType::Double ? numbers.toString(v.toDouble(), 'f', 0) : v.toString()});
-            }
-            y += 50;
-            if (y > 2500) {
-                pages.append(QList<Item>());
-                y = 0;
-            }
+        if (bare) {
+            while (st.step())
+                for (int c = 0; c < st.columnCount(); ++c)
+                    benchmark::DoNotOptimize(st.column(c));
+            continue;
         }
-        benchmark::DoNotOptimize(pages.size());
+        PlainPrintout out(report.headings);
+        report.print(st, out);
+        benchmark::DoNotOptimize(out.pages());
     }
+}
+
+// A report's measure: ours, the plain printout, and as the floor its bare statement.
+template <class Report>
+void ReportPair(const std::string& measure, const PlainOf& plain)
+{
+    Pair(measure, ReportOfAYear<Report>, [&plain](benchmark::State& s) { Plain(s, plain, false); });
+    benchmark::RegisterBenchmark((measure + "/floor").c_str(), [&plain](benchmark::State& s) { Plain(s, plain, true); })
+        ->Unit(benchmark::kMillisecond);
 }
 
 }
@@ -202,21 +427,8 @@ int main(int argc, char** argv)
          [](benchmark::State& s) { PlainBalances(s, Today); });
     Pair("cash book balances after an entry 5 years ago", [](benchmark::State& s) { Balances(s, FiveYearsAgo); },
          [](benchmark::State& s) { PlainBalances(s, FiveYearsAgo); });
-    Pair("cash book entry report of a year", ReportOfAYear<TFrmAccountReport1>,
-         [](benchmark::State& s) {
-             PlainReport(s, "SELECT Num, GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay FROM Account "
-                          "WHERE GDate >= ?1 AND GDate <= ?2 ORDER BY GDate, Num");
-         });
-    Pair("cash book category totals of a year", ReportOfAYear<TFrmAccountReport2>,
-         [](benchmark::State& s) {
-             PlainReport(s, "SELECT GaejungCode, GaejungName, SUM(Inpay), SUM(Outpay) FROM Account WHERE GDate >= ?1 "
-                          "AND GDate <= ?2 GROUP BY GaejungCode, GaejungName ORDER BY GaejungCode, GaejungName");
-         });
-    Pair("cash book category ledger of a year", ReportOfAYear<TFrmAccountReport3>,
-         [](benchmark::State& s) {
-             PlainReport(s, "SELECT G.GaejungCode, G.GaejungName, A.GDate, A.InOutText, A.Inpay, A.Outpay FROM Gaejung G "
-                          "JOIN Account A ON G.GaejungCode = A.GaejungCode WHERE A.GDate >= ?1 AND A.GDate <= ?2 "
-                          "ORDER BY G.GaejungCode, A.GDate, A.Num");
-         });
+    ReportPair<TFrmAccountReport1>("cash book entry report of a year", PlainEntries);
+    ReportPair<TFrmAccountReport2>("cash book category totals of a year", PlainTotals);
+    ReportPair<TFrmAccountReport3>("cash book category ledger of a year", PlainLedger);
     return RunBenchmarks(argc, argv, [] { shop(); });
 }

@@ -1,9 +1,16 @@
 #include "platform/db/FloatFormat.h"
 
+#include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <optional>
+#include <string>
 
 namespace db {
 
@@ -90,68 +97,116 @@ Pattern parse(const QString& section)
     return p;
 }
 
-// The value rounded half away from zero to `places` decimals, as integer and fraction digits,
-// taken from its 15 significant decimal digits so that 2.675 rounds like the decimal it shows.
-void digits(double value, int places, QString& intPart, QString& fracPart)
+// The decimal digits of a value's magnitude rounded half away from zero to some places: the integer
+// digits without leading zeros, then exactly `places` fraction digits.
+struct Digits {
+    std::string text;
+    qsizetype intDigits = 0;
+
+    bool zero() const { return std::all_of(text.begin(), text.end(), [](char c) { return c == '0'; }); }
+};
+
+Digits digits(double value, int places)
 {
+    Digits d;
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+        // A whole number of at most 15 digits: all of them exact, nothing to round.
+        char buf[16];
+        char* end = std::end(buf);
+        char* p = end;
+        for (auto n = qint64(magnitude); n > 0; n /= 10)
+            *--p = char('0' + n % 10);
+        d.text.assign(p, end);
+        d.intDigits = end - p;
+        d.text.append(size_t(places), '0');
+        return d;
+    }
+    // From its 15 significant decimal digits, so that 2.675 rounds like the decimal it shows.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    const QString s = QString::fromLatin1(buf);
-    const int e = s.indexOf('e');
-    QString mant = s.left(e).remove('.');
-    const int exp = s.mid(e + 1).toInt();
+    std::snprintf(buf, sizeof buf, "%.14e", magnitude);
+    const char* e = std::strchr(buf, 'e');
+    std::string mant = buf[0] + std::string(buf + 2, size_t(e - (buf + 2)));
     // Digit string d1d2... stands for 0.d1d2... * 10^(exp + 1).
-    int pointPos = exp + 1;
+    int pointPos = std::atoi(e + 1) + 1;
     if (pointPos < 0) {
-        mant = QString(-pointPos, '0') + mant;
+        mant.insert(0, size_t(-pointPos), '0');
         pointPos = 0;
     }
-    int keep = pointPos + places;
+    const size_t keep = size_t(pointPos + places);
     if (mant.size() < keep)
-        mant += QString(keep - mant.size(), '0');
-    QString kept = mant.left(keep);
+        mant.append(keep - mant.size(), '0');
+    d.text = mant.substr(0, keep);
     if (keep < mant.size() && mant[keep] >= '5') {
-        int i = keep - 1;
+        auto i = qsizetype(keep) - 1;
         for (; i >= 0; --i) {
-            if (kept[i] == '9') {
-                kept[i] = '0';
+            if (d.text[size_t(i)] == '9') {
+                d.text[size_t(i)] = '0';
             } else {
-                kept[i] = QChar(kept[i].unicode() + 1);
+                ++d.text[size_t(i)];
                 break;
             }
         }
         if (i < 0) {
-            kept.prepend('1');
+            d.text.insert(d.text.begin(), '1');
             ++pointPos;
         }
     }
-    intPart = kept.left(pointPos);
-    fracPart = kept.mid(pointPos);
-    while (intPart.size() > 0 && intPart[0] == '0')
-        intPart.remove(0, 1);
+    const size_t lead = d.text.find_first_not_of('0');
+    const size_t stripped = std::min(lead == std::string::npos ? d.text.size() : lead, size_t(pointPos));
+    d.text.erase(0, stripped);
+    d.intDigits = pointPos - qsizetype(stripped);
+    return d;
 }
 
-bool allZero(const QString& a, const QString& b)
+QString render(const Pattern& p, const Digits& d, bool minus)
 {
-    for (QChar c : a + b)
-        if (c != '0')
-            return false;
-    return true;
-}
-
-QString render(const Pattern& p, const QString& intDigits, QString frac)
-{
+    const QString sign = minus ? QStringLiteral("-") : QString();
     if (!p.placeholders)
-        return p.prefix + p.suffix;
-    QString ip = intDigits;
-    if (ip.size() < p.minInt)
-        ip = QString(p.minInt - ip.size(), '0') + ip;
-    if (p.thousands)
-        for (int i = int(ip.size()) - 3; i > 0; i -= 3)
-            ip.insert(i, ',');
-    while (frac.size() > p.minFrac && frac.endsWith('0'))
-        frac.chop(1);
-    return p.prefix + ip + (frac.isEmpty() ? QString() : "." + frac) + p.suffix;
+        return sign + p.prefix + p.suffix;
+    const qsizetype intLength = std::max<qsizetype>(d.intDigits, p.minInt);
+    const qsizetype padding = intLength - d.intDigits;
+    // Fraction zeros at the end are dropped down to the required places.
+    qsizetype fracLength = qsizetype(d.text.size()) - d.intDigits;
+    while (fracLength > p.minFrac && d.text[size_t(d.intDigits + fracLength - 1)] == '0')
+        --fracLength;
+    QString out;
+    out.reserve(1 + p.prefix.size() + intLength + intLength / 3 + 1 + fracLength + p.suffix.size());
+    out += sign;
+    out += p.prefix;
+    for (qsizetype i = 0; i < intLength; ++i) {
+        if (p.thousands && i > 0 && (intLength - i) % 3 == 0)
+            out += u',';
+        out += QLatin1Char(i < padding ? '0' : d.text[size_t(i - padding)]);
+    }
+    if (fracLength > 0) {
+        out += u'.';
+        out += QLatin1StringView(d.text.data() + d.intDigits, fracLength);
+    }
+    out += p.suffix;
+    return out;
+}
+
+// A format's sections, read once: grids and reports write every cell with one of a few formats.
+struct Sections {
+    Pattern positive;
+    std::optional<Pattern> negative, zero;
+};
+
+const Sections& sectionsOf(const QString& format)
+{
+    thread_local QHash<QString, Sections> read;
+    if (auto it = read.constFind(format); it != read.cend())
+        return *it;
+    if (read.size() >= 256)
+        read.clear();
+    const QStringList sections = splitSections(format);
+    Sections s{parse(sections[0]), {}, {}};
+    if (sections.size() > 1 && !sections[1].isEmpty())
+        s.negative = parse(sections[1]);
+    if (sections.size() > 2 && !sections[2].isEmpty())
+        s.zero = parse(sections[2]);
+    return *read.insert(format, std::move(s));
 }
 
 }
@@ -175,26 +230,16 @@ QString FormatFloat(const QString& format, double value)
 {
     if (format.isEmpty() || !std::isfinite(value))
         return FloatToStr(value);
-    const QStringList sections = splitSections(format);
+    const Sections& s = sectionsOf(format);
     const bool negative = value < 0;
-    int use = 0;
-    if (negative && sections.size() > 1 && !sections[1].isEmpty())
-        use = 1;
-    Pattern p = parse(sections[use]);
-    QString intDigits, frac;
-    digits(value, p.maxFrac, intDigits, frac);
-    if (allZero(intDigits, frac)) {
-        if (sections.size() > 2 && !sections[2].isEmpty()) {
-            p = parse(sections[2]);
-            digits(0, p.maxFrac, intDigits, frac);
-        } else if (use != 0) {
-            p = parse(sections[0]);
-            digits(0, p.maxFrac, intDigits, frac);
-        }
-        return render(p, intDigits, frac);
+    const Pattern& p = negative && s.negative ? *s.negative : s.positive;
+    const Digits d = digits(value, p.maxFrac);
+    // A value that rounds to zero: the zero section, else the first one, without a sign.
+    if (d.zero()) {
+        const Pattern& z = s.zero ? *s.zero : s.positive;
+        return render(z, digits(0, z.maxFrac), false);
     }
-    const QString text = render(p, intDigits, frac);
-    return negative && use == 0 ? "-" + text : text;
+    return render(p, d, negative && !s.negative);
 }
 
 }

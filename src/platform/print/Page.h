@@ -37,6 +37,13 @@ struct Item {
     QImage picture;   // stretched into the box
 };
 
+}
+
+// Every member moves as its bytes: a page's list of items grows without copying them one by one.
+Q_DECLARE_TYPEINFO(print::Item, Q_RELOCATABLE_TYPE);
+
+namespace print {
+
 Item Text(const QRectF& box, const QString& text, const TextStyle& style);
 Item Text(const QPointF& topLeft, const QString& text, const TextStyle& style);
 Item Line(const QPointF& from, const QPointF& to, double pen = 2);

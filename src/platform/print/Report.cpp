@@ -70,26 +70,32 @@ public:
         startPage();
         QString groupKey;
         bool anyRow = false;
+        // Rows are read into two lists in turn: none is made for each row.
+        QVariantList next(columns_.size());
+        row_.resize(columns_.size());
         for (source_.first(); !source_.eof(); source_.next()) {
-            QVariantList row;
-            row.reserve(columns_.size());
             for (int i = 0; i < columns_.size(); ++i)
-                row << source_.valueAt(i);
+                next[i] = source_.valueAt(i);
+            bool newGroup = false;
             if (grouped) {
-                const QString key = groupColumn >= 0 ? row[groupColumn].toString() : QString();
-                if (!anyRow || key != groupKey) {
+                const QString key = groupColumn >= 0 ? next[groupColumn].toString() : QString();
+                newGroup = !anyRow || key != groupKey;
+                if (newGroup) {
+                    // The footer still sees the group's last row.
                     if (anyRow)
                         put(report_.groupFooter, &group_);
                     group_ = {};
                     groupKey = key;
-                    row_ = row;
-                    ensureRoom(report_.groupHeader.height + report_.detail.height);
-                    put(report_.groupHeader, &group_);
                 }
-                group_.add(row);
             }
-            all_.add(row);
-            row_ = row;
+            row_.swap(next);
+            if (newGroup) {
+                ensureRoom(report_.groupHeader.height + report_.detail.height);
+                put(report_.groupHeader, &group_);
+            }
+            if (grouped)
+                group_.add(row_);
+            all_.add(row_);
             anyRow = true;
             put(report_.detail, grouped ? &group_ : &all_);
         }
@@ -122,7 +128,10 @@ private:
 
     void startPage()
     {
+        // A report's pages hold about as many items as the one before: room for them at once.
+        const qsizetype previous = document_.pages.isEmpty() ? 0 : document_.pages.last().items.size();
         document_.pages.append(Page{});
+        document_.pages.last().items.reserve(previous);
         y_ = report_.margins.top();
         if (report_.pageFrame) {
             const QRectF inside(QPointF(report_.margins.left(), report_.margins.top()),
@@ -165,8 +174,13 @@ private:
         scope_ = scope;
         const QPointF origin(report_.margins.left(), y_);
         QList<Item>& items = document_.pages.last().items;
-        for (const ReportCell& cell : band.cells)
-            items << Text(cell.box.translated(origin), cell.text ? cell.text(*this) : QString(), cell.style);
+        for (const ReportCell& cell : band.cells) {
+            Item& item = items.emplaceBack();
+            item.box = cell.box.translated(origin);
+            item.style = cell.style;
+            if (cell.text)
+                item.text = cell.text(*this);
+        }
         for (Item shape : band.shapes) {
             shape.box.translate(origin);
             items << shape;

@@ -127,7 +127,11 @@ TEST(Report, DetailCountsRunWithinTheGroupAndCellsComputeFromTheRow)
                   },
                   {}}},
                 {}};
-    r.groupFooter = {40, {{QRectF(0, 0, 300, 40), print::Sum("Inpay", "###,###"), {}}}, {}};
+    // A footer's fields are of its group's last row.
+    r.groupFooter = {40,
+                     {{QRectF(0, 0, 300, 40), print::Field("GaejungName"), {}},
+                      {QRectF(300, 0, 300, 40), print::Sum("Inpay", "###,###"), {}}},
+                     {}};
     r.summary = {40,
                  {{QRectF(0, 0, 300, 40),
                    [](const print::ReportContext& c) {
@@ -143,8 +147,8 @@ TEST(Report, DetailCountsRunWithinTheGroupAndCellsComputeFromTheRow)
     const print::Document doc = print::BuildReport(r, source, sample::kPrintedAt);
     ASSERT_EQ(doc.pages.size(), 1);
     EXPECT_EQ(doc.pages[0].texts(),
-              (QStringList{"매출", "1", "5,000", "2", "2,000", "7,000",
-                           "재료비", "1", "-3,000", "2", "-1,500", "", "2,500"}));
+              (QStringList{"매출", "1", "5,000", "2", "2,000", "매출", "7,000",
+                           "재료비", "1", "-3,000", "2", "-1,500", "재료비", "", "2,500"}));
 }
 
 TEST(Report, OnlyNumbersAreSummed)
