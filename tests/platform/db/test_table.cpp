@@ -30,6 +30,14 @@ protected:
         db.CreateTable(products());
         db.CreateTable(settings());
     }
+
+    // The visits of the master's current customer, in their index's order.
+    static void followVisits(Table& detail, Table& master)
+    {
+        detail.SetIndexName("IGONO_GDATE");
+        detail.SetMasterSource(&master, "Gono");
+        detail.Open();
+    }
 };
 
 TEST_F(TableTest, NavigatesWithBofEofRecNoAndMoveBy)
@@ -283,9 +291,7 @@ TEST_F(TableTest, DetailFollowsMasterInItsOwnOrderAndAppendFillsLink)
     addCustomers(master, {{"00001", "a"}, {"00002", "b"}, {"00003", "c"}});
 
     Table detail(db, "Clinic");
-    detail.SetIndexName("IGONO_GDATE");
-    detail.SetMasterSource(&master, "Gono");
-    detail.Open();
+    followVisits(detail, master);
     QSignalSpy detailData(&detail, &db::DataSet::dataChanged);
 
     master.First();
@@ -334,9 +340,7 @@ TEST_F(TableTest, DisabledControlsStopSignalsAndDetailsUntilEnabled)
     master.Open();
     addCustomers(master, {{"1", "a"}, {"2", "b"}});
     Table detail(db, "Clinic");
-    detail.SetIndexName("IGONO_GDATE");
-    detail.SetMasterSource(&master, "Gono");
-    detail.Open();
+    followVisits(detail, master);
     master.Last();
     detail.Append();
     detail.FieldByName("GDate").SetAsString("2024-01-01");
@@ -362,9 +366,7 @@ TEST_F(TableTest, DetailStaysWhileItsMasterKeepsTheLinkValues)
     master.Open();
     addCustomers(master, {{"1", "a"}, {"2", "b"}});
     Table detail(db, "Clinic");
-    detail.SetIndexName("IGONO_GDATE");
-    detail.SetMasterSource(&master, "Gono");
-    detail.Open();
+    followVisits(detail, master);
     master.First();
     for (const char* d : {"2024-01-01", "2024-02-01", "2024-03-01"}) {
         detail.Append();
