@@ -6,6 +6,7 @@
 #include "platform/db/Table.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
+#include "support/Xvfb.h"
 
 #include <QApplication>
 #include <QFile>
@@ -316,6 +317,8 @@ LiveMenu openLiveMenu(TFrmCapture& form, const QStringList& pick = {})
 
 TEST_F(CaptureTest, TheLiveMenuSwitchesTheCamerasFormatAndRemembersIt)
 {
+    if (RerunUnderXvfb({1024, 768}))
+        return;
     ASSERT_TRUE(ConnectCapture(frames, 1));
     EXPECT_EQ(frames.format, "");  // nothing chosen yet: the camera's own default
     {

@@ -9,6 +9,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/Xvfb.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -319,6 +320,8 @@ TEST_F(XroshotFormTest, PaletteAndPhrases)
 
 TEST_F(XroshotFormTest, ThePagesPostTheMembersFormInThePageWindow)
 {
+    if (RerunUnderXvfb({1024, 768}))
+        return;
     LoopbackHttpServer web;
     SmsSettings().XroshotWebHost = web.url({}).toString();
     form->edtId->clear();
