@@ -5,7 +5,20 @@
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QVideoFrame>
+#include <QVideoFrameFormat>
 #include <QVideoSink>
+
+namespace {
+
+QString FormatName(const QCameraFormat& format)
+{
+    return QString("%1x%2 %3")
+        .arg(format.resolution().width())
+        .arg(format.resolution().height())
+        .arg(QVideoFrameFormat::pixelFormatToString(format.pixelFormat()));
+}
+
+}
 
 CameraFrameSource::CameraFrameSource(QObject* parent)
     : FrameSource(parent), session_(std::make_unique<QMediaCaptureSession>()), sink_(new QVideoSink(this))
@@ -40,6 +53,7 @@ bool CameraFrameSource::Connect(int driver)
 
 void CameraFrameSource::Disconnect()
 {
+    format_.clear();
     if (!camera_)
         return;
     camera_->stop();
@@ -54,4 +68,30 @@ void CameraFrameSource::frameArrived(const QVideoFrame& frame)
 {
     frame_ = frame.toImage();
     emit FrameChanged(frame_);
+}
+
+QStringList CameraFrameSource::Formats() const
+{
+    QStringList names;
+    if (camera_)
+        for (const QCameraFormat& format : camera_->cameraDevice().videoFormats())
+            if (const QString name = FormatName(format); !names.contains(name))
+                names << name;
+    return names;
+}
+
+bool CameraFrameSource::SetFormat(const QString& name)
+{
+    if (!camera_)
+        return false;
+    // A size and pixel format may come at several frame rates: the fastest is taken.
+    QCameraFormat chosen;
+    for (const QCameraFormat& format : camera_->cameraDevice().videoFormats())
+        if (FormatName(format) == name && (chosen.isNull() || format.maxFrameRate() > chosen.maxFrameRate()))
+            chosen = format;
+    if (chosen.isNull())
+        return false;
+    camera_->setCameraFormat(chosen);
+    format_ = name;
+    return true;
 }

@@ -26,6 +26,12 @@ public:
     virtual int Driver() const = 0;
     // The latest frame, null before the first.
     virtual QImage Frame() const = 0;
+    // The running device's picture formats by name (size and pixel format, such as "640x480 YUYV").
+    virtual QStringList Formats() const = 0;
+    // The format chosen on the running device, empty while it runs in its own default.
+    virtual QString Format() const = 0;
+    // Switches the running device to one of its formats; false for a name it does not offer.
+    virtual bool SetFormat(const QString& format) = 0;
 
 signals:
     void FrameChanged(const QImage& frame);
@@ -45,6 +51,9 @@ public:
     bool Connected() const override;
     int Driver() const override { return Connected() ? driver_ : -1; }
     QImage Frame() const override { return frame_; }
+    QStringList Formats() const override;
+    QString Format() const override { return format_; }
+    bool SetFormat(const QString& format) override;
 
 private:
     void frameArrived(const QVideoFrame& frame);
@@ -54,4 +63,5 @@ private:
     QVideoSink* sink_;
     QImage frame_;
     int driver_ = -1;
+    QString format_;
 };

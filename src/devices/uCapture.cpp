@@ -23,6 +23,10 @@ namespace {
 constexpr QSize LiveSize(320, 240), StillSize(318, 238);
 const QString NoCamera = QStringLiteral("연결된 화상 카메라가 없습니다.");
 
+IniFile Settings() { return IniFile(ProgramFile("Velona.ini")); }
+// Kept beside the driver's index ("0") in the same section.
+const QString DriverSection = QStringLiteral("CAMDRV"), FormatKey = QStringLiteral("Format");
+
 }
 
 CaptureStill::CaptureStill(QWidget* parent) : QWidget(parent)
@@ -144,7 +148,7 @@ TFrmCapture::~TFrmCapture()
 {
     if (!source_.Connected())
         return;
-    IniFile(ProgramFile("Velona.ini")).WriteInteger("CAMDRV", "0", source_.Driver());
+    Settings().WriteInteger(DriverSection, "0", source_.Driver());
     disconnect(&source_, nullptr, this, nullptr);
     source_.Disconnect();
 }
@@ -166,8 +170,14 @@ void TFrmCapture::connectedChanged(bool connected)
 
 void TFrmCapture::chooseDriver(int driver)
 {
-    if (!source_.Connect(driver))
+    if (!ConnectCapture(source_, driver))
         connectedChanged(false);
+}
+
+void TFrmCapture::chooseFormat(const QString& format)
+{
+    if (source_.SetFormat(format))
+        Settings().WriteString(DriverSection, FormatKey, format);
 }
 
 void TFrmCapture::liveMenu(const QPoint& at)
@@ -175,6 +185,19 @@ void TFrmCapture::liveMenu(const QPoint& at)
     QMenu menu(this);
     connect(menu.addAction("화상 카메라 연결.."), &QAction::triggered, this,
             [this] { chooseDriver(source_.Driver()); });
+    // The capture pack's own driver dialogs have no counterpart here.
+    menu.addAction("드라이버 설정")->setEnabled(false);
+    QMenu* formats = menu.addMenu("크기 및 형식");
+    const QStringList offered = source_.Formats();
+    for (const QString& format : offered) {
+        QAction* a = formats->addAction(format);
+        a->setCheckable(true);
+        a->setChecked(format == source_.Format());
+        connect(a, &QAction::triggered, this, [this, format] { chooseFormat(format); });
+    }
+    formats->setEnabled(!offered.isEmpty());
+    for (const char* caption : {"Display...", "압축...", "Source..."})
+        menu.addAction(caption)->setEnabled(false);
     QMenu* drivers = menu.addMenu("드라이버 선택 ...");
     const QStringList devices = source_.Devices();
     for (int i = 0; i < devices.size(); ++i) {
@@ -235,11 +258,21 @@ void TFrmCapture::btnSaveClick()
 
 void TFrmCapture::btnCancelClick() { reject(); }
 
+bool ConnectCapture(FrameSource& source, int driver)
+{
+    if (!source.Connect(driver))
+        return false;
+    const QString format = Settings().ReadString(DriverSection, FormatKey, {});
+    if (source.Formats().contains(format))
+        source.SetFormat(format);
+    return true;
+}
+
 void ShowCapture(QWidget* owner, int driver)
 {
     CameraFrameSource source;
     // A device that does not start leaves the form to say so.
-    source.Connect(driver);
+    ConnectCapture(source, driver);
     TFrmCapture form(source, owner);
     form.exec();
 }

@@ -56,10 +56,15 @@ private:
     void showFrame(const QImage& frame);
     void connectedChanged(bool connected);
     void chooseDriver(int driver);
+    void chooseFormat(const QString& format);
     void liveMenu(const QPoint& at);
 
     FrameSource& source_;
 };
 
-// The customer screen's entry: connects the remembered device (-1: the first), shows the form.
+// Connects the device (-1: the first) in the picture format last chosen, where the device offers it;
+// false when there is no device to start.
+bool ConnectCapture(FrameSource& source, int driver);
+
+// The customer screen's entry: connects the remembered device, shows the form.
 void ShowCapture(QWidget* owner, int driver);

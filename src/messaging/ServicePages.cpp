@@ -1,6 +1,7 @@
 #include "messaging/ServicePages.h"
 
 #include "messaging/SmsSettings.h"
+#include "messaging/uDspWeb.h"
 #include "platform/Cp949.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
@@ -18,6 +19,20 @@ QString Base(const QString& host)
 QString Encoded(const QString& value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(cp949::encode(value)));
+}
+
+// Code page 949 bytes with the form's own separators percent-encoded. No trail byte of a two-byte
+// character falls among them, so bytes are looked at one by one.
+QByteArray FormValue(const QString& value)
+{
+    QByteArray out;
+    for (const char c : cp949::encode(value)) {
+        if (c == '%' || c == '&' || c == '=' || c == '+')
+            out += '%' + QByteArray::number(uchar(c), 16).toUpper();
+        else
+            out += c;
+    }
+    return out;
 }
 
 bool AskForId(const QString& id)
@@ -46,13 +61,14 @@ QUrl SuremPageUrl(SuremPage page, const QString& id)
     return QUrl(base, QUrl::StrictMode);
 }
 
-QUrl XroshotPageUrl(XroshotPage page, const QString& id)
+XroshotPageRequest XroshotPageRequestFor(XroshotPage page, const QString& id)
 {
     static const char* const paths[] = {"/monocom/htm/member/", "/monocom/htm/result/", "/monocom/htm/charge/"};
     const SmsServiceSettings& s = SmsSettings();
-    return QUrl(Base(s.XroshotWebHost) + paths[int(page)] + "?code=" + Encoded(" " + s.XroshotPartnerCode) +
-                    "&userid=" + Encoded(id) + "&domain=" + Encoded(s.XroshotDomain),
-                QUrl::StrictMode);
+    QByteArray body = "code= " + FormValue(s.XroshotPartnerCode) + "&userid=" + FormValue(id) +
+                      "&domain=" + FormValue(s.XroshotDomain);
+    body += '\0';
+    return {QUrl(Base(s.XroshotWebHost) + paths[int(page)], QUrl::StrictMode), body};
 }
 
 bool OpenServicePage(const QUrl& url)
@@ -70,8 +86,12 @@ void OpenSuremPage(SuremPage page, const QString& id)
     OpenServicePage(SuremPageUrl(page, id));
 }
 
-void OpenXroshotPage(XroshotPage page, const QString& id)
+void OpenXroshotPage(XroshotPage page, const QString& id, QWidget* owner)
 {
-    if (AskForId(id))
-        OpenServicePage(XroshotPageUrl(page, id));
+    if (!AskForId(id))
+        return;
+    const XroshotPageRequest request = XroshotPageRequestFor(page, id);
+    TFrmDspWeb window(owner);
+    window.Post(request.url, XroshotFormType, request.body);
+    window.exec();
 }

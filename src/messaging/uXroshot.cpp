@@ -331,9 +331,9 @@ TFrmXroshot::TFrmXroshot(QWidget* owner) : QDialog(owner)
     connect(BitBtn4, &QPushButton::clicked, this, &TFrmXroshot::BitBtn4Click);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TFrmXroshot::DBGridEh1DblClick);
     connect(AdvGrid1, &QTableWidget::cellClicked, this, &TFrmXroshot::AdvGrid1ClickCell);
-    connect(btnMember, &QPushButton::clicked, this, [this] { OpenXroshotPage(XroshotPage::Member, edtId->text()); });
-    connect(btnResult, &QPushButton::clicked, this, [this] { OpenXroshotPage(XroshotPage::Result, edtId->text()); });
-    connect(btnCharge, &QPushButton::clicked, this, [this] { OpenXroshotPage(XroshotPage::Charge, edtId->text()); });
+    connect(btnMember, &QPushButton::clicked, this, [this] { OpenXroshotPage(XroshotPage::Member, edtId->text(), this); });
+    connect(btnResult, &QPushButton::clicked, this, [this] { OpenXroshotPage(XroshotPage::Result, edtId->text(), this); });
+    connect(btnCharge, &QPushButton::clicked, this, [this] { OpenXroshotPage(XroshotPage::Charge, edtId->text(), this); });
     keys->enterMoves(edtId);
     keys->enterMoves(edtPassword, [this] {
         if (!Bound.bound)

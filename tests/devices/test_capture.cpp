@@ -6,14 +6,18 @@
 #include "platform/db/Table.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
+#include "support/Xvfb.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -75,8 +79,10 @@ TEST(CaptureSelection, ANewPressDropsTheShownRectangle)
 class TestFrames : public FrameSource {
 public:
     QStringList devices{"카메라 A", "카메라 B"};
+    QStringList formats{"640x480 YUYV", "1280x720 Jpeg", "320x240 YUYV"};
     QImage frame;
     int driver = -1;
+    QString format;
 
     QStringList Devices() const override { return devices; }
     bool Connect(int d) override
@@ -90,11 +96,21 @@ public:
     void Disconnect() override
     {
         driver = -1;
+        format.clear();
         emit ConnectedChanged(false);
     }
     bool Connected() const override { return driver >= 0; }
     int Driver() const override { return driver; }
     QImage Frame() const override { return frame; }
+    QStringList Formats() const override { return Connected() ? formats : QStringList(); }
+    QString Format() const override { return format; }
+    bool SetFormat(const QString& f) override
+    {
+        if (!Formats().contains(f))
+            return false;
+        format = f;
+        return true;
+    }
     void send(const QImage& image)
     {
         frame = image;
@@ -252,6 +268,88 @@ TEST_F(CaptureTest, TheGrabWaitsForTheCamerasFirstFrame)
     form.btnCaptureClick();
     EXPECT_EQ(dialogs.texts().size(), 1);
     EXPECT_FALSE(form.btnSave->isEnabled());
+}
+
+// The live picture's right-click menu as the staff meet it: its items, and `pick` (a path of
+// captions) triggered.
+struct LiveMenu {
+    QStringList items;  // caption, with " (off)" for a disabled one
+    QStringList formats;
+    QString checkedFormat;
+};
+
+LiveMenu openLiveMenu(TFrmCapture& form, const QStringList& pick = {})
+{
+    LiveMenu seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        for (QAction* a : menu->actions()) {
+            seen.items << a->text() + (a->isEnabled() ? "" : " (off)");
+            if (a->text() == "크기 및 형식")
+                for (QAction* f : a->menu()->actions()) {
+                    seen.formats << f->text();
+                    if (f->isChecked())
+                        seen.checkedFormat = f->text();
+                }
+        }
+        QList<QAction*> level = menu->actions();
+        for (const QString& caption : pick)
+            for (QAction* a : level)
+                if (a->text() == caption) {
+                    if (a->menu())
+                        level = a->menu()->actions();
+                    else
+                        a->trigger();
+                    break;
+                }
+        menu->close();
+    });
+    poll.start(5);
+    const QPoint at(20, 20);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, form.tsCap321->mapToGlobal(at));
+    QApplication::sendEvent(form.tsCap321, &rightClick);
+    return seen;
+}
+
+TEST_F(CaptureTest, TheLiveMenuSwitchesTheCamerasFormatAndRemembersIt)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    ASSERT_TRUE(ConnectCapture(frames, 1));
+    EXPECT_EQ(frames.format, "");  // nothing chosen yet: the camera's own default
+    {
+        TFrmCapture form(frames);
+        form.show();
+        const LiveMenu menu = openLiveMenu(form, {"크기 및 형식", "1280x720 Jpeg"});
+        EXPECT_EQ(menu.items, (QStringList{"화상 카메라 연결..", "드라이버 설정 (off)", "크기 및 형식", "Display... (off)",
+                                           "압축... (off)", "Source... (off)", "드라이버 선택 ..."}));
+        EXPECT_EQ(menu.formats, frames.formats);
+        EXPECT_EQ(menu.checkedFormat, "");
+        EXPECT_EQ(frames.format, "1280x720 Jpeg");
+        EXPECT_EQ(openLiveMenu(form).checkedFormat, "1280x720 Jpeg");
+    }
+    const IniFile ini(ProgramFile("Velona.ini"));
+    EXPECT_EQ(ini.ReadString("CAMDRV", "Format", {}), "1280x720 Jpeg");
+    EXPECT_EQ(ini.ReadInteger("CAMDRV", "0", -1), 1);
+
+    // The next opening starts in it; a device without it starts in its own default.
+    ASSERT_TRUE(ConnectCapture(frames, ini.ReadInteger("CAMDRV", "0", -1)));
+    EXPECT_EQ(frames.format, "1280x720 Jpeg");
+    frames.Disconnect();
+    frames.formats = {"640x480 YUYV"};
+    ASSERT_TRUE(ConnectCapture(frames, 0));
+    EXPECT_EQ(frames.format, "");
+    frames.Disconnect();
+
+    // Without a running camera there is nothing to list.
+    frames.devices.clear();
+    TFrmCapture form(frames);
+    form.show();
+    EXPECT_TRUE(openLiveMenu(form).items.contains("크기 및 형식 (off)"));
 }
 
 }

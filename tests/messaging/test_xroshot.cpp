@@ -3,11 +3,13 @@
 #include "messaging/RecipientGrid.h"
 #include "messaging/SmsTexts.h"
 #include "messaging/uDllDownLoad.h"
+#include "messaging/uDspWeb.h"
 #include "messaging/uXroshot.h"
 #include "platform/Cp949.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
-#include "support/RecordingShell.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/Xvfb.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -316,22 +318,52 @@ TEST_F(XroshotFormTest, PaletteAndPhrases)
     EXPECT_EQ(form->edtSMS->toPlainText(), "*^^*＼(`0`ㆀ)");
 }
 
-TEST_F(XroshotFormTest, ThePagesOpenInTheBrowserWithTheIdEncoded)
+TEST_F(XroshotFormTest, ThePagesPostTheMembersFormInThePageWindow)
 {
-    RecordingShell shell;
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    LoopbackHttpServer web;
+    SmsSettings().XroshotWebHost = web.url({}).toString();
     form->edtId->clear();
     form->btnMember->click();
     EXPECT_EQ(dialogs.last(), "아이디를 입력하세요");
-    form->edtId->setText("shop 1&x");
-    form->btnMember->click();
-    form->btnResult->click();
-    form->btnCharge->click();
-    ASSERT_EQ(shell.opened.size(), 3);
-    const char* paths[] = {"member", "result", "charge"};
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(shell.opened[i].toString(QUrl::FullyEncoded),
-                  QString("http://www.xroshot.com/monocom/htm/") + paths[i] +
-                      "/?code=%2007152849&userid=shop%201%26x&domain=xroshot.com");
+    EXPECT_TRUE(web.requests().isEmpty());
+
+    const struct {
+        QPushButton* TFrmXroshot::*button;
+        QByteArray path;
+        QString id;
+        QByteArray userid;  // as it reaches the service
+    } pages[] = {
+        {&TFrmXroshot::btnMember, "/monocom/htm/member/", "shop1", "shop1"},
+        {&TFrmXroshot::btnResult, "/monocom/htm/result/", "a b&c=d+e%", "a b%26c%3Dd%2Be%25"},
+        {&TFrmXroshot::btnCharge, "/monocom/htm/charge/", "뷰티 1", cp949::encode("뷰티 1")},
+    };
+    for (const auto& p : pages) {
+        form->edtId->setText(p.id);
+        const auto request = [&]() -> const LoopbackHttpServer::Request* {
+            for (const LoopbackHttpServer::Request& r : web.requests())
+                if (r.path == p.path)
+                    return &r;
+            return nullptr;
+        };
+        bool modal = false;
+        // The window stays until the service has the request.
+        onModal<TFrmDspWeb>([&](TFrmDspWeb* window) {
+            modal = window->parentWidget() == form.get() && window == FrmDspWeb;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return request() != nullptr; }, 30000));
+            window->BitBtn1Click();
+        });
+        (form.get()->*p.button)->click();
+        EXPECT_TRUE(modal) << p.path.toStdString();
+        EXPECT_EQ(FrmDspWeb, nullptr);
+        const LoopbackHttpServer::Request* r = request();
+        ASSERT_NE(r, nullptr) << p.path.toStdString();
+        EXPECT_EQ(r->method, "POST");
+        EXPECT_EQ(r->headers.value("content-type"), "application/x-www-form-urlencoded");
+        EXPECT_EQ(r->body, "code= 07152849&userid=" + p.userid + "&domain=xroshot.com" + QByteArray(1, '\0'));
+    }
+    EXPECT_EQ(dialogs.texts().size(), 1);
 }
 
 TEST_F(SmsTest, XroshotCallbacksAfterTheFormClosedAreDropped)

@@ -16,6 +16,7 @@ struct BodyPlan {
 void sendPiece(QTcpSocket* socket, const std::shared_ptr<const BodyPlan>& plan, qsizetype i)
 {
     if (i == plan->pieces.size()) {
+        socket->setProperty("done", true);
         socket->disconnectFromHost();
         return;
     }
@@ -61,21 +62,29 @@ LoopbackHttpServer::Response LoopbackHttpServer::redirect(int status, const QByt
 void LoopbackHttpServer::serve(QTcpSocket* socket)
 {
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        if (socket->property("answered").toBool() && !socket->property("done").toBool())
+            ++abandoned_;
+    });
     auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
         *buffer += socket->readAll();
         const qsizetype end = buffer->indexOf("\r\n\r\n");
         if (end < 0 || socket->property("answered").toBool())
             return;
-        socket->setProperty("answered", true);
         const QList<QByteArray> lines = buffer->left(end).split('\n');
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        Request request{first.value(0), first.value(1), {}};
+        Request request{first.value(0), first.value(1), {}, {}};
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon > 0)
                 request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
         }
+        const qsizetype length = request.headers.value("content-length").toLongLong();
+        if (buffer->size() < end + 4 + length)
+            return;
+        request.body = buffer->mid(end + 4, length);
+        socket->setProperty("answered", true);
         requests_.append(request);
         Response notFound;
         notFound.status = 404;

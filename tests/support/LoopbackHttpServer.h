@@ -12,7 +12,7 @@ class QTcpSocket;
 
 // An HTTP/1.1 server on 127.0.0.1 (a port the system chooses) that plays scripted answers, one per
 // path, on the thread that runs the client's event loop. Unknown paths get 404. Every connection is
-// closed after one answer. Requests are recorded for the test to inspect.
+// closed after one answer. Requests, with their bodies, are recorded for the test to inspect.
 class LoopbackHttpServer : public QObject {
 public:
     struct Response {
@@ -31,6 +31,7 @@ public:
         QByteArray method;
         QByteArray path;
         QMap<QByteArray, QByteArray> headers;  // names in lower case
+        QByteArray body;                       // as many bytes as Content-Length announced
     };
 
     LoopbackHttpServer();
@@ -43,6 +44,8 @@ public:
     static Response redirect(int status, const QByteArray& reason, const QUrl& location);
 
     const QList<Request>& requests() const { return requests_; }
+    // Requests whose connection the client closed before their answer was complete.
+    int abandoned() const { return abandoned_; }
 
 private:
     void serve(QTcpSocket* socket);
@@ -51,4 +54,5 @@ private:
     QTcpServer server_;
     QHash<QString, Response> responses_;
     QList<Request> requests_;
+    int abandoned_ = 0;
 };
