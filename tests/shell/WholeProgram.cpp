@@ -106,7 +106,7 @@ QList<QAbstractButton*> Buttons(QWidget* window)
             continue;
         const QWidget* p = b->parentWidget();
         if (qobject_cast<const QTabBar*>(p) || p->inherits("QAbstractSpinBox") || p->inherits("QCalendarWidget")
-            || p->inherits("QScrollBar") || p->inherits("QCalendarWidget"))
+            || p->inherits("QScrollBar"))
             continue;
         buttons << b;
     }
@@ -463,12 +463,10 @@ bool ProgramWalk::clickAll(QWidget* window, const QString& name, int depth)
 {
     QPointer<QWidget> w(window);
     QSet<QString>& done = clicked_[name];
-    for (const QPointer<QAbstractButton>& b : [&] {
-             QList<QPointer<QAbstractButton>> list;
-             for (QAbstractButton* b : Buttons(window))
-                 list << b;
-             return list;
-         }()) {
+    QList<QPointer<QAbstractButton>> buttons;
+    for (QAbstractButton* b : Buttons(window))
+        buttons << b;
+    for (const QPointer<QAbstractButton>& b : buttons) {
         if (!w || !w->isVisible())
             return false;
         if (!b)

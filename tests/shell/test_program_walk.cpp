@@ -4,6 +4,7 @@
 #include "WholeProgram.h"
 
 #include "platform/SystemInfo.h"
+#include "shell/uMain.h"
 
 #include "support/Xvfb.h"
 
@@ -11,6 +12,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -35,7 +38,8 @@ QList<QRegularExpression> DataPatterns()
 
 // Starts the program on a shop with rows in every table, logs in, walks each item of the menu and then
 // opens it once more to close it by its close box.
-void WalkMenuItems(const QStringList& items, int buttonDepth, const QStringList& mustReach = {})
+void WalkMenuItems(const QStringList& items, int buttonDepth, const QStringList& mustReach = {},
+                   const std::function<void()>& afterwards = {})
 {
     const QtWarnings warnings;
     ShopProgram program;
@@ -57,6 +61,8 @@ void WalkMenuItems(const QStringList& items, int buttonDepth, const QStringList&
         EXPECT_TRUE(walk.windows().join('\n').contains(window)) << "never reached " << window.toStdString();
     EXPECT_TRUE(walk.faults().isEmpty()) << walk.faults().join('\n').toStdString();
     EXPECT_TRUE(warnings.seen().isEmpty()) << warnings.seen().join('\n').toStdString();
+    if (afterwards)
+        afterwards();
     if (qEnvironmentVariableIsSet("VELONA_WALK_LOG"))
         qInfo().noquote() << walk.windows().join('\n') << "\n--- messages\n" << walk.messages().join('\n');
 }
@@ -95,9 +101,9 @@ TEST(ProgramWalk, DataAndHelpMenus)
                   2);
 }
 
-TEST(ProgramWalk, LogOffAndQuitLeaveTheProgramAsTheyShould)
+TEST(ProgramWalk, LogOffsLoginAndQuitWhichClosesTheMainWindow)
 {
     if (RerunUnderXvfb({1024, 768}))
         return;
-    WalkMenuItems({"로그오프", "종     료"}, 1);
+    WalkMenuItems({"로그오프", "종     료"}, 1, {"FrmLogIn"}, [] { EXPECT_FALSE(FrmMain->isVisible()); });
 }
