@@ -129,6 +129,14 @@ void Type(QWidget& window, const QString& label, const QString& text)
         box->clearFocus();
 }
 
+// Types each text into the box of its caption, then presses `done`.
+void Fill(QWidget& window, const QStringList& labels, const QStringList& texts, const QString& done)
+{
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        Type(window, labels[i], texts[i]);
+    Click(window, done);
+}
+
 // The grid on the window that shows a column of that title.
 QAbstractItemView* Grid(QWidget& window, const QString& columnTitle)
 {
@@ -216,47 +224,24 @@ TEST_F(ShopDay, EveryFigureOfTheDayHoldsAfterARestartAndARestore)
     // Back office before opening: staff, treatment kinds, a supplier and a product.
     ASSERT_TRUE(PlayMenu(program, "담당자 등록", [](QWidget& list) {
         for (const char* name : {"한지민", "오세라"})
-            Press(list, "등록", [name](QWidget& input) {
-                Type(input, "성명", name);
-                Type(input, "입사일", "2026-03-02");
-                Click(input, "적용");
-            });
+            Press(list, "등록", [name](QWidget& input) { Fill(input, {"성명", "입사일"}, {name, "2026-03-02"}, "적용"); });
     }));
     ASSERT_TRUE(PlayMenu(program, "크리닉 종류 등록", [](QWidget& list) {
-        Press(list, "등록", [](QWidget& input) {
-            Type(input, "크리닉명", "필링");
-            Type(input, "금액", "300000");
-            Type(input, "횟수", "10");
-            Type(input, "금액/1회", "35000");
-            Type(input, "인센티브", "10");
-            Click(input, "적용");
-        });
-        Press(list, "등록", [](QWidget& input) {
-            Type(input, "크리닉명", "수분 관리");
-            Type(input, "금액", "0");
-            Type(input, "횟수", "1");
-            Type(input, "금액/1회", "30000");
-            Type(input, "인센티브", "5");
-            Click(input, "적용");
-        });
+        for (const QStringList& kind : {QStringList{"필링", "300000", "10", "35000", "10"},
+                                        QStringList{"수분 관리", "0", "1", "30000", "5"}})
+            Press(list, "등록", [&kind](QWidget& input) {
+                Fill(input, {"크리닉명", "금액", "횟수", "금액/1회", "인센티브"}, kind, "적용");
+            });
     }));
     ASSERT_TRUE(PlayMenu(program, "거래처 등록", [](QWidget& list) {
-        Press(list, "등록", [](QWidget& input) {
-            Type(input, "상호", "뷰티코리아");
-            Type(input, "전화번호", "02-333-1000");
-            Click(input, "적용");
-        });
+        Press(list, "등록", [](QWidget& input) { Fill(input, {"상호", "전화번호"}, {"뷰티코리아", "02-333-1000"}, "적용"); });
     }));
     dialogs.answer(Dialogs::Answer::Yes);  // a barcode of the shop's own
     ASSERT_TRUE(PlayMenu(program, "상품 등록", [](QWidget& list) {
         Press(list, "등록", [](QWidget& input) {
             Type(input, "상품명", "수분 크림");
             Box(input, "바코드")->setFocus();
-            Type(input, "입고가", "22000");
-            Type(input, "판매가", "45000");
-            Type(input, "현재고", "12");
-            Type(input, "적정재고", "3");
-            Click(input, "적용");
+            Fill(input, {"입고가", "판매가", "현재고", "적정재고"}, {"22000", "45000", "12", "3"}, "적용");
         });
     }));
     EXPECT_EQ(Rows("SELECT Name, InDate FROM Damdang ORDER BY code"), "한지민|2026-03-02;오세라|2026-03-02");
@@ -268,11 +253,8 @@ TEST_F(ShopDay, EveryFigureOfTheDayHoldsAfterARestartAndARestore)
     // The working hours, and the staff check in: one on time, one late.
     ASSERT_TRUE(PlayMenu(program, "근태관리", [&](QWidget& screen) {
         Press(screen, "기초", [](QWidget& hours) {
-            Type(hours, "평일 출근시간", "10:00");
-            Type(hours, "평일 퇴근시간", "19:00");
-            Type(hours, "토요일 출근시간", "10:00");
-            Type(hours, "토요일 퇴근시간", "15:00");
-            Click(hours, "적용");
+            Fill(hours, {"평일 출근시간", "평일 퇴근시간", "토요일 출근시간", "토요일 퇴근시간"},
+                 {"10:00", "19:00", "10:00", "15:00"}, "적용");
         });
         QAbstractItemView* staff = Grid(screen, "입사일");
         staff->setCurrentIndex(staff->model()->index(0, 0));
@@ -326,10 +308,7 @@ TEST_F(ShopDay, EveryFigureOfTheDayHoldsAfterARestartAndARestore)
     ASSERT_TRUE(PlayMenu(program, "출납관리", [](QWidget& book) {
         Press(book, "계정", [](QWidget& list) {
             Press(list, "추가", [](QWidget& input) {
-                Type(input, "계정코드", "0001");
-                Type(input, "계정내용", "매출입금");
-                Type(input, "계정구분", "수입");
-                Click(input, "확인");
+                Fill(input, {"계정코드", "계정내용", "계정구분"}, {"0001", "매출입금", "수입"}, "확인");
             });
         });
         Press(book, "등록", [](QWidget& entry) {
