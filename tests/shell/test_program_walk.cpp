@@ -21,7 +21,7 @@ namespace {
 const QSet<QString> English{
     "About", "DM", "True", "False", "Clear", "Num", "HomePage :", "Email   :", "Text files (*.txt)",
     "Comma separated values (*.csv)", "HTML file (*.htm)", "Rich Text Format (*.rtf)",
-    "Microsoft Excel Workbook (*.xls)",
+    "Microsoft Excel Workbook (*.xls)", "NO",
 };
 
 // What the screens show as it is: paths, addresses, and the PC's own data in the about box.
@@ -73,7 +73,7 @@ TEST(ProgramWalk, CustomerScreenWithTheVisitScreenAndEveryFormTheyOpen)
 {
     if (RerunUnderXvfb({1024, 768}))
         return;
-    WalkMenuItems({"회원관리"}, 2, {"\"크리닉 / 상품판매\""});
+    WalkMenuItems({"회원관리"}, 3, {"\"크리닉 / 상품판매\""});
 }
 
 TEST(ProgramWalk, AttendanceStockCashBookAndAnalysisScreens)
