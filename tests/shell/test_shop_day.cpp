@@ -236,19 +236,24 @@ TEST_F(ShopDay, EveryFigureOfTheDayHoldsAfterARestartAndARestore)
     ASSERT_TRUE(PlayMenu(program, "거래처 등록", [](QWidget& list) {
         Press(list, "등록", [](QWidget& input) { Fill(input, {"상호", "전화번호"}, {"뷰티코리아", "02-333-1000"}, "적용"); });
     }));
-    dialogs.answer(Dialogs::Answer::Yes);  // a barcode of the shop's own
+    // Barcodes of the shop's own for both products.
+    dialogs.answer(Dialogs::Answer::Yes);
+    dialogs.answer(Dialogs::Answer::Yes);
     ASSERT_TRUE(PlayMenu(program, "상품 등록", [](QWidget& list) {
-        Press(list, "등록", [](QWidget& input) {
-            Type(input, "상품명", "수분 크림");
-            Box(input, "바코드")->setFocus();
-            Fill(input, {"입고가", "판매가", "현재고", "적정재고"}, {"22000", "45000", "12", "3"}, "적용");
-        });
+        for (const QStringList& product : {QStringList{"클렌징 폼", "8000", "18000", "30", "5"},
+                                           QStringList{"수분 크림", "22000", "45000", "12", "3"}})
+            Press(list, "등록", [&product](QWidget& input) {
+                Type(input, "상품명", product[0]);
+                Box(input, "바코드")->setFocus();
+                Fill(input, {"입고가", "판매가", "현재고", "적정재고"}, product.mid(1), "적용");
+            });
     }));
     EXPECT_EQ(Rows("SELECT Name, InDate FROM Damdang ORDER BY code"), "한지민|2026-03-02;오세라|2026-03-02");
     EXPECT_EQ(Rows("SELECT Name, Pay, Su, SetPay, Damdang FROM Clinicstyle ORDER BY code"),
               "필링|300000|10|35000|10;수분 관리|0|1|30000|5");
     EXPECT_EQ(Rows("SELECT Sangho, Tel FROM Company"), "뷰티코리아|02-333-1000");
-    EXPECT_EQ(Rows("SELECT Name, OutPay, Jaego, length(BarCode) FROM Sangpum"), "수분 크림|45000|12|13");
+    EXPECT_EQ(Rows("SELECT Name, OutPay, Jaego, length(BarCode) FROM Sangpum ORDER BY Code"),
+              "클렌징 폼|18000|30|13;수분 크림|45000|12|13");
 
     // The working hours, and the staff check in: one on time, one late.
     ASSERT_TRUE(PlayMenu(program, "근태관리", [&](QWidget& screen) {
@@ -265,12 +270,14 @@ TEST_F(ShopDay, EveryFigureOfTheDayHoldsAfterARestartAndARestore)
     }));
 
     // At the front desk: a new customer buys a package, comes for a visit and books the next one.
+    dialogs.type("박서연");
     dialogs.type("김하늘");
     ASSERT_TRUE(PlayMenu(program, "회원관리", [&](QWidget& screen) {
-        Press(screen, "신규", [](QWidget& input) {
-            Type(input, "이동전화", "010-1234-5678");
-            Click(input, "저장(F9)");
-        });
+        for (const char* phone : {"010-2222-3333", "010-1234-5678"})
+            Press(screen, "신규", [phone](QWidget& input) {
+                Type(input, "이동전화", phone);
+                Click(input, "저장(F9)");
+            });
         Press(screen, "등록", [](QWidget& package) {
             QWidget* kind = Box(package, "크리닉명");
             TypeInto(static_cast<QLineEdit*>(kind), "필링");
@@ -346,11 +353,11 @@ TEST_F(ShopDay, EveryFigureOfTheDayHoldsAfterARestartAndARestore)
     // The figures as the Parts' rules give them.
     const auto figures = [] {
         return QStringList{
-            Rows("SELECT Gono, Name, Handphone, Incount, Outpay, MiPay, BonusJanPay, LastDate FROM Gomast"),
+            Rows("SELECT Gono, Name, Handphone, Incount, Outpay, MiPay, BonusJanPay, LastDate FROM Gomast ORDER BY Gono"),
             Rows("SELECT ClinicName, OutCnt, JanCnt, InPay, PayGubun, Damdang FROM Registry"),
             Rows("SELECT Gjong, ClinicName, OutPay, InPay, BonusPoint, PayGubun, Damdang FROM Clinic ORDER BY No"),
             Rows("SELECT Gjong, SangpumName, OutPay, InPay, BonusPoint, Paygubun FROM Sales"),
-            Rows("SELECT Name, Jaego FROM Sangpum"),
+            Rows("SELECT Name, Jaego FROM Sangpum ORDER BY Code"),
             Rows("SELECT Name, YDate, YTime, ClinicName FROM Yeyak"),
             Rows("SELECT GDate, GaejungCode, Inpay, Outpay, Janpay FROM Account"),
             Rows("SELECT Name, Gdate, GInTime, GOutTime, WorkTime, OverTime, GInStatus, GOutStatus FROM InoutChk "
@@ -360,11 +367,11 @@ TEST_F(ShopDay, EveryFigureOfTheDayHoldsAfterARestartAndARestore)
     const QString day = QStringList{
         // The package (300,000) and the visit (30,000 treatment, 45,000 product) are takings; cash
         // earns 10% points on both.
-        "00001|김하늘|010-1234-5678|1|375000|0|7500|2026-03-02",
+        "00001|박서연|010-2222-3333|1|0|0|0|2026-03-02;00002|김하늘|010-1234-5678|1|375000|0|7500|2026-03-02",
         "필링|10|9|300000|현금|한지민",
         "선불|필링|0|0|0|선불|한지민;후불|수분 관리|30000|30000|3000|현금|오세라",
         "판매|수분 크림|45000|45000|4500|현금",
-        "수분 크림|11",
+        "클렌징 폼|30;수분 크림|11",
         "김하늘|2026-03-09|14:00|필링",
         "2026-03-02|0001|380000|0|380000",
         // 9:50 to 19:05 and 10:20 to 19:05, five minutes over the end of the day.
@@ -403,7 +410,7 @@ TEST_F(ShopDay, EveryFigureOfTheDayHoldsAfterARestartAndARestore)
             Click(visit, "카드");
         });
     }));
-    EXPECT_EQ(Rows("SELECT Jaego FROM Sangpum"), "10");
+    EXPECT_EQ(Rows("SELECT Jaego FROM Sangpum ORDER BY Code"), "30;10");
     dialogs.answer(Dialogs::Answer::Yes);
     dialogs.choose(archive);
     ASSERT_TRUE(PlayMenu(program, "자료 복구", [](QWidget& restore) { Click(restore, "불러오기"); }));
