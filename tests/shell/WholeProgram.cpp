@@ -412,13 +412,14 @@ void ProgramWalk::run(const QString& where, const std::function<void()>& trigger
                 }
             return false;
         };
+        // A modal window is visited from within its own loop, where the poll fires once it shows.
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, visitNew);
         poll.start();
         current_ = where;
         trigger();
-        current_ = where;
+        current_ = where;  // the messages that follow are this place's again, after the nested walks
         Settle();
         poll.stop();
         while (visitNew()) {
