@@ -250,11 +250,9 @@ void TFrmSangpumipgo::DBGrid1KeyPress(QKeyEvent* event)
 
 void TFrmSangpumipgo::keyPressEvent(QKeyEvent* event)
 {
-    // Esc only forgets a half-typed scan; the form closes by its buttons or its close box.
-    if (event->key() == Qt::Key_Escape) {
+    // Esc closes the form as the close box does, and a half-typed scan goes with it.
+    if (event->key() == Qt::Key_Escape)
         BarcodeScanBuffer.clear();
-        return;
-    }
     QDialog::keyPressEvent(event);
 }
 

@@ -180,20 +180,19 @@ TEST_F(ReceiptTest, ScansAddByBarcodeOnlyInBarcodeMode)
     EXPECT_EQ(count("SangpumInTmp"), 2);
     EXPECT_TRUE(BarcodeScanBuffer.isEmpty());
 
-    // Esc forgets a half-read scan without closing the form.
+    // The search box finds by barcode on Enter.
     form->Picker->SetFindSangpumIndex(ProductPicker::ByBarcode);
+    QTest::keyClicks(form->Picker->edtFind, OfferedBarcode(4));
+    QTest::keyClick(form->Picker->edtFind, Qt::Key_Return);
+    EXPECT_EQ(value("SELECT Code FROM SangpumInTmp ORDER BY No DESC").toInt(), 4);
+
+    // Esc closes the form as its close box does and forgets a half-read scan, keeping the lines.
     form->Picker->DBGrid1->setFocus();
     QTest::keyClicks(form->Picker->DBGrid1, "88000");
     QTest::keyClick(form->Picker->DBGrid1, Qt::Key_Escape);
     EXPECT_TRUE(BarcodeScanBuffer.isEmpty());
-    EXPECT_TRUE(form->isVisible());
-    scan(OfferedBarcode(1));
+    EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(count("SangpumInTmp"), 3);
-
-    // The search box finds by barcode on Enter.
-    QTest::keyClicks(form->Picker->edtFind, OfferedBarcode(4));
-    QTest::keyClick(form->Picker->edtFind, Qt::Key_Return);
-    EXPECT_EQ(value("SELECT Code FROM SangpumInTmp ORDER BY No DESC").toInt(), 4);
 }
 
 TEST_F(ReceiptTest, OpeningEmptiesAStaleScanBuffer)

@@ -17,6 +17,8 @@ public:
     RecordingClock& operator=(const RecordingClock&) = delete;
 
     QDateTime now() const override { return fixed_; }
+    // Time passes to the given moment.
+    void moveTo(const QDateTime& moment) { fixed_ = moment; }
     bool set(const QDateTime& moment) override
     {
         setTo << moment;

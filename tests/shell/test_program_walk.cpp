@@ -1,0 +1,109 @@
+// Every item of the main menu, and every button and popup item of the windows it opens, reached
+// through the program's own start-up on a shop with data, under a real X server without a window
+// manager.
+#include "WholeProgram.h"
+
+#include "platform/SystemInfo.h"
+#include "shell/uMain.h"
+
+#include "support/Xvfb.h"
+
+#include <QAction>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// English that the screens show by design: the names the program gives to things.
+const QSet<QString> English{
+    "About", "DM", "True", "False", "Clear", "Num", "HomePage :", "Email   :", "Text files (*.txt)",
+    "Comma separated values (*.csv)", "HTML file (*.htm)", "Rich Text Format (*.rtf)",
+    "Microsoft Excel Workbook (*.xls)", "NO",
+};
+
+// What the screens show as it is: paths, addresses, and the PC's own data in the about box.
+QList<QRegularExpression> DataPatterns()
+{
+    const SystemInfo pc = CollectSystemInfo();
+    QList<QRegularExpression> data{QRegularExpression("[/@\\\\]"), QRegularExpression("^www\\."),
+                                   QRegularExpression("^[0-9,]+ MB$")};
+    for (const QString& text : {pc.platformName + pc.version, pc.owner, pc.organisation})
+        if (!text.isEmpty())
+            data << QRegularExpression("^" + QRegularExpression::escape(text) + "$");
+    return data;
+}
+
+// Starts the program on a shop with rows in every table, logs in, walks each item of the menu and then
+// opens it once more to close it by its close box.
+void WalkMenuItems(const QStringList& items, int buttonDepth, const QStringList& mustReach = {},
+                   const std::function<void()>& afterwards = {})
+{
+    const QtWarnings warnings;
+    ShopProgram program;
+    ASSERT_TRUE(program.start());
+    program.addShopRows();
+    ASSERT_TRUE(program.logIn());
+    ProgramWalk walk(buttonDepth);
+    walk.englishAllowed = English;
+    walk.dataPatterns = DataPatterns();
+    for (const QString& item : items) {
+        QAction* action = program.menuItem(item);
+        ASSERT_TRUE(action) << item.toStdString();
+        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
+        const auto trigger = [action] { action->trigger(); };
+        walk.run(item, trigger);
+        walk.closeByCloseBox(item, trigger);
+    }
+    for (const QString& window : mustReach)
+        EXPECT_TRUE(walk.windows().join('\n').contains(window)) << "never reached " << window.toStdString();
+    EXPECT_TRUE(walk.faults().isEmpty()) << walk.faults().join('\n').toStdString();
+    EXPECT_TRUE(warnings.seen().isEmpty()) << warnings.seen().join('\n').toStdString();
+    if (afterwards)
+        afterwards();
+    if (qEnvironmentVariableIsSet("VELONA_WALK_LOG"))
+        qInfo().noquote() << walk.windows().join('\n') << "\n--- messages\n" << walk.messages().join('\n');
+}
+
+}
+
+TEST(ProgramWalk, CustomerScreenWithTheVisitScreenAndEveryFormTheyOpen)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    WalkMenuItems({"회원관리"}, 3, {"\"크리닉 / 상품판매\""});
+}
+
+TEST(ProgramWalk, AttendanceStockCashBookAndAnalysisScreens)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    WalkMenuItems({"근태관리", "상품관리", "출납관리", "분     석"}, 2);
+}
+
+TEST(ProgramWalk, EveryBasicsListScreenAndItsForms)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    WalkMenuItems({"기초 설정", "거래처 등록", "상품 등록", "크리닉 종류 등록", "담당자 등록", "관리자 등록",
+                   "우편번호 등록", "사용자 정보"},
+                  2);
+}
+
+TEST(ProgramWalk, DataAndHelpMenus)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    WalkMenuItems({"자료 백업", "자료 정리", "금년 생일/기념 정리", "자료 복구", "About", "도움말", "프로그램 업데이트",
+                   "유틸리티 다운로드", "우편번호 다운로드"},
+                  2);
+}
+
+TEST(ProgramWalk, LogOffsLoginAndQuitWhichClosesTheMainWindow)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    WalkMenuItems({"로그오프", "종     료"}, 1, {"FrmLogIn"}, [] { EXPECT_FALSE(FrmMain->isVisible()); });
+}
