@@ -1,5 +1,6 @@
 #include "devices/uCapture.h"
 
+#include "common/ClosingSettings.h"
 #include "data/PhotoFiles.h"
 #include "data/uDm.h"
 #include "devices/FrameSource.h"
@@ -144,7 +145,7 @@ TFrmCapture::~TFrmCapture()
 {
     if (!source_.Connected())
         return;
-    IniFile(ProgramFile("Velona.ini")).WriteInteger("CAMDRV", "0", source_.Driver());
+    SaveClosingSettings([this] { IniFile(ProgramFile("Velona.ini")).WriteInteger("CAMDRV", "0", source_.Driver()); });
     disconnect(&source_, nullptr, this, nullptr);
     source_.Disconnect();
 }
