@@ -11,6 +11,7 @@
 #include "messaging/uSurem.h"
 #include "messaging/uSuremOnece.h"
 #include "messaging/uXroshot.h"
+#include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -119,6 +120,8 @@ TEST(ClosingChild, DISABLED_ClosesWithoutItsSettings)
     }
     PtyDevice reader;
     reader.mapAs("COM2");
+    // The update choice is made: the settings screen asks nothing at its first show.
+    IniFile(ProgramFile("Velona.ini")).WriteInteger("UPDATE", "AUTO", 0);
     const RecordingClock clock;
     ScriptedDialogs dialogs;
     TDm dm(folder.dataPath());

@@ -135,7 +135,7 @@ TEST_F(StockScreensXvfb, TheBarcodeQuestionLeavesTheTypedPricesInTheirBoxes)
     QTest::qWait(300);
     EXPECT_EQ(barcodeWhenAsked, "");
     EXPECT_EQ(d.DBEdit3->text(), "8800000000053");
-    EXPECT_EQ(d.findChild<QLineEdit*>("LastInPay")->text(), "1000");
+    EXPECT_EQ(d.findChild<QLineEdit*>("LastInPay")->text(), "1,000");  // shown formatted once left
     EXPECT_EQ(d.findChild<QLineEdit*>("OutPay")->text(), "2000");
     EXPECT_EQ(d.DBComboBox1->currentText(), "True");
     d.reject();
