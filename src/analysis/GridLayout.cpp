@@ -63,19 +63,23 @@ void GridLayoutStore::Save(const DbGrid& grid, const QString& section)
     IniFile ini(ProgramFile("Velona.ini"));
     const QHeaderView* header = grid.horizontalHeader();
     const auto columns = fieldColumns(grid);
+    QList<IniEntry> changed;
     for (int i = 0; i < columns.size(); ++i) {
         const auto& [column, name] = columns[i];
         ColumnLayout l = carried_.value(name.toLower());
         l.position = i;
         // A hidden column has no width on screen: it keeps the one it had, or its field's.
         const int shown = header->sectionSize(column);
-        const int fallback = grid.fontMetrics().averageCharWidth() * grid.Model()->FieldOf(column)->DisplayWidth() + 8;
+        const int fallback = grid.FieldWidth(*grid.Model()->FieldOf(column));
         l.width = shown > 0 ? shown : l.width > 0 ? l.width : fallback;
         l.visible = !header->isSectionHidden(column);
         const QString value = EncodeColumnLayout(l);
         if (ini.ReadString(section, KeyPrefix + name, {}) != value)
-            ini.WriteString(section, KeyPrefix + name, value);
+            changed.append({section, KeyPrefix + name, value});
     }
+    // One write for the whole grid: the file holds its old layout or the new one, never half.
+    if (!changed.isEmpty())
+        ini.WriteEntries(changed);
 }
 
 void GridLayoutStore::Restore(DbGrid& grid, const QString& section)

@@ -7,6 +7,7 @@
 #include "analysis/uDspSUM.h"
 #include "analysis/uFillter.h"
 #include "analysis/uMyList.h"
+#include "common/ClosingSettings.h"
 #include "common/DbGrid.h"
 #include "common/UserRights.h"
 #include "customers/uGloval.h"
@@ -311,7 +312,7 @@ void TFrmAnalyze::SaveLayout()
 {
     const ReportLine* line = LineAt(onGrid_);
     if (Dm->QrAnalyze->Active() && line)
-        Dialogs::Guarded([&] { layout_.Save(*DBGrid, LayoutSection(*line)); });
+        SaveClosingSettings([&] { layout_.Save(*DBGrid, LayoutSection(*line)); });
 }
 
 void TFrmAnalyze::PopupMenuPopup()

@@ -41,7 +41,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     UpgradeTables();
-    QApplication::setApplicationDisplayName(QStringLiteral("고객관리"));
+    Dialogs::SetTitle(QStringLiteral("고객관리"));
 
     try {
         Dm = new TDm(GetAliasDataPath("Beauty"));

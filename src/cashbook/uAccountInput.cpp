@@ -133,6 +133,23 @@ bool TFrmAccountInPut::postEntry()
     for (DbEdit* box : {GaejungName, InOutText, Inpay, Outpay})
         if (!box->UpdateRecord())
             return false;
+    // A line that names no category or moves no money says nothing in the book.
+    db::Table& entry = *Dm->DbAccount;
+    if (Dm->DbGaejung->IsEmpty()) {
+        Dialogs::Warning("등록된 계정이 없습니다.\r\r먼저 \"계정\"에서 계정을 등록하세요.");
+        return false;
+    }
+    if (entry.FieldByName("GaejungCode").AsString().trimmed().isEmpty()) {
+        Dialogs::Warning("계정을 선택하세요.");
+        edtCode->setFocus();
+        return false;
+    }
+    if (entry.FieldByName("Inpay").AsFloat() == 0 && entry.FieldByName("Outpay").AsFloat() == 0) {
+        Dialogs::Warning("수입금액이나 지출금액을 입력하세요.");
+        const bool expense = AmountBoxFor(Dm->DbGaejung->FieldByName("InorOut").AsString()) == AmountBox::Outpay;
+        (expense ? Outpay : Inpay)->setFocus();
+        return false;
+    }
     return Dialogs::Guarded([this] {
         db::Table& entry = *Dm->DbAccount;
         entry.FieldByName("GDate").SetAsString(DateEdit1->Text());

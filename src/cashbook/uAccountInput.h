@@ -45,7 +45,8 @@ private:
     void copyCategory();
     void findCategory(const QString& typed);
     // Writes the boxes and the date into the entry and posts it; false (with the reason shown) when
-    // a box or the date does not convert, or the post fails.
+    // a box or the date does not convert, the shop has no category yet, the entry names none or
+    // holds no amount, or the post fails.
     bool postEntry();
 
     TFrmAccount* account_;

@@ -219,13 +219,41 @@ void DbGrid::SetDataSet(db::DataSet* dataSet)
     connect(dataSet, &db::DataSet::dataChanged, this, &DbGrid::followCursor);
 }
 
+int DbGrid::FieldWidth(const db::Field& field) const
+{
+    return field.DisplayWidth() * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 8;
+}
+
+void DbGrid::ShareWidth()
+{
+    const QHeaderView* header = horizontalHeader();
+    QList<int> shown;
+    int used = 0;
+    for (int c = 0; c < header->count(); ++c)
+        if (!header->isSectionHidden(c)) {
+            shown << c;
+            used += header->sectionSize(c);
+        }
+    const int room = viewport()->width();
+    if (used <= 0 || used >= room)
+        return;
+    int given = 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        const int c = shown[i];
+        // The last column takes what rounding left over.
+        const int width = i + 1 == shown.size() ? room - given
+                                                : int(qint64(header->sectionSize(c)) * room / used);
+        setColumnWidth(c, width);
+        given += width;
+    }
+}
+
 void DbGrid::applyFieldDefaults()
 {
-    const int charWidth = fontMetrics().averageCharWidth();
     for (int c = 0; c < model_->columnCount(); ++c) {
         const db::Field* field = model_->FieldOf(c);
         setColumnHidden(c, !field->Visible());
-        setColumnWidth(c, field->DisplayWidth() * charWidth + 8);
+        setColumnWidth(c, FieldWidth(*field));
     }
     applyColumns();
     keepCurrentVisible();
@@ -427,10 +455,10 @@ void DbGrid::SaveLayout(const QString& section) const
         if (header->isSectionHidden(column))
             hidden << name;
     }
-    IniFile ini(ProgramFile("Velona.ini"));
-    ini.WriteString(section, "Order", order.join(','));
-    ini.WriteString(section, "Widths", widths.join(','));
-    ini.WriteString(section, "Hidden", hidden.join(','));
+    IniFile(ProgramFile("Velona.ini"))
+        .WriteEntries({{section, "Order", order.join(',')},
+                       {section, "Widths", widths.join(',')},
+                       {section, "Hidden", hidden.join(',')}});
 }
 
 void DbGrid::RestoreLayout(const QString& section)

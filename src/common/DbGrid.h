@@ -85,6 +85,12 @@ public:
     void ClearFooters();
     QString FooterText(const QString& fieldName) const;
 
+    // A field's column before any layout: its display width in digits, the widest of the characters
+    // that dates, codes and numbers are written in, so that these always show whole.
+    int FieldWidth(const db::Field& field) const;
+    // Widens the visible columns in proportion until together they fill the grid's width.
+    void ShareWidth();
+
     // Column order, widths and visibility under the section's keys "Order", "Widths" and "Hidden".
     void SaveLayout(const QString& section) const;
     void RestoreLayout(const QString& section);

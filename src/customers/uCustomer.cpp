@@ -1,5 +1,6 @@
 #include "customers/uCustomer.h"
 
+#include "common/ClosingSettings.h"
 #include "common/DataSource.h"
 #include "common/DbEdit.h"
 #include "common/DbGrid.h"
@@ -335,8 +336,9 @@ bool TFrmCustomer::event(QEvent* e)
 
 void TFrmCustomer::done(int result)
 {
-    SaveGridLayout();
+    // The ports are let go first: a layout that cannot be saved must not keep them open.
     deviceStep(CustomerSeams::CloseDevices);
+    SaveClosingSettings([this] { SaveGridLayout(); });
     QDialog::done(result);
 }
 

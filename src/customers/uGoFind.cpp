@@ -1,5 +1,6 @@
 #include "customers/uGoFind.h"
 
+#include "common/ClosingSettings.h"
 #include "common/DbGrid.h"
 #include "common/TextHelpers.h"
 #include "data/uDm.h"
@@ -108,7 +109,7 @@ void TFrmGoFind::showEvent(QShowEvent* event)
 
 void TFrmGoFind::done(int result)
 {
-    IniFile(iniPath()).WriteInteger("GoFind", "0", RadioGroup1->currentIndex());
+    SaveClosingSettings([this] { IniFile(iniPath()).WriteInteger("GoFind", "0", RadioGroup1->currentIndex()); });
     QDialog::done(result);
 }
 

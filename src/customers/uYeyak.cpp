@@ -75,6 +75,7 @@ TFrmYeyak::TFrmYeyak(QWidget* parent) : QDialog(parent)
     DBGrid1->SetDataSource(Dm->DsYeyak1);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->installEventFilter(this);
+    DBGrid1->viewport()->installEventFilter(this);
     layout->addWidget(DBGrid1, 1);
     PopupMenu1 = new QMenu(this);
     connect(PopupMenu1->addAction("크로샷 메세지 전송"), &QAction::triggered, this, &TFrmYeyak::menuXroshotClick);
@@ -127,7 +128,13 @@ bool TFrmYeyak::event(QEvent* e)
 void TFrmYeyak::btnFindClick()
 {
     if (Dialogs::Guarded([this] { OpenReservationList(list(), from(), to()); }))
-        DBGrid1->resizeColumnsToContents();
+        fitColumns();
+}
+
+void TFrmYeyak::fitColumns()
+{
+    DBGrid1->resizeColumnsToContents();
+    DBGrid1->ShareWidth();
 }
 
 void TFrmYeyak::editRow(const QString& caption)
@@ -234,6 +241,9 @@ void TFrmYeyak::done(int result)
 
 bool TFrmYeyak::eventFilter(QObject* watched, QEvent* event)
 {
+    // The viewport, not the grid: it has its new size when it hears of it.
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Insert: btnInsertClick(); return true;

@@ -7,17 +7,20 @@ class DataSet;
 }
 
 // "고객 선택": the customers found by the reservation dialog's name search, each with their prepaid
-// packages; a double click hands the chosen customer (and package) to the reservation row.
+// packages; a double click or Enter hands the chosen customer (and package) to the reservation row.
 class TFrmYeyakSelect : public QDialog {
     Q_OBJECT
 public:
     TFrmYeyakSelect(db::DataSet& reservation, QWidget* parent = nullptr);
 
-    // A double click in either grid.
+    // A double click, or Enter, in either grid.
     void DBGridDblClick();
 
     DbGrid* DBGrid1;  // "고객 정보"
     DbGrid* DBGrid2;  // "크리닉 정보"
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     db::DataSet& reservation_;

@@ -1,5 +1,6 @@
 #include "devices/uCapture.h"
 
+#include "common/ClosingSettings.h"
 #include "data/PhotoFiles.h"
 #include "data/uDm.h"
 #include "devices/FrameSource.h"
@@ -148,7 +149,7 @@ TFrmCapture::~TFrmCapture()
 {
     if (!source_.Connected())
         return;
-    Settings().WriteInteger(DriverSection, "0", source_.Driver());
+    SaveClosingSettings([this] { Settings().WriteInteger(DriverSection, "0", source_.Driver()); });
     disconnect(&source_, nullptr, this, nullptr);
     source_.Disconnect();
 }

@@ -1,5 +1,6 @@
 #include "messaging/uEmail.h"
 
+#include "common/ClosingSettings.h"
 #include "common/TextHelpers.h"
 #include "common/uNumIntEdit.h"
 #include "data/uDm.h"
@@ -197,7 +198,7 @@ void TFrmEmail::done(int result)
 {
     if (EmailServer1->Active())
         EmailServer1->Stop();
-    Dialogs::Guarded([this] {
+    SaveClosingSettings([this] {
         IniFile ini(IniPath());
         ini.WriteString("SMTP", "0", edtHost->text());
         ini.WriteString("SMTP", "1", edtUser->text());

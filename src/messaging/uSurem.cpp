@@ -1,5 +1,6 @@
 #include "messaging/uSurem.h"
 
+#include "common/ClosingSettings.h"
 #include "common/DataSource.h"
 #include "common/DbGrid.h"
 #include "common/DynPanel.h"
@@ -279,7 +280,7 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
 
 TFrmSurem::~TFrmSurem()
 {
-    Dialogs::Guarded([this] { SaveUserId(); });
+    SaveClosingSettings([this] { SaveUserId(); });
     FreeSuremLibrary(dllHandle_);
     queue_.clear();
 }

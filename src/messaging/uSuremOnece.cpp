@@ -1,5 +1,6 @@
 #include "messaging/uSuremOnece.h"
 
+#include "common/ClosingSettings.h"
 #include "common/uNumIntEdit.h"
 #include "messaging/FormKeys.h"
 #include "messaging/ServicePages.h"
@@ -178,7 +179,7 @@ void TFrmSuremOnece::SaveSettings()
 
 void TFrmSuremOnece::done(int result)
 {
-    Dialogs::Guarded([this] { SaveSettings(); });
+    SaveClosingSettings([this] { SaveSettings(); });
     QDialog::done(result);
 }
 

@@ -1,5 +1,6 @@
 #include "messaging/uXroshot.h"
 
+#include "common/ClosingSettings.h"
 #include "common/DbGrid.h"
 #include "common/uNumIntEdit.h"
 #include "data/uDm.h"
@@ -381,7 +382,7 @@ void TFrmXroshot::done(int result)
         xroshot::Unbind(Bound.account);
         Bound = {};
     }
-    Dialogs::Guarded([this] {
+    SaveClosingSettings([this] {
         IniFile ini(IniPath());
         ini.WriteString("id", "0", edtId->text());
         ini.WriteString("stel", "0", edtSmsCallback->text());

@@ -16,13 +16,21 @@
 namespace Dialogs {
 namespace {
 
+QString& TitleText()
+{
+    static QString title;
+    return title;
+}
+
+QString Title() { return TitleText().isEmpty() ? QApplication::applicationName() : TitleText(); }
+
 class BoxHandler : public Handler {
 public:
     Answer message(const QString& text, Kind kind, Buttons buttons) override
     {
         static constexpr QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
                                                      QMessageBox::Critical, QMessageBox::Question};
-        QMessageBox box(icons[static_cast<int>(kind)], QApplication::applicationDisplayName(),
+        QMessageBox box(icons[static_cast<int>(kind)], Title(),
                         DisplayText(text), QMessageBox::NoButton, QApplication::activeWindow());
         auto add = [&](const char* caption, QMessageBox::ButtonRole role, Answer answer) {
             QPushButton* b = box.addButton(QString::fromUtf8(caption), role);
@@ -94,6 +102,8 @@ Handler& handler()
 } // namespace
 
 void SetHandler(Handler* h) { installed = h; }
+
+void SetTitle(const QString& title) { TitleText() = title; }
 
 QString DisplayText(const QString& text)
 {

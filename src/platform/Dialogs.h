@@ -28,6 +28,9 @@ public:
 
 // Installs a handler (not owned); nullptr restores the message boxes.
 void SetHandler(Handler* handler);
+// The application title that the boxes carry; until it is set, the program's name. The windows keep
+// their own captions: nothing is added to them.
+void SetTitle(const QString& title);
 
 void ShowMessage(const QString& text);
 void Information(const QString& text);

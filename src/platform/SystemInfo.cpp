@@ -1,5 +1,6 @@
 #include "platform/SystemInfo.h"
 
+#include <QRegularExpression>
 #include <QSysInfo>
 
 #ifdef Q_OS_LINUX
@@ -41,14 +42,31 @@ qint64 PhysicalMemoryKb()
 
 }
 
+QString PlatformName(const QString& kernelType)
+{
+    if (kernelType == "winnt")
+        return "Windows NT";
+    QString name = kernelType;
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name.isEmpty() ? "???" : name;
+}
+
+QString VersionText(const QString& kernelVersion)
+{
+    static const QRegularExpression parts(R"(^(\d+)\.(\d+)(?:\.(\d+))?[-.+_ ]?(.*)$)");
+    const QRegularExpressionMatch m = parts.match(kernelVersion);
+    if (!m.hasMatch())
+        return kernelVersion;
+    const QString build = m.captured(3).isEmpty() ? "0" : m.captured(3);
+    return QString("%1.%2 (%3.%4)").arg(m.captured(1), m.captured(2), build, m.captured(4));
+}
+
 SystemInfo CollectSystemInfo()
 {
     SystemInfo info;
-    info.platformName = QSysInfo::prettyProductName().left(MaxText);
-    QString kernel = QSysInfo::kernelType();
-    if (!kernel.isEmpty())
-        kernel[0] = kernel[0].toUpper();
-    info.version = QString(" (%1 %2)").arg(kernel, QSysInfo::kernelVersion()).left(MaxText);
+    info.platformName = PlatformName(QSysInfo::kernelType()).left(MaxText);
+    info.version = VersionText(QSysInfo::kernelVersion()).left(MaxText);
     info.owner = AccountOwner().left(MaxText);
     info.physicalMemoryKb = PhysicalMemoryKb();
     return info;

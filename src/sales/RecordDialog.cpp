@@ -1,5 +1,6 @@
 #include "sales/RecordDialog.h"
 
+#include "common/ClosingSettings.h"
 #include "common/DbEdit.h"
 #include "data/MemTable.h"
 #include "data/uDm.h"
@@ -302,11 +303,7 @@ void MoneyDialog::done(int result)
 {
     if (!std::exchange(closed_, true)) {
         if (chkPrn_) {
-            try {
-                IniFile(ProgramFile("Velona.ini")).WriteBool("ChkPrn", "0", chkPrn_->isChecked());
-            } catch (const IniWriteError&) {
-                // The receipt choice is a convenience; the row does not depend on it.
-            }
+            SaveClosingSettings([this] { IniFile(ProgramFile("Velona.ini")).WriteBool("ChkPrn", "0", chkPrn_->isChecked()); });
         }
         if (table_.State() == db::DataSetState::Edit || table_.State() == db::DataSetState::Insert)
             table_.Cancel();

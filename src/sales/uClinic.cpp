@@ -1,5 +1,6 @@
 #include "sales/uClinic.h"
 
+#include "common/ClosingSettings.h"
 #include "common/DbGrid.h"
 #include "data/MemTable.h"
 #include "data/uDm.h"
@@ -249,13 +250,11 @@ void TFrmClinic::FormClose()
     } catch (const std::exception& e) {
         Dialogs::Error("사용한 선불 크리닉을 되돌리지 못했습니다.\r\r" + Dialogs::ErrorText(e));
     }
-    try {
+    SaveClosingSettings([this] {
         IniFile ini(ProgramFile(IniName));
         ini.WriteInteger("FindSangpum", "0", FindSangpumIndex());
         ini.WriteBool("ChkPrn", "0", ChkPrn->isChecked());
-    } catch (const IniWriteError&) {
-        // The search mode and the receipt choice are conveniences; the visit does not depend on them.
-    }
+    });
 }
 
 void TFrmClinic::AddClinicItem()

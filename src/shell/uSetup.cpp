@@ -1,5 +1,6 @@
 #include "shell/uSetup.h"
 
+#include "common/ClosingSettings.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/InputMode.h"
@@ -150,7 +151,7 @@ void TFrmSetup::FormActivate()
 
 void TFrmSetup::FormClose()
 {
-    Dialogs::Guarded([this] {
+    SaveClosingSettings([this] {
         WriteAutoUpdate(IniPath(), OnlineCheckBox->isChecked() ? 1 : 0);
         QList<bool> checked;
         for (int i = 0; i < CheckListBox->count(); ++i)

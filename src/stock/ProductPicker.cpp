@@ -1,5 +1,6 @@
 #include "stock/ProductPicker.h"
 
+#include "common/ClosingSettings.h"
 #include "common/DbGrid.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
@@ -69,11 +70,7 @@ void ProductPicker::ReadFindSangpum()
 
 void ProductPicker::WriteFindSangpum() const
 {
-    try {
-        IniFile(ProgramFile("Velona.ini")).WriteInteger("FindSangpum", "0", FindSangpumIndex());
-    } catch (const IniWriteError&) {
-        // The search mode is a convenience; nothing depends on it.
-    }
+    SaveClosingSettings([this] { IniFile(ProgramFile("Velona.ini")).WriteInteger("FindSangpum", "0", FindSangpumIndex()); });
 }
 
 bool ProductPicker::FindBarcode(const QString& barcode)

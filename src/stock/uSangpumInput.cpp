@@ -6,9 +6,11 @@
 #include "platform/db/Table.h"
 #include "stock/StockPosting.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 TFrmSangpumInput::TFrmSangpumInput(QWidget* parent) : RecordDialog(*Dm->DbSangpum, QString(), parent)
 {
@@ -31,9 +33,15 @@ TFrmSangpumInput::TFrmSangpumInput(QWidget* parent) : RecordDialog(*Dm->DbSangpu
 
 void TFrmSangpumInput::DBEdit3Exit()
 {
-    if (!DBEdit3->text().isEmpty())
+    if (!isVisible() || !DBEdit3->text().isEmpty())
         return;
-    if (!Dialogs::Confirm("바코드를 자동으로 생성할까요?"))
+    // The box the user went on to gets the keyboard back after the answer.
+    const QPointer<QWidget> next = QApplication::focusWidget();
+    const bool yes = Dialogs::Confirm("바코드를 자동으로 생성할까요?");
+    activateWindow();
+    if (next)
+        next->setFocus(Qt::OtherFocusReason);
+    if (!yes)
         return;
     DBEdit3->setText(OfferedBarcode(Row().FieldByName("Code").AsInteger()));
     // Accepted as if typed, so that the row takes it.
@@ -46,8 +54,10 @@ bool TFrmSangpumInput::eventFilter(QObject* watched, QEvent* event)
     if (watched == DBEdit3 && event->type() == QEvent::FocusOut) {
         // Leaving the window or opening a pop-up is no leaving of the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Asked once the focus has arrived where the key or the click sent it: the question takes
+        // no keystroke of the move, and the box that was entered is set up before it.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            DBEdit3Exit();
+            QMetaObject::invokeMethod(this, &TFrmSangpumInput::DBEdit3Exit, Qt::QueuedConnection);
     }
     return RecordDialog::eventFilter(watched, event);
 }

@@ -182,6 +182,64 @@ TEST_F(AccountTest, AnAmountOrDateThatIsNoneKeepsTheEntryInTheDialogUnposted)
     EXPECT_TRUE(wrongBalances().isEmpty());
 }
 
+TEST_F(AccountTest, AnEntryWithoutACategoryOrAnAmountIsRefusedWithItsReason)
+{
+    showMarch();
+    QStringList refused;
+    OnModal<TFrmAccountInPut>([&](TFrmAccountInPut* d) {
+        struct Case {
+            const char* code;  // typed and taken with Down; empty: none taken
+            const char* in;
+            const char* out;
+            const char* message;
+        };
+        for (const Case& c : {Case{"", "50000", "0", "계정을 선택하세요."},
+                              Case{"3", "0", "0", "수입금액이나 지출금액을 입력하세요."}}) {
+            if (*c.code) {
+                d->edtCode->selectAll();
+                QTest::keyClicks(d->edtCode, c.code);
+                QTest::keyClick(d->edtCode, Qt::Key_Down);
+            }
+            for (auto [box, amount] : {std::pair{d->Inpay, c.in}, std::pair{d->Outpay, c.out}}) {
+                box->selectAll();
+                QTest::keyClicks(box, amount);
+            }
+            dialogs.clear();
+            QTest::keyClick(d->Inpay, Qt::Key_F8);
+            refused << dialogs.last();
+            EXPECT_EQ(dialogs.last(), c.message) << c.code << c.in << c.out;
+            EXPECT_TRUE(book().isEmpty());
+        }
+        // An expense is taken as it is, on the last category taken.
+        d->Outpay->selectAll();
+        QTest::keyClicks(d->Outpay, "20000");
+        d->btnSave->click();
+    });
+    screen->btnInput->click();
+    EXPECT_EQ(refused.size(), 2);
+    ASSERT_EQ(book().size(), 1);
+    EXPECT_EQ(book()[0].code + book()[0].name + book()[0].out.toString(), "0003재료비20000");
+}
+
+TEST_F(AccountTest, AShopWithoutCategoriesIsToldToAddOneFirst)
+{
+    dm->Database.Exec("DELETE FROM Gaejung");
+    dm->DbGaejung->Invalidate();
+    showMarch();
+    bool stillOpen = false;
+    OnModal<TFrmAccountInPut>([&](TFrmAccountInPut* d) {
+        d->Inpay->selectAll();
+        QTest::keyClicks(d->Inpay, "50000");
+        d->btnSave->click();
+        stillOpen = d->isVisible();
+        d->btnCancel->click();
+    });
+    screen->btnInput->click();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(dialogs.texts(), QStringList{"등록된 계정이 없습니다.\r\r먼저 \"계정\"에서 계정을 등록하세요."});
+    EXPECT_TRUE(book().isEmpty());
+}
+
 TEST_F(AccountTest, AnEntryMovedIntoThePastMovesEveryLaterBalance)
 {
     addEntry("2025-03-01", 10000, 0);

@@ -79,6 +79,31 @@ TEST_F(DbGridTest, ShowsCaptionsFormatsWidthsAndHidesHiddenFields)
     EXPECT_EQ(m->index(0, column("Outpay")).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
 }
 
+TEST_F(DbGridTest, DatesAndCodesShowWholeInColumnsOfTheirDisplayWidth)
+{
+    database.CreateTable({"Sangpum",
+                          {{"Code", FieldType::Integer},
+                           {"GDate", FieldType::String, 10},
+                           {"BarCode", FieldType::String, 15},
+                           {"Gono", FieldType::String, 16}},
+                          {"Code"},
+                          {}});
+    database.Exec("INSERT INTO Sangpum VALUES (1234567890, '2026-12-15', '88012345678903', '0000000000000042'), "
+                  "(2, '2024-08-08', '8800000000015', '00042')");
+    db::Table products(database, "Sangpum.DB");
+    products.Open();
+    products.FieldByName("Gono").SetDisplayWidth(16);
+    DbGrid shown;
+    shown.SetDataSet(&products);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    for (const char* field : {"Code", "GDate", "BarCode", "Gono"}) {
+        const int c = shown.Model()->ColumnOf(field);
+        // What the grid's own cells need to show every row's text without an ellipsis.
+        EXPECT_GE(shown.columnWidth(c), static_cast<QAbstractItemView&>(shown).sizeHintForColumn(c)) << field;
+    }
+}
+
 TEST_F(DbGridTest, TitlesShowAboveTheRowsWithoutARowNumberHeader)
 {
     const QHeaderView* header = grid->horizontalHeader();

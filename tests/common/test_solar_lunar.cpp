@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "support/QtPrinters.h"
+#include "support/RecordingClock.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,9 @@ QString solarOf(const QString& lunar, bool leap = false)
 
 TEST(TSolarLunar, StartsAtTodayAndConvertsEitherWay)
 {
+    const RecordingClock clock;
     TSolarLunar c;
-    EXPECT_EQ(c.SolarDate(), iso(QDate::currentDate()));
+    EXPECT_EQ(c.SolarDate(), iso(clock.now().date()));
     EXPECT_EQ(c.LunarDate().size(), 10);
 
     c.SetSolarDate("2024-09-17");

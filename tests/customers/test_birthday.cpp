@@ -4,6 +4,7 @@
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uMessage.h"
 #include "platform/db/DbError.h"
+#include "support/RecordingClock.h"
 
 #include <QDate>
 #include <QLabel>
@@ -115,7 +116,8 @@ TEST(GreetingLines, InsideTheWindowsOnly)
 
 TEST_F(BirthdayTest, GreetingBoxShowsForTheCurrentCustomerWhenDue)
 {
-    const QString soon = QDate::currentDate().addDays(2).toString("yyyy-MM-dd");
+    const RecordingClock clock;
+    const QString soon = clock.now().date().addDays(2).toString("yyyy-MM-dd");
     addCustomer("1", "김하나", {{"ybirthDay", soon}});
     QString shown;
     onModal<TFrmMessage>([&](TFrmMessage* box) {

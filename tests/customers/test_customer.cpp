@@ -9,6 +9,7 @@
 #include "customers/uMessage.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "support/RecordingClock.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -225,6 +226,7 @@ TEST_F(ScreenTest, AMoneyBoxRefusesWhatIsNoNumberAndPostsWhatIs)
 
 TEST_F(ScreenTest, AfterAVisitUsedUpPackagesMove)
 {
+    const RecordingClock clock;
     Dm->DbRegistry->First();
     Dm->DbRegistry->Edit();
     Dm->DbRegistry->FieldByName("JanCnt").SetAsInteger(0);
@@ -233,7 +235,7 @@ TEST_F(ScreenTest, AfterAVisitUsedUpPackagesMove)
     EXPECT_EQ(rowsOf("Registry", "00001"), 0);
     EXPECT_EQ(rowsOf("UsedRegistry", "00001"), 1);
     Dm->DbUsedRegistry->First();
-    EXPECT_EQ(Dm->DbUsedRegistry->FieldByName("GDate").AsString(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(Dm->DbUsedRegistry->FieldByName("GDate").AsString(), clock.now().date().toString("yyyy-MM-dd"));
     EXPECT_EQ(Dm->DbUsedRegistry->FieldByName("Code").AsInteger(), 7);
 }
 
@@ -291,9 +293,8 @@ TEST_F(ScreenTest, TraceBoxAndReservationAlert)
     QTest::mouseClick(screen->Label5, Qt::LeftButton);
     EXPECT_FALSE(screen->Memo->isVisible());
 
-    const QDateTime now = QDateTime::currentDateTime();
-    if (now.time() > QTime(23, 0))
-        GTEST_SKIP() << "the alert's window crosses midnight";
+    const RecordingClock clock;
+    const QDateTime now = clock.now();
     add(Dm->DbYeyak, {{"YDate", now.date().toString("yyyy-MM-dd")}, {"YTime", now.addSecs(600).toString("HH:mm")}});
     screen->CheckReservationAlert();
     EXPECT_TRUE(screen->btnYeyak->styleSheet().contains("red"));

@@ -1,6 +1,7 @@
 #include "CustomerFixture.h"
 
 #include "customers/uGoInput.h"
+#include "support/RecordingClock.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -96,6 +97,7 @@ TEST_F(GlovalTest, LettersInTheLastNumberShowAnErrorAndAddNothing)
 
 TEST_F(GlovalTest, NewCustomerPostsOnF9WithTheDefaults)
 {
+    const RecordingClock clock;
     addCustomer("00041", "이두리");
     onModal<TFrmGoInput>([](TFrmGoInput* form) {
         EXPECT_EQ(FrmGoInput, form);
@@ -107,7 +109,7 @@ TEST_F(GlovalTest, NewCustomerPostsOnF9WithTheDefaults)
     db::Table& g = *Dm->DbGomast;
     ASSERT_EQ(g.RecordCount(), 2);
     ASSERT_TRUE(g.FindKey({"00042"}));
-    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString today = clock.now().date().toString("yyyy-MM-dd");
     EXPECT_EQ(g.FieldByName("Name").AsString(), "김하나");
     EXPECT_EQ(g.FieldByName("Tel1").AsString(), "02-555-1234");
     EXPECT_EQ(g.FieldByName("Incount").AsFloat(), 1);

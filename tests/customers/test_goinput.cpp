@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "support/RecordingClock.h"
 #include "support/Typing.h"
 
 namespace {
@@ -61,7 +62,8 @@ TEST_F(InputTest, ResidentNumberFillsBirthdayAndSexOnlyWhenValid)
 
 TEST_F(InputTest, ChoosingTheCalendarGivesThisYearsDateAndAge)
 {
-    const int year = QDate::currentDate().year();
+    const RecordingClock clock;
+    const int year = clock.now().date().year();
     form->DateBirth->setText("1975-03-02");
     choose("bEm", "양");
     EXPECT_EQ(field("ybirthDay"), QString::number(year) + "-03-02");

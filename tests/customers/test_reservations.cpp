@@ -14,6 +14,7 @@
 #include "support/Typing.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -185,6 +187,33 @@ TEST_F(ReservationTest, APeriodListsItsReservationsByStaffThenDateAndTime)
     EXPECT_FALSE(Dm->QrYeyak->Active());
 }
 
+TEST_F(ReservationTest, TheListsColumnsShareTheBoardsWidthAndShowTheirValuesWhole)
+{
+    reserve("홍길동", "2025-03-17", "15:00", "이원장");
+    reserve("나", "2025-03-17", "09:30", "김실장");
+    auto b = board(QDate(2025, 3, 17), QDate(2025, 3, 17));
+    const auto sharedOut = [&] {
+        QApplication::processEvents();
+        DbGrid* grid = b->DBGrid1;
+        int used = 0;
+        for (int c = 0; c < grid->Model()->columnCount(); ++c)
+            if (!grid->isColumnHidden(c)) {
+                used += grid->columnWidth(c);
+                EXPECT_GE(grid->columnWidth(c), static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c)) << grid->Model()->FieldOf(c)->FieldName().toStdString();
+            }
+        // Filled, or wider when the contents need more (the grid then scrolls).
+        EXPECT_GE(used, grid->viewport()->width());
+    };
+    sharedOut();
+    b->resize(b->width() - 200, b->height());
+    sharedOut();
+    // An empty period still spreads its titles over the board.
+    b->DateEdit1->setDate(QDate(2025, 4, 1));
+    b->DateEdit2->setDate(QDate(2025, 4, 30));
+    b->btnFindClick();
+    sharedOut();
+}
+
 TEST_F(ReservationTest, AddingStoresTheDayTimeAndWeekdayAndRefusesATimeThatIsNone)
 {
     add(Dm->DbClinicstyle, {{"code", 1}, {"Name", "미백관리"}});
@@ -301,17 +330,23 @@ TEST_F(ReservationTest, ThePickerFillsTheCustomerAndTheirPackage)
     EXPECT_EQ(choose("", "0003", -1), "이세나|02-333-3333||그대로|그대로");
 }
 
-TEST_F(ReservationTest, TheSearchInTheDialogBringsThePickedCustomerIntoItsBoxes)
+TEST_F(ReservationTest, TheSearchInTheDialogBringsTheCustomerPickedWithEnterIntoItsBoxes)
 {
-    addCustomer("0001", "김하나", {{"Tel1", "02-111-1111"}, {"Handphone", "010-1111-1111"}});
-    add(Dm->DbRegistry, {{"Gono", "0001"}, {"ClinicName", "여드름관리"}, {"JanCnt", 3}, {"Damdang", "최실장"}});
+    addCustomer("0001", "박하나", {{"Tel1", "02-999-9999"}});
+    addCustomer("0002", "김하나", {{"Tel1", "02-111-1111"}, {"Handphone", "010-1111-1111"}});
+    add(Dm->DbRegistry, {{"Gono", "0002"}, {"ClinicName", "여드름관리"}, {"JanCnt", 3}, {"Damdang", "최실장"}});
     auto b = board();
     onModal<TFrmYeyakInput>([&](TFrmYeyakInput* d) {
         d->MaskEdit1->setText("14:00");
         d->EdName->setText("하나");
         onModal<TFrmYeyakSelect>([](TFrmYeyakSelect* p) {
-            EXPECT_EQ(p->DBGrid1->Model()->rowCount(), 1);
-            p->DBGridDblClick();
+            EXPECT_EQ(p->DBGrid1->Model()->rowCount(), 2);
+            p->DBGrid1->setFocus();
+            QTest::keyClick(p->DBGrid1, Qt::Key_Down);
+            QTest::keyClick(p->DBGrid1, Qt::Key_Return);
+            EXPECT_FALSE(p->isVisible());
+            if (p->isVisible())
+                p->reject();
         });
         d->btnFindClick();
         EXPECT_EQ(d->EdName->text(), "김하나");

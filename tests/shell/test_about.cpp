@@ -21,6 +21,21 @@ TEST(AboutMemory, WholeMegabytesWithSeparators)
     EXPECT_EQ(MemoryText(16 * 1024 * 1024), "16,384 MB");
 }
 
+TEST(AboutSystem, TheSystemsNameRunsStraightIntoItsVersion)
+{
+    struct Case {
+        const char* kernelType;
+        const char* kernelVersion;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"winnt", "5.1.2600", "Windows NT5.1 (2600.)"},
+                          Case{"winnt", "10.0.19045", "Windows NT10.0 (19045.)"},
+                          Case{"linux", "6.1.0-18-amd64", "Linux6.1 (0.18-amd64)"},
+                          Case{"darwin", "23.4", "Darwin23.4 (0.)"},
+                          Case{"", "build 7", "???build 7"}})
+        EXPECT_EQ(PlatformName(c.kernelType) + VersionText(c.kernelVersion), c.shown) << c.kernelVersion;
+}
+
 TEST(About, ShowsTheDealerAndThePcAndOpensTheLinks)
 {
     TempProgramFolder program;

@@ -255,6 +255,31 @@ TEST_F(Program, RestrictedUserHasNoAnalysisItemWithoutAWindowManager)
     }
 }
 
+TEST_F(Program, TheMainWindowsTitleIsTheShopsNameAlone)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    prepareUsers({{"boss", "1234", "제한없음"}});
+    {
+        db::Database database;
+        database.Open(folder.filePath("Data"));
+        database.Exec("INSERT INTO User (Sangho) VALUES (?)", {"고운피부"});
+    }
+    QProcess process;
+    start(process);
+    ASSERT_TRUE(WaitForWindow(process, IsLogin));
+    Keys({"ctrl+a"});
+    Type("boss");
+    Keys({"Return"});
+    Type("1234");
+    Keys({"Return"});
+    const std::optional<Window> main = WaitForWindow(process, [](const Window& w) { return w.size == QSize(1024, 768); });
+    ASSERT_TRUE(main) << "no main window over the whole screen";
+    EXPECT_EQ(Xdotool({"getwindowname", main->id}).toStdString(), "고운피부");
+    process.kill();
+    process.waitForFinished();
+}
+
 TEST_F(Program, SecondProgramOnTheSameDataFolderIsRefusedFromAnotherSession)
 {
     if (RerunUnderXvfb({1024, 768}))

@@ -7,18 +7,23 @@
 #include "stock/uCompanyOutpay.h"
 #include "stock/uSangpum.h"
 #include "stock/uSangpumIO.h"
+#include "stock/uSangpumInput.h"
 #include "stock/uSangpumOut.h"
 #include "stock/uSangpumipgo.h"
 #include "stock/uSelectPrnSangIpgo.h"
+#include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "support/Xvfb.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -92,6 +97,49 @@ TEST_F(StockScreensXvfb, TheReceiptAndIssueFormsStartInTheirSearchBoxAndTakeASca
     issue.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&issue));
     EXPECT_EQ(QApplication::focusWidget(), issue.Picker->edtFind);
+}
+
+TEST_F(StockScreensXvfb, TheBarcodeQuestionLeavesTheTypedPricesInTheirBoxes)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    // The real question box, answered from the keyboard as the desk does.
+    Dialogs::SetHandler(nullptr);
+    struct Scripted {
+        ScriptedDialogs& dialogs;
+        ~Scripted() { Dialogs::SetHandler(&dialogs); }
+    } scriptedAgain{dialogs};
+    dm->DbSangpum->Append();
+    dm->DbSangpum->FieldByName("Code").SetAsInteger(5);
+    TFrmSangpumInput d;
+    d.show();
+    d.activateWindow();  // there is no window manager to do it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.DBEdit3->setFocus();
+    // Keys as the X server delivers them to whatever window has the keyboard: Enter leaves the empty
+    // barcode; once the question has the keyboard, Enter says yes and the prices are typed on
+    // without a pause. The answer is typed from inside the question's own event loop.
+    QProcess leave, answer;
+    QString barcodeWhenAsked = "-";
+    QTimer poll;
+    poll.callOnTimeout([&] {
+        QWidget* question = QApplication::activeModalWidget();
+        if (!question || !question->isActiveWindow() || answer.state() != QProcess::NotRunning || barcodeWhenAsked != "-")
+            return;
+        barcodeWhenAsked = d.DBEdit3->text();
+        answer.start("xdotool", {"key", "--delay", "100", "Return", "1", "0", "0", "0", "Return", "2", "0", "0", "0"});
+    });
+    poll.start(20);
+    leave.start("xdotool", {"key", "Return"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return barcodeWhenAsked != "-" && answer.state() == QProcess::NotRunning; }, 20000));
+    QTest::qWait(300);
+    EXPECT_EQ(barcodeWhenAsked, "");
+    EXPECT_EQ(d.DBEdit3->text(), "8800000000053");
+    EXPECT_EQ(d.findChild<QLineEdit*>("LastInPay")->text(), "1,000");  // shown formatted once left
+    EXPECT_EQ(d.findChild<QLineEdit*>("OutPay")->text(), "2000");
+    EXPECT_EQ(d.DBComboBox1->currentText(), "True");
+    d.reject();
+    dm->DbSangpum->Cancel();
 }
 
 }
