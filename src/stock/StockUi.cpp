@@ -1,9 +1,7 @@
 #include "stock/StockUi.h"
 
 #include "platform/Dialogs.h"
-#include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
-#include "sales/RecordDialog.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -21,14 +19,6 @@ bool RunKeyAction(QEvent* event, const KeyActions& actions)
             return true;
         }
     return false;
-}
-
-void ShowRecordDialog(RecordDialog& dialog, db::DataSet& row)
-{
-    while (dialog.exec() == QDialog::Accepted)
-        if (Dialogs::Guarded([&row] { row.Post(); }))
-            return;
-    row.Cancel();
 }
 
 bool Posted(const QString& failed, const std::function<void()>& posting)

@@ -9,20 +9,12 @@
 class QEvent;
 class QPushButton;
 class QWidget;
-class RecordDialog;
-namespace db {
-class DataSet;
-}
 
 // Pieces that the stock forms share.
 
 // The action bound to the key of a key press (Enter stands for both Enter keys); true when one ran.
 using KeyActions = QList<QPair<int, std::function<void()>>>;
 bool RunKeyAction(QEvent* event, const KeyActions& actions);
-
-// Shows a record dialog on the row its caller put into edit or insert: OK posts the row (a refused
-// post shows the data layer's message and the dialog again), anything else cancels it.
-void ShowRecordDialog(RecordDialog& dialog, db::DataSet& row);
 
 // Runs a posting; on an error shows `failed` ("… 처리하지 못했습니다."), that nothing was written and
 // the reason, and gives false.
