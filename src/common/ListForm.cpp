@@ -1,4 +1,4 @@
-#include "shell/ListForm.h"
+#include "common/ListForm.h"
 
 #include "common/DbGrid.h"
 #include "platform/Dialogs.h"
@@ -8,6 +8,43 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+bool RunKeyAction(QEvent* event, const KeyActions& actions)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Enter)
+        key = Qt::Key_Return;
+    for (const auto& [bound, action] : actions)
+        if (bound == key) {
+            // A copy runs: the action may close the form that holds the list.
+            const auto run = action;
+            run();
+            return true;
+        }
+    return false;
+}
+
+bool HandleListKey(QEvent* event, const ListActions& actions)
+{
+    KeyActions keys;
+    for (const auto& [key, action] : {qMakePair(int(Qt::Key_Insert), actions.insert),
+                                      qMakePair(int(Qt::Key_Return), actions.edit),
+                                      qMakePair(int(Qt::Key_Delete), actions.remove),
+                                      qMakePair(int(Qt::Key_Escape), actions.close)})
+        if (action)
+            keys.append({key, action});
+    return RunKeyAction(event, keys);
+}
+
+QPushButton* ListButton(const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
 
 TListForm::TListForm(const QString& caption, QWidget* parent) : QDialog(parent)
 {
@@ -25,30 +62,20 @@ TListForm::TListForm(const QString& caption, QWidget* parent) : QDialog(parent)
 
 QPushButton* TListForm::AddButton(const QString& caption, const QString& hint, int key, std::function<void()> action)
 {
-    auto* button = new QPushButton(caption, this);
+    auto* button = ListButton(caption, this);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::NoFocus);
     if (!hint.isEmpty())
         button->setToolTip(Dialogs::DisplayText(hint));
     buttons_->insertWidget(buttons_->count() - 1, button);
     connect(button, &QPushButton::clicked, this, [action] { Dialogs::Guarded(action); });
-    keys_.insert(key, std::move(action));
+    keys_.append({key, [action] { Dialogs::Guarded(action); }});
     return button;
 }
 
 bool TListForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
-        int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Enter)
-            key = Qt::Key_Return;
-        if (const auto it = keys_.constFind(key); it != keys_.constEnd()) {
-            const auto action = *it;
-            Dialogs::Guarded(action);
-            return true;
-        }
-    }
+    if (watched == DBGrid1 && RunKeyAction(event, keys_))
+        return true;
     return QDialog::eventFilter(watched, event);
 }

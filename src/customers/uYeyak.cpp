@@ -1,6 +1,7 @@
 #include "customers/uYeyak.h"
 
 #include "common/DbGrid.h"
+#include "common/ListForm.h"
 #include "customers/Reservations.h"
 #include "customers/uRepYeyak.h"
 #include "customers/uYeyakInput.h"
@@ -15,7 +16,6 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -234,15 +234,10 @@ void TFrmYeyak::done(int result)
 
 bool TFrmYeyak::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Insert: btnInsertClick(); return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: btnEditClick(); return true;
-        case Qt::Key_Delete: btnDeleteClick(); return true;
-        default: break;
-        }
-    }
+    if (watched == DBGrid1
+        && HandleListKey(event, {[this] { btnInsertClick(); }, [this] { btnEditClick(); },
+                                 [this] { btnDeleteClick(); }, {}}))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -1,20 +1,12 @@
 #pragma once
-#include <QList>
-#include <QPair>
+#include "common/ListForm.h"
+
 #include <QScopedValueRollback>
 #include <QString>
 
 #include <functional>
 
-class QEvent;
-class QPushButton;
-class QWidget;
-
 // Pieces that the stock forms share.
-
-// The action bound to the key of a key press (Enter stands for both Enter keys); true when one ran.
-using KeyActions = QList<QPair<int, std::function<void()>>>;
-bool RunKeyAction(QEvent* event, const KeyActions& actions);
 
 // Runs a posting; on an error shows `failed` ("… 처리하지 못했습니다."), that nothing was written and
 // the reason, and gives false.
@@ -29,9 +21,6 @@ int ShowModal(Form*& global, Args&&... args)
     const QScopedValueRollback<Form*> reference(global, &form);
     return form.exec();
 }
-
-// A button that leaves the input focus where it is (the grids keep it while the buttons are used).
-QPushButton* MakeButton(const QString& text, QWidget* parent);
 
 // An amount as the stock forms show it: ",0;-,0".
 QString Money(double value);
