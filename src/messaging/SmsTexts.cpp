@@ -16,11 +16,6 @@ QString Lookup(const QHash<int, const char*>& table, int code, const char* other
     return QString::fromUtf8(table.value(code, otherwise));
 }
 
-bool Encodable(QStringView text)
-{
-    return cp949::decode(cp949::encode(text.toString())) == text;
-}
-
 }
 
 QString SuremResultText(int code)
@@ -95,7 +90,7 @@ void LimitMessageBytes(QPlainTextEdit* memo, QLabel* counter, int limit, const Q
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QStringView ch = QStringView(text).mid(i, n);
-        if (Encodable(ch))
+        if (cp949::encodable(ch.toString()))
             kept += ch;
         i += n - 1;
     }
