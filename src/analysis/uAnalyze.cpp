@@ -9,7 +9,6 @@
 #include "analysis/uMyList.h"
 #include "common/DbGrid.h"
 #include "common/UserRights.h"
-#include "customers/uGloval.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/SystemClock.h"

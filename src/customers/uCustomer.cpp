@@ -4,6 +4,7 @@
 #include "common/DbEdit.h"
 #include "common/DbGrid.h"
 #include "common/TextHelpers.h"
+#include "common/UserRights.h"
 #include "customers/CustomerLines.h"
 #include "customers/CustomerPhoto.h"
 #include "customers/Reservations.h"

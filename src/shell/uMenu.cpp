@@ -6,7 +6,7 @@
 #include "common/ShowModal.h"
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uCustomer.h"
-#include "customers/uGloval.h"
+#include "common/UserRights.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"

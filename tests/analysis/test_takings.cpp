@@ -10,7 +10,7 @@
 #include "common/DbGrid.h"
 #include "common/TextHelpers.h"
 #include "customers/CustomerLines.h"
-#include "customers/uGloval.h"
+#include "common/UserRights.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/print/Output.h"
