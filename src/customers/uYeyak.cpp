@@ -20,7 +20,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -100,10 +99,7 @@ bool TFrmYeyak::listed() const { return list().Active() && !list().IsEmpty(); }
 
 void TFrmYeyak::FormActivate()
 {
-    // Maximised also without a window manager to do it.
-    if (const QScreen* s = screen(); s && !isMaximized())
-        setGeometry(s->availableGeometry());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    Dialogs::Maximize(*this);
     btnFindClick();
 }
 
