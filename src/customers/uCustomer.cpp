@@ -509,7 +509,7 @@ void TFrmCustomer::btnDeleteClick()
     try {
         DeleteCustomer(*Dm);
     } catch (const std::exception& e) {
-        Dialogs::Error("고객을 삭제하지 못했습니다. 아무것도 바뀌지 않았습니다.\r\r" + Dialogs::ErrorText(e));
+        Dialogs::ShowError("고객을 삭제하지 못했습니다. 아무것도 바뀌지 않았습니다.", e);
     }
 }
 
@@ -538,7 +538,7 @@ void TFrmCustomer::deleteDetailRow(DbGrid* grid)
         try {
             WriteLineDelete(*Dm, plan);
         } catch (const std::exception& e) {
-            Dialogs::Error("삭제하지 못했습니다. 아무것도 바뀌지 않았습니다.\r\r" + Dialogs::ErrorText(e));
+            Dialogs::ShowError("삭제하지 못했습니다. 아무것도 바뀌지 않았습니다.", e);
         }
         return;
     }

@@ -70,7 +70,7 @@ bool MoneyDialog::Commit(const RowPlan& plan, const QString& failure)
         WriteRowPlan(*Dm, table_, plan);
         return true;
     } catch (const std::exception& e) {
-        Dialogs::Error(failure + " 아무것도 저장되지 않았습니다.\r\r" + Dialogs::ErrorText(e));
+        Dialogs::ShowError(failure + " 아무것도 저장되지 않았습니다.", e);
     }
     // The rollback dropped the row being written: it comes back as typed.
     Dialogs::Guarded([&] { ReopenRow(table_, plan.Row); });

@@ -9,7 +9,7 @@ bool Posted(const QString& failed, const std::function<void()>& posting)
         posting();
         return true;
     } catch (const std::exception& e) {
-        Dialogs::Error(failed + " 아무것도 저장되지 않았습니다.\r\r" + Dialogs::ErrorText(e));
+        Dialogs::ShowError(failed + " 아무것도 저장되지 않았습니다.", e);
         return false;
     }
 }
