@@ -84,8 +84,8 @@ void CreateMissingTables()
         AppendSetupRow(database);
 }
 
-// One statement of the original dialect; a statement that the adapter splits in several runs whole or
-// not at all, as the original ran it.
+// One statement of the file tables' dialect; a statement that the adapter splits in several runs
+// whole or not at all, as one statement does.
 void RunStatement(db::Database& database, const QString& statement)
 {
     db::Transaction tx(database);
