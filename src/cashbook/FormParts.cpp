@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 
 void FitColumn(DbGrid* grid, const QString& fieldName, const QString& sample)
 {
