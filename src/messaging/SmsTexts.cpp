@@ -4,10 +4,12 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace {
 
@@ -115,6 +117,15 @@ bool AppendWithinBytes(QString& message, const QString& text, int limit)
         return false;
     message += text;
     return true;
+}
+
+void Wait(int ms)
+{
+    if (ms <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
