@@ -141,12 +141,12 @@ void MonthlyTakingsPlain(benchmark::State& state)
 }
 BENCHMARK(MonthlyTakingsPlain)->Name("analysis screen, monthly takings of ten years/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The staff pick answered: the lines of one member, shown on the grid with their sums.
+// The staff pick answered: the lines of one member with their sums, shown on the grid.
 void Incentives(benchmark::State& state)
 {
     Screen screen;
     for (auto _ : state) {
-        OpenIncentiveReport("2025-01-01", "2025-12-31", "김실장", *screen.form->DBGrid);
+        OpenIncentiveReport("2025-01-01", "2025-12-31", "김실장");
         screen.form->DBGrid->grab();
     }
     state.counters["rows"] = Dm->QrAnalyze->RecordCount();

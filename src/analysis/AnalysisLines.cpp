@@ -9,17 +9,19 @@ using Title = ReportLine::Title;
 const QString Separator = QStringLiteral("- - - - - - - - - - - -");
 
 template <void (*Build)(), void (*Label)()>
-void listReport(const QString&, const QString&, DbGrid&)
+ComputedReport listReport(const QString&, const QString&)
 {
     Build();
     Label();
+    return {};
 }
 
 template <void (*Build)(const QString&, const QString&), void (*Label)()>
-void periodReport(const QString& start, const QString& end, DbGrid&)
+ComputedReport periodReport(const QString& start, const QString& end)
 {
     Build(start, end);
     Label();
+    return {};
 }
 
 template <void (*Build)()>
@@ -35,7 +37,6 @@ void suppliers() { OpenTableReport("Company"); }
 void received(const QString& s, const QString& e) { OpenStockMoveReport("SangpumIn", s, e); }
 void issued(const QString& s, const QString& e) { OpenStockMoveReport("SangpumOut", s, e); }
 void noCaptions() {}
-void productSummary(const QString& start, const QString& end, DbGrid&) { BuildProductSummary(start, end); }
 
 }
 
@@ -54,7 +55,7 @@ const QList<ReportLine>& ReportLines()
          OpenSalesRecipients},
         {"기간 상품 입고 현황", true, false, Title::Period, periodReport<received, LabelStockInColumns>, nullptr},
         {"기간 상품 출고 현황", true, false, Title::Period, periodReport<issued, LabelStockOutColumns>, nullptr},
-        {"기간 상품별 출고/판매 현황", false, false, Title::Period, productSummary, nullptr},
+        {"기간 상품별 출고/판매 현황", false, false, Title::Period, BuildProductSummary, nullptr},
         {Separator, true, false, Title::Unchanged, nullptr, nullptr},
         {"등록 크리닉 잔여 현황", true, true, Title::Period, listReport<OpenRegistryReport, LabelRegistryColumns>,
          fixedList<OpenRegistryRecipients>},

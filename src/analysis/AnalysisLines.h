@@ -1,8 +1,8 @@
 #pragma once
+#include "analysis/uCommon.h"
+
 #include <QList>
 #include <QString>
-
-class DbGrid;
 
 // The lines of the analysis screen's chooser and what each one does.
 struct ReportLine {
@@ -12,9 +12,9 @@ struct ReportLine {
     bool conditions;  // the popup offers conditions and sorting
     bool handover;    // the customers can go to SMS, e-mail and labels
     Title title;
-    // Runs the report into Dm->QrAnalyze, titles its columns and gives the grid the report's
-    // footers; null for the separators.
-    void (*open)(const QString& start, const QString& end, DbGrid& grid);
+    // Runs the report into Dm->QrAnalyze and titles its columns; a computed report gives its
+    // footers. Null for the separators.
+    ComputedReport (*open)(const QString& start, const QString& end);
     // Fills Dm->DmQuery with the report's customers; null where there is no hand-over.
     void (*recipients)(const QString& start, const QString& end);
 };

@@ -10,10 +10,10 @@
 #include "common/ClosingSettings.h"
 #include "common/DbGrid.h"
 #include "common/UserRights.h"
-#include "customers/uGloval.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/SystemClock.h"
+#include "platform/db/Field.h"
 #include "platform/db/FloatFormat.h"
 #include "platform/db/Query.h"
 #include "platform/print/Output.h"
@@ -33,6 +33,17 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A computed report's footer line on the grid, each sum in its field's display format.
+void PutFooters(DbGrid& grid, const QList<ReportFooter>& footers)
+{
+    for (const ReportFooter& f : footers) {
+        const db::Field* field = Dm->QrAnalyze->FindField(f.field);
+        const QString format = field ? field->DisplayFormat() : QString();
+        grid.SetFooter(f.field, DbGrid::FooterKind::Text,
+                       f.title.isEmpty() ? db::FormatValue(f.sum, db::FieldType::Float, format) : f.title);
+    }
+}
 
 QDateEdit* dateEdit(QWidget* parent)
 {
@@ -288,7 +299,7 @@ void TFrmAnalyze::OpenReport()
                 db::Query& q;
                 ~Resume() { q.EnableControls(); }
             } resume{q};
-            line->open(start(), end(), *DBGrid);
+            PutFooters(*DBGrid, line->open(start(), end()).footers);
         });
         if (line->title == ReportLine::Title::Staff && q.Active()) {
             ListBox2->clear();

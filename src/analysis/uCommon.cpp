@@ -2,7 +2,6 @@
 
 #include "analysis/uMyList.h"
 #include "analysis/uSelectDamdang.h"
-#include "common/DbGrid.h"
 #include "data/TableSet.h"
 #include "data/uDm.h"
 #include "platform/Cp949.h"
@@ -558,7 +557,7 @@ QString takingsStatement(const TakingsSource& source, const QString& key, const 
 
 // Each sum's grouped query merged by key, added up here in one pass over the rows: a grouped query
 // of the engine would sort every row of ten years first.
-void buildTakings(const QString& start, const QString& end, DbGrid& grid, bool monthly)
+ComputedReport buildTakings(const QString& start, const QString& end, bool monthly)
 {
     QHash<QString, std::array<double, 11>> sums;
     for (const TakingsSource* source : {&ClinicRows, &RegistryRows, &UsedRegistryRows, &SalesRows}) {
@@ -602,8 +601,9 @@ void buildTakings(const QString& start, const QString& end, DbGrid& grid, bool m
 
     const QString cash = "C_OutPay_Cash + R_OutPay_Cash + S_OutPay_Cash + P_OutPay_Cash";
     const QString credit = "C_OutPay_Credit + R_OutPay_Credit + S_OutPay_Credit + P_OutPay_Credit";
-    show("Select Gdate," + TakingsColumns.join(",") + ",(" + cash + ") as Cash,(" +
-             credit + ") as Credit,(" + cash + " + " + credit + " + mipay + Point) as totalpay from Temp\nORDER BY Gdate",
+    const QString statement = "Select Gdate," + TakingsColumns.join(",") + ",(" + cash + ") as Cash,(" + credit +
+                              ") as Credit,(" + cash + " + " + credit + " + mipay + Point) as totalpay from Temp\nORDER BY Gdate";
+    show(statement,
          {{"Gdate", monthly ? "연월" : "월일"},
           {"C_OutPay_Cash", "크리닉[현금]"},
           {"C_OutPay_Credit", "크리닉[카드]"},
@@ -619,9 +619,22 @@ void buildTakings(const QString& start, const QString& end, DbGrid& grid, bool m
           {"Point", "적립사용금"},
           {"PrePay", "정액사용금"},
           {"TotalPay", "매출 합계"}});
-    grid.SetFooter("Gdate", DbGrid::FooterKind::Text, "합계");
-    for (const QString& column : TakingsColumns + QStringList{"Cash", "Credit", "totalpay"})
-        grid.SetFooter(column, DbGrid::FooterKind::Sum);
+    // Each figure's sum over the lines, and the totals added up as the statement adds them.
+    std::array<double, 11> total{};
+    for (const auto& [day, figures] : days)
+        for (int c = 0; c < 11; ++c)
+            total[c] += figures[c];
+    const auto sum = [&](const char* column) { return total[TakingsColumns.indexOf(column)]; };
+    const double cashTotal = sum("C_OutPay_Cash") + sum("R_OutPay_Cash") + sum("S_OutPay_Cash") + sum("P_OutPay_Cash");
+    const double creditTotal =
+        sum("C_OutPay_Credit") + sum("R_OutPay_Credit") + sum("S_OutPay_Credit") + sum("P_OutPay_Credit");
+    ComputedReport report{statement, {{"Gdate", "합계"}}};
+    for (int c = 0; c < 11; ++c)
+        report.footers.append({TakingsColumns[c], {}, total[c]});
+    report.footers.append({"Cash", {}, cashTotal});
+    report.footers.append({"Credit", {}, creditTotal});
+    report.footers.append({"totalpay", {}, cashTotal + creditTotal + sum("MiPay") + sum("Point")});
+    return report;
 }
 
 // --- Staff incentives ----------------------------------------------------------------------------
@@ -658,17 +671,17 @@ QString storedName(const QString& staff, const db::Table& table)
 
 }
 
-void BuildDailyTakings(const QString& start, const QString& end, DbGrid& grid)
+ComputedReport BuildDailyTakings(const QString& start, const QString& end)
 {
-    buildTakings(start, end, grid, false);
+    return buildTakings(start, end, false);
 }
 
-void BuildMonthlyTakings(const QString& start, const QString& end, DbGrid& grid)
+ComputedReport BuildMonthlyTakings(const QString& start, const QString& end)
 {
-    buildTakings(start, end, grid, true);
+    return buildTakings(start, end, true);
 }
 
-void BuildIncentiveReport(const QString& start, const QString& end, DbGrid& grid)
+ComputedReport BuildIncentiveReport(const QString& start, const QString& end)
 {
     {
         TFrmSelectDamdang picker;
@@ -676,12 +689,12 @@ void BuildIncentiveReport(const QString& start, const QString& end, DbGrid& grid
     }
     if (StaffFilter.isEmpty()) {
         Dm->QrAnalyze->Close();
-        return;
+        return {};
     }
-    OpenIncentiveReport(start, end, StaffFilter, grid);
+    return OpenIncentiveReport(start, end, StaffFilter);
 }
 
-void OpenIncentiveReport(const QString& start, const QString& end, const QString& staff, DbGrid& grid)
+ComputedReport OpenIncentiveReport(const QString& start, const QString& end, const QString& staff)
 {
     QList<QVariantList> lines;
     for (const IncentiveSource& source : IncentiveSources) {
@@ -706,7 +719,8 @@ void OpenIncentiveReport(const QString& start, const QString& end, const QString
             lines << QVariantList{row[1], row[0], row[5], QString::fromUtf8(source.gjong), row[2], row[3], row[4]};
     }
     refill(*Dm->DbDamdangTmp, {"Gdate", "Gono", "Name", "Gjong", "ClinicName", "OutPay", "DamdangPay"}, lines);
-    show(" select * from Damdangtmp\nORDER BY No", {{"No", nullptr},
+    const QString statement = " select * from Damdangtmp\nORDER BY No";
+    show(statement, {{"No", nullptr},
                                                     {"Gdate", "월일"},
                                                     {"Gono", "고객번호"},
                                                     {"Name", "고객성명"},
@@ -714,12 +728,15 @@ void OpenIncentiveReport(const QString& start, const QString& end, const QString
                                                     {"ClinicName", "내 용"},
                                                     {"Outpay", "금액"},
                                                     {"DamdangPay", "인센티브"}});
-    grid.SetFooter("ClinicName", DbGrid::FooterKind::Text, "합계");
-    grid.SetFooter("OutPay", DbGrid::FooterKind::Sum);
-    grid.SetFooter("DamdangPay", DbGrid::FooterKind::Sum);
+    double amount = 0, incentive = 0;
+    for (const QVariantList& line : lines) {
+        amount += line[5].toDouble();
+        incentive += line[6].toDouble();
+    }
+    return {statement, {{"ClinicName", "합계"}, {"OutPay", {}, amount}, {"DamdangPay", {}, incentive}}};
 }
 
-void BuildProductSummary(const QString& start, const QString& end)
+ComputedReport BuildProductSummary(const QString& start, const QString& end)
 {
     struct Line {
         QString name;
@@ -744,6 +761,7 @@ void BuildProductSummary(const QString& start, const QString& end)
     for (const auto& [code, line] : products)
         rows << QVariantList{code, line.name, line.sold, line.pay, line.issued};
     refill(*Dm->DbTemp1, {"Code", "Name", "Su1", "Pay", "Su2"}, rows);
-    show("Select * from Temp1\nORDER BY Code",
-         {{"Code", "상품코드"}, {"Name", "상품명"}, {"Su1", "판매수량"}, {"Pay", "판매금액"}, {"Su2", "출고수량"}});
+    const QString statement = "Select * from Temp1\nORDER BY Code";
+    show(statement, {{"Code", "상품코드"}, {"Name", "상품명"}, {"Su1", "판매수량"}, {"Pay", "판매금액"}, {"Su2", "출고수량"}});
+    return {statement, {}};
 }

@@ -1,7 +1,7 @@
 #pragma once
+#include <QList>
 #include <QString>
 
-class DbGrid;
 class TMyCollection;
 
 // The report and recipient-list builders of the analysis screen. Each report builder closes
@@ -63,20 +63,31 @@ void OpenRegistryRecipients();
 void OpenUsedRegistryRecipients(const QString& start, const QString& end);
 
 // The computed reports. Each reads its source rows, refills its scratch table in one transaction
-// (an engine error leaves the table and the grid as they were and reaches the caller), shows the
-// table on Dm->QrAnalyze with its captions and puts its footers on the grid.
+// (an engine error leaves the table as it was and reaches the caller), shows the table on
+// Dm->QrAnalyze with its captions and gives what the screen puts under it.
+
+// A cell of a report's footer line: a title ("합계"), or the sum of the field over the report's lines.
+struct ReportFooter {
+    QString field;
+    QString title;
+    double sum = 0;
+};
+struct ComputedReport {
+    QString statement;  // what Dm->QrAnalyze shows
+    QList<ReportFooter> footers;
+};
 
 // The takings of each day (Gdate "YYYY-MM-DD") or month (Gdate "YYYY-MM") of the period, by source
 // and payment, with the cash, card and grand totals; a day or month without takings has no line.
-void BuildDailyTakings(const QString& start, const QString& end, DbGrid& grid);
-void BuildMonthlyTakings(const QString& start, const QString& end, DbGrid& grid);
+ComputedReport BuildDailyTakings(const QString& start, const QString& end);
+ComputedReport BuildMonthlyTakings(const QString& start, const QString& end);
 
 // Asks for the staff member (StaffFilter) and lists the incentives; a cancelled or empty pick
-// closes Dm->QrAnalyze.
-void BuildIncentiveReport(const QString& start, const QString& end, DbGrid& grid);
+// closes Dm->QrAnalyze and gives no report.
+ComputedReport BuildIncentiveReport(const QString& start, const QString& end);
 // The lines of one staff member's incentives: deposits, packages open and used up, treatments and
 // product sales, in that order. A source row whose staff name was cut to its column's width counts.
-void OpenIncentiveReport(const QString& start, const QString& end, const QString& staff, DbGrid& grid);
+ComputedReport OpenIncentiveReport(const QString& start, const QString& end, const QString& staff);
 
 // Per product, the sale rows and their amount, and the quantity issued, in the period.
-void BuildProductSummary(const QString& start, const QString& end);
+ComputedReport BuildProductSummary(const QString& start, const QString& end);

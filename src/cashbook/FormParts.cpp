@@ -8,34 +8,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-
-bool HandleListKey(QEvent* event, const ListActions& actions)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const std::function<void()>* action = nullptr;
-    switch (static_cast<QKeyEvent*>(event)->key()) {
-    case Qt::Key_Insert: action = &actions.insert; break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: action = &actions.edit; break;
-    case Qt::Key_Delete: action = &actions.remove; break;
-    case Qt::Key_Escape: action = &actions.close; break;
-    default: return false;
-    }
-    (*action)();
-    return true;
-}
-
-QPushButton* ListButton(const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
 
 void FitColumn(DbGrid* grid, const QString& fieldName, const QString& sample)
 {

@@ -11,6 +11,13 @@
 
 QValidator::State Cp949Width::validate(QString& input, int&) const
 {
+    if (!cp949::encodable(input)) {
+        // Not from inside the box's own key handling: a modal box there would run in the middle of it.
+        QMetaObject::invokeMethod(
+            const_cast<Cp949Width*>(this), [] { Dialogs::Error("저장할 수 없는 글자는 넣을 수 없습니다."); },
+            Qt::QueuedConnection);
+        return Invalid;
+    }
     return cp949::byteLength(input) <= bytes_ ? Acceptable : Invalid;
 }
 

@@ -1,6 +1,12 @@
 #pragma once
 #include <QString>
 
+// Login state: written by the login form, read by the main form, the user list, the customer and
+// the analysis screens.
+inline QString CurrentUserName;
+inline QString CurrentUserLevel;  // "제한없음" or "기능제한"
+inline bool LoggedIn = false;
+
 // What a program user's level allows, for the whole program.
 enum class UserAction {
     AnalysisScreen,   // the menu item of the analysis screen

@@ -5,6 +5,7 @@
 #include "common/DbEdit.h"
 #include "common/DbGrid.h"
 #include "common/TextHelpers.h"
+#include "common/UserRights.h"
 #include "customers/CustomerLines.h"
 #include "customers/CustomerPhoto.h"
 #include "customers/Reservations.h"
@@ -399,16 +400,8 @@ bool TFrmCustomer::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         focusedGrid_ = grid;
-        if (gridKeyPress(key))
+        if (gridKeyPress(key) || RunKeyAction(event, gridKeys()))
             return true;
-        switch (key->key()) {
-        case Qt::Key_Insert: case Qt::Key_F1: case Qt::Key_Delete: case Qt::Key_Space: case Qt::Key_F2:
-        case Qt::Key_F3: case Qt::Key_F4: case Qt::Key_F5: case Qt::Key_Escape:
-            gridKeyDown(key->key());
-            return true;
-        default:
-            break;
-        }
         break;
     }
     default:
@@ -417,23 +410,20 @@ bool TFrmCustomer::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFrmCustomer::gridKeyDown(int key)
+KeyActions TFrmCustomer::gridKeys()
 {
-    switch (key) {
-    case Qt::Key_Insert: btnInsertClick(); break;
-    case Qt::Key_F1: btnEditClick(); break;
-    case Qt::Key_Delete:
-        if (btnDelete->isEnabled())
-            btnDeleteClick();
-        break;
-    case Qt::Key_Space: btnFindClick(); break;
-    case Qt::Key_F2: btnRegistryClick(); break;
-    case Qt::Key_F3: btnPreInpayClick(); break;
-    case Qt::Key_F4: btnYeyakClick(); break;
-    case Qt::Key_F5: btnInpayClick(); break;
-    case Qt::Key_Escape: reject(); break;
-    default: break;
-    }
+    return {{Qt::Key_Insert, [this] { btnInsertClick(); }},
+            {Qt::Key_F1, [this] { btnEditClick(); }},
+            {Qt::Key_Delete, [this] {
+                 if (btnDelete->isEnabled())
+                     btnDeleteClick();
+             }},
+            {Qt::Key_Space, [this] { btnFindClick(); }},
+            {Qt::Key_F2, [this] { btnRegistryClick(); }},
+            {Qt::Key_F3, [this] { btnPreInpayClick(); }},
+            {Qt::Key_F4, [this] { btnYeyakClick(); }},
+            {Qt::Key_F5, [this] { btnInpayClick(); }},
+            {Qt::Key_Escape, [this] { reject(); }}};
 }
 
 bool TFrmCustomer::gridKeyPress(QKeyEvent* event)
@@ -521,7 +511,7 @@ void TFrmCustomer::btnDeleteClick()
     try {
         DeleteCustomer(*Dm);
     } catch (const std::exception& e) {
-        Dialogs::Error("고객을 삭제하지 못했습니다. 아무것도 바뀌지 않았습니다.\r\r" + Dialogs::ErrorText(e));
+        Dialogs::ShowError("고객을 삭제하지 못했습니다. 아무것도 바뀌지 않았습니다.", e);
     }
 }
 
@@ -550,7 +540,7 @@ void TFrmCustomer::deleteDetailRow(DbGrid* grid)
         try {
             WriteLineDelete(*Dm, plan);
         } catch (const std::exception& e) {
-            Dialogs::Error("삭제하지 못했습니다. 아무것도 바뀌지 않았습니다.\r\r" + Dialogs::ErrorText(e));
+            Dialogs::ShowError("삭제하지 못했습니다. 아무것도 바뀌지 않았습니다.", e);
         }
         return;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/ListForm.h"
 #include "devices/CardHandover.h"
 #include "platform/Seam.h"
 
@@ -87,7 +88,7 @@ protected:
 private:
     // At the first show and at every activation.
     void FormActivate();
-    void gridKeyDown(int key);
+    KeyActions gridKeys();
     bool gridKeyPress(QKeyEvent* event);
     void showPhoto();
     void showCustomer();

@@ -5,11 +5,6 @@ namespace db { class Table; }
 
 // Program-wide state shared for the length of a run.
 
-// Login state: written by the login form, read by the main form, the user list and the customer screen.
-inline QString CurrentUserName;
-inline QString CurrentUserLevel;  // "제한없음" or "기능제한"
-inline bool LoggedIn = false;
-
 // The analysis state lives with the analysis screen (analysis/uMyList.h).
 
 // Width of a customer number from the settings' ReadEnd text (5 when it is no whole number).

@@ -159,7 +159,7 @@ void TFrmGonoEdit::BitBtn1Click()
             break;
         }
     } catch (const std::exception& e) {
-        Dialogs::Error("고객번호를 바꾸지 못했습니다. 아무것도 바뀌지 않았습니다.\r\r" + Dialogs::ErrorText(e));
+        Dialogs::ShowError("고객번호를 바꾸지 못했습니다. 아무것도 바뀌지 않았습니다.", e);
         return;
     }
     if (!photoError.isEmpty())

@@ -1,6 +1,7 @@
 #include "customers/uYeyak.h"
 
 #include "common/DbGrid.h"
+#include "common/ListForm.h"
 #include "customers/Reservations.h"
 #include "customers/uRepYeyak.h"
 #include "customers/uYeyakInput.h"
@@ -14,13 +15,12 @@
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -101,10 +101,7 @@ bool TFrmYeyak::listed() const { return list().Active() && !list().IsEmpty(); }
 
 void TFrmYeyak::FormActivate()
 {
-    // Maximised also without a window manager to do it.
-    if (const QScreen* s = screen(); s && !isMaximized())
-        setGeometry(s->availableGeometry());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    Dialogs::Maximize(*this);
     btnFindClick();
 }
 
@@ -244,15 +241,10 @@ bool TFrmYeyak::eventFilter(QObject* watched, QEvent* event)
     // The viewport, not the grid: it has its new size when it hears of it.
     if (watched == DBGrid1->viewport() && event->type() == QEvent::Resize)
         fitColumns();
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Insert: btnInsertClick(); return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: btnEditClick(); return true;
-        case Qt::Key_Delete: btnDeleteClick(); return true;
-        default: break;
-        }
-    }
+    if (watched == DBGrid1
+        && HandleListKey(event, {[this] { btnInsertClick(); }, [this] { btnEditClick(); },
+                                 [this] { btnDeleteClick(); }, {}}))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

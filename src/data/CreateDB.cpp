@@ -8,7 +8,6 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SystemClock.h"
 #include "platform/db/Database.h"
-#include "platform/db/DbError.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/Table.h"
 
@@ -85,8 +84,8 @@ void CreateMissingTables()
         AppendSetupRow(database);
 }
 
-// One statement of the original dialect; a statement that the adapter splits in several runs whole or
-// not at all, as the original ran it.
+// One statement of the file tables' dialect; a statement that the adapter splits in several runs
+// whole or not at all, as one statement does.
 void RunStatement(db::Database& database, const QString& statement)
 {
     db::Transaction tx(database);
@@ -135,8 +134,7 @@ bool CreateTables(const std::function<bool()>& engineReady,
     try {
         CreateMissingTables();
     } catch (const std::exception& e) {
-        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-        Dialogs::Error(dbError ? dbError->message() : QString::fromLocal8Bit(e.what()));
+        Dialogs::ShowError(e);
         return false;
     }
     return true;

@@ -11,7 +11,7 @@
 // the index checks at start and the data module's field lists all read these declarations.
 const QList<db::TableDef>& TableSet();
 
-// The declaration of a table named as the Parts spell it: "Gomast.DB", "gomast.db" or "Gomast".
+// The declaration of a table by its file name or its own: "Gomast.DB", "gomast.db" or "Gomast".
 // Null for a name outside the set.
 const db::TableDef* FindTableDef(const QString& name);
 

@@ -237,7 +237,7 @@ bool printReceipt(const std::function<print::Page(const ReceiptHead&)>& draw)
         document.pages << draw(head);
         return output() ? output()(document) : print::PrintOnChosenPrinter(document);
     } catch (const std::exception& e) {
-        Dialogs::Error("영수증을 출력하지 못했습니다.\r" + QString::fromUtf8(e.what()));
+        Dialogs::ShowError("영수증을 출력하지 못했습니다.", e);
         return false;
     }
 }

@@ -10,6 +10,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -413,4 +414,109 @@ QString TEmailServer::ReplyText(int code)
     if (code > 1000 && code < 10000)
         return QString::fromUtf8(curl_easy_strerror(CURLcode(code - 1000)));
     return QString("알 수 없는 오류 (%1)").arg(code);
+}
+
+EmailRun::EmailRun(TEmailServer& server, Events events, QObject* parent)
+    : QObject(parent), server_(server), events_(std::move(events))
+{
+    connect(&server_, &TEmailServer::EmailSent, this, [this](int connection) {
+        if (connection < current_.size()) {
+            events_.sent(current_[connection]);
+            ++sent_;
+        }
+    });
+    connect(&server_, &TEmailServer::EmailQuit, this, &EmailRun::next);
+    connect(&server_, &TEmailServer::SendRetry, this, [this](int connection, const QString& retryType) {
+        if (connection < current_.size() && !current_[connection].isEmpty())
+            events_.state(connection, retryType == "MX" ? "Retrying next MX" : "Normal Resending");
+    });
+    connect(&server_, &TEmailServer::EMailProcessed, this, &EmailRun::processed);
+    connect(&server_, &TEmailServer::Finished, this, [this] { events_.finished(); });
+}
+
+QString EmailRun::take()
+{
+    return queue_.isEmpty() ? QString() : queue_.takeFirst().trimmed();
+}
+
+void EmailRun::Start(const QStringList& addresses)
+{
+    queue_ = addresses;
+    current_.clear();
+    aborted_ = false;
+    sent_ = failed_ = 0;
+    server_.Recipients.clear();
+    for (int i = 0; i < server_.Connections; ++i) {
+        const QString address = take();
+        if (address.isEmpty())
+            break;
+        events_.opened(i, address);
+        current_ << address;
+        server_.Recipients << address;
+    }
+    try {
+        server_.Start();
+    } catch (...) {
+        aborted_ = true;
+        throw;
+    }
+}
+
+void EmailRun::Stop()
+{
+    aborted_ = true;
+    server_.Stop();
+}
+
+bool EmailRun::Idle() const
+{
+    return std::all_of(current_.begin(), current_.end(), [](const QString& a) { return a.isEmpty(); });
+}
+
+QString EmailRun::Summary() const
+{
+    // Only a run that sent everything says so.
+    if (!aborted_ && failed_ == 0)
+        return "메일을 모두 발송 하였습니다.!";
+    return QString("%1\r\r성공 %2명, 실패 %3명")
+        .arg(aborted_ ? "메일 발송을 중지하였습니다." : "메일 발송을 마쳤습니다.")
+        .arg(sent_)
+        .arg(failed_);
+}
+
+void EmailRun::processed(int connection, const QString& address, int errorCode, int mxIndex, int retryIndex)
+{
+    if (errorCode <= 0)
+        return;
+    if (retryIndex < 2) {
+        if (connection < current_.size())
+            events_.retry(connection, QString::number(retryIndex));
+        if (errorCode > 10000) {
+            server_.Send(connection);
+            return;
+        }
+        if (mxIndex != -1) {
+            server_.RetryNextMx(connection);
+            return;
+        }
+    }
+    events_.failed(QString("%1[%2-%3]").arg(address).arg(errorCode).arg(TEmailServer::ReplyText(errorCode)));
+    ++failed_;
+    next(connection);
+}
+
+void EmailRun::next(int connection)
+{
+    if (connection >= current_.size())
+        return;
+    server_.StopExchange(connection);
+    server_.ResetRetries(connection);
+    events_.retry(connection, ">");
+    const QString address = take();
+    current_[connection] = address;
+    events_.address(connection, address);
+    if (address.isEmpty())
+        return;
+    server_.Recipients[connection] = address;
+    server_.Send(connection);
 }

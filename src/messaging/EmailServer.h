@@ -92,3 +92,50 @@ private:
     bool active_ = false;
     int depth_ = 0;
 };
+
+// A bulk run over the server: the queue of addresses, each connection's address, and what the
+// server's events lead to. Each connection takes the queue's next address when its session quits
+// or fails for good; a socket error is sent again on the same connection while the retry index is
+// below 2 (three attempts in all), another error of a relay with a next mail exchanger is retried
+// with it. The run tells its form what to show by the events; the form still shows the server's
+// state texts itself.
+class EmailRun : public QObject {
+    Q_OBJECT
+public:
+    struct Events {
+        std::function<void(int connection, const QString& address)> opened;  // before the start
+        // The connection's next address; empty when the queue is done and the connection has none.
+        std::function<void(int connection, const QString& address)> address;
+        std::function<void(int connection, const QString& state)> state;
+        std::function<void(int connection, const QString& retry)> retry;  // the retry index, or ">"
+        std::function<void(const QString& address)> sent;
+        std::function<void(const QString& failure)> failed;  // "address[code-text]"
+        std::function<void()> finished;
+    };
+    EmailRun(TEmailServer& server, Events events, QObject* parent = nullptr);
+
+    // Queues the addresses (trimmed; an empty one ends the queue) and opens a session on each of
+    // the server's connections that takes one. What the server's start throws comes through, and
+    // the run then counts as stopped.
+    void Start(const QStringList& addresses);
+    void Stop();
+    // Whether no connection has an address left.
+    bool Idle() const;
+    // The closing message: all sent, or stopped or finished with the counts.
+    QString Summary() const;
+    int Sent() const { return sent_; }
+    int Failed() const { return failed_; }
+
+private:
+    QString take();
+    void next(int connection);
+    void processed(int connection, const QString& address, int errorCode, int mxIndex, int retryIndex);
+
+    TEmailServer& server_;
+    Events events_;
+    QStringList queue_;
+    QStringList current_;
+    bool aborted_ = false;
+    int sent_ = 0;
+    int failed_ = 0;
+};

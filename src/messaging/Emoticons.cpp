@@ -36,7 +36,7 @@ void ShowingErrors(Work&& work)
     try {
         work();
     } catch (const std::exception& e) {
-        Dialogs::Error(Dialogs::ErrorText(e));
+        Dialogs::ShowError(e);
     }
 }
 

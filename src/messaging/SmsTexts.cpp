@@ -4,21 +4,18 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace {
 
 QString Lookup(const QHash<int, const char*>& table, int code, const char* otherwise)
 {
     return QString::fromUtf8(table.value(code, otherwise));
-}
-
-bool Encodable(QStringView text)
-{
-    return cp949::decode(cp949::encode(text.toString())) == text;
 }
 
 }
@@ -95,7 +92,7 @@ void LimitMessageBytes(QPlainTextEdit* memo, QLabel* counter, int limit, const Q
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QStringView ch = QStringView(text).mid(i, n);
-        if (Encodable(ch))
+        if (cp949::encodable(ch.toString()))
             kept += ch;
         i += n - 1;
     }
@@ -120,6 +117,15 @@ bool AppendWithinBytes(QString& message, const QString& text, int limit)
         return false;
     message += text;
     return true;
+}
+
+void Wait(int ms)
+{
+    if (ms <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -19,6 +19,9 @@ void LimitMessageBytes(QPlainTextEdit* memo, QLabel* counter, int limit, const Q
 // Appends `text` to `message` when the result stays within `limit` bytes; false when it would not.
 bool AppendWithinBytes(QString& message, const QString& text, int limit);
 
+// Waits `ms` milliseconds while the window repaints; typing and clicks wait until it is over.
+void Wait(int ms);
+
 // The hourglass while a scope runs.
 class BusyCursor {
 public:

@@ -3,6 +3,7 @@
 #include "common/TextHelpers.h"
 #include "messaging/SmsLibraries.h"
 #include "messaging/SmsSettings.h"
+#include "messaging/SmsTexts.h"
 #include "platform/Cp949.h"
 #include "platform/db/DataSet.h"
 
@@ -175,6 +176,45 @@ int UnitSend(const Sender& from, const QString& name, const QString& hp1, const 
                              B(from.callback[0]).constData(), B(from.callback[1]).constData(),
                              B(from.callback[2]).constData(), B(name).constData(), B(hp1).constData(),
                              B(hp2).constData(), B(hp3).constData(), B(message).constData(), "00000000", "000000", 1);
+}
+
+RunResult SendQueue(int* connection, const QList<SuremQueued>& queue, const Sender& from, const QString& date,
+                    const QString& time, const RunEvents& events)
+{
+    const int n = int(queue.size());
+    int count = n, indexInConnection = 1, indexInQueue = 1;
+    RunResult run;
+    for (const SuremQueued& q : queue) {
+        int cash = 0;
+        const int r = Send(*connection, count, indexInConnection, indexInQueue, from, q, date, time, &cash);
+        if (Succeeded(r)) {
+            events.sent(q, indexInQueue);
+            run.lastCash = cash;
+            ++indexInConnection;
+            ++indexInQueue;
+        } else if (r == 0 || r == 11 || r == 78 || r == 80) {
+            if (!events.recipientFailed(q, r)) {
+                run.end = RunEnd::Stopped;
+                break;
+            }
+            if (const int c = Close(*connection); c != 0)
+                return {RunEnd::Broken, c, 0, run.lastCash};
+            Wait(100);
+            if (const int c = Connect(connection); c != 0)
+                return {RunEnd::Broken, c, 0, run.lastCash};
+            count = n - indexInQueue;
+            indexInConnection = 1;
+            ++indexInQueue;
+        } else {
+            events.stopped(q, r);
+            run.end = RunEnd::Stopped;
+            break;
+        }
+        if (events.idle)
+            events.idle();
+    }
+    run.closed = Close(*connection);
+    return run;
 }
 
 }

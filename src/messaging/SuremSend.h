@@ -76,4 +76,33 @@ int Send(int connection, int count, int indexInConnection, int indexInQueue, con
 int UnitSend(const Sender& from, const QString& name, const QString& hp1, const QString& hp2, const QString& hp3,
              const QString& message);
 
+// What a send run tells its form while it goes.
+struct RunEvents {
+    // The service took the message; `sent` counts the messages of the queue so far.
+    std::function<void(const SuremQueued& message, int sent)> sent;
+    // The recipient was refused (0, 11, 78 or 80); true goes on over a new connection.
+    std::function<bool(const SuremQueued& message, int result)> recipientFailed;
+    // Any other result: the run stops after this message.
+    std::function<void(const SuremQueued& message, int result)> stopped;
+    // After each message that the run goes on from, for the window to keep up.
+    std::function<void()> idle;
+};
+enum class RunEnd {
+    Done,     // every message was taken or its recipient refused
+    Stopped,  // by the user or by a result that ends the run
+    Broken,   // closing or reopening the connection failed: `result` says why, the run ends at once
+};
+struct RunResult {
+    RunEnd end = RunEnd::Done;
+    int result = 0;     // the failed close or connect of a broken run
+    int closed = 0;     // the closing call's result after a run that was not broken
+    int lastCash = -1;  // the balance after the last message taken, or -1
+};
+// Sends the queue in order over the open connection, each message by its own call, with the count
+// of the connection's messages and the indexes in the connection and the queue; a refused
+// recipient that the form answers with "go on" is followed by a new connection, whose count is the
+// messages still to come. Closes the connection at the end unless the run broke.
+RunResult SendQueue(int* connection, const QList<SuremQueued>& queue, const Sender& from, const QString& date,
+                    const QString& time, const RunEvents& events);
+
 }

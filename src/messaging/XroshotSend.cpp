@@ -171,4 +171,26 @@ int Submit(const Account& a, XroshotKind kind, int batch, const QString& subject
                                  sms ? "" : B(text).constData(), 0, "");
 }
 
+int SubmitBatches(const Account& a, const Submission& s, const QList<XroshotBatch>& batches,
+                  const std::function<void(int, int)>& refused, const std::function<void(int)>& taken)
+{
+    int givenUp = 0;
+    for (int batch = 1; batch <= batches.size(); ++batch) {
+        bool accepted = false;
+        for (int attempt = 0; attempt < 4 && !accepted; ++attempt) {
+            const int r = Submit(a, s.kind, batch, s.subject, s.sendTime, s.callbackNumber, s.answers,
+                                 batches[batch - 1], s.text);
+            accepted = r == 1;
+            if (!accepted)
+                refused(batch, r);
+        }
+        if (!accepted) {
+            ++givenUp;
+            continue;
+        }
+        taken(batch);
+    }
+    return givenUp;
+}
+
 }

@@ -72,4 +72,17 @@ int MoneyStatus(const Account& a, const QString& number, Money* money, int* resu
 int Submit(const Account& a, XroshotKind kind, int batch, const QString& subject, const QString& sendTime,
            const QString& callbackNumber, int answers, const XroshotBatch& entries, const QString& text);
 
+// What every batch of a send carries.
+struct Submission {
+    XroshotKind kind = XroshotKind::Sms;
+    QString subject, sendTime, callbackNumber;
+    int answers = 0;
+    QString text;
+};
+// Submits the batches in order, numbered from 1, each up to four times until the service takes it:
+// `refused` hears each refused attempt with the call's result, `taken` each batch taken. Gives the
+// number of batches given up.
+int SubmitBatches(const Account& a, const Submission& s, const QList<XroshotBatch>& batches,
+                  const std::function<void(int batch, int result)>& refused, const std::function<void(int batch)>& taken);
+
 }

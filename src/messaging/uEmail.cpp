@@ -34,15 +34,6 @@ QString IniPath() { return ProgramFile("Velona.ini"); }
 
 constexpr int kConnections = 20;
 
-// The first line of a memo, taken out of it.
-QString TakeFirstLine(QPlainTextEdit* memo)
-{
-    QStringList lines = memo->toPlainText().split('\n');
-    const QString first = lines.takeFirst();
-    memo->setPlainText(lines.join('\n'));
-    return first;
-}
-
 }
 
 TFrmEmail::TFrmEmail(QWidget* owner) : QDialog(owner)
@@ -79,8 +70,6 @@ TFrmEmail::TFrmEmail(QWidget* owner) : QDialog(owner)
 
     // The composition area, covering the address queue.
     auto* compose = new QWidget(this);
-    MemoQueue = new QPlainTextEdit(compose);
-    MemoQueue->hide();
     auto* account = new QGroupBox("SMTP 계정 설정", compose);
     auto* accountForm = new QFormLayout(account);
     edtHost = new QLineEdit(account);
@@ -167,11 +156,27 @@ TFrmEmail::TFrmEmail(QWidget* owner) : QDialog(owner)
     connect(EmailServer1, &TEmailServer::EmailMailFrom, this, &TFrmEmail::EmailServer1EmailMailFrom);
     connect(EmailServer1, &TEmailServer::EMailValid, this, &TFrmEmail::EmailServer1EMailValid);
     connect(EmailServer1, &TEmailServer::EmailSent, this, &TFrmEmail::EmailServer1EmailSent);
-    connect(EmailServer1, &TEmailServer::EmailQuit, this, &TFrmEmail::EmailServer1EmailQuit);
-    connect(EmailServer1, &TEmailServer::EMailProcessed, this, &TFrmEmail::EmailServer1EMailProcessed);
-    connect(EmailServer1, &TEmailServer::SendRetry, this, &TFrmEmail::EmailServer1SendRetry);
     connect(EmailServer1, &TEmailServer::DisplayMsg, this, &TFrmEmail::EmailServer1DisplayMsg);
-    connect(EmailServer1, &TEmailServer::Finished, this, &TFrmEmail::EmailServer1Finished);
+    EmailRun::Events events;
+    events.opened = [this](int, const QString& address) {
+        ListView1->addTopLevelItem(new QTreeWidgetItem({address, "Connecting...", "nil", "0"}));
+    };
+    events.address = [this](int connection, const QString& address) {
+        if (QTreeWidgetItem* i = item(connection)) {
+            i->setText(0, address);
+            if (address.isEmpty())
+                i->setText(1, {});
+        }
+    };
+    events.state = [this](int connection, const QString& state) { setState(connection, state); };
+    events.retry = [this](int connection, const QString& retry) {
+        if (QTreeWidgetItem* i = item(connection))
+            i->setText(2, retry);
+    };
+    events.sent = [this](const QString& address) { MemoSuccess->appendPlainText(address); };
+    events.failed = [this](const QString& failure) { MemoFail->appendPlainText(failure); };
+    events.finished = [this] { EmailServer1Finished(); };
+    run_ = new EmailRun(*EmailServer1, std::move(events), this);
 
     // FormCreate.
     MemoBody->clear();
@@ -231,23 +236,22 @@ void TFrmEmail::btnReadClick()
 void TFrmEmail::btnAllSelectClick() { Grid->Mark(RecipientGrid::Marks::All); }
 void TFrmEmail::btnSelectCancelClick() { Grid->Mark(RecipientGrid::Marks::None); }
 
-int TFrmEmail::QueueCheckedAddresses()
+QStringList TFrmEmail::CheckedAddresses() const
 {
     QStringList addresses;
     for (int r = 0; r < Grid->rowCount(); ++r)
         if (Grid->Checked(r))
             addresses << Grid->Text(r, 3);
-    MemoQueue->setPlainText(addresses.join('\n'));
-    return int(addresses.size());
+    return addresses;
 }
 
 void TFrmEmail::btnSendClick()
 {
     if (EmailServer1->Active())
         return;
-    const int count = QueueCheckedAddresses();
-    lbTotal->setText(NumIntNumberText(count, 0, '.'));
-    if (count == 0) {
+    const QStringList addresses = CheckedAddresses();
+    lbTotal->setText(NumIntNumberText(int(addresses.size()), 0, '.'));
+    if (addresses.isEmpty()) {
         Dialogs::ShowMessage("발송할 인원이 없습니다.");
         return;
     }
@@ -277,24 +281,12 @@ void TFrmEmail::btnSendClick()
     btnSend->setEnabled(false);
     server.TimeoutSeconds = SendTimeoutSeconds;
     Timer1->start();
-    aborted_ = false;
-    sent_ = failed_ = 0;
-
     server.Connections = kConnections;
     ListView1->clear();
-    server.Recipients.clear();
-    for (int i = 0; i < kConnections; ++i) {
-        const QString address = TakeFirstLine(MemoQueue).trimmed();
-        if (address.isEmpty())
-            break;
-        ListView1->addTopLevelItem(new QTreeWidgetItem({address, "Connecting...", "nil", "0"}));
-        server.Recipients << address;
-    }
     try {
-        server.Start();
+        run_->Start(addresses);
     } catch (const std::exception& e) {
         Dialogs::ShowError(e);
-        aborted_ = true;
         EmailServer1Finished();
     }
 }
@@ -303,8 +295,7 @@ void TFrmEmail::btnAbortClick()
 {
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
         ListView1->topLevelItem(i)->setText(1, {});
-    aborted_ = true;
-    EmailServer1->Stop();
+    run_->Stop();
 }
 
 void TFrmEmail::btnAddfFileClick()
@@ -332,12 +323,9 @@ void TFrmEmail::setState(int connection, const QString& state)
 
 void TFrmEmail::Timer1Timer()
 {
-    bool idle = true;
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
         ListView1->topLevelItem(i)->setText(3, QString::number(EmailServer1->SecondsSinceStart(i)));
-        idle = idle && ListView1->topLevelItem(i)->text(0).isEmpty();
-    }
-    if (idle && EmailServer1->Active())
+    if (run_->Idle() && EmailServer1->Active())
         EmailServer1->Stop();
 }
 
@@ -345,87 +333,18 @@ void TFrmEmail::EmailServer1EmailConnected(int connection) { setState(connection
 void TFrmEmail::EmailServer1EmailMailFrom(int connection) { setState(connection, "MailFrom OK!!"); }
 void TFrmEmail::EmailServer1EMailValid(int connection) { setState(connection, "Email Valid!!"); }
 
-void TFrmEmail::EmailServer1EmailSent(int connection)
-{
-    setState(connection, "Email Send.......");
-    if (QTreeWidgetItem* i = item(connection)) {
-        MemoSuccess->appendPlainText(i->text(0));
-        ++sent_;
-    }
-}
-
-void TFrmEmail::EmailServer1EmailQuit(int connection)
-{
-    nextAddress(connection);
-}
-
-void TFrmEmail::EmailServer1SendRetry(int connection, const QString& retryType)
-{
-    QTreeWidgetItem* i = item(connection);
-    if (i && !i->text(0).isEmpty())
-        i->setText(1, retryType == "MX" ? "Retrying next MX" : "Normal Resending");
-}
+void TFrmEmail::EmailServer1EmailSent(int connection) { setState(connection, "Email Send......."); }
 
 void TFrmEmail::EmailServer1DisplayMsg(int, const QString& text)
 {
     MemoLog->appendPlainText(text);
 }
 
-// A recipient's socket errors are sent again on the same connection while its retry index is below
-// 2: three attempts in all.
-void TFrmEmail::EmailServer1EMailProcessed(int connection, const QString& address, int errorCode, int mxIndex,
-                                           int retryIndex)
-{
-    if (errorCode <= 0)
-        return;
-    if (retryIndex < 2) {
-        if (QTreeWidgetItem* i = item(connection))
-            i->setText(2, QString::number(retryIndex));
-        if (errorCode > 10000) {
-            EmailServer1->Send(connection);
-            return;
-        }
-        if (mxIndex != -1) {
-            EmailServer1->RetryNextMx(connection);
-            return;
-        }
-    }
-    MemoFail->appendPlainText(QString("%1[%2-%3]").arg(address).arg(errorCode).arg(TEmailServer::ReplyText(errorCode)));
-    ++failed_;
-    nextAddress(connection);
-}
-
-void TFrmEmail::nextAddress(int connection)
-{
-    QTreeWidgetItem* i = item(connection);
-    if (!i)
-        return;
-    EmailServer1->StopExchange(connection);
-    EmailServer1->ResetRetries(connection);
-    i->setText(2, ">");
-    const QString next = TakeFirstLine(MemoQueue).trimmed();
-    if (next.isEmpty()) {
-        i->setText(0, {});
-        i->setText(1, {});
-        return;
-    }
-    i->setText(0, next);
-    EmailServer1->Recipients[connection] = next;
-    EmailServer1->Send(connection);
-}
-
 void TFrmEmail::EmailServer1Finished()
 {
     btnSend->setEnabled(true);
     Timer1->stop();
-    // Only a run that sent everything says so.
-    if (!aborted_ && failed_ == 0)
-        Dialogs::ShowMessage("메일을 모두 발송 하였습니다.!");
-    else
-        Dialogs::ShowMessage(QString("%1\r\r성공 %2명, 실패 %3명")
-                                 .arg(aborted_ ? "메일 발송을 중지하였습니다." : "메일 발송을 마쳤습니다.")
-                                 .arg(sent_)
-                                 .arg(failed_));
+    Dialogs::ShowMessage(run_->Summary());
 }
 
 void ShowEmail(QWidget* owner)

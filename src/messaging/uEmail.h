@@ -12,6 +12,7 @@ class QTabWidget;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+class EmailRun;
 class TEmailServer;
 
 // "이메일 발송": one e-mail, with optional attachments, to every ticked customer of the hand-over list
@@ -31,15 +32,12 @@ public:
     void btnAddfFileClick();
     void Button1Click();  // "닫기"
     void Timer1Timer();
-    int QueueCheckedAddresses();
+    QStringList CheckedAddresses() const;
 
     void EmailServer1EmailConnected(int connection);
     void EmailServer1EmailMailFrom(int connection);
     void EmailServer1EMailValid(int connection);
     void EmailServer1EmailSent(int connection);
-    void EmailServer1EmailQuit(int connection);
-    void EmailServer1EMailProcessed(int connection, const QString& address, int errorCode, int mxIndex, int retryIndex);
-    void EmailServer1SendRetry(int connection, const QString& retryType);
     void EmailServer1DisplayMsg(int connection, const QString& text);
     void EmailServer1Finished();
 
@@ -53,7 +51,6 @@ public:
     QPushButton* btnRead;
     QPushButton* btnAllSelect;
     QPushButton* btnSelectCancel;
-    QPlainTextEdit* MemoQueue;
     QTreeWidget* ListView1;
     QPlainTextEdit* MemoSuccess;  // "성공명단"
     QPlainTextEdit* MemoFail;     // "실패 명단"
@@ -79,13 +76,10 @@ protected:
 
 private:
     QTreeWidgetItem* item(int connection) const;
-    void nextAddress(int connection);
     void setState(int connection, const QString& state);
 
     bool shown_ = false;
-    bool aborted_ = false;
-    int sent_ = 0;
-    int failed_ = 0;
+    EmailRun* run_;
 };
 
 // Set while a TFrmEmail is open.

@@ -54,13 +54,6 @@ QString IniPath() { return ProgramFile("Velona.ini"); }
 
 QString Count(int n) { return NumIntNumberText(n, 0, '.'); }
 
-void Wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 QLineEdit* ReadOnlyBox(QWidget* parent, int width = 0)
 {
     auto* box = new QLineEdit(parent);
@@ -480,53 +473,33 @@ void TFrmSurem::btnSendClick()
     ProgressBar->setRange(0, n);
     ProgressBar->setValue(0);
     const surem::Sender from{loggedInId_, edtSangho->text(), {edtPhone1->text(), edtPhone2->text(), edtPhone3->text()}};
-    int count = n, indexInConnection = 1, indexInQueue = 1;
-    int lastCash = -1;
-    bool stopped = false;
-    for (const SuremQueued& q : queue_) {
-        int cash = 0;
-        r = surem::Send(connection_, count, indexInConnection, indexInQueue, from, q, date, time, &cash);
-        if (surem::Succeeded(r)) {
-            edtSent->setText(Count(indexInQueue));
-            ProgressBar->setValue(indexInQueue);
-            setResult(q.Num, "성공", true);
-            lastCash = cash;
-            ++indexInConnection;
-            ++indexInQueue;
-            QCoreApplication::processEvents();
-        } else if (r == 0 || r == 11 || r == 78 || r == 80) {
-            setResult(q.Num, "실패", true);
-            if (Dialogs::MessageDlg(SuremResultText(r) + "\r\r계속 진행 할까요?", Dialogs::Kind::Error,
-                                    Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes) {
-                stopped = true;
-                break;
-            }
-            if (const int c = surem::Close(connection_); c != 0) {
-                Dialogs::ShowMessage(SuremResultText(c));
-                return;
-            }
-            Wait(100);
-            if (const int c = surem::Connect(&connection_); c != 0) {
-                Dialogs::ShowMessage(SuremResultText(c));
-                return;
-            }
-            count = n - indexInQueue;
-            indexInConnection = 1;
-            ++indexInQueue;
-            QCoreApplication::processEvents();
-        } else {
-            Dialogs::Error(SuremResultText(r));
-            setResult(q.Num, "실패", false);
-            stopped = true;
-            break;
-        }
+    surem::RunEvents events;
+    events.sent = [this](const SuremQueued& q, int sent) {
+        edtSent->setText(Count(sent));
+        ProgressBar->setValue(sent);
+        setResult(q.Num, "성공", true);
+    };
+    events.recipientFailed = [this](const SuremQueued& q, int result) {
+        setResult(q.Num, "실패", true);
+        return Dialogs::MessageDlg(SuremResultText(result) + "\r\r계속 진행 할까요?", Dialogs::Kind::Error,
+                                   Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
+    };
+    events.stopped = [this](const SuremQueued& q, int result) {
+        Dialogs::Error(SuremResultText(result));
+        setResult(q.Num, "실패", false);
+    };
+    events.idle = [] { QCoreApplication::processEvents(); };
+    const surem::RunResult run = surem::SendQueue(&connection_, queue_, from, date, time, events);
+    if (run.end == surem::RunEnd::Broken) {
+        Dialogs::ShowMessage(SuremResultText(run.result));
+        return;
     }
-    if (const int c = surem::Close(connection_); c != 0)
-        Dialogs::ShowMessage(SuremResultText(c));
-    if (!stopped) {
+    if (run.closed != 0)
+        Dialogs::ShowMessage(SuremResultText(run.closed));
+    if (run.end == surem::RunEnd::Done) {
         // The balance after the last message the service took.
-        if (lastCash >= 0)
-            showBalance(lastCash);
+        if (run.lastCash >= 0)
+            showBalance(run.lastCash);
         Dialogs::ShowMessage("전송 요청 완료");
     } else {
         Dialogs::ShowMessage("전송 요청 중단됨");

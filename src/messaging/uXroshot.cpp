@@ -50,15 +50,6 @@ struct BindState {
     bool bound = false;
 } Bound;
 
-void Wait(int ms)
-{
-    if (ms <= 0)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
 QComboBox* Numbers(QWidget* parent, int from, int to, int step, const QString& chosen)
 {
     auto* box = new QComboBox(parent);
@@ -502,11 +493,14 @@ void TFrmXroshot::send(XroshotKind kind)
                                  : "예약시간이 과거 시간으로 지정 되었습니다.\r예약 시간을  다시 지정하세요");
         return;
     }
-    const int answers = !sms && Anser->isChecked() ? cbAnswers->currentText().toInt() : 0;
-    const QString subject = sms ? edtSmsSubject->text() : edtTTSSubject->text();
-    const QString callback = sms ? edtSmsCallback->text() : edtTTSCallback->text();
-    const QString text = sms ? edtSMS->toPlainText() : edtTTS->toPlainText();
-    if (const QString error = XroshotInputError(kind, subject, callback, text); !error.isEmpty()) {
+    const xroshot::Submission submission{kind,
+                                         sms ? edtSmsSubject->text() : edtTTSSubject->text(),
+                                         sendTime,
+                                         sms ? edtSmsCallback->text() : edtTTSCallback->text(),
+                                         !sms && Anser->isChecked() ? cbAnswers->currentText().toInt() : 0,
+                                         sms ? edtSMS->toPlainText() : edtTTS->toPlainText()};
+    if (const QString error = XroshotInputError(kind, submission.subject, submission.callbackNumber, submission.text);
+        !error.isEmpty()) {
         Dialogs::ShowMessage(error);
         return;
     }
@@ -518,23 +512,13 @@ void TFrmXroshot::send(XroshotKind kind)
     BitBtn1->setEnabled(false);
     progress->setRange(0, count);
     progress->setValue(0);
-    int givenUp = 0;
-    for (int batch = 1; batch <= count; ++batch) {
-        bool accepted = false;
-        for (int attempt = 0; attempt < 4 && !accepted; ++attempt) {
-            const int r = xroshot::Submit(Bound.account, kind, batch, subject, sendTime, callback, answers,
-                                          batches_.batches[batch - 1], text);
-            accepted = r == 1;
-            if (!accepted)
-                Log(QString("발송 [%1] : ").arg(batch) + XroshotCallText(r));
-        }
-        if (!accepted) {
-            ++givenUp;
-            continue;
-        }
-        progress->setValue(batch);
-        Wait(BatchPauseMs);
-    }
+    const int givenUp = xroshot::SubmitBatches(
+        Bound.account, submission, batches_.batches,
+        [this](int batch, int result) { Log(QString("발송 [%1] : ").arg(batch) + XroshotCallText(result)); },
+        [this, progress](int batch) {
+            progress->setValue(batch);
+            Wait(BatchPauseMs);
+        });
     sending_ = false;
     BitBtn1->setEnabled(true);
     // A batch given up is said, not passed over as done.

@@ -128,6 +128,11 @@ int byteLength(const QString& text)
     return encode(text).size();
 }
 
+bool encodable(const QString& text)
+{
+    return decode(encode(text)) == text;
+}
+
 int wholeCharPrefix(const QByteArray& bytes, int maxBytes)
 {
     int i = 0;

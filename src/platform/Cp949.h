@@ -8,6 +8,8 @@ namespace cp949 {
 QByteArray encode(const QString& text);
 QString decode(const QByteArray& bytes);
 int byteLength(const QString& text);
+// Whether every character of the text is one the code page has.
+bool encodable(const QString& text);
 // Length of the longest prefix of at most maxBytes that ends on a whole character.
 int wholeCharPrefix(const QByteArray& bytes, int maxBytes);
 // The text cut to at most maxBytes bytes, never splitting a two-byte character.

@@ -163,6 +163,8 @@ QString ErrorText(const std::exception& error)
 
 void ShowError(const std::exception& error) { Error(ErrorText(error)); }
 
+void ShowError(const QString& prefix, const std::exception& error) { Error(prefix + "\r\r" + ErrorText(error)); }
+
 void Maximize(QWidget& window)
 {
     if (const QScreen* screen = window.screen())

@@ -49,6 +49,8 @@ QString GetExistingDirectory(const QString& caption, const QString& folder = {})
 // Any failure as the user reads it: the engine's and the files' own Korean texts, the rest explained.
 QString ErrorText(const std::exception& error);
 void ShowError(const std::exception& error);
+// The failure after what failed ("… 저장하지 못했습니다."), on lines of its own.
+void ShowError(const QString& prefix, const std::exception& error);
 // Runs `work`; what it throws is shown and makes it false.
 template <typename Work>
 bool Guarded(Work&& work)

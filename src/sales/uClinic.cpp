@@ -248,7 +248,7 @@ void TFrmClinic::FormClose()
     try {
         RestoreRegistryItems();
     } catch (const std::exception& e) {
-        Dialogs::Error("사용한 선불 크리닉을 되돌리지 못했습니다.\r\r" + Dialogs::ErrorText(e));
+        Dialogs::ShowError("사용한 선불 크리닉을 되돌리지 못했습니다.", e);
     }
     SaveClosingSettings([this] {
         IniFile ini(ProgramFile(IniName));
@@ -431,7 +431,7 @@ void TFrmClinic::run(void (TFrmClinic::*operation)())
     try {
         (this->*operation)();
     } catch (const std::exception& e) {
-        Dialogs::Error("자료를 저장하지 못했습니다.\r\r" + Dialogs::ErrorText(e));
+        Dialogs::ShowError("자료를 저장하지 못했습니다.", e);
     }
 }
 
@@ -459,7 +459,7 @@ void TFrmClinic::SaveVisit(const QString& payKind, double clinicRate, double sal
     try {
         WriteVisit(*Dm, plan, date, Clock().now().time());
     } catch (const std::exception& e) {
-        Dialogs::Error("방문 내역을 저장하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r" + Dialogs::ErrorText(e));
+        Dialogs::ShowError("방문 내역을 저장하지 못했습니다. 아무것도 저장되지 않았습니다.", e);
         return;
     }
     // From here the visit is on the disk: what fails later is said as such, and the screen closes.
@@ -482,7 +482,7 @@ void TFrmClinic::SaveVisit(const QString& payKind, double clinicRate, double sal
         Dm->DbSangpum->Refresh();
         ShowTotals();
     } catch (const std::exception& e) {
-        Dialogs::Error("방문 내역은 저장되었습니다. 화면을 다시 읽지 못했습니다.\r\r" + Dialogs::ErrorText(e));
+        Dialogs::ShowError("방문 내역은 저장되었습니다. 화면을 다시 읽지 못했습니다.", e);
     }
     ShowTotals();
     accept();

@@ -2,13 +2,14 @@
 
 #include "data/uDm.h"
 #include "platform/db/Table.h"
+#include "sales/MoneyDialog.h"
 
 #include <QComboBox>
 
 TFrmClinicInput::TFrmClinicInput(QWidget* parent) : PostingRecordDialog(*Dm->DbClinicTemp, "크리닉", parent)
 {
     DBComboBox1 = AddKindBox("구분", "Gjong");
-    AddStaffBox("담당자", "Damdang");
+    AddChoiceBox("담당자", "Damdang", StaffChoices(), false);
     AddEdit("금액", "OutPay", Arrows);
     AddEdit("인센티브", "DamdangPay", Arrows);
     AddEdit("비고", "Bigo", Arrows);

@@ -1,5 +1,5 @@
 #pragma once
-#include "sales/RecordDialog.h"
+#include "common/RecordDialog.h"
 
 class QComboBox;
 

@@ -2,10 +2,11 @@
 
 #include "data/uDm.h"
 #include "platform/db/Table.h"
+#include "sales/MoneyDialog.h"
 
 TFrmClinicInput2::TFrmClinicInput2(QWidget* parent) : RecordDialog(*Dm->DbClinicTemp, "크리닉", parent)
 {
-    AddStaffBox("담당자", "Damdang");
+    AddChoiceBox("담당자", "Damdang", StaffChoices(), false);
     AddEdit("인센티브", "DamdangPay", Arrows);
     AddEdit("비고", "Bigo", Arrows);
     AddButtons();

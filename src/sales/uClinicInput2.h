@@ -1,5 +1,5 @@
 #pragma once
-#include "sales/RecordDialog.h"
+#include "common/RecordDialog.h"
 
 // The package-use line just appended to Dm.DbClinicTemp: staff, incentive and note. It only ends with
 // OK or Cancel; the visit screen posts the line and lowers the package.

@@ -1,6 +1,7 @@
 #include "sales/uClinicStyle.h"
 
 #include "common/DbGrid.h"
+#include "common/ListForm.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/db/Query.h"
@@ -8,7 +9,6 @@
 #include "sales/uClinicStyleInput.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -91,15 +91,9 @@ void TFrmClinicStyle::btnDeleteClick()
 
 bool TFrmClinicStyle::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Insert: btnInputClick(); return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: btnEditClick(); return true;
-        case Qt::Key_Delete: btnDeleteClick(); return true;
-        case Qt::Key_Escape: btnQuitClick(); return true;
-        default: break;
-        }
-    }
+    if (watched == DBGrid1
+        && HandleListKey(event, {[this] { btnInputClick(); }, [this] { btnEditClick(); },
+                                 [this] { btnDeleteClick(); }, [this] { btnQuitClick(); }}))
+        return true;
     return QDialog::eventFilter(watched, event);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "sales/RecordDialog.h"
+#include "common/RecordDialog.h"
 
 // One treatment kind of Dm.DbClinicstyle; ends with OK or Cancel, the list posts or cancels.
 class TFrmClinicStyleInput : public RecordDialog {

@@ -26,7 +26,7 @@ TFrmInPay::TFrmInPay(PaymentKind kind, QWidget* parent)
     DBComboBox1 = AddChoiceBox("입금구분", "Paygubun", {"현금", "카드"}, true);
     AddEdit("적립금", "BonusPoint", Arrows);
     if (kind == PaymentKind::Deposit) {
-        AddStaffBox("담당자", "Damdang");
+        AddChoiceBox("담당자", "Damdang", StaffChoices(), false);
         AddEdit("인센티브", "DamdangPay", Arrows);
     }
     AddReceiptBox();

@@ -1,6 +1,6 @@
 #pragma once
 #include "sales/PaymentCommit.h"
-#include "sales/RecordDialog.h"
+#include "sales/MoneyDialog.h"
 
 class QComboBox;
 class QLineEdit;

@@ -33,7 +33,7 @@ TFrmPrepaid::TFrmPrepaid(Mode mode, QWidget* parent)
     AddEdit("입금액", "InPay", Arrows);
     // A fixed list: the takings count packages paid "현금" or "신용카드" only.
     AddChoiceBox("입금구분", "PayGubun", {"현금", "신용카드"}, false);
-    AddStaffBox("담당자", "Damdang");
+    AddChoiceBox("담당자", "Damdang", StaffChoices(), false);
     AddEdit("담당 인센티브", "Damdangpay", Arrows);
     AddReceiptBox();
     AddButtons("등록");

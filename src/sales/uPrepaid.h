@@ -1,5 +1,5 @@
 #pragma once
-#include "sales/RecordDialog.h"
+#include "sales/MoneyDialog.h"
 
 class DbGrid;
 class QLineEdit;

@@ -2,6 +2,7 @@
 
 #include "data/uDm.h"
 #include "platform/db/Table.h"
+#include "sales/MoneyDialog.h"
 
 #include <QComboBox>
 
@@ -9,7 +10,7 @@ TFrmSalesInput::TFrmSalesInput(QWidget* parent) : PostingRecordDialog(*Dm->DbSal
 {
     DBComboBox1 = AddKindBox("구분", "Gjong");
     AddEdit("금액", "OutPay", Arrows);
-    AddStaffBox("담당자", "Damdang");
+    AddChoiceBox("담당자", "Damdang", StaffChoices(), false);
     AddEdit("인센티브", "Damdangpay", Arrows);
     AddButtons();
     connect(DBComboBox1, &QComboBox::currentTextChanged, this,

@@ -1,7 +1,7 @@
 #include "shell/AutoBackup.h"
 
 #include "common/DTCalc.h"
-#include "customers/uGloval.h"
+#include "common/UserRights.h"
 #include "data/uDm.h"
 #include "platform/SystemClock.h"
 #include "shell/uAutoBackup.h"

@@ -1,6 +1,6 @@
 #include "shell/AutoUpgrader.h"
 
-#include "customers/uGloval.h"
+#include "common/UserRights.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
 #include "shell/Downloads.h"

@@ -2,6 +2,7 @@
 
 #include "data/TableSet.h"
 #include "data/uDm.h"
+#include "platform/Dialogs.h"
 #include "platform/DiskFiles.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
@@ -64,7 +65,7 @@ bool reopenData(TDm* dm, QString* error)
         dm->OpenAllTables();
         return true;
     } catch (const std::exception& e) {
-        *error = QString::fromUtf8(e.what());
+        *error = Dialogs::ErrorText(e);
         return false;
     }
 }
@@ -103,7 +104,7 @@ QString checkExtracted(const QString& folder)
             }
         }
     } catch (const std::exception& e) {
-        return QString("백업 파일의 자료를 열 수 없습니다: %1").arg(QString::fromUtf8(e.what()));
+        return QString("백업 파일의 자료를 열 수 없습니다: %1").arg(Dialogs::ErrorText(e));
     }
     return {};
 }

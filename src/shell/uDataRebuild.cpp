@@ -91,7 +91,7 @@ void TFrmDataRebuild::BitBtn1Click()
             SetBusyCursor(false);
         } catch (const std::exception& e) {
             SetBusyCursor(false);
-            Dialogs::Error(QStringLiteral("%1 자료를 정리하지 못했습니다.\r\r%2").arg(table.TableName(), Dialogs::ErrorText(e)));
+            Dialogs::ShowError(QStringLiteral("%1 자료를 정리하지 못했습니다.").arg(table.TableName()), e);
             return;
         }
         bar1->setValue(step.gauge);

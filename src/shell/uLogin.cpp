@@ -3,7 +3,6 @@
 #include "common/Password.h"
 #include "common/SellerInfo.h"
 #include "common/UserRights.h"
-#include "customers/uGloval.h"
 #include "data/uDm.h"
 #include "platform/InputMode.h"
 #include "platform/db/Table.h"

@@ -1,7 +1,7 @@
 #include "shell/uMain.h"
 
 #include "common/SellerInfo.h"
-#include "customers/uGloval.h"
+#include "common/UserRights.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"

@@ -3,9 +3,10 @@
 #include "analysis/uAnalyze.h"
 #include "cashbook/CashDateBox.h"
 #include "cashbook/uAccount.h"
+#include "common/ShowModal.h"
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uCustomer.h"
-#include "customers/uGloval.h"
+#include "common/UserRights.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
@@ -33,36 +34,22 @@
 
 #include <QFileInfo>
 
-#include <memory>
 
 namespace {
-
-// Shows a form modally and frees it, emptying its global reference, also when it raises.
-template <class Form>
-int ShowModal(QWidget* owner, Form*& global)
-{
-    std::unique_ptr<Form> form(new Form(owner));
-    global = form.get();
-    struct Clear {
-        Form*& ref;
-        ~Clear() { ref = nullptr; }
-    } clear{global};
-    return form->exec();
-}
 
 // The same for a form without a global reference.
 template <class Form>
 int ShowForm(QWidget* owner)
 {
     Form* form = nullptr;
-    return ShowModal(owner, form);
+    return ShowModal(form, owner);
 }
 
 bool HasRows(db::Table* table) { return table && table->Active() && !table->IsEmpty(); }
 
 }
 
-void ShowCustomers(QWidget* owner) { ShowModal(owner, FrmCustomer); }
+void ShowCustomers(QWidget* owner) { ShowModal(FrmCustomer, owner); }
 
 void ShowAttendance(QWidget* owner)
 {
@@ -81,7 +68,7 @@ void ShowStockIO(QWidget* owner)
         Dialogs::ShowMessage(QStringLiteral("등록된 상품이 없습니다.\r\r상품과 거래처를 등록 후 입고처리하세요"));
         return;
     }
-    ShowModal(owner, FrmSangpumIO);
+    ShowModal(FrmSangpumIO, owner);
 }
 
 void ShowCashBook(QWidget* owner)
@@ -96,7 +83,7 @@ void ShowCashBook(QWidget* owner)
 void ShowAnalysis(QWidget* owner)
 {
     if (MayOpenAnalysis())
-        ShowModal(owner, FrmAnalyze);
+        ShowModal(FrmAnalyze, owner);
 }
 void ShowSetup(QWidget* owner)
 {
@@ -106,8 +93,8 @@ void ShowSetup(QWidget* owner)
     if (setup.State() == db::DataSetState::Edit || setup.State() == db::DataSetState::Insert)
         setup.Cancel();
 }
-void ShowCompanies(QWidget* owner) { ShowModal(owner, FrmCompany); }
-void ShowProducts(QWidget* owner) { ShowModal(owner, FrmSangpum); }
+void ShowCompanies(QWidget* owner) { ShowModal(FrmCompany, owner); }
+void ShowProducts(QWidget* owner) { ShowModal(FrmSangpum, owner); }
 void ShowClinicStyles(QWidget* owner) { ShowForm<TFrmClinicStyle>(owner); }
 void ShowStaff(QWidget* owner) { ShowForm<TFrmDamdang>(owner); }
 void ShowUserList(QWidget* owner) { ShowForm<TFrmUserList>(owner); }

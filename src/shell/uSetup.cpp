@@ -8,7 +8,7 @@
 #include "platform/db/Table.h"
 #include "platform/print/Printers.h"
 #include "shell/AutoUpdate.h"
-#include "shell/FieldBoxes.h"
+#include "common/FieldBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

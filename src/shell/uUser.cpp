@@ -4,7 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/InputMode.h"
 #include "platform/db/Table.h"
-#include "shell/FieldBoxes.h"
+#include "common/FieldBoxes.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #include "platform/InputMode.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "shell/FieldBoxes.h"
+#include "common/FieldBoxes.h"
 #include "shell/UserRules.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "shell/uUserList.h"
 
 #include "common/DbGrid.h"
-#include "customers/uGloval.h"
+#include "common/UserRights.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/db/Table.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/ListForm.h"
+#include "common/ListForm.h"
 
 class QPushButton;
 

@@ -1,6 +1,6 @@
 #include "shell/uZipcodeDownload.h"
 
-#include "customers/uGloval.h"
+#include "common/UserRights.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "shell/Downloads.h"

@@ -1,7 +1,7 @@
 #include "shell/uZipcodeInput.h"
 
 #include "platform/InputMode.h"
-#include "shell/FieldBoxes.h"
+#include "common/FieldBoxes.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -172,7 +172,7 @@ bool Attempt(const std::function<void()>& check)
         check();
         return true;
     } catch (const Refused& refusal) {
-        Dialogs::Warning(QString::fromUtf8(refusal.what()));
+        Dialogs::Warning(Dialogs::ErrorText(refusal));
         return false;
     } catch (const std::exception& e) {
         Dialogs::ShowError(e);

@@ -1,7 +1,7 @@
 #include "staff/uDamdangInput.h"
 
+#include "common/DbEdit.h"
 #include "data/uDm.h"
-#include "platform/Cp949.h"
 #include "platform/InputMode.h"
 #include "platform/db/Table.h"
 #include "staff/StaffBoxes.h"
@@ -10,25 +10,11 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
 
 db::Table& row() { return *Dm->DbDamdang; }
-
-// Refuses typing beyond the field's width in bytes of code page 949.
-class WidthValidator : public QValidator {
-public:
-    WidthValidator(int bytes, QObject* parent) : QValidator(parent), bytes_(bytes) {}
-    State validate(QString& input, int&) const override
-    {
-        return cp949::byteLength(input) <= bytes_ ? Acceptable : Invalid;
-    }
-
-private:
-    int bytes_;
-};
 
 }
 
@@ -79,7 +65,7 @@ QLineEdit* TFrmDamdangInput::addEdit(const QString& field)
     edit->setObjectName(field);
     edit->setMinimumWidth(260);
     if (f.DataType() == db::FieldType::String)
-        edit->setValidator(new WidthValidator(f.Size(), edit));
+        edit->setValidator(new Cp949Width(f.Size(), edit));
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this, [field](const QString& text) { row().FieldByName(field).SetAsString(text); });
     return edit;

@@ -167,8 +167,6 @@ QStringList FillBarcodeTable(TDm& dm, int blanks, const LabelProgress& progress)
         }
         tx.Commit();
     } catch (...) {
-        if (labels.State() == db::DataSetState::Insert)
-            labels.Cancel();
         lines.EnableControls();
         throw;
     }

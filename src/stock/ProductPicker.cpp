@@ -35,8 +35,8 @@ ProductPicker::ProductPicker(std::function<void()> addLine, std::function<void()
     edtFind = new QLineEdit(this);
     SetHangulInput(edtFind);
     edtFind->installEventFilter(this);
-    btnInput = MakeButton("추가", this);
-    btnDelete = MakeButton("삭제", this);
+    btnInput = ListButton("추가", this);
+    btnDelete = ListButton("삭제", this);
 
     auto* search = new QHBoxLayout;
     search->addWidget(RadioGroup1);

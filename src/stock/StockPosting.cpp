@@ -30,14 +30,6 @@ private:
     QList<db::DataSet*> sets_;
 };
 
-// Drops a row left half-written when a posting fails, so that the tables show what the file holds.
-void CancelPending(std::initializer_list<db::DataSet*> sets)
-{
-    for (db::DataSet* s : sets)
-        if (s->State() == db::DataSetState::Edit || s->State() == db::DataSetState::Insert)
-            s->Cancel();
-}
-
 void AddToStock(db::Table& products, int code, int quantity)
 {
     if (!products.FindKey({code}))
@@ -50,25 +42,18 @@ void AddToStock(db::Table& products, int code, int quantity)
 
 // Writes every line in one transaction: `first` (when given), then `line` with the cursor on each
 // line and the products ordered by code, then the emptying of the lines.
-void PostLines(TDm& dm, db::Table& lines, std::initializer_list<db::DataSet*> written,
-               const std::function<void()>& first, const std::function<void()>& line)
+void PostLines(TDm& dm, db::Table& lines, const std::function<void()>& first, const std::function<void()>& line)
 {
     db::Table& products = *dm.DbSangpum;
     const QuietControls quiet{&lines, &products};
-    try {
-        db::Transaction tx(dm.Database);
-        if (first)
-            first();
-        products.SetIndexFieldNames("Code");
-        for (lines.First(); !lines.Eof(); lines.Next())
-            line();
-        lines.EmptyTable();
-        tx.Commit();
-    } catch (...) {
-        CancelPending(written);
-        CancelPending({&products});
-        throw;
-    }
+    db::Transaction tx(dm.Database);
+    if (first)
+        first();
+    products.SetIndexFieldNames("Code");
+    for (lines.First(); !lines.Eof(); lines.Next())
+        line();
+    lines.EmptyTable();
+    tx.Commit();
 }
 
 // Posts the lines still being edited; false when there is no line.
@@ -145,7 +130,7 @@ void PostReceipt(TDm& dm, const QString& date, bool isReturn)
         rows.Post();
         AddToStock(*dm.DbSangpum, code, quantity);
     };
-    PostLines(dm, lines, {&supplier, &rows}, balance, line);
+    PostLines(dm, lines, balance, line);
 }
 
 void PostIssue(TDm& dm, const QString& date, bool takeBack)
@@ -168,7 +153,7 @@ void PostIssue(TDm& dm, const QString& date, bool takeBack)
         rows.Post();
         AddToStock(*dm.DbSangpum, code, -quantity);
     };
-    PostLines(dm, lines, {&rows}, {}, line);
+    PostLines(dm, lines, {}, line);
 }
 
 void PreparePayment(TDm& dm)
@@ -199,7 +184,6 @@ void PostPayment(TDm& dm, const QString& date)
         supplier.Post();
         tx.Commit();
     } catch (...) {
-        CancelPending({&supplier});
         // A row that was posted went with the rollback: it stands prepared again.
         if (row.State() != db::DataSetState::Insert) {
             PreparePayment(dm);

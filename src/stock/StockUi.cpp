@@ -1,35 +1,7 @@
 #include "stock/StockUi.h"
 
 #include "platform/Dialogs.h"
-#include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
-#include "sales/RecordDialog.h"
-
-#include <QKeyEvent>
-#include <QPushButton>
-
-bool RunKeyAction(QEvent* event, const KeyActions& actions)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Enter)
-        key = Qt::Key_Return;
-    for (const auto& [bound, action] : actions)
-        if (bound == key) {
-            action();
-            return true;
-        }
-    return false;
-}
-
-void ShowRecordDialog(RecordDialog& dialog, db::DataSet& row)
-{
-    while (dialog.exec() == QDialog::Accepted)
-        if (Dialogs::Guarded([&row] { row.Post(); }))
-            return;
-    row.Cancel();
-}
 
 bool Posted(const QString& failed, const std::function<void()>& posting)
 {
@@ -37,17 +9,9 @@ bool Posted(const QString& failed, const std::function<void()>& posting)
         posting();
         return true;
     } catch (const std::exception& e) {
-        Dialogs::Error(failed + " 아무것도 저장되지 않았습니다.\r\r" + Dialogs::ErrorText(e));
+        Dialogs::ShowError(failed + " 아무것도 저장되지 않았습니다.", e);
         return false;
     }
-}
-
-QPushButton* MakeButton(const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoDefault(false);
-    return button;
 }
 
 QString Money(double value) { return db::FormatValue(value, db::FieldType::Float, ",0;-,0"); }

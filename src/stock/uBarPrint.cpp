@@ -25,8 +25,8 @@ TFrmBarPrint::TFrmBarPrint(QWidget* parent) : QDialog(parent)
     edtBlank->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar2 = new QProgressBar(this);
-    btnPrn = MakeButton("출력", this);
-    BitBtn3 = MakeButton("취소", this);
+    btnPrn = ListButton("출력", this);
+    BitBtn3 = ListButton("취소", this);
     auto* form = new QFormLayout;
     form->addRow("라벨 공란수", edtBlank);
     auto* buttons = new QHBoxLayout;

@@ -19,10 +19,10 @@ TFrmCompany::TFrmCompany(QWidget* parent) : QDialog(parent)
     setWindowTitle("거래처 등록");
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
-    btnInput = MakeButton("등록", this);
-    btnEdit = MakeButton("수정", this);
-    btnDelete = MakeButton("삭제", this);
-    btnQuit = MakeButton("닫기", this);
+    btnInput = ListButton("등록", this);
+    btnEdit = ListButton("수정", this);
+    btnDelete = ListButton("삭제", this);
+    btnQuit = ListButton("닫기", this);
     for (QPushButton* b : {btnInput, btnEdit, btnDelete, btnQuit})
         buttons->addWidget(b);
     buttons->addStretch();

@@ -1,5 +1,5 @@
 #pragma once
-#include "sales/RecordDialog.h"
+#include "common/RecordDialog.h"
 
 // One supplier of Dm.DbCompany, edited in place; ends with OK or Cancel, the list posts or cancels.
 class TFrmCompanyInput : public RecordDialog {

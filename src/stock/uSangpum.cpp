@@ -20,11 +20,11 @@ TFrmSangpum::TFrmSangpum(QWidget* parent) : QDialog(parent)
     setWindowTitle("상품등록");
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
-    btnInput = MakeButton("등록", this);
-    btnEdit = MakeButton("수정", this);
-    btnDelete = MakeButton("삭제", this);
-    btnFind = MakeButton("찾기", this);
-    btnQuit = MakeButton("닫기", this);
+    btnInput = ListButton("등록", this);
+    btnEdit = ListButton("수정", this);
+    btnDelete = ListButton("삭제", this);
+    btnFind = ListButton("찾기", this);
+    btnQuit = ListButton("닫기", this);
     for (QPushButton* b : {btnInput, btnEdit, btnDelete, btnFind, btnQuit})
         buttons->addWidget(b);
     buttons->addStretch();

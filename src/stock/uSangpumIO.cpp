@@ -38,12 +38,12 @@ TFrmSangpumIO::TFrmSangpumIO(QWidget* parent) : QDialog(parent)
     Dm->DbSangpumOut->SetIndexFieldNames("gDate");
 
     auto* buttons = new QHBoxLayout;
-    btnRegistry = MakeButton("등록", this);
-    btnIpgo = MakeButton("입고", this);
-    btnOut = MakeButton("출고", this);
-    btnPrint = MakeButton("출력", this);
-    btnPay = MakeButton("결제", this);
-    btnQuit = MakeButton("닫기", this);
+    btnRegistry = ListButton("등록", this);
+    btnIpgo = ListButton("입고", this);
+    btnOut = ListButton("출고", this);
+    btnPrint = ListButton("출력", this);
+    btnPay = ListButton("결제", this);
+    btnQuit = ListButton("닫기", this);
     for (QPushButton* b : {btnRegistry, btnIpgo, btnOut, btnPrint, btnPay, btnQuit}) {
         b->setMinimumSize(80, 36);
         buttons->addWidget(b);

@@ -35,13 +35,13 @@ TFrmSangpumOut::TFrmSangpumOut(QWidget* parent) : QDialog(parent)
     GDate->setDisplayFormat("yyyy-MM-dd");
     GDate->setCalendarPopup(true);
     GDate->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
-    FlatSpeedButton1 = MakeButton("상품 출고", this);
-    FlatSpeedButton2 = MakeButton("상품 환입", this);
-    FlatSpeedButton3 = MakeButton("출고 취소", this);
+    FlatSpeedButton1 = ListButton("상품 출고", this);
+    FlatSpeedButton2 = ListButton("상품 환입", this);
+    FlatSpeedButton3 = ListButton("출고 취소", this);
     DBEdit1 = new QLineEdit(this);
     DBEdit1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     DBEdit1->installEventFilter(this);
-    btnEditSu = MakeButton("수량 수정", this);
+    btnEditSu = ListButton("수량 수정", this);
 
     auto* right = new QVBoxLayout;
     auto* date = new QFormLayout;

@@ -66,7 +66,7 @@ TFrmSangpumipgo::TFrmSangpumipgo(QWidget* parent) : QDialog(parent)
     auto* keypad = new QGridLayout;
     keypad->addWidget(edtSu, 0, 0, 1, 4);
     for (int digit = 0; digit <= 9; ++digit) {
-        QPushButton* b = MakeButton(QString::number(digit), this);
+        QPushButton* b = ListButton(QString::number(digit), this);
         b->setMinimumHeight(40);
         b->setFont(big);
         btnDigits << b;
@@ -76,16 +76,16 @@ TFrmSangpumipgo::TFrmSangpumipgo(QWidget* parent) : QDialog(parent)
         else
             keypad->addWidget(b, 1 + (digit - 1) / 3, (digit - 1) % 3);
     }
-    btn_CL = MakeButton("Clear", this);
+    btn_CL = ListButton("Clear", this);
     btn_CL->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     keypad->addWidget(btn_CL, 1, 3, 3, 1);
-    btn_Ok = MakeButton("수량 입력", this);
+    btn_Ok = ListButton("수량 입력", this);
     btn_Ok->setMinimumHeight(40);
     keypad->addWidget(btn_Ok, 4, 2, 1, 2);
-    btnBarPrint = MakeButton(" 바코드 인쇄", this);
-    btnOk = MakeButton("상품 입고 처리", this);
-    btnBanpum = MakeButton("상품 반품 처리", this);
-    btnCancel = MakeButton("입 고  취 소", this);
+    btnBarPrint = ListButton(" 바코드 인쇄", this);
+    btnOk = ListButton("상품 입고 처리", this);
+    btnBanpum = ListButton("상품 반품 처리", this);
+    btnCancel = ListButton("입 고  취 소", this);
     auto* actions = new QGridLayout;
     const QList<QPushButton*> actionButtons = {btnBarPrint, btnOk, btnBanpum, btnCancel};
     for (int i = 0; i < actionButtons.size(); ++i) {

@@ -52,8 +52,8 @@ TFrmSelectPrnSangIpgo::TFrmSelectPrnSangIpgo(QWidget* parent) : QDialog(parent)
         RadioGroup1->addButton(radio, int(RadioGroup1->buttons().size()));
         reportLayout->addWidget(radio);
     }
-    btnPrint = MakeButton("출력", this);
-    BitBtn2 = MakeButton("취소", this);
+    btnPrint = ListButton("출력", this);
+    BitBtn2 = ListButton("취소", this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnPrint);

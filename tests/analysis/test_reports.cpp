@@ -4,7 +4,6 @@
 #include "analysis/AnalysisLines.h"
 #include "analysis/uCommon.h"
 #include "analysis/uFillter.h"
-#include "common/DbGrid.h"
 #include "platform/db/DbError.h"
 
 #include <QComboBox>
@@ -25,7 +24,6 @@ protected:
 TEST_F(ReportsTest, EveryLineWithAReportOpensAndTitlesItsColumns)
 {
     insert("Damdang", {"code", "Name"}, {1, "김실장"});
-    DbGrid grid;
     for (int i = 0; i < ReportLines().size(); ++i) {
         const ReportLine& line = ReportLines()[i];
         if (!line.open)
@@ -36,7 +34,7 @@ TEST_F(ReportsTest, EveryLineWithAReportOpensAndTitlesItsColumns)
                 d->findChild<QComboBox*>()->setCurrentIndex(0);
                 d->accept();
             });
-        line.open(Start, End, grid);
+        line.open(Start, End);
         ASSERT_TRUE(q().Active());
         for (int f = 0; f < q().FieldCount(); ++f) {
             const db::Field& field = q().Fields(f);
@@ -49,16 +47,15 @@ TEST_F(ReportsTest, EveryLineWithAReportOpensAndTitlesItsColumns)
 
 TEST_F(ReportsTest, CaptionsAndHiddenFields)
 {
-    DbGrid grid;
-    LineAt(0)->open(Start, End, grid);
+    LineAt(0)->open(Start, End);
     EXPECT_EQ(q().FieldByName("Gono").DisplayLabel(), "고객번호");
     EXPECT_EQ(q().FieldByName("Handphone").DisplayLabel(), "휴대폰");
     EXPECT_FALSE(q().FieldByName("No").Visible());
     EXPECT_FALSE(q().FieldByName("Memo").Visible());
-    LineAt(7)->open(Start, End, grid);
+    LineAt(7)->open(Start, End);
     EXPECT_EQ(q().FieldByName("CompanyName").DisplayLabel(), "거개처");
     EXPECT_FALSE(q().FieldByName("GMonth").Visible());
-    LineAt(12)->open(Start, End, grid);
+    LineAt(12)->open(Start, End);
     EXPECT_EQ(q().FieldByName("GDate").DisplayLabel(), "만료일");
     EXPECT_EQ(q().FieldByName("RDate").DisplayLabel(), "등록일");
     EXPECT_EQ(q().FieldByName("OutPay").DisplayFormat(), ",0.;-,0.");

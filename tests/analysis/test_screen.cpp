@@ -8,7 +8,7 @@
 #include "analysis/uDspSUM.h"
 #include "analysis/uFillter.h"
 #include "common/DbGrid.h"
-#include "customers/uGloval.h"
+#include "common/UserRights.h"
 #include "analysis/XlsWriter.h"
 #include "platform/Cp949.h"
 #include "platform/IniFile.h"

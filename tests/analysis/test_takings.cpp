@@ -10,7 +10,7 @@
 #include "common/DbGrid.h"
 #include "common/TextHelpers.h"
 #include "customers/CustomerLines.h"
-#include "customers/uGloval.h"
+#include "common/UserRights.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/print/Output.h"
@@ -64,7 +64,6 @@ protected:
 
     void fill() override
     {
-        grid.SetDataSource(Dm->DsAnalyze);
         insert("Damdang", {"code", "Name"}, {1, "김실장"});
         insert("Damdang", {"code", "Name"}, {2, "이원장"});
         insert("Damdang", {"code", "Name"}, {3, Long});
@@ -242,9 +241,16 @@ protected:
         }
         return rows;
     }
-
-    DbGrid grid;
 };
+
+// A field's cell of a report's footer line: its title, or the sum under it.
+QVariant footer(const ComputedReport& report, const QString& field)
+{
+    for (const ReportFooter& f : report.footers)
+        if (f.field.compare(field, Qt::CaseInsensitive) == 0)
+            return f.title.isEmpty() ? QVariant(f.sum) : QVariant(f.title);
+    return {};
+}
 
 const QStringList Figures = {"C_OutPay_Cash", "C_OutPay_Credit", "R_OutPay_Cash", "R_OutPay_Credit", "S_OutPay_Cash",
                              "S_OutPay_Credit", "P_OutPay_Cash", "P_OutPay_Credit", "MiPay", "Point", "PrePay",
@@ -267,7 +273,7 @@ void expectTakings(const QList<QVariantList>& rows, const QList<Takings>& expect
 
 TEST_F(TakingsShop, DailyTakingsOfTheMonthByHand)
 {
-    BuildDailyTakings(Start, End, grid);
+    const ComputedReport takings = BuildDailyTakings(Start, End);
     //                       크리닉 현금/카드  등록 현금/카드    판매 현금/카드    정액 현금/카드   미수     적립    정액사용  현금     카드     매출
     expectTakings(report(QStringList{"Gdate"} + Figures),
                   {{"2026-03-03", {30000, 0, 0, 500000, 20000, 0, 300000, 0, 0, 0, 0, 350000, 500000, 850000}},
@@ -277,16 +283,16 @@ TEST_F(TakingsShop, DailyTakingsOfTheMonthByHand)
     EXPECT_EQ(Dm->QrAnalyze->FieldByName("Gdate").DisplayLabel(), "월일");
     EXPECT_EQ(Dm->QrAnalyze->FieldByName("TotalPay").DisplayLabel(), "매출 합계");
     EXPECT_EQ(Dm->QrAnalyze->FieldByName("PrePay").DisplayLabel(), "정액사용금");
-    EXPECT_EQ(grid.FooterText("Gdate"), "합계");
-    const QStringList footers{"30,000",  "50,000",  "150,000", "500,000", "70,000", "115,000", "300,000",
-                              "200,000", "-67,000", "50,000",  "70,000",  "550,000", "865,000", "1,398,000"};
+    EXPECT_EQ(footer(takings, "Gdate"), "합계");
+    const std::array<double, 14> footers{30000,  50000, 150000, 500000, 70000,  115000, 300000,
+                                         200000, -67000, 50000, 70000, 550000, 865000, 1398000};
     for (int f = 0; f < 14; ++f)
-        EXPECT_EQ(grid.FooterText(Figures[f]), footers[f]) << Figures[f].toStdString();
+        EXPECT_EQ(footer(takings, Figures[f]), footers[f]) << Figures[f].toStdString();
 }
 
 TEST_F(TakingsShop, MonthlyTakingsAndTheGrandTotalIsWhatTheCustomersWereCredited)
 {
-    BuildMonthlyTakings("2026-02-01", "2026-04-30", grid);
+    const ComputedReport takings = BuildMonthlyTakings("2026-02-01", "2026-04-30");
     expectTakings(report(QStringList{"Gdate"} + Figures),
                   {{"2026-02", {0, 0, 300000, 0, 0, 0, 0, 0, 0, 0, 0, 300000, 0, 300000}},
                    {"2026-03", {30000, 50000, 150000, 500000, 70000, 115000, 300000, 200000, -67000, 50000, 70000,
@@ -297,27 +303,27 @@ TEST_F(TakingsShop, MonthlyTakingsAndTheGrandTotalIsWhatTheCustomersWereCredited
     db::Statement credited(dm->Database.Handle(), "SELECT TOTAL(Outpay) FROM Gomast");
     credited.step();
     EXPECT_DOUBLE_EQ(credited.column(0).toDouble(), 300000 + 1398000 + 34999.5);
-    EXPECT_EQ(grid.FooterText("totalpay"), "1,733,000");
+    EXPECT_EQ(footer(takings, "totalpay"), 300000 + 1398000 + 34999.5);
 }
 
 TEST_F(TakingsShop, APackageCountsOnTheDayItWasSoldWhetherUsedUpOrNot)
 {
     // The package of 24 March was used up on 2 April, the one of 20 February on 17 March.
-    BuildDailyTakings("2026-03-24", "2026-03-24", grid);
+    BuildDailyTakings("2026-03-24", "2026-03-24");
     expectTakings(report(QStringList{"Gdate"} + Figures),
                   {{"2026-03-24", {0, 0, 150000, 0, 0, 0, 0, 200000, 0, 0, 0, 150000, 200000, 350000}}});
-    BuildDailyTakings("2026-04-02", "2026-04-02", grid);
+    BuildDailyTakings("2026-04-02", "2026-04-02");
     expectTakings(report(QStringList{"Gdate"} + Figures),
                   {{"2026-04-02", {30000, 0, 0, 0, 4999.5, 0, 0, 0, 0, 0, 0, 34999.5, 0, 34999.5}}});
 }
 
 TEST_F(TakingsShop, AStartAfterTheEndGivesNoLinesAndAFooterOfZeros)
 {
-    BuildDailyTakings(End, Start, grid);
+    const ComputedReport takings = BuildDailyTakings(End, Start);
     EXPECT_TRUE(Dm->QrAnalyze->Active());
     EXPECT_EQ(Dm->QrAnalyze->RecordCount(), 0);
     for (const QString& f : Figures)
-        EXPECT_EQ(grid.FooterText(f), "0") << f.toStdString();
+        EXPECT_EQ(footer(takings, f), 0.0) << f.toStdString();
 }
 
 TEST_F(TakingsShop, RowsWithoutAKeyAndRowsNoSumTakesGiveNoLine)
@@ -326,9 +332,9 @@ TEST_F(TakingsShop, RowsWithoutAKeyAndRowsNoSumTakesGiveNoLine)
     insert("Sales", {"Gono", "GDate", "Gjong", "OutPay", "InPay", "PayGubun"}, {"0001", "2026-03-05", "판매", 9000.0, 9000.0, "현금"});
     insert("Clinic", {"Gono", "GDate", "GMonth", "Gjong", "OutPay", "PayGubun"}, {"0002", "2026-03-06", "2026-03", "선불", 0.0, "선불"});
     insert("Clinic", {"Gono", "GDate", "GMonth", "Gjong", "OutPay", "PayGubun"}, {"0002", "2026-03-06", "2026-03", "서비스", 0.0, "서비스"});
-    BuildDailyTakings(Start, End, grid);
+    BuildDailyTakings(Start, End);
     EXPECT_EQ(report({"Gdate"}), (QList<QVariantList>{{"2026-03-03"}, {"2026-03-05"}, {"2026-03-10"}, {"2026-03-17"}, {"2026-03-24"}}));
-    BuildMonthlyTakings(Start, End, grid);
+    BuildMonthlyTakings(Start, End);
     ASSERT_EQ(report({"Gdate", "S_OutPay_Cash"}), (QList<QVariantList>{{"2026-03", 70000.0}}));
 }
 
@@ -367,21 +373,21 @@ TEST_F(TakingsShop, IncentivesOfEachStaffMemberByHand)
         {"최주임", {}},
         {"김실", {}},
     };
-    const std::map<QString, std::pair<QString, QString>> footers = {
-        {"김실장", {"125,000", "10,750"}}, {"이원장", {"390,000", "42,000"}},
-        {Long, {"900,000", "74,000"}},     {"최주임", {"0", "0"}}, {"김실", {"0", "0"}}};
+    const std::map<QString, std::pair<double, double>> footers = {
+        {"김실장", {125000, 10750}}, {"이원장", {390000, 42000}}, {Long, {900000, 74000}},
+        {"최주임", {0, 0}},          {"김실", {0, 0}}};
     for (const auto& [staff, lines] : cases) {
         SCOPED_TRACE(staff.toStdString());
-        OpenIncentiveReport(Start, End, staff, grid);
+        const ComputedReport incentives = OpenIncentiveReport(Start, End, staff);
         const QList<QVariantList> rows = report({"Gdate", "Gono", "Name", "Gjong", "ClinicName", "OutPay", "DamdangPay"});
         ASSERT_EQ(rows.size(), lines.size());
         for (int r = 0; r < rows.size(); ++r) {
             const Incentive& e = lines[r];
             EXPECT_EQ(rows[r], (QVariantList{e.gdate, e.gono, e.name, e.gjong, e.content, e.amount, e.incentive})) << r;
         }
-        EXPECT_EQ(grid.FooterText("ClinicName"), "합계");
-        EXPECT_EQ(grid.FooterText("OutPay"), footers.at(staff).first);
-        EXPECT_EQ(grid.FooterText("DamdangPay"), footers.at(staff).second);
+        EXPECT_EQ(footer(incentives, "ClinicName"), "합계");
+        EXPECT_EQ(footer(incentives, "OutPay"), footers.at(staff).first);
+        EXPECT_EQ(footer(incentives, "DamdangPay"), footers.at(staff).second);
     }
     // The fixture's rows are as the screens cut them.
     db::Statement stored(dm->Database.Handle(), "SELECT Damdang FROM Clinic WHERE ClinicName = '리프팅'");
@@ -401,12 +407,12 @@ TEST_F(TakingsShop, ThePickedStaffMemberRunsTheReportAndACancelledPickClosesIt)
         combo->setCurrentIndex(1);
         d->accept();
     });
-    BuildIncentiveReport(Start, End, grid);
+    BuildIncentiveReport(Start, End);
     EXPECT_EQ(offered, (QStringList{"김실장", "이원장", Long, "최주임"}));
     EXPECT_EQ(StaffFilter, "이원장");
     EXPECT_EQ(Dm->QrAnalyze->RecordCount(), 4);
     onNextModal([](QDialog* d) { d->reject(); });
-    BuildIncentiveReport(Start, End, grid);
+    BuildIncentiveReport(Start, End);
     EXPECT_EQ(StaffFilter, "");
     EXPECT_FALSE(Dm->QrAnalyze->Active());
 }

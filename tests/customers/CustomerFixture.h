@@ -1,6 +1,6 @@
 #pragma once
 #include "customers/uCustomer.h"
-#include "customers/uGloval.h"
+#include "common/UserRights.h"
 #include "data/uDm.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"

@@ -1,5 +1,6 @@
 #include "CustomerFixture.h"
 
+#include "customers/uGloval.h"
 #include "customers/uGoInput.h"
 #include "support/RecordingClock.h"
 

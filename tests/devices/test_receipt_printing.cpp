@@ -140,7 +140,7 @@ TEST_F(ReceiptPrintTest, FailuresAreAKoreanMessageAndFalseNeverAnException)
 
     Dm->DbSalesTemp->Close();
     EXPECT_FALSE(TMiniPrnter().PrintVisitReceipt("현금"));
-    EXPECT_TRUE(dialogs.last().startsWith("영수증을 출력하지 못했습니다.\r")) << dialogs.last().toStdString();
+    EXPECT_TRUE(dialogs.last().startsWith("영수증을 출력하지 못했습니다.\r\r")) << dialogs.last().toStdString();
 
     Dm = nullptr;
     EXPECT_FALSE(TMiniPrnter().PrintPaymentReceipt("선불금 적립", "카드", 1000, 0));

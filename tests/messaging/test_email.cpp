@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -325,4 +326,53 @@ TEST(EmailMessage, HeadersAreEncodedNeverSpliced)
     EXPECT_TRUE(head.contains("Subject: =?euc-kr?B?"));
     EXPECT_TRUE(head.contains("To: <guest@example.com>"));
     EXPECT_TRUE(head.contains("Date: Tue, 12 May 2026 09:30:00 "));
+}
+
+// The run's rules over a real relay without the form: two connections take five addresses in turn,
+// a refused mailbox is listed once, a dropped session is sent again on its connection.
+TEST(EmailRun, TwoConnectionsTakeTheQueueAndEachFailureIsRuledOnce)
+{
+    SmtpPeer peer(Account({{"reject", QJsonObject{{Address(1), 550}}}, {"drop_first", QJsonArray{Address(3)}}}));
+    TEmailServer server;
+    server.Host = "127.0.0.1";
+    server.Port = peer.port();
+    server.UserName = "shop";
+    server.Password = "secret";
+    server.TimeoutSeconds = 15;
+    server.Connections = 2;
+    server.Content = {"뷰티샵", "owner@beauty.example", "안내", "본문", false, {}};
+    QStringList opened, sent, failed, retries;
+    QList<QStringList> addresses(2);
+    bool finished = false;
+    EmailRun::Events events;
+    events.opened = [&](int connection, const QString& address) { opened << QString("%1 %2").arg(connection).arg(address); };
+    events.address = [&](int connection, const QString& address) { addresses[connection] << address; };
+    events.state = [](int, const QString&) {};
+    events.retry = [&](int connection, const QString& retry) { retries << QString("%1 %2").arg(connection).arg(retry); };
+    events.sent = [&](const QString& address) { sent << address; };
+    events.failed = [&](const QString& failure) { failed << failure; };
+    events.finished = [&] { finished = true; };
+    EmailRun run(server, events);
+    run.Start({Address(0), Address(1), " " + Address(2) + " ", Address(3), Address(4)});
+    EXPECT_EQ(opened, (QStringList{"0 " + Address(0), "1 " + Address(1)}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.Idle(); }, 60000));
+    // The form's timer stops the server once no connection has an address.
+    server.Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{Address(0), Address(2), Address(3), Address(4)}));
+    EXPECT_EQ(failed, QStringList{Address(1) + "[550-" + TEmailServer::ReplyText(550) + "]"});
+    // Every address went to one connection once, and each connection ended with none.
+    QStringList taken;
+    for (const QStringList& a : addresses) {
+        ASSERT_FALSE(a.isEmpty());
+        EXPECT_EQ(a.last(), "");
+        taken += a.mid(0, a.size() - 1);
+    }
+    taken.sort();
+    EXPECT_EQ(taken, (QStringList{Address(2), Address(3), Address(4)}));
+    // The drop and the refusal each showed their retry index.
+    EXPECT_EQ(retries.filter(QRegularExpression(" 0$")).size(), 2) << retries.join(", ").toStdString();
+    EXPECT_EQ(run.Summary(), "메일 발송을 마쳤습니다.\r\r성공 4명, 실패 1명");
+    EXPECT_EQ(peer.messages().size(), 4);
 }

@@ -4,6 +4,7 @@
 #include "common/uNumIntEdit.h"
 #include "messaging/RecipientGrid.h"
 #include "messaging/SmsLibraries.h"
+#include "messaging/SuremSend.h"
 #include "messaging/uDllDownLoad.h"
 #include "messaging/uSurem.h"
 #include "platform/Cp949.h"
@@ -414,4 +415,93 @@ TEST_F(SmsTest, WithoutTheLibraryTheServiceActionsAreOff)
     EXPECT_FALSE(form.btnLogIn->isEnabled());
     EXPECT_FALSE(form.btnJanpay->isEnabled());
     EXPECT_FALSE(form.btnSend->isEnabled());
+}
+
+// The send run alone over the stand-in library, as the form calls it: what the form is told and how
+// the run ends, by the service's results.
+class SuremRunTest : public SimulatedSmsTest {
+protected:
+    void SetUp() override
+    {
+        SimulatedSmsTest::SetUp();
+        installSurem();
+        handle = LoadSuremLibrary(nullptr);
+        ASSERT_GE(handle, 32);
+        sim.suremAccount(Account, "pw", 1000, 20, "뷰티샵", {"02", "555", "1234"});
+        const QList<SuremGridRow> rows{{true, "김민지", "010", "1234", "5678", {}, {}},
+                                       {true, "이서연", "010", "2222", "3333", {}, {}},
+                                       {true, "최유리", "011", "555", "6666", {}, {}}};
+        int overLong = 0;
+        ASSERT_EQ(QueueSuremMessages("{{성명}}님 안내", rows, false, &queue, &overLong), 3);
+    }
+    void TearDown() override
+    {
+        FreeSuremLibrary(handle);
+        SimulatedSmsTest::TearDown();
+    }
+
+    int handle = 0;
+    QList<SuremQueued> queue;
+};
+
+TEST_F(SuremRunTest, RecipientFailuresReconnectAndOtherResultsStop)
+{
+    struct Script {
+        const char* func;
+        int ret;
+        int after;
+    };
+    struct Case {
+        const char* what;
+        QList<Script> scripts;
+        bool goOn;
+        surem::RunEnd end;
+        int result;
+        QStringList told;
+        QList<QList<int>> counters;  // count, index in the connection, index in the queue
+    };
+    using surem::RunEnd;
+    const QList<Case> cases = {
+        {"all taken", {}, true, RunEnd::Done, 0, {"성공 1 1", "성공 2 2", "성공 3 3"}, {{3, 1, 1}, {3, 2, 2}, {3, 3, 3}}},
+        {"a refused number, go on", {{"SMSSend", 11, 1}}, true, RunEnd::Done, 0,
+         {"성공 1 1", "실패 2 11", "idle", "성공 3 3"}, {{3, 1, 1}, {3, 2, 2}, {1, 1, 3}}},
+        {"a refused number, stop", {{"SMSSend", 78, 0}}, false, RunEnd::Stopped, 0, {"실패 1 78"}, {{3, 1, 1}}},
+        {"no balance", {{"SMSSend", 67, 1}}, true, RunEnd::Stopped, 0, {"성공 1 1", "중단 2 67"}, {{3, 1, 1}, {3, 2, 2}}},
+        {"the reconnection fails", {{"SMSSend", 0, 0}, {"SMSConnect", 21, 0}}, true, RunEnd::Broken, 21, {"실패 1 0"},
+         {{3, 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int connection = 0;
+        ASSERT_EQ(surem::Connect(&connection), 0);
+        for (const Script& s : c.scripts)
+            sim.script(s.func, {{"ret", s.ret}}, 1, s.after);
+        const qsizetype before = sim.calls("SMSSend").size();
+        QStringList told;
+        surem::RunEvents events;
+        events.sent = [&](const SuremQueued& q, int sent) { told << QString("성공 %1 %2").arg(q.Num).arg(sent); };
+        events.recipientFailed = [&](const SuremQueued& q, int result) {
+            told << QString("실패 %1 %2").arg(q.Num).arg(result);
+            return c.goOn;
+        };
+        events.stopped = [&](const SuremQueued& q, int result) { told << QString("중단 %1 %2").arg(q.Num).arg(result); };
+        events.idle = [&] {
+            if (!told.isEmpty() && told.last().startsWith("실패"))
+                told << "idle";
+        };
+        const surem::RunResult run =
+            surem::SendQueue(&connection, queue, {Account, "뷰티샵", {"02", "555", "1234"}}, {}, {}, events);
+        EXPECT_EQ(run.end, c.end);
+        EXPECT_EQ(run.result, c.result);
+        EXPECT_EQ(run.closed, 0);
+        EXPECT_EQ(told, c.told);
+        QList<QList<int>> counters;
+        for (const QJsonObject& call : sim.calls("SMSSend").mid(before)) {
+            const QJsonObject a = call["args"].toObject();
+            counters << QList<int>{a["count"].toInt(), a["indexInConnection"].toInt(), a["indexInQueue"].toInt()};
+        }
+        EXPECT_EQ(counters, c.counters);
+        if (c.end == RunEnd::Done)
+            EXPECT_EQ(run.lastCash, sim.suremCash(Account));
+    }
 }

@@ -1,7 +1,9 @@
 #include "SmsFixture.h"
 
 #include "messaging/RecipientGrid.h"
+#include "messaging/SmsLibraries.h"
 #include "messaging/SmsTexts.h"
+#include "messaging/XroshotSend.h"
 #include "messaging/uDllDownLoad.h"
 #include "messaging/uDspWeb.h"
 #include "messaging/uXroshot.h"
@@ -371,4 +373,31 @@ TEST_F(SmsTest, XroshotCallbacksAfterTheFormClosedAreDropped)
     FrmXroshot = nullptr;
     EXPECT_EQ(XroshotSubmitCallback(0, 0, 0, 0, 1, 0, 20, 0), 1);
     QCoreApplication::processEvents();  // nothing to write to, nothing happens
+}
+
+// The batches of a send alone over the stand-in library: four attempts each, then given up.
+TEST_F(SimulatedSmsTest, XroshotBatchesAreTriedFourTimesEach)
+{
+    installXroshot();
+    const int handle = LoadXroshotLibrary(nullptr);
+    ASSERT_GE(handle, 32);
+    sim.xroshotAccount({{"id", "shop1"}, {"password", "pw"}, {"balance", 100000}, {"fee", 30}});
+    // The first batch is taken at its fourth attempt, the second never, the third at once.
+    sim.script("fn_x_submit_2", {{"ret", 3}}, 3);
+    sim.script("fn_x_submit_2", {{"ret", 6}}, 4, 4);
+    const QList<XroshotBatch> batches{{"김:01012345670;", 1}, {"이:01012345671;", 1}, {"박:01012345672;", 1}};
+    const xroshot::Submission submission{XroshotKind::Sms, "안내", "20260512103000", "025551234", 0, "예약 안내"};
+    QStringList told;
+    const int givenUp = xroshot::SubmitBatches(
+        {"shop1", "pw", "xroshot.com", "070709182634", "client"}, submission, batches,
+        [&](int batch, int result) { told << QString("거절 %1 %2").arg(batch).arg(result); },
+        [&](int batch) { told << QString("접수 %1").arg(batch); });
+    EXPECT_EQ(givenUp, 1);
+    EXPECT_EQ(told, (QStringList{"거절 1 3", "거절 1 3", "거절 1 3", "접수 1", "거절 2 6", "거절 2 6", "거절 2 6",
+                                 "거절 2 6", "접수 3"}));
+    const QList<QJsonObject> calls = sim.calls("fn_x_submit_2");
+    ASSERT_EQ(calls.size(), 9);
+    EXPECT_EQ(calls[8]["args"].toObject()["batch"].toInt(), 3);
+    EXPECT_EQ(calls[8]["args"].toObject()["list"].toString(), "박:01012345672;");
+    FreeXroshotLibrary(handle);
 }

@@ -7,7 +7,7 @@
 #include "devices/CardHandover.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
-#include "sales/RecordDialog.h"
+#include "common/RecordDialog.h"
 #include "sales/VisitCommit.h"
 #include "sales/uClinic.h"
 

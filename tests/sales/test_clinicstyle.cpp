@@ -2,7 +2,7 @@
 #include "support/Typing.h"
 
 #include "common/DbGrid.h"
-#include "sales/RecordDialog.h"
+#include "common/RecordDialog.h"
 #include "sales/uClinicInput.h"
 #include "sales/uClinicStyle.h"
 #include "sales/uClinicStyleInput.h"

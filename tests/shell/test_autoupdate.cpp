@@ -1,7 +1,7 @@
 #include "shell/AutoUpdate.h"
 #include "shell/AutoUpgrader.h"
 
-#include "customers/uGloval.h"
+#include "common/UserRights.h"
 #include "platform/IniFile.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"

@@ -4,7 +4,7 @@
 #include "shell/uMenu.h"
 #include "shell/uZipcodeDownload.h"
 
-#include "customers/uGloval.h"
+#include "common/UserRights.h"
 #include "data/TableSet.h"
 #include "data/uDm.h"
 #include "platform/IniFile.h"

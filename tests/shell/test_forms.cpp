@@ -2,7 +2,7 @@
 #include "shell/uMain.h"
 #include "shell/uSplash.h"
 
-#include "customers/uGloval.h"
+#include "common/UserRights.h"
 #include "data/CreateDB.h"
 #include "common/SellerInfo.h"
 #include "data/uDm.h"

@@ -7,7 +7,6 @@
 #include "common/Password.h"
 #include "common/SellerInfo.h"
 #include "common/UserRights.h"
-#include "customers/uGloval.h"
 #include "data/uDm.h"
 #include "platform/SystemClock.h"
 #include "platform/db/Table.h"

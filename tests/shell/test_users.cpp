@@ -4,7 +4,7 @@
 
 #include "common/DbGrid.h"
 #include "common/Password.h"
-#include "customers/uGloval.h"
+#include "common/UserRights.h"
 #include "data/uDm.h"
 #include "platform/db/Table.h"
 #include "support/ScriptedDialogs.h"

@@ -265,7 +265,7 @@ bool PreviewReport(const ReportDefinition& report, ReportSource& source, QWidget
     try {
         document = BuildReport(report, source, Clock().now());
     } catch (const std::exception& e) {
-        Dialogs::Error("출력할 자료를 읽지 못했습니다.\r" + QString::fromUtf8(e.what()));
+        Dialogs::ShowError("출력할 자료를 읽지 못했습니다.", e);
         return false;
     }
     Preview(document, parent);

@@ -169,5 +169,5 @@ TEST(PrintOutput, RowsThatCannotBeReadAreAMessageInsteadOfAPreview)
     } source;
     ScriptedDialogs dialogs;
     EXPECT_FALSE(print::PreviewReport(sample::supplierReport(), source));
-    EXPECT_EQ(dialogs.last(), "출력할 자료를 읽지 못했습니다.\rdisk I/O error");
+    EXPECT_EQ(dialogs.last(), "출력할 자료를 읽지 못했습니다.\r\rdisk I/O error");
 }

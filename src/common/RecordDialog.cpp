@@ -1,24 +1,12 @@
-#include "sales/RecordDialog.h"
+#include "common/RecordDialog.h"
 
-#include "common/ClosingSettings.h"
 #include "common/DbEdit.h"
-#include "data/MemTable.h"
-#include "data/uDm.h"
 #include "platform/Dialogs.h"
-#include "platform/IniFile.h"
-#include "platform/ProgramFolder.h"
-#include "platform/SystemClock.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/Table.h"
-#include "sales/PaymentCommit.h"
 
-#include <QCalendarWidget>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QEvent>
-#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -84,22 +72,6 @@ QComboBox* RecordDialog::AddChoiceBox(const QString& label, const QString& field
     box->addItems(items);
     if (editable)
         box->setValidator(new Cp949Width(row_.FieldByName(field).Size(), box));
-    box->installEventFilter(this);
-    form_->addRow(label, box);
-    bindings_ << Binding{field, box, Plain, {}};
-    display(bindings_.last());
-    return box;
-}
-
-QComboBox* RecordDialog::AddStaffBox(const QString& label, const QString& field)
-{
-    auto* box = new QComboBox(this);
-    box->setObjectName(field);
-    box->addItem(QString());
-    db::Table& staff = *Dm->DbDamdang;
-    const int name = staff.FieldByName("Name").Index();
-    for (int i = 0; i < staff.RecordCount(); ++i)
-        box->addItem(staff.ValueAt(i, name).toString());
     box->installEventFilter(this);
     form_->addRow(label, box);
     bindings_ << Binding{field, box, Plain, {}};
@@ -238,75 +210,10 @@ void PostingRecordDialog::reject()
     QDialog::reject();
 }
 
-MoneyDialog::MoneyDialog(db::Table& row, const QString& caption, QWidget* parent)
-    : RecordDialog(row, caption, parent), table_(row)
+void ShowRecordDialog(RecordDialog& dialog, db::DataSet& row)
 {
-    // What the card gets from these forms is theirs alone: no package use of an earlier visit.
-    Dm->MemTable->EmptyTable();
-}
-
-void MoneyDialog::AddDateBox(const QString& label)
-{
-    dateBox_ = new QDateEdit(this);
-    dateBox_->setDisplayFormat("yyyy-MM-dd");
-    dateBox_->setCalendarPopup(true);
-    dateBox_->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
-    dateBox_->setDate(Clock().now().date());
-    AddControl(label, dateBox_, Arrows);
-}
-
-void MoneyDialog::AddReceiptBox()
-{
-    chkPrn_ = new QCheckBox("영수증 출력", this);
-    chkPrn_->setFocusPolicy(Qt::ClickFocus);
-    static_cast<QVBoxLayout*>(layout())->addWidget(chkPrn_);
-}
-
-bool MoneyDialog::AmountsGiven(const QList<QPair<QString, QString>>& fieldsAndLabels)
-{
-    for (const auto& [field, label] : fieldsAndLabels) {
-        if (!Row().FieldByName(field).IsNull())
-            continue;
-        Dialogs::Error(QString("%1을(를) 숫자로 입력하세요.").arg(label));
-        if (QWidget* box = Editor(field))
-            box->setFocus();
-        return false;
-    }
-    return true;
-}
-
-bool MoneyDialog::Commit(const RowPlan& plan, const QString& failure)
-{
-    try {
-        WriteRowPlan(*Dm, table_, plan);
-        return true;
-    } catch (const std::exception& e) {
-        Dialogs::Error(failure + " 아무것도 저장되지 않았습니다.\r\r" + Dialogs::ErrorText(e));
-    }
-    // The rollback dropped the row being written: it comes back as typed.
-    Dialogs::Guarded([&] { ReopenRow(table_, plan.Row); });
-    Reload();
-    return false;
-}
-
-void MoneyDialog::showEvent(QShowEvent* event)
-{
-    RecordDialog::showEvent(event);
-    if (std::exchange(shown_, true))
-        return;
-    const QString ini = ProgramFile("Velona.ini");
-    if (chkPrn_ && QFile::exists(ini))
-        chkPrn_->setChecked(IniFile(ini).ReadBool("ChkPrn", "0", false));
-}
-
-void MoneyDialog::done(int result)
-{
-    if (!std::exchange(closed_, true)) {
-        if (chkPrn_) {
-            SaveClosingSettings([this] { IniFile(ProgramFile("Velona.ini")).WriteBool("ChkPrn", "0", chkPrn_->isChecked()); });
-        }
-        if (table_.State() == db::DataSetState::Edit || table_.State() == db::DataSetState::Insert)
-            table_.Cancel();
-    }
-    RecordDialog::done(result);
+    while (dialog.exec() == QDialog::Accepted)
+        if (Dialogs::Guarded([&row] { row.Post(); }))
+            return;
+    row.Cancel();
 }

@@ -1,7 +1,7 @@
-#include "shell/FieldBoxes.h"
+#include "common/FieldBoxes.h"
 
+#include "common/DbEdit.h"
 #include "common/TextHelpers.h"
-#include "platform/Cp949.h"
 #include "platform/Dialogs.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
@@ -10,23 +10,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QValidator>
-
-namespace {
-
-class Cp949Width : public QValidator {
-public:
-    Cp949Width(int bytes, QObject* parent) : QValidator(parent), bytes_(bytes) {}
-    State validate(QString& input, int&) const override
-    {
-        return cp949::byteLength(input) <= bytes_ ? Acceptable : Invalid;
-    }
-
-private:
-    int bytes_;
-};
-
-}
 
 void LimitBytes(QLineEdit* edit, int bytes)
 {

@@ -2,17 +2,13 @@
 #include <QDialog>
 #include <QList>
 
-struct RowPlan;
-class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
 namespace db {
 class DataSet;
-class Table;
 }
 
 // A small modal dialog that edits the current row of a dataset in place: each box shows one field
@@ -38,8 +34,6 @@ protected:
     QComboBox* AddKindBox(const QString& label, const QString& field);
     // A drop-down of fixed items; an editable one also takes typed text.
     QComboBox* AddChoiceBox(const QString& label, const QString& field, const QStringList& items, bool editable);
-    // The staff names of the staff table; a line keeps the name.
-    QComboBox* AddStaffBox(const QString& label, const QString& field);
     // A box that shows its value without taking typing, and looks it.
     static void SetReadOnly(QLineEdit* edit);
     // A control bound to no field that Enter (and with Arrows the arrow keys) leaves like the boxes.
@@ -89,32 +83,6 @@ protected:
     void reject() override;
 };
 
-// The package and payment forms: a date box of their own, the receipt check box kept in
-// "Velona.ini" (read at the first show, written at every close), and the commit of their row with
-// the customer's totals. The row is cancelled when the form closes without it.
-class MoneyDialog : public RecordDialog {
-    Q_OBJECT
-public:
-    MoneyDialog(db::Table& row, const QString& caption, QWidget* parent);
-
-    QDateEdit* DateBox() const { return dateBox_; }
-    QCheckBox* ChkPrn() const { return chkPrn_; }
-
-protected:
-    void AddDateBox(const QString& label);
-    void AddReceiptBox();
-    // False with a message naming the first box that holds no number.
-    bool AmountsGiven(const QList<QPair<QString, QString>>& fieldsAndLabels);
-    // Writes the plan; a failure is shown, nothing is written and the form keeps its row for another try.
-    bool Commit(const RowPlan& plan, const QString& failure);
-
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
-
-private:
-    db::Table& table_;
-    QDateEdit* dateBox_ = nullptr;
-    QCheckBox* chkPrn_ = nullptr;
-    bool shown_ = false;
-    bool closed_ = false;
-};
+// Shows a record dialog on the row its caller put into edit or insert: OK posts the row (a refused
+// post shows the data layer's message and the dialog again), anything else cancels it.
+void ShowRecordDialog(RecordDialog& dialog, db::DataSet& row);

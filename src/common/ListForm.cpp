@@ -1,0 +1,81 @@
+#include "common/ListForm.h"
+
+#include "common/DbGrid.h"
+#include "platform/Dialogs.h"
+#include "platform/db/DataSet.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+bool RunKeyAction(QEvent* event, const KeyActions& actions)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Enter)
+        key = Qt::Key_Return;
+    for (const auto& [bound, action] : actions)
+        if (bound == key) {
+            // A copy runs: the action may close the form that holds the list.
+            const auto run = action;
+            run();
+            return true;
+        }
+    return false;
+}
+
+bool HandleListKey(QEvent* event, const ListActions& actions)
+{
+    KeyActions keys;
+    for (const auto& [key, action] : {qMakePair(int(Qt::Key_Insert), actions.insert),
+                                      qMakePair(int(Qt::Key_Return), actions.edit),
+                                      qMakePair(int(Qt::Key_Delete), actions.remove),
+                                      qMakePair(int(Qt::Key_Escape), actions.close)})
+        if (action)
+            keys.append({key, action});
+    return RunKeyAction(event, keys);
+}
+
+QPushButton* ListButton(const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+TListForm::TListForm(const QString& caption, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    buttons_ = new QHBoxLayout;
+    buttons_->setSpacing(2);
+    buttons_->addStretch();  // keeps the buttons together at the left
+    layout->addLayout(buttons_);
+    DBGrid1 = new DbGrid(this);
+    DBGrid1->setObjectName("DBGrid1");
+    DBGrid1->installEventFilter(this);
+    layout->addWidget(DBGrid1, 1);
+}
+
+QPushButton* TListForm::AddButton(const QString& caption, const QString& hint, int key, std::function<void()> action)
+{
+    auto* button = ListButton(caption, this);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    if (!hint.isEmpty())
+        button->setToolTip(Dialogs::DisplayText(hint));
+    buttons_->insertWidget(buttons_->count() - 1, button);
+    connect(button, &QPushButton::clicked, this, [action] { Dialogs::Guarded(action); });
+    keys_.append({key, [action] { Dialogs::Guarded(action); }});
+    return button;
+}
+
+bool TListForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid1 && RunKeyAction(event, keys_))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}

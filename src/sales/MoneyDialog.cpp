@@ -1,0 +1,102 @@
+#include "sales/MoneyDialog.h"
+
+#include "common/ClosingSettings.h"
+#include "data/MemTable.h"
+#include "data/uDm.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SystemClock.h"
+#include "platform/db/Table.h"
+#include "sales/PaymentCommit.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QVBoxLayout>
+
+#include <utility>
+
+QStringList StaffChoices()
+{
+    QStringList names{QString()};
+    db::Table& staff = *Dm->DbDamdang;
+    const int name = staff.FieldByName("Name").Index();
+    for (int i = 0; i < staff.RecordCount(); ++i)
+        names << staff.ValueAt(i, name).toString();
+    return names;
+}
+
+MoneyDialog::MoneyDialog(db::Table& row, const QString& caption, QWidget* parent)
+    : RecordDialog(row, caption, parent), table_(row)
+{
+    // What the card gets from these forms is theirs alone: no package use of an earlier visit.
+    Dm->MemTable->EmptyTable();
+}
+
+void MoneyDialog::AddDateBox(const QString& label)
+{
+    dateBox_ = new QDateEdit(this);
+    dateBox_->setDisplayFormat("yyyy-MM-dd");
+    dateBox_->setCalendarPopup(true);
+    dateBox_->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    dateBox_->setDate(Clock().now().date());
+    AddControl(label, dateBox_, Arrows);
+}
+
+void MoneyDialog::AddReceiptBox()
+{
+    chkPrn_ = new QCheckBox("영수증 출력", this);
+    chkPrn_->setFocusPolicy(Qt::ClickFocus);
+    static_cast<QVBoxLayout*>(layout())->addWidget(chkPrn_);
+}
+
+bool MoneyDialog::AmountsGiven(const QList<QPair<QString, QString>>& fieldsAndLabels)
+{
+    for (const auto& [field, label] : fieldsAndLabels) {
+        if (!Row().FieldByName(field).IsNull())
+            continue;
+        Dialogs::Error(QString("%1을(를) 숫자로 입력하세요.").arg(label));
+        if (QWidget* box = Editor(field))
+            box->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool MoneyDialog::Commit(const RowPlan& plan, const QString& failure)
+{
+    try {
+        WriteRowPlan(*Dm, table_, plan);
+        return true;
+    } catch (const std::exception& e) {
+        Dialogs::ShowError(failure + " 아무것도 저장되지 않았습니다.", e);
+    }
+    // The rollback dropped the row being written: it comes back as typed.
+    Dialogs::Guarded([&] { ReopenRow(table_, plan.Row); });
+    Reload();
+    return false;
+}
+
+void MoneyDialog::showEvent(QShowEvent* event)
+{
+    RecordDialog::showEvent(event);
+    if (std::exchange(shown_, true))
+        return;
+    const QString ini = ProgramFile("Velona.ini");
+    if (chkPrn_ && QFile::exists(ini))
+        chkPrn_->setChecked(IniFile(ini).ReadBool("ChkPrn", "0", false));
+}
+
+void MoneyDialog::done(int result)
+{
+    if (!std::exchange(closed_, true)) {
+        if (chkPrn_) {
+            SaveClosingSettings([this] { IniFile(ProgramFile("Velona.ini")).WriteBool("ChkPrn", "0", chkPrn_->isChecked()); });
+        }
+        if (table_.State() == db::DataSetState::Edit || table_.State() == db::DataSetState::Insert)
+            table_.Cancel();
+    }
+    RecordDialog::done(result);
+}
