@@ -135,8 +135,10 @@ bool CreateTables(const std::function<bool()>& engineReady,
     try {
         CreateMissingTables();
     } catch (const std::exception& e) {
+        // The box speaks Korean only; the engine's own words go to the log.
+        qWarning("%s", e.what());
         const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-        Dialogs::Error(dbError ? dbError->message() : QString::fromLocal8Bit(e.what()));
+        Dialogs::Error(dbError ? dbError->shopText() : QString::fromLocal8Bit(e.what()));
         return false;
     }
     return true;
