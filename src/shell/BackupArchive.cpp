@@ -404,8 +404,12 @@ archive::Result RestoreBackup(const QString& archivePath, const QString& dataFol
     archive::Result r = archive::ExtractToTempFolderBeside(archivePath, dataFolder, &archived, progress, IsDataFile);
     if (!r.ok)
         return r;
-    if (!r.skipped.isEmpty())
-        r.notice = QString("백업 파일의 다음 항목은 자료 파일이 아니어서 가져오지 않았습니다: %1").arg(r.skipped.join(", "));
+    if (!r.skipped.isEmpty()) {
+        QStringList named = r.skipped.mid(0, 10);
+        if (r.skipped.size() > named.size())
+            named << QString("외 %1개").arg(r.skipped.size() - named.size());
+        r.notice = QString("백업 파일의 다음 항목은 자료 파일이 아니어서 가져오지 않았습니다: %1").arg(named.join(", "));
+    }
     QString bad = checkExtracted(archived);
     const QFileInfo data(QFileInfo(dataFolder).absoluteFilePath());
     QTemporaryDir made(QDir(data.absolutePath()).filePath(workPrefix(dataFolder) + "XXXXXX"));

@@ -308,13 +308,16 @@ TEST_F(BackupTest, HostileArchivesAreRefusedOrTakenWithoutWhatIsNotTheShopsOwn)
          true},
     };
     addCustomer("00001", "김하나");
+    const auto newShop = [](db::Database& database, const QString& folder) {
+        database.Open(folder);
+        for (const db::TableDef& def : TableSet())
+            database.CreateTable(def);
+    };
     QStringList program;
     {
         QTemporaryDir fresh;
         db::Database database;
-        database.Open(fresh.path());
-        for (const db::TableDef& def : TableSet())
-            database.CreateTable(def);
+        newShop(database, fresh.path());
         database.CreateTable(PackageUses::LinkTableDef());
         program = Schema(database);
     }
@@ -324,9 +327,7 @@ TEST_F(BackupTest, HostileArchivesAreRefusedOrTakenWithoutWhatIsNotTheShopsOwn)
         QStringList archived;
         {
             db::Database database;
-            database.Open(work.path());
-            for (const db::TableDef& def : TableSet())
-                database.CreateTable(def);
+            newShop(database, work.path());
             database.Exec("INSERT INTO Gomast (Gono, Name) VALUES ('00002', '박둘'), ('00003', '이셋')");
             database.Exec("INSERT INTO Clinic (Gono, GDate) VALUES ('00002', '2025-03-05')");
             for (const QString& sql : QString(c.sql).split('\n', Qt::SkipEmptyParts))
