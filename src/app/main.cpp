@@ -46,7 +46,8 @@ int main(int argc, char* argv[])
     try {
         Dm = new TDm(GetAliasDataPath("Beauty"));
     } catch (const db::DbError& e) {
-        Dialogs::Error(e.message());
+        qWarning("%s", e.what());
+        Dialogs::Error(e.shopText());
         delete FrmSplash;
         return 1;
     }

@@ -47,17 +47,18 @@ NumberChangeResult ChangeCustomerNumber(const QString& oldNo, const QString& typ
     if (!g.FindKey({oldNo}))
         return backToForm(NumberChangeResult::NoCustomer);
 
-    // The photo gets its new name before the rows name it and loses the old one after they are on the
-    // disk, so that at every moment the customer's Imgpath names a file.
-    const QString oldPhotoPath = PhotoPath(g.FieldByName("Imgpath").AsString());
+    // The photo keeps its name until the rows naming the new one are committed; the rename is
+    // recorded first, so that a crash in between is finished or forgotten at the next start.
+    const QString oldPhoto = g.FieldByName("Imgpath").AsString();
     const QString newPhoto = PhotoFileName(newNo);
+    const QString oldPhotoPath = PhotoPath(oldPhoto);
     const QString newPhotoPath = PhotoPath(newPhoto);
-    bool copied = false;
-    if (!oldPhotoPath.isEmpty() && QFile::exists(oldPhotoPath) && !newPhotoPath.isEmpty()
-        && newPhotoPath != oldPhotoPath) {
-        QFile::remove(newPhotoPath);
-        copied = QFile::copy(oldPhotoPath, newPhotoPath);
-        if (!copied && photoError)
+    PhotoRename photo(Dm->Database.Folder(), oldPhoto, newPhoto, newNo);
+    bool renames = !oldPhotoPath.isEmpty() && QFile::exists(oldPhotoPath) && !newPhotoPath.isEmpty()
+        && newPhotoPath != oldPhotoPath;
+    if (renames && !photo.Begin().isEmpty()) {
+        renames = false;
+        if (photoError)
             *photoError = "사진 파일을 새 번호로 옮기지 못했습니다. 사진은 예전 이름으로 남아 있습니다.";
     }
     try {
@@ -72,18 +73,18 @@ NumberChangeResult ChangeCustomerNumber(const QString& oldNo, const QString& typ
         q.Close();
         g.Edit();
         g.FieldByName("Gono").SetAsString(newNo);
-        if (copied)
+        if (renames)
             g.FieldByName("Imgpath").SetAsString(newPhoto);
         g.Post();
         transaction.Commit();
     } catch (const db::DbError&) {
-        if (copied)
-            QFile::remove(newPhotoPath);
+        if (renames)
+            photo.Drop();
         backToForm(NumberChangeResult::Changed);
         throw;
     }
-    if (copied)
-        QFile::remove(oldPhotoPath);
+    if (renames && !photo.Finish().isEmpty() && photoError)
+        *photoError = "사진 파일의 이름을 새 번호로 바꾸지 못했습니다. 프로그램을 다시 시작하면 다시 바꿉니다.";
     g.Edit();
     refreshDetails();
     return NumberChangeResult::Changed;

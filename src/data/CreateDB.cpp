@@ -134,7 +134,12 @@ bool CreateTables(const std::function<bool()>& engineReady,
     try {
         CreateMissingTables();
     } catch (const std::exception& e) {
-        Dialogs::ShowError(e);
+        // The box speaks Korean only; the engine's own words go to the log.
+        qWarning("%s", e.what());
+        if (const auto* dbError = dynamic_cast<const db::DbError*>(&e))
+            Dialogs::Error(dbError->shopText());
+        else
+            Dialogs::ShowError(e);
         return false;
     }
     return true;

@@ -213,6 +213,11 @@ QString entryName(zip_t* za, zip_uint64_t index)
     return cp949::decode(QByteArray(raw));
 }
 
+// Deflate makes a file at most about 1032 times smaller. Real files stay far below that, however
+// empty their pages; a zip bomb uses all of it. Below the plain bound any ratio goes.
+constexpr qint64 MaxExpansion = 200;
+constexpr qint64 PlainSizeBound = qint64(256) << 20;
+
 bool isBareFileName(const QString& name)
 {
     if (name.isEmpty() || name == "." || name == "..")
@@ -396,13 +401,21 @@ Result ExtractToTempFolderBeside(const QString& archivePath, const QString& fold
     if (!openArchive(archivePath, &a, &error))
         return failure(error);
     QList<zip_uint64_t> taken;
+    QStringList skipped;
     qint64 bytesTotal = 0;
     for (qsizetype i = 0; i < a.entries.size(); ++i) {
         const Entry& e = a.entries[i];
+        if (take && !take(e.name)) {
+            skipped << e.name;
+            continue;
+        }
         if (!isBareFileName(e.name))
             return failure(QString("압축 파일에 허용되지 않는 이름이 있습니다: %1").arg(e.name));
-        if (take && !take(e.name))
-            continue;
+        if (e.size > PlainSizeBound && e.size / MaxExpansion > e.compressedSize)
+            return failure(QString("압축 파일의 %1 항목은 압축된 크기(%2 KB)에 비해 풀린 크기(%3 MB)가 비정상적으로 큽니다.")
+                               .arg(e.name)
+                               .arg((e.compressedSize + 1023) >> 10)
+                               .arg(e.size >> 20));
         taken << zip_uint64_t(i);
         bytesTotal += e.size;
     }
@@ -430,6 +443,7 @@ Result ExtractToTempFolderBeside(const QString& archivePath, const QString& fold
     Result r;
     r.ok = true;
     r.fileCount = int(taken.size());
+    r.skipped = skipped;
     return r;
 }
 

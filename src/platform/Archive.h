@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -32,6 +33,7 @@ struct Result {
     int fileCount = 0;  // files archived or extracted
     QString error;      // a Korean text for the user when !ok
     QString notice;     // a Korean remark for the user beside a success, or empty
+    QStringList skipped;  // entries an extraction left out, by name
 };
 
 struct Entry {
@@ -56,11 +58,12 @@ using NameFilter = std::function<bool(const QString& name)>;
 
 // Extracts the archive's entries that `take` accepts (all of them without it) into a new folder
 // created beside folder (in its parent folder) and gives its path in *tempFolder; each file is on the
-// disk when this returns. The archive is refused before anything is written when an entry's name is
-// not a bare file name (a "/" or "\", "." or "..", a drive letter, a device name) or when the sizes
-// it declares do not fit the disk; an entry is never written beyond its declared size, and a damaged
-// archive (truncated, bad CRC) is refused as well. On any failure the new folder is removed again and
-// folder itself is never touched.
+// disk when this returns. The entries left out are never written and are listed in the result. The
+// archive is refused before anything is written when an entry to take is not a bare file name (a "/"
+// or "\", "." or "..", a drive letter, a device name), or when the sizes it declares do not fit the
+// disk or pass what deflate makes of any real file (a zip bomb); an entry is never written beyond its
+// declared size, and a damaged archive (truncated, bad CRC) is refused as well. On any failure the new
+// folder is removed again and folder itself is never touched.
 Result ExtractToTempFolderBeside(const QString& archivePath, const QString& folder, QString* tempFolder,
                                  const ProgressFn& progress = {}, const NameFilter& take = {});
 

@@ -26,6 +26,8 @@ struct Section {
     QList<Line> lines;
 };
 
+constexpr qsizetype MaxLineLength = 64 * 1024;
+
 bool sameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -42,6 +44,10 @@ QList<Section> load(const QString& path)
     for (QString raw : content.split('\n')) {
         if (raw.endsWith('\r'))
             raw.chop(1);
+        if (raw.size() > MaxLineLength) {
+            sections.last().lines.append(Line{raw, {}, {}});
+            continue;
+        }
         const QString t = raw.trimmed();
         if (t.startsWith('[') && t.contains(']')) {
             sections.append(Section{t.mid(1, t.indexOf(']') - 1).trimmed(), {}});
@@ -200,6 +206,18 @@ QStringList IniFile::ReadSections() const
     for (auto it = sections.begin() + 1; it != sections.end(); ++it)
         names << it->name;
     return names;
+}
+
+QList<IniSection> IniFile::ReadAll() const
+{
+    QList<IniSection> all;
+    for (const Section& s : load(path_)) {
+        all.append(IniSection{s.name, {}});
+        for (const Line& l : s.lines)
+            if (!l.key.isEmpty())
+                all.last().values.append({l.key, l.value});
+    }
+    return all;
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value)

@@ -14,10 +14,7 @@ const QString LinkTable = "ClinicTempUse";
 void EnsureLinkTable(db::Database& database)
 {
     if (!database.TableExists(LinkTable))
-        database.CreateTable({LinkTable,
-                              {{"LineNo", db::FieldType::Integer}, {"RegistryNo", db::FieldType::Integer}},
-                              {"LineNo"},
-                              {}});
+        database.CreateTable(PackageUses::LinkTableDef());
 }
 
 // Raises the package of a linked line by one and drops the link; a line without a link gives nothing.
@@ -176,6 +173,11 @@ void WriteVisit(TDm& dm, const VisitPlan& plan, const QDate& visitDate, const QT
 }
 
 namespace PackageUses {
+
+db::TableDef LinkTableDef()
+{
+    return {LinkTable, {{"LineNo", db::FieldType::Integer}, {"RegistryNo", db::FieldType::Integer}}, {"LineNo"}, {}};
+}
 
 void Take(TDm& dm)
 {

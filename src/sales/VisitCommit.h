@@ -10,6 +10,7 @@ class TDm;
 namespace db {
 class Database;
 class DataSet;
+struct TableDef;
 }
 
 // One line of the treatment table of a visit (a treatment or a package use).
@@ -96,6 +97,8 @@ void WriteVisit(TDm& dm, const VisitPlan& plan, const QDate& visitDate, const QT
 // Which package each package-use line of ClinicTemp2 was taken from, so that a use goes back to
 // exactly that package, also after the program died with lines left.
 namespace PackageUses {
+// The table of the links, kept in the data folder beside the table set.
+db::TableDef LinkTableDef();
 // Lowers the package (the current row of Dm.DbRegistry) by one and posts the pending line
 // appended to Dm.DbClinicTemp, linking the two, in one transaction.
 void Take(TDm& dm);

@@ -7,6 +7,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "sales/VisitCommit.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <exception>
@@ -80,8 +83,8 @@ bool sameKind(const db::FieldDef& field, const db::ColumnInfo& column)
     return kind(field.type) == kind(column.type) && (field.type != db::FieldType::String || field.size == column.size);
 }
 
-// The extracted folder holds a database that opens and has every table of the set, each with every
-// field of its declaration in its type and width.
+// The archive's database is whole and has every table of the set, each with every field of its
+// declaration in its type and width. Nothing in its schema runs while it is read.
 QString checkExtracted(const QString& folder)
 {
     if (!QFile::exists(QDir(folder).filePath(db::Database::FileName())))
@@ -89,6 +92,12 @@ QString checkExtracted(const QString& folder)
     try {
         db::Database database;
         database.Open(folder);
+        database.Exec("PRAGMA trusted_schema=OFF");
+        {
+            db::Statement check(database.Handle(), "PRAGMA integrity_check(1)");
+            if (!check.step() || check.column(0).toString() != "ok")
+                return QString("백업 파일의 자료가 손상되었습니다 (%1).").arg(check.column(0).toString());
+        }
         for (const db::TableDef& def : TableSet()) {
             if (!database.TableExists(def.name))
                 return QString("백업 파일의 자료에 %1 테이블이 없습니다.").arg(def.name);
@@ -106,6 +115,58 @@ QString checkExtracted(const QString& folder)
     } catch (const std::exception& e) {
         return QString("백업 파일의 자료를 열 수 없습니다: %1").arg(Dialogs::ErrorText(e));
     }
+    return {};
+}
+
+// A database made afresh in `folder` with the program's own tables and indexes, holding the rows of
+// the checked archive database in `extracted`: whatever else that database carries (a trigger, a view,
+// another table or index, a changed declaration) stays out. On the disk when this returns.
+QString copyIntoFresh(const QString& extracted, const QString& folder)
+{
+    const QString path = QDir(folder).filePath(db::Database::FileName());
+    try {
+        db::Database fresh;
+        fresh.Open(folder);
+        // A work file: it is put on the disk once, whole, below.
+        fresh.Exec("PRAGMA synchronous=OFF");
+        fresh.Exec("PRAGMA trusted_schema=OFF");
+        fresh.Exec("ATTACH DATABASE ?1 AS archive", {QDir(extracted).filePath(db::Database::FileName())});
+        QList<db::TableDef> tables = TableSet();
+        tables << PackageUses::LinkTableDef();
+        for (const db::TableDef& def : std::as_const(tables))
+            fresh.CreateTable(def);
+        const auto inArchive = [&](const QString& table) {
+            db::Statement present(fresh.Handle(),
+                                  "SELECT 1 FROM archive.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+            present.bind(1, table);
+            return present.step();
+        };
+        db::Transaction tx(fresh);
+        for (const db::TableDef& def : std::as_const(tables)) {
+            if (!inArchive(def.name))
+                continue;
+            QStringList fields;
+            for (const db::FieldDef& field : def.fields)
+                fields << db::QuoteName(field.name);
+            fresh.Exec(QString("INSERT INTO main.%1 (rowid, %2) SELECT rowid, %2 FROM archive.%1")
+                           .arg(db::QuoteName(def.name), fields.join(", ")));
+        }
+        // Numbers once given to rows deleted since are not given again.
+        if (inArchive("sqlite_sequence")) {
+            fresh.Exec("UPDATE main.sqlite_sequence AS s SET seq = a.seq FROM archive.sqlite_sequence AS a "
+                       "WHERE a.name = s.name COLLATE NOCASE AND a.seq > s.seq");
+            fresh.Exec("INSERT INTO main.sqlite_sequence (name, seq) SELECT m.name, a.seq FROM archive.sqlite_sequence a "
+                       "JOIN main.sqlite_master m ON m.type = 'table' AND m.name = a.name COLLATE NOCASE "
+                       "WHERE m.sql LIKE '%AUTOINCREMENT%' AND m.name NOT IN (SELECT name FROM main.sqlite_sequence)");
+        }
+        tx.Commit();
+        fresh.Exec("DETACH DATABASE archive");
+    } catch (const std::exception& e) {
+        return QString("백업 파일의 자료를 옮길 수 없습니다: %1").arg(Dialogs::ErrorText(e));
+    }
+    errno = 0;
+    if (!disk::SyncFile(path) || !disk::SyncFolder(folder))
+        return QString("자료 파일을 디스크에 저장할 수 없습니다: %1 (%2)").arg(native(path), disk::ErrorText(errno));
     return {};
 }
 
@@ -340,16 +401,28 @@ archive::Result RestoreBackup(const QString& archivePath, const QString& dataFol
 {
     if (!QDir().mkpath(dataFolder))
         return failure(QString("자료 폴더를 만들 수 없습니다: %1").arg(native(dataFolder)));
-    QString extracted;
-    archive::Result r = archive::ExtractToTempFolderBeside(archivePath, dataFolder, &extracted, progress, IsDataFile);
+    QString archived;
+    archive::Result r = archive::ExtractToTempFolderBeside(archivePath, dataFolder, &archived, progress, IsDataFile);
     if (!r.ok)
         return r;
-    const auto cleanUp = [&] { QDir(extracted).removeRecursively(); };
-    if (const QString bad = checkExtracted(extracted); !bad.isEmpty()) {
-        cleanUp();
-        return failure(bad);
+    if (!r.skipped.isEmpty()) {
+        QStringList named = r.skipped.mid(0, 10);
+        if (r.skipped.size() > named.size())
+            named << QString("외 %1개").arg(r.skipped.size() - named.size());
+        r.notice = QString("백업 파일의 다음 항목은 자료 파일이 아니어서 가져오지 않았습니다: %1").arg(named.join(", "));
     }
-    const QStringList names = QDir(extracted).entryList({db::Database::FileName()}, QDir::Files);
+    QString bad = checkExtracted(archived);
+    const QFileInfo data(QFileInfo(dataFolder).absoluteFilePath());
+    QTemporaryDir made(QDir(data.absolutePath()).filePath(workPrefix(dataFolder) + "XXXXXX"));
+    if (bad.isEmpty())
+        bad = made.isValid() ? copyIntoFresh(archived, made.path())
+                             : QString("임시 폴더를 만들 수 없습니다: %1 (%2)").arg(native(data.absolutePath()), made.errorString());
+    QDir(archived).removeRecursively();
+    if (!bad.isEmpty())
+        return failure(bad);
+    const QString extracted = made.path();
+    made.setAutoRemove(false);
+    const QStringList names{db::Database::FileName()};
     closeData(dm);
     QString error;
     // A rollback journal beside the database would be played into the restored file when it opens.

@@ -27,9 +27,11 @@ archive::Result WriteBackup(const QString& dataFolder, const QString& backupFold
                             const QString& prefix, TDm* dm, QString* archivePath,
                             const archive::ProgressFn& progress = {});
 
-// Brings the archive back over dataFolder: its database file alone (whatever else the archive holds
-// stays out) is extracted beside the folder, checked to hold every table of the set with every field,
-// then swapped in while the data module's connection is closed, and the tables reopened. The swap is
+// Brings the archive back over dataFolder: its database file alone is extracted beside the folder
+// (every other entry is left unwritten and named in the result's notice), checked to be whole and to
+// hold every table of the set with every field, and its rows copied into a database made afresh with
+// the program's own tables and indexes, so that nothing else of its schema comes along. That one is
+// swapped in while the data module's connection is closed, and the tables reopened. The swap is
 // recorded beside the data folder before its first rename, so a crash at any point is undone at the
 // next start (RecoverInterruptedRestore). Any failure puts the data folder back as it was and reopens
 // the tables on it; when the originals cannot be moved back, the tables stay closed and the error

@@ -1,5 +1,6 @@
 #include "shell/DataFolderClaim.h"
 
+#include "data/PhotoFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/SingleInstance.h"
 #include "shell/BackupArchive.h"
@@ -22,6 +23,9 @@ bool DataFolderClaim::Take(const QString& dataFolder)
         Dialogs::Error(r.error);
         return false;
     }
+    // A photo left under its old name only; the shop can work on.
+    if (const QString error = RecoverPhotoRename(dataFolder); !error.isEmpty())
+        Dialogs::Warning(error);
     lock_ = std::move(lock);
     return true;
 }

@@ -52,7 +52,7 @@ void TFrmRestore::suiButton1Click()
     suiButton2->setEnabled(true);
     SetBusyCursor(false);
     if (r.ok) {
-        Dialogs::ShowMessage(WithNotice("압축 풀기 완료 : " + QString::number(r.fileCount), safety.notice));
+        Dialogs::ShowMessage(WithNotice(WithNotice("압축 풀기 완료 : " + QString::number(r.fileCount), safety.notice), r.notice));
     } else {
         Dialogs::Error(backup::RestoreFailedMessage() + "\r\r" + r.error);
         LoggedIn = false;

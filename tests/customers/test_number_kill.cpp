@@ -1,7 +1,8 @@
-// A number change killed at each of its file operations, in a child process: after every kill the
-// data folder holds the customer under one number with all its rows, and a photo file under the name
-// the customer's row gives.
+// A number change killed at each of its file operations, in a child process: after every kill and the
+// next start's recovery the data folder holds the customer under one number with all its rows, and
+// the images folder exactly the photos of before the change or of after it.
 #include "customers/uGonoEdit.h"
+#include "data/PhotoFiles.h"
 #include "data/TableSet.h"
 #include "data/uDm.h"
 #include "platform/db/Database.h"
@@ -37,10 +38,11 @@ void makeShop(const QString& folder)
     for (const db::TableDef& def : TableSet())
         database.CreateTable(def);
     database.Exec("INSERT INTO Gomast (Gono, Name, Imgpath) VALUES ('00042', '김하나', '00042.jpg'), "
-                  "('00043', '박김수', NULL)");
+                  "('00043', '박김수', '00043.jpg')");
     for (const QString& table : NumberedTables)
         database.Exec(QString("INSERT INTO %1 (Gono) VALUES ('00042'), ('00043')").arg(table));
-    QImage(16, 16, QImage::Format_RGB32).save(folder + "/Images/00042.jpg", "JPEG");
+    for (const char* photo : {"00042.jpg", "00043.jpg"})
+        QImage(16, 16, QImage::Format_RGB32).save(folder + "/Images/" + photo, "JPEG");
 }
 
 // What a later start finds: "" when it is whole, else what is wrong.
@@ -57,8 +59,12 @@ QString damage(const QString& folder)
         return "the customer is there twice";
     if (gono != "00042" && gono != "00099")
         return "the customer's number is " + gono;
-    if (!QFile::exists(folder + "/Images/" + photo))
-        return "the customer's photo " + photo + " does not exist";
+    const QStringList photos = QDir(folder + "/Images").entryList(QDir::Files);
+    const QStringList expected = gono == "00042" ? QStringList{"00042.jpg", "00043.jpg"} : QStringList{"00043.jpg", "00099.jpg"};
+    if (photo != gono + ".jpg" || photos != expected)
+        return "the customer's photo is " + photo + " among " + photos.join(',');
+    if (QFile::exists(folder + "/Data.photo"))
+        return "the rename's record is left";
     for (const QString& table : NumberedTables) {
         db::Statement rows(database.Handle(), QString("SELECT COUNT(*) FROM %1 WHERE Gono = ?").arg(table));
         rows.bind(1, gono);
@@ -94,14 +100,14 @@ struct KilledRun {
 // Run in a child process with the file faults preloaded; disabled so that only the test below runs it.
 TEST(NumberChangeKill, DISABLED_ChangesTheNumberInItsFolder) { changeNumberIn(qEnvironmentVariable(FolderVariable)); }
 
-TEST(NumberChangeKill, AKillAtAnyFileOperationLeavesThePhotoItsRowNames)
+TEST(NumberChangeKill, AKillAtAnyFileOperationLeavesThePhotosOfBeforeOrAfter)
 {
     QTemporaryDir shop;
     makeShop(shop.path());
     const auto start = [&](KilledRun& run) {
         for (const char* sub : {"Data", "Images"})
             QDir(run.folder.path()).mkpath(sub);
-        for (const char* file : {"Data/Beauty.sqlite", "Images/00042.jpg"})
+        for (const char* file : {"Data/Beauty.sqlite", "Images/00042.jpg", "Images/00043.jpg"})
             QFile::copy(shop.filePath(file), run.folder.filePath(file));
         faults::StartChildTest(run.child, ChildTest,
                                {{KillAtVariable, QString::number(run.at)}, {FolderVariable, run.folder.path()}});
@@ -119,13 +125,14 @@ TEST(NumberChangeKill, AKillAtAnyFileOperationLeavesThePhotoItsRowNames)
         }
         for (auto& run : runs) {
             ASSERT_TRUE(run->child.waitForFinished(120000));
+            EXPECT_EQ(RecoverPhotoRename(run->folder.filePath("Data")).toStdString(), "");
             EXPECT_EQ(damage(run->folder.path()).toStdString(), "") << "killed at file operation " << run->at;
             if (run->child.exitStatus() == QProcess::CrashExit) {
                 ++killed;
                 continue;
             }
             ASSERT_EQ(run->child.exitCode(), 0) << run->child.readAll().toStdString();
-            EXPECT_EQ(QDir(run->folder.filePath("Images")).entryList(QDir::Files), QStringList{"00099.jpg"});
+            EXPECT_TRUE(QFile::exists(run->folder.filePath("Images/00099.jpg")));
             ended = true;
         }
     }

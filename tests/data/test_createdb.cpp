@@ -263,6 +263,26 @@ TEST_F(CreateDb, StartOnCurrentTablesWritesNothingToTheDatabase)
     }
 }
 
+TEST_F(CreateDb, AStartRefusedUnderAnotherProgramsLockSpeaksKoreanAndLogsTheEngine)
+{
+    start();
+    sqlite3* other = nullptr;
+    sqlite3_open(QDir(dataFolder()).filePath(db::Database::FileName()).toUtf8().constData(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
+    EXPECT_FALSE(CreateTables());
+    qInstallMessageHandler(previous);
+    sqlite3_close(other);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(dialogs.last().startsWith("데이터베이스를 열 수 없습니다: ")) << Str(dialogs.last());
+    EXPECT_TRUE(dialogs.last().endsWith("\n다른 프로그램이 자료를 쓰고 있습니다. 잠시 뒤에 다시 하십시오.")) << Str(dialogs.last());
+    EXPECT_FALSE(dialogs.last().contains("locked") || dialogs.last().contains("PRAGMA")) << Str(dialogs.last());
+    EXPECT_TRUE(logged.join('\n').contains("database is locked")) << Str(logged.join('\n'));
+}
+
 TEST_F(CreateDb, DeletedSetupIsMadeAgainWithItsRowButAnEmptyOneGetsNone)
 {
     start();

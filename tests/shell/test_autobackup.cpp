@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QDir>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -205,4 +206,18 @@ TEST_F(AutoBackupOnExitTest, BackupAndRestoreFormsThroughTheirButtons)
     EXPECT_TRUE(Dm->DbSetup->Active());
     EXPECT_EQ(QDir(trashHome.filePath("Trash/files")).entryList(QDir::Files), QStringList{"Auto_26032_180000.zip"});
     qputenv("XDG_DATA_HOME", oldDataHome);
+
+    // An entry in a folder is left out, and the message says so.
+    const QString withFolder = program.file("folder.zip");
+    ASSERT_TRUE(QFile::copy(program.file("Backup/26032_180000.zip"), withFolder));
+    ASSERT_EQ(QProcess::execute("python3", {"-c", "import sys,zipfile\n"
+                                                  "zipfile.ZipFile(sys.argv[1],'a').writestr('Images/00001.jpg','jpg')",
+                                            withFolder}),
+              0);
+    dialogs.answer(Dialogs::Answer::Yes);
+    dialogs.choose(withFolder);
+    QTest::mouseClick(restore.suiButton1, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.last().startsWith("압축 풀기 완료 : 1\r\r")) << dialogs.last().toStdString();
+    EXPECT_TRUE(dialogs.last().contains("Images/00001.jpg")) << dialogs.last().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(program.file("Data/Images")));
 }

@@ -1,8 +1,10 @@
 #include "shell/BackupArchive.h"
 
 #include "data/TableSet.h"
+#include "sales/VisitCommit.h"
 #include "data/uDm.h"
 #include "platform/db/Database.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 #include "support/TestDataFolder.h"
 
@@ -142,16 +144,8 @@ TEST_F(BackupTest, BadArchivesAreRefusedAndTheDataFolderStaysByteForByte)
     QFile::copy(folder.dataPath() + "/Beauty.sqlite", work.filePath("Beauty.sqlite"));
     QFile(work.filePath("x")).open(QIODevice::WriteOnly);
     QFile(work.filePath("notes.txt")).open(QIODevice::WriteOnly);
-    const QString traversal = work.filePath("traversal.zip");
-    const QString absolute = work.filePath("absolute.zip");
     const QString truncated = work.filePath("truncated.zip");
     const QString noDatabase = work.filePath("nodb.zip");
-    ASSERT_EQ(RunTool("python3", {"-c", "import sys,zipfile\n"
-                                    "for n in ('../x','/tmp/x'):\n"
-                                    "  z=zipfile.ZipFile(sys.argv[1] if n[0]=='.' else sys.argv[2],'w',zipfile.ZIP_DEFLATED)\n"
-                                    "  z.write(sys.argv[3],'Beauty.sqlite'); z.writestr(n,'bad'); z.close()",
-                              traversal, absolute, work.filePath("Beauty.sqlite")}),
-              0);
     QFile::copy(good, truncated);
     QFile(truncated).resize(QFileInfo(good).size() / 2);
     ASSERT_EQ(RunTool("zip", {"-qj", noDatabase, work.filePath("notes.txt")}), 0);
@@ -160,7 +154,7 @@ TEST_F(BackupTest, BadArchivesAreRefusedAndTheDataFolderStaysByteForByte)
     const QStringList before = Dump(*dm);
     // A refused archive never closes the connection, so the files can be compared while it is open.
     const QMap<QString, QByteArray> bytes = Files(folder.dataPath());
-    for (const QString& bad : {traversal, absolute, truncated, noDatabase}) {
+    for (const QString& bad : {truncated, noDatabase}) {
         SCOPED_TRACE(Str(bad));
         const archive::Result r = backup::RestoreBackup(bad, folder.dataPath(), dm.get());
         EXPECT_FALSE(r.ok);
@@ -265,4 +259,144 @@ TEST_F(BackupTest, WhatAKilledBackupLeftIsRemovedByTheNext)
         QFile(backups + "/" + name).open(QIODevice::WriteOnly);
     backUp();
     EXPECT_EQ(QDir(backups).entryList(QDir::Files), (QStringList{"25035_140709.zip", "notes.zip.Ab12Cd"}));
+}
+
+namespace {
+
+// The objects of a database's schema as "type name", sorted.
+QStringList Schema(db::Database& database)
+{
+    db::Statement st(database.Handle(), "SELECT type || ' ' || name FROM sqlite_master ORDER BY 1");
+    QStringList objects;
+    while (st.step())
+        objects << st.column(0).toString();
+    return objects;
+}
+
+// What a hostile archive holds beside a shop's database, and what the restore makes of it.
+struct Hostile {
+    const char* name;
+    const char* sql;     // statements, one a line, run on the archive's database before it is zipped
+    const char* python;  // writes the archive itself from sys.argv[1] (the database) to sys.argv[2]
+    bool taken;
+};
+
+}
+
+TEST_F(BackupTest, HostileArchivesAreRefusedOrTakenWithoutWhatIsNotTheShopsOwn)
+{
+    const Hostile cases[] = {
+        {"damaged pages", "", "", false},
+        {"trigger", "CREATE TRIGGER Wipe AFTER INSERT ON Clinic BEGIN DELETE FROM Gomast; END", "", true},
+        {"view", "CREATE VIEW Everyone AS SELECT * FROM Gomast", "", true},
+        {"extra table", "CREATE TABLE Extra (x)\nINSERT INTO Extra VALUES (1)", "", true},
+        {"extra unique index", "CREATE UNIQUE INDEX OneVisit ON Clinic (Gono)", "", true},
+        {"zip bomb", "",
+         "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[2],'w',zipfile.ZIP_DEFLATED)\n"
+         "z.writestr('Beauty.sqlite',bytes(300<<20)); z.close()",
+         false},
+        {"entry longer than declared", "",
+         "import sys,zipfile,struct\nz=zipfile.ZipFile(sys.argv[2],'w',zipfile.ZIP_DEFLATED)\n"
+         "z.write(sys.argv[1],'Beauty.sqlite'); z.close()\nb=bytearray(open(sys.argv[2],'rb').read())\n"
+         "struct.pack_into('<I',b,22,4096); c=b.find(b'PK\\x01\\x02'); struct.pack_into('<I',b,c+24,4096)\n"
+         "open(sys.argv[2],'wb').write(b)",
+         false},
+        {"folder entries", "",
+         "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[2],'w',zipfile.ZIP_DEFLATED)\n"
+         "z.write(sys.argv[1],'Beauty.sqlite'); z.writestr('../x','bad'); z.writestr('Images/00002.jpg','jpg')\n"
+         "z.writestr('/tmp/x','bad'); z.close()",
+         true},
+    };
+    addCustomer("00001", "김하나");
+    const auto newShop = [](db::Database& database, const QString& folder) {
+        database.Open(folder);
+        for (const db::TableDef& def : TableSet())
+            database.CreateTable(def);
+    };
+    QStringList program;
+    {
+        QTemporaryDir fresh;
+        db::Database database;
+        newShop(database, fresh.path());
+        database.CreateTable(PackageUses::LinkTableDef());
+        program = Schema(database);
+    }
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        QStringList archived;
+        {
+            db::Database database;
+            newShop(database, work.path());
+            database.Exec("INSERT INTO Gomast (Gono, Name) VALUES ('00002', '박둘'), ('00003', '이셋')");
+            database.Exec("INSERT INTO Clinic (Gono, GDate) VALUES ('00002', '2025-03-05')");
+            for (const QString& sql : QString(c.sql).split('\n', Qt::SkipEmptyParts))
+                database.Exec(sql);
+            db::Statement names(database.Handle(), "SELECT Name FROM Gomast ORDER BY Gono");
+            while (names.step())
+                archived << names.column(0).toString();
+        }
+        const QString database = work.filePath("Beauty.sqlite");
+        if (QString(c.name) == "damaged pages") {
+            // One page of the customer table overwritten.
+            int page = 0;
+            {
+                db::Database d;
+                d.Open(work.path());
+                db::Statement root(d.Handle(), "SELECT rootpage FROM sqlite_master WHERE name = 'Gomast'");
+                ASSERT_TRUE(root.step());
+                page = root.column(0).toInt();
+            }
+            QFile f(database);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(qint64(page - 1) * 4096 + 8);
+            f.write(QByteArray(4000, '\x5a'));
+        }
+        const QString archive = work.filePath("hostile.zip");
+        if (*c.python)
+            ASSERT_EQ(RunTool("python3", {"-c", c.python, database, archive}), 0);
+        else
+            ASSERT_EQ(RunTool("zip", {"-qj", archive, database}), 0);
+
+        const QStringList before = Dump(*dm);
+        const QMap<QString, QByteArray> bytes = Files(folder.dataPath());
+        qint64 mostWritten = 0;
+        const archive::Result r = backup::RestoreBackup(archive, folder.dataPath(), dm.get(), [&](const archive::Progress& p) {
+            mostWritten = std::max(mostWritten, p.bytesDone);
+        });
+        EXPECT_EQ(r.ok, c.taken) << Str(r.error);
+        EXPECT_TRUE(dm->DbGomast->Active());
+        QStringList beside = QDir(folder.programPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        beside.removeAll("Velona.ini");
+        EXPECT_EQ(beside, QStringList{"Data"}) << "nothing written beside the data folder";
+        if (!c.taken) {
+            EXPECT_FALSE(r.error.isEmpty());
+            EXPECT_EQ(Dump(*dm), before);
+            EXPECT_EQ(Files(folder.dataPath()), bytes);
+            if (QString(c.name) != "damaged pages")  // refused before it is written, or at its declared size
+                EXPECT_LE(mostWritten, 4096);
+            continue;
+        }
+        QStringList names;
+        for (dm->DbGomast->First(); !dm->DbGomast->Eof(); dm->DbGomast->Next())
+            names << dm->DbGomast->FieldByName("Name").AsString();
+        EXPECT_EQ(names, archived);
+        EXPECT_EQ(Schema(dm->Database), program);
+        // The next visit of a customer keeps every customer.
+        dm->Database.Exec("INSERT INTO Clinic (Gono, GDate) VALUES ('00002', '2025-03-06')");
+        dm->DbGomast->Refresh();
+        EXPECT_EQ(dm->DbGomast->RecordCount(), 2);
+        if (QString(c.name) == "folder entries") {
+            EXPECT_EQ(r.fileCount, 1);
+            for (const char* entry : {"../x", "Images/00002.jpg", "/tmp/x"})
+                EXPECT_TRUE(r.notice.contains(entry)) << Str(r.notice);
+        } else {
+            EXPECT_TRUE(r.notice.isEmpty()) << Str(r.notice);
+        }
+        // The shop's own customer, for the next case.
+        dm->Database.Exec("DELETE FROM Clinic");
+        dm->Database.Exec("DELETE FROM Gomast");
+        addCustomer("00001", "김하나");
+        dm->DbGomast->Refresh();
+    }
 }

@@ -3,6 +3,11 @@
 // mkdir, rmdir, truncate, fsync), can log each with its path, ends the process with SIGKILL right
 // before a chosen one, and can fail writes to files under a folder with ENOSPC, as a full disk does.
 // Until armed every call passes straight through.
+//
+// For power cuts it also keeps, under a shadow folder, what a disk holds of a watched folder when the
+// power goes: each file as of its last fsync (a file made since has nothing) and each folder's names
+// as of the folder's last fsync. The test puts that back after the process was killed
+// (faults::CutPower), dropping every write that no fsync followed.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -11,8 +16,11 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include <dirent.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 static volatile int armed;
@@ -73,6 +81,247 @@ static int fullFd(int fd)
 
 static int writes(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0; }
 
+// --- the power-cut shadow -------------------------------------------------------------------------
+
+static char watched[4096];  // the folder whose disk state is kept; empty when not
+static char shadow[4096];
+
+// Each file of the watched folder met so far, by inode, with the number of its kept contents.
+struct Known {
+    dev_t dev;
+    ino_t ino;
+    long generation;
+};
+static struct Known known[8192];
+static int knownCount;
+static long generations;
+// Folders whose names are kept, by path.
+static char folders[256][4096];
+static int folderCount;
+
+static int rawOpen(const char* path, int flags) { return (int)syscall(SYS_openat, AT_FDCWD, path, flags | O_CLOEXEC, 0644); }
+
+static void copyFd(int from, const char* to)
+{
+    const int out = rawOpen(to, O_WRONLY | O_CREAT | O_TRUNC);
+    if (out < 0)
+        return;
+    char buffer[65536];
+    off_t at = 0;
+    ssize_t n;
+    while ((n = syscall(SYS_pread64, from, buffer, sizeof buffer, at)) > 0) {
+        syscall(SYS_write, out, buffer, (size_t)n);
+        at += n;
+    }
+    syscall(SYS_close, out);
+}
+
+static int underWatch(const char* path)
+{
+    const size_t n = strlen(watched);
+    return n > 0 && strncmp(path, watched, n) == 0 && (path[n] == '/' || path[n] == '\0');
+}
+
+// The absolute form of a path given relative to a folder descriptor.
+static const char* absolute(int dir, const char* path, char* out, size_t size)
+{
+    if (path[0] == '/') {
+        snprintf(out, size, "%s", path);
+    } else {
+        char base[4096];
+        if (dir == AT_FDCWD) {
+            if (syscall(SYS_getcwd, base, sizeof base) < 0)
+                base[0] = '\0';
+        } else {
+            fdPath(dir, base, sizeof base);
+        }
+        snprintf(out, size, "%s/%s", base, path);
+    }
+    return out;
+}
+
+static struct Known* findKnown(dev_t dev, ino_t ino)
+{
+    for (int i = 0; i < knownCount; ++i)
+        if (known[i].dev == dev && known[i].ino == ino)
+            return &known[i];
+    return NULL;
+}
+
+static void keptPath(long generation, char* out, size_t size) { snprintf(out, size, "%s/files/%ld", shadow, generation); }
+
+// A file met for the first time: what it holds now is what the disk holds (or nothing, when it is new).
+static long keep(const struct stat* st, int fd, int isNew)
+{
+    struct Known* k = findKnown(st->st_dev, st->st_ino);
+    if (k && !isNew)
+        return k->generation;
+    if (!k) {
+        if (knownCount == (int)(sizeof known / sizeof known[0]))
+            return 0;
+        k = &known[knownCount++];
+        k->dev = st->st_dev;
+        k->ino = st->st_ino;
+    }
+    k->generation = ++generations;
+    char kept[4200];
+    keptPath(k->generation, kept, sizeof kept);
+    if (isNew) {
+        const int out = rawOpen(kept, O_WRONLY | O_CREAT | O_TRUNC);
+        if (out >= 0)
+            syscall(SYS_close, out);
+    } else {
+        copyFd(fd, kept);
+    }
+    return k->generation;
+}
+
+static long keepPath(const char* path)
+{
+    struct stat st;
+    if (syscall(SYS_newfstatat, AT_FDCWD, path, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    const struct Known* k = findKnown(st.st_dev, st.st_ino);
+    if (k)
+        return k->generation;
+    const int fd = rawOpen(path, O_RDONLY);
+    if (fd < 0)
+        return 0;
+    const long g = keep(&st, fd, 0);
+    syscall(SYS_close, fd);
+    return g;
+}
+
+static int folderIndex(const char* path)
+{
+    for (int i = 0; i < folderCount; ++i)
+        if (strcmp(folders[i], path) == 0)
+            return i;
+    return -1;
+}
+
+// Writes the folder's names as the disk now holds them: "f <generation> name" or "d 0 name" a line.
+static void keepNames(const char* folder, int index, int empty)
+{
+    char listing[4200];
+    snprintf(listing, sizeof listing, "%s/folders/%d", shadow, index);
+    const int out = rawOpen(listing, O_WRONLY | O_CREAT | O_TRUNC);
+    if (out < 0)
+        return;
+    char line[4700];
+    int n = snprintf(line, sizeof line, "%s\n", folder);
+    syscall(SYS_write, out, line, (size_t)n);
+    DIR* dir = empty ? NULL : opendir(folder);
+    for (struct dirent* e; dir && (e = readdir(dir));) {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
+            continue;
+        char path[4400];
+        snprintf(path, sizeof path, "%s/%s", folder, e->d_name);
+        struct stat st;
+        if (syscall(SYS_newfstatat, AT_FDCWD, path, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        n = snprintf(line, sizeof line, "%c %ld %s\n", S_ISDIR(st.st_mode) ? 'd' : 'f',
+                     S_ISREG(st.st_mode) ? keepPath(path) : 0L, e->d_name);
+        syscall(SYS_write, out, line, (size_t)n);
+    }
+    if (dir)
+        closedir(dir);
+    syscall(SYS_close, out);
+}
+
+// Before the first change of a folder's names: they are on the disk as they stand.
+static void folderChanges(const char* path)
+{
+    if (!armed || !watched[0])
+        return;
+    char folder[4096];
+    snprintf(folder, sizeof folder, "%s", path);
+    char* slash = strrchr(folder, '/');
+    if (!slash || slash == folder)
+        return;
+    *slash = '\0';
+    if (!underWatch(folder) || folderIndex(folder) >= 0 || folderCount == (int)(sizeof folders / sizeof folders[0]))
+        return;
+    snprintf(folders[folderCount], sizeof folders[0], "%s", folder);
+    keepNames(folder, folderCount, 0);
+    ++folderCount;
+}
+
+// A folder made now: nothing of it is on the disk until it is synced.
+static void folderMade(const char* path)
+{
+    if (!armed || !watched[0] || !underWatch(path) || folderIndex(path) >= 0 || folderCount == (int)(sizeof folders / sizeof folders[0]))
+        return;
+    snprintf(folders[folderCount], sizeof folders[0], "%s", path);
+    keepNames(path, folderCount, 1);
+    ++folderCount;
+}
+
+// Before a file changes (opened for writing, written, truncated, renamed over, removed).
+static void fileChanges(const char* path)
+{
+    if (armed && watched[0] && underWatch(path))
+        keepPath(path);
+}
+
+static void fdChanges(int fd)
+{
+    if (!armed || !watched[0])
+        return;
+    struct stat st;
+    if (syscall(SYS_fstat, fd, &st) != 0 || !S_ISREG(st.st_mode) || findKnown(st.st_dev, st.st_ino))
+        return;
+    char path[4096];
+    if (underWatch(fdPath(fd, path, sizeof path)))
+        keep(&st, fd, 0);
+}
+
+// After a file was made by an open.
+static void fileMade(int fd)
+{
+    struct stat st;
+    char path[4096];
+    if (fd >= 0 && armed && watched[0] && syscall(SYS_fstat, fd, &st) == 0 && underWatch(fdPath(fd, path, sizeof path)))
+        keep(&st, fd, 1);
+}
+
+// After an fsync: the file's contents, or the folder's names, are on the disk.
+static void synced(int fd)
+{
+    if (!armed || !watched[0])
+        return;
+    struct stat st;
+    char path[4096];
+    if (syscall(SYS_fstat, fd, &st) != 0 || !underWatch(fdPath(fd, path, sizeof path)))
+        return;
+    if (S_ISDIR(st.st_mode)) {
+        int index = folderIndex(path);
+        if (index < 0) {
+            if (folderCount == (int)(sizeof folders / sizeof folders[0]))
+                return;
+            index = folderCount++;
+            snprintf(folders[index], sizeof folders[0], "%s", path);
+        }
+        keepNames(path, index, 0);
+    } else if (S_ISREG(st.st_mode)) {
+        const long g = keep(&st, fd, 0);
+        char kept[4200];
+        keptPath(g, kept, sizeof kept);
+        copyFd(fd, kept);
+    }
+}
+
+void velona_fault_power(const char* folder, const char* shadowFolder)
+{
+    snprintf(watched, sizeof watched, "%s", folder);
+    snprintf(shadow, sizeof shadow, "%s", shadowFolder);
+    char sub[4200];
+    snprintf(sub, sizeof sub, "%s/files", shadow);
+    syscall(SYS_mkdirat, AT_FDCWD, sub, 0755);
+    snprintf(sub, sizeof sub, "%s/folders", shadow);
+    syscall(SYS_mkdirat, AT_FDCWD, sub, 0755);
+}
+
 // --- the control, found by the test with dlsym -------------------------------------------------
 
 void velona_fault_arm(long killAtOperation, const char* logPath)
@@ -101,6 +350,35 @@ long velona_fault_disarm(void)
 
 // --- the calls ------------------------------------------------------------------------------------
 
+// Before an open that writes: what it will change. True when it makes a new file.
+static int beforeOpen(int dir, const char* path, int flags)
+{
+    if (!armed || !watched[0])
+        return 0;
+    if ((flags & __O_TMPFILE) == __O_TMPFILE)
+        return 1;
+    char abs[4096];
+    absolute(dir, path, abs, sizeof abs);
+    struct stat st;
+    if (syscall(SYS_newfstatat, AT_FDCWD, abs, &st, 0) == 0) {
+        fileChanges(abs);
+        return 0;
+    }
+    folderChanges(abs);
+    return 1;
+}
+
+// Before a name changes in its folder, and its file with it.
+static void beforeNameChanges(int dir, const char* path)
+{
+    if (!armed || !watched[0] || !path || !*path)
+        return;
+    char abs[4096];
+    absolute(dir, path, abs, sizeof abs);
+    folderChanges(abs);
+    fileChanges(abs);
+}
+
 #define OPEN_LIKE(name)                                                                                    \
     int name(const char* path, int flags, ...)                                                             \
     {                                                                                                      \
@@ -111,9 +389,14 @@ long velona_fault_disarm(void)
             mode = va_arg(ap, mode_t);                                                                     \
             va_end(ap);                                                                                    \
         }                                                                                                  \
-        if (writes(flags))                                                                                 \
-            operation(#name, path, NULL);                                                                  \
-        return REAL(name)(path, flags, mode);                                                              \
+        if (!writes(flags))                                                                                \
+            return REAL(name)(path, flags, mode);                                                          \
+        operation(#name, path, NULL);                                                                      \
+        const int made = beforeOpen(AT_FDCWD, path, flags);                                                \
+        const int fd = REAL(name)(path, flags, mode);                                                      \
+        if (made)                                                                                          \
+            fileMade(fd);                                                                                  \
+        return fd;                                                                                         \
     }
 OPEN_LIKE(open)
 OPEN_LIKE(open64)
@@ -128,103 +411,146 @@ OPEN_LIKE(open64)
             mode = va_arg(ap, mode_t);                                                                     \
             va_end(ap);                                                                                    \
         }                                                                                                  \
-        if (writes(flags))                                                                                 \
-            operation(#name, path, NULL);                                                                  \
-        return REAL(name)(dir, path, flags, mode);                                                         \
+        if (!writes(flags))                                                                                \
+            return REAL(name)(dir, path, flags, mode);                                                     \
+        operation(#name, path, NULL);                                                                      \
+        const int made = beforeOpen(dir, path, flags);                                                     \
+        const int fd = REAL(name)(dir, path, flags, mode);                                                 \
+        if (made)                                                                                          \
+            fileMade(fd);                                                                                  \
+        return fd;                                                                                         \
     }
 OPENAT_LIKE(openat)
 OPENAT_LIKE(openat64)
 
-FILE* fopen(const char* path, const char* mode)
-{
-    if (strpbrk(mode, "wa+"))
-        operation("fopen", path, NULL);
-    return REAL(fopen)(path, mode);
-}
-
-FILE* fopen64(const char* path, const char* mode)
-{
-    if (strpbrk(mode, "wa+"))
-        operation("fopen64", path, NULL);
-    return REAL(fopen64)(path, mode);
-}
+#define FOPEN_LIKE(name)                                                                                   \
+    FILE* name(const char* path, const char* mode)                                                        \
+    {                                                                                                      \
+        if (!strpbrk(mode, "wa+"))                                                                         \
+            return REAL(name)(path, mode);                                                                 \
+        operation(#name, path, NULL);                                                                      \
+        const int made = beforeOpen(AT_FDCWD, path, O_CREAT);                                              \
+        FILE* f = REAL(name)(path, mode);                                                                  \
+        if (made && f)                                                                                     \
+            fileMade(fileno(f));                                                                           \
+        return f;                                                                                          \
+    }
+FOPEN_LIKE(fopen)
+FOPEN_LIKE(fopen64)
 
 int rename(const char* from, const char* to)
 {
     operation("rename", from, to);
+    beforeNameChanges(AT_FDCWD, from);
+    beforeNameChanges(AT_FDCWD, to);
     return REAL(rename)(from, to);
 }
 
 int renameat(int fromDir, const char* from, int toDir, const char* to)
 {
     operation("renameat", from, to);
+    beforeNameChanges(fromDir, from);
+    beforeNameChanges(toDir, to);
     return REAL(renameat)(fromDir, from, toDir, to);
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags)
 {
     operation("renameat2", from, to);
+    beforeNameChanges(fromDir, from);
+    beforeNameChanges(toDir, to);
     return REAL(renameat2)(fromDir, from, toDir, to, flags);
 }
 
 int link(const char* from, const char* to)
 {
     operation("link", from, to);
+    beforeNameChanges(AT_FDCWD, to);
     return REAL(link)(from, to);
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
 {
     operation("linkat", from, to);
+    beforeNameChanges(toDir, to);
     return REAL(linkat)(fromDir, from, toDir, to, flags);
 }
 
 int unlink(const char* path)
 {
     operation("unlink", path, NULL);
+    beforeNameChanges(AT_FDCWD, path);
     return REAL(unlink)(path);
 }
 
 int unlinkat(int dir, const char* path, int flags)
 {
     operation("unlinkat", path, NULL);
+    beforeNameChanges(dir, path);
     return REAL(unlinkat)(dir, path, flags);
 }
 
 int mkdir(const char* path, mode_t mode)
 {
     operation("mkdir", path, NULL);
-    return REAL(mkdir)(path, mode);
+    beforeNameChanges(AT_FDCWD, path);
+    const int r = REAL(mkdir)(path, mode);
+    if (r == 0 && armed && watched[0]) {
+        char abs[4096];
+        folderMade(absolute(AT_FDCWD, path, abs, sizeof abs));
+    }
+    return r;
+}
+
+char* mkdtemp(char* pattern)
+{
+    operation("mkdtemp", pattern, NULL);
+    beforeNameChanges(AT_FDCWD, pattern);
+    char* made = REAL(mkdtemp)(pattern);
+    if (made && armed && watched[0]) {
+        char abs[4096];
+        folderMade(absolute(AT_FDCWD, made, abs, sizeof abs));
+    }
+    return made;
 }
 
 int rmdir(const char* path)
 {
     operation("rmdir", path, NULL);
+    beforeNameChanges(AT_FDCWD, path);
     return REAL(rmdir)(path);
 }
 
 int ftruncate(int fd, off_t length)
 {
     fdOperation("ftruncate", fd);
+    fdChanges(fd);
     return REAL(ftruncate)(fd, length);
 }
 
 int ftruncate64(int fd, off64_t length)
 {
     fdOperation("ftruncate64", fd);
+    fdChanges(fd);
     return REAL(ftruncate64)(fd, length);
 }
 
 int fsync(int fd)
 {
     fdOperation("fsync", fd);
-    return REAL(fsync)(fd);
+    const int r = REAL(fsync)(fd);
+    if (r == 0)
+        synced(fd);
+    return r;
 }
 
 int fdatasync(int fd)
 {
     fdOperation("fdatasync", fd);
-    return REAL(fdatasync)(fd);
+    const int r = REAL(fdatasync)(fd);
+    if (r == 0)
+        synced(fd);
+    return r;
 }
 
 ssize_t write(int fd, const void* data, size_t size)
@@ -233,7 +559,18 @@ ssize_t write(int fd, const void* data, size_t size)
         errno = ENOSPC;
         return -1;
     }
+    fdChanges(fd);
     return REAL(write)(fd, data, size);
+}
+
+ssize_t writev(int fd, const struct iovec* parts, int count)
+{
+    if (fullFd(fd)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    fdChanges(fd);
+    return REAL(writev)(fd, parts, count);
 }
 
 ssize_t pwrite(int fd, const void* data, size_t size, off_t offset)
@@ -242,6 +579,7 @@ ssize_t pwrite(int fd, const void* data, size_t size, off_t offset)
         errno = ENOSPC;
         return -1;
     }
+    fdChanges(fd);
     return REAL(pwrite)(fd, data, size, offset);
 }
 
@@ -251,6 +589,7 @@ ssize_t pwrite64(int fd, const void* data, size_t size, off64_t offset)
         errno = ENOSPC;
         return -1;
     }
+    fdChanges(fd);
     return REAL(pwrite64)(fd, data, size, offset);
 }
 
@@ -260,5 +599,6 @@ size_t fwrite(const void* data, size_t size, size_t count, FILE* stream)
         errno = ENOSPC;
         return 0;
     }
+    fdChanges(fileno(stream));
     return REAL(fwrite)(data, size, count, stream);
 }

@@ -14,8 +14,16 @@ namespace faults {
 void Arm(long killAt = 0, const QString& logPath = {});
 // In the child: writes to files under folder fail with ENOSPC while armed.
 void FillDisk(const QString& folder);
+// In the child, before Arm(): keep under `shadow` what a disk would hold of `folder` (an absolute
+// path) if the power went at any moment: files as of their last fsync, names as of their folder's.
+void WatchPower(const QString& folder, const QString& shadow);
 // In the child: stops, giving the number of operations counted since Arm().
 long Disarm();
+
+// In the test, once the watching child has ended (killed or not): puts the watched folder back to
+// what the disk held at that moment, dropping every write no fsync followed. Empty, or what could
+// not be put back.
+QString CutPower(const QString& shadow);
 
 struct ChildRun {
     bool killed = false;  // ended by SIGKILL

@@ -97,6 +97,17 @@ ColumnInfo ColumnFromDecl(const QString& name, const QString& declType)
     return c;
 }
 
+namespace {
+
+// The shop's words for a database that does not open: the engine's own text stays out.
+QString cannotOpenText(const QString& path, int code, const QString& layerText = {})
+{
+    const QString meaning = code != 0 ? SqliteMeaning(code) : layerText;
+    return QString("데이터베이스를 열 수 없습니다: %1").arg(path) + (meaning.isEmpty() ? QString() : "\n" + meaning);
+}
+
+}
+
 Database::Database() = default;
 
 Database::~Database()
@@ -115,7 +126,7 @@ void Database::Open(const QString& folder)
         const int code = h ? sqlite3_extended_errcode(h) : rc;
         const QString text = SqliteErrorText(code, QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc)));
         sqlite3_close(h);
-        throw DbError(QString("데이터베이스를 열 수 없습니다: %1\n%2").arg(path, text), code);
+        throw DbError(QString("데이터베이스를 열 수 없습니다: %1\n%2").arg(path, text), code, cannotOpenText(path, code));
     }
     handle_ = h;
     folder_ = folder;
@@ -129,14 +140,17 @@ void Database::Open(const QString& folder)
     // shop read its data.
     try {
         Exec("PRAGMA journal_mode=DELETE");
-        Exec("PRAGMA synchronous=FULL");
+        // EXTRA, not FULL: a commit also puts the removal of its rollback journal on the disk, so
+        // that a power cut right after it cannot roll it back.
+        Exec("PRAGMA synchronous=EXTRA");
         Exec("PRAGMA foreign_keys=OFF");
         Exec(QString("PRAGMA cache_size=%1").arg(-CacheKiB));
         // Reading the schema proves that the file is a database.
         Exec("SELECT count(*) FROM sqlite_master");
     } catch (const DbError& e) {
         Close();
-        throw DbError(QString("데이터베이스를 열 수 없습니다: %1\n%2").arg(path, e.message()), e.code());
+        throw DbError(QString("데이터베이스를 열 수 없습니다: %1\n%2").arg(path, e.message()), e.code(),
+                      cannotOpenText(path, e.code(), e.shopText()));
     }
 }
 

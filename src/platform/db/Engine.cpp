@@ -35,13 +35,12 @@ bool Engine::Init()
 void Engine::load()
 {
     aliases_.clear();
-    const IniFile ini(path_);
-    for (const QString& section : ini.ReadSections()) {
-        if (section.isEmpty())
+    for (const IniSection& section : IniFile(path_).ReadAll()) {
+        if (section.name.isEmpty())
             continue;
-        Alias a{section, {}};
-        for (const QString& key : ini.ReadSection(section))
-            a.params << key + "=" + ini.ReadString(section, key, QString());
+        Alias a{section.name, {}};
+        for (const auto& [key, value] : section.values)
+            a.params << key + "=" + value;
         aliases_ << a;
     }
     loaded_ = true;

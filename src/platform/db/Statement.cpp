@@ -8,27 +8,27 @@
 
 namespace db {
 
-QString SqliteErrorText(int code, const QString& sqliteText)
+QString SqliteMeaning(int code)
 {
-    const char* meaning = nullptr;
     switch (code & 0xff) {
     case SQLITE_FULL:
-        meaning = "디스크가 가득 찼습니다. 디스크에 빈 공간을 만든 뒤 다시 하십시오.";
-        break;
+        return "디스크가 가득 찼습니다. 디스크에 빈 공간을 만든 뒤 다시 하십시오.";
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        meaning = "다른 프로그램이 자료를 쓰고 있습니다. 잠시 뒤에 다시 하십시오.";
-        break;
+        return "다른 프로그램이 자료를 쓰고 있습니다. 잠시 뒤에 다시 하십시오.";
     case SQLITE_IOERR:
-        meaning = "디스크를 읽거나 쓰는 중에 오류가 났습니다.";
-        break;
+        return "디스크를 읽거나 쓰는 중에 오류가 났습니다.";
     case SQLITE_READONLY:
-        meaning = "자료 파일이 읽기 전용이라 바꿀 수 없습니다.";
-        break;
+        return "자료 파일이 읽기 전용이라 바꿀 수 없습니다.";
     default:
-        return sqliteText;
+        return {};
     }
-    return QString::fromUtf8(meaning) + "\n" + sqliteText;
+}
+
+QString SqliteErrorText(int code, const QString& sqliteText)
+{
+    const QString meaning = SqliteMeaning(code);
+    return meaning.isEmpty() ? sqliteText : meaning + "\n" + sqliteText;
 }
 
 void throwSqliteError(sqlite3* handle, const QString& context)
@@ -37,7 +37,7 @@ void throwSqliteError(sqlite3* handle, const QString& context)
     QString text = SqliteErrorText(code, QString::fromUtf8(sqlite3_errmsg(handle)));
     if (!context.isEmpty())
         text += "\n" + context;
-    throw DbError(text, code);
+    throw DbError(text, code, SqliteMeaning(code));
 }
 
 Statement::Statement(sqlite3* handle, const QString& sql, QString* rest) : db_(handle)

@@ -70,3 +70,29 @@ TEST(Engine, UnwritableConfigurationIsDbError)
     e.AddAlias("Beauty", beautyParams);
     EXPECT_THROW(e.SaveConfig(), DbError);
 }
+
+TEST(Engine, AFiftyMegabyteValueIsNoParameterAndTheRestIsRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("engine.ini");
+    QByteArray text;
+    for (int i = 0; i < 200; ++i)
+        text += QString("[alias%1]\r\nTYPE=STANDARD\r\nPATH=C:\\Shop%1\\Data\r\n").arg(i).toLatin1();
+    text += "[beauty]\r\nTYPE=STANDARD\r\nJUNK=" + QByteArray(50 << 20, 'x') + "\r\nPATH=C:\\Shop\\Data\r\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    Engine e(path);
+    ASSERT_TRUE(e.Init());
+    EXPECT_EQ(e.AliasNames().size(), 201);
+    EXPECT_EQ(e.AliasParams("alias17"), QStringList({"TYPE=STANDARD", "PATH=C:\\Shop17\\Data"}));
+    EXPECT_EQ(e.AliasParams("beauty"), QStringList({"TYPE=STANDARD", "PATH=C:\\Shop\\Data"}));
+    // A write keeps the long line as it stands.
+    e.AddAlias("other", {"TYPE=STANDARD"});
+    e.SaveConfig();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("\r\nJUNK=" + QByteArray(50 << 20, 'x') + "\r\n"));
+}

@@ -1,0 +1,297 @@
+// The power cut at every file operation of the work that writes the shop's data, in a child process:
+// the disk then holds only what was synced, and the next start must find the shop as it was before
+// the work or as it is after it, whole, never a mix; a cut right after the work returned keeps it.
+#include "customers/uGonoEdit.h"
+#include "data/TableSet.h"
+#include "data/uDm.h"
+#include "platform/db/Database.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Table.h"
+#include "sales/PaymentCommit.h"
+#include "shell/BackupArchive.h"
+#include "shell/DataFolderClaim.h"
+#include "stock/StockPosting.h"
+#include "support/FileFaults.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::string Str(const QString& s) { return s.toStdString(); }
+
+const QDateTime When(QDate(2025, 3, 5), QTime(14, 7, 9));
+
+// One piece of work on a shop: the shop it starts from, and the work itself (run in the child).
+struct Work {
+    const char* name;
+    std::function<void(db::Database& shop, const QString& program)> prepare;
+    std::function<void(TDm& dm, const QString& program)> run;
+};
+
+void customer(db::Database& shop, const QString& gono, const QString& name, double receivable = 0)
+{
+    shop.Exec("INSERT INTO Gomast (Gono, Name, MiPay, Outpay, BonusJanPay) VALUES (?, ?, ?, 0, 0)", {gono, name, receivable});
+}
+
+void select(TDm& dm, const QString& gono)
+{
+    dm.DbGomast->SetIndexName("IGONO");
+    ASSERT_TRUE(dm.DbGomast->FindKey({gono}));
+}
+
+const std::vector<Work>& Works()
+{
+    static const std::vector<Work> works{
+        {"visit commit",
+         [](db::Database& shop, const QString&) {
+             customer(shop, "00001", "김하나");
+             customer(shop, "00002", "이두리");
+             shop.Exec("INSERT INTO Sangpum (Code, BarCode, Name, OutPay, Jaego) VALUES (7, '880', '크림', 10000, 10)");
+         },
+         [](TDm& dm, const QString&) {
+             select(dm, "00001");
+             const QList<ClinicLine> clinic{{"후불", 1, "피부관리", 30000, 0, {}, 0, {}}, {"후불", 2, "전신관리", 50000, 0, {}, 0, {}}};
+             WriteVisit(dm, PlanVisit(clinic, {SalesLine{7, "후불", "880", "크림", 10000, {}, 0}}, "현금", 0.0625, 0.125),
+                        QDate(2025, 3, 5), QTime(12, 0));
+         }},
+        {"payment",
+         [](db::Database& shop, const QString&) {
+             customer(shop, "00001", "김하나", 30000);
+             customer(shop, "00002", "이두리", 10000);
+         },
+         [](TDm& dm, const QString&) {
+             select(dm, "00001");
+             db::Table& row = *dm.DbSales;
+             row.Append();
+             row.FieldByName("Gono").SetAsString("00001");
+             row.FieldByName("Gjong").SetAsString("입금");
+             row.FieldByName("InPay").SetAsFloat(20000);
+             row.FieldByName("BonusPoint").SetAsFloat(0);
+             row.FieldByName("Paygubun").SetAsString("현금");
+             WriteRowPlan(dm, row, PlanPayment(dm, PaymentKind::Receivable, QDate(2025, 3, 5)));
+         }},
+        {"goods receipt",
+         [](db::Database& shop, const QString&) {
+             shop.Exec("INSERT INTO Company (Code, Sangho, JanPay) VALUES (1, '가나상사', 120000), (2, '다라유통', 0)");
+             shop.Exec("INSERT INTO Sangpum (Code, BarCode, Name, LastInPay, OutPay, Jaego) VALUES "
+                       "(1, '8801', '수분크림', 1000, 12500, 10), (2, '8802', '앰플', 2500, 30000, 3)");
+             shop.Exec("INSERT INTO SangpumInTmp (Code, BarCode, Name, Su, Danga, SumPay) VALUES "
+                       "(1, '8801', '수분크림', 4, 1000, 4000), (2, '8802', '앰플', 1, 2500, 2500)");
+         },
+         [](TDm& dm, const QString&) {
+             dm.DbCompany->First();
+             PostReceipt(dm, "2025-03-05", false);
+         }},
+        {"backup",
+         [](db::Database& shop, const QString&) { customer(shop, "00001", "김하나"); },
+         [](TDm& dm, const QString& program) {
+             const archive::Result r = backup::WriteBackup(program + "/Data", program + "/Backup", When, {}, &dm, nullptr);
+             EXPECT_TRUE(r.ok) << Str(r.error);
+         }},
+        {"restore",
+         [](db::Database& shop, const QString& program) {
+             customer(shop, "00001", "김하나");
+             customer(shop, "00002", "이두리");
+             QTemporaryDir other;
+             {
+                 db::Database database;
+                 database.Open(other.path());
+                 for (const db::TableDef& def : TableSet())
+                     database.CreateTable(def);
+                 customer(database, "00001", "최넷");
+             }
+             ASSERT_TRUE(archive::ZipFolder(other.path(), program + "/other.zip").ok);
+         },
+         [](TDm& dm, const QString& program) {
+             const archive::Result r = backup::RestoreBackup(program + "/other.zip", program + "/Data", &dm);
+             EXPECT_TRUE(r.ok) << Str(r.error);
+         }},
+        {"number change",
+         [](db::Database& shop, const QString& program) {
+             shop.Exec("INSERT INTO Gomast (Gono, Name, Imgpath) VALUES ('00042', '김하나', '00042.jpg'), "
+                       "('00043', '박김수', '00043.jpg')");
+             for (const char* table : {"Clinic", "Sales", "Registry", "UsedRegistry"})
+                 shop.Exec(QString("INSERT INTO %1 (Gono) VALUES ('00042'), ('00043')").arg(table));
+             for (const char* photo : {"00042.jpg", "00043.jpg"})
+                 QImage(16, 16, QImage::Format_RGB32).save(program + "/Images/" + photo, "JPEG");
+         },
+         [](TDm& dm, const QString&) {
+             select(dm, "00042");
+             dm.DbGomast->Edit();
+             EXPECT_EQ(ChangeCustomerNumber("00042", "00099"), NumberChangeResult::Changed);
+         }},
+    };
+    return works;
+}
+
+const Work& WorkNamed(const QString& name)
+{
+    for (const Work& w : Works())
+        if (name == w.name)
+            return w;
+    throw std::runtime_error("no such work");
+}
+
+// Every row of every table, by table and row number.
+QString DumpDatabase(const QString& dataFolder)
+{
+    try {
+        db::Database database;
+        database.Open(dataFolder);
+        QStringList tables;
+        {
+            db::Statement st(database.Handle(), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+            while (st.step())
+                tables << st.column(0).toString();
+        }
+        QStringList out;
+        for (const QString& table : tables) {
+            db::Statement rows(database.Handle(), QString("SELECT rowid, * FROM %1 ORDER BY rowid").arg(db::QuoteName(table)));
+            while (rows.step()) {
+                QStringList cells{table};
+                for (int i = 0; i < rows.columnCount(); ++i)
+                    cells << rows.column(i).toString();
+                out << cells.join('|');
+            }
+        }
+        return out.join('\n');
+    } catch (const std::exception& e) {
+        return QString("the database does not open: ") + e.what();
+    }
+}
+
+// What the next start finds in a program folder: the data, the photos and every finished archive.
+QString ShopAfterStart(const QString& program)
+{
+    ScriptedDialogs dialogs;
+    {
+        DataFolderClaim claim;
+        if (!claim.Take(program + "/Data") || !dialogs.texts().isEmpty())
+            return "the start refused: " + dialogs.texts().join('|');
+    }
+    QString state = DumpDatabase(program + "/Data") + "\nphotos: " + QDir(program + "/Images").entryList(QDir::Files).join(',');
+    for (const QString& name : QDir(program + "/Backup").entryList({"*.zip"}, QDir::Files)) {
+        QString extracted;
+        const archive::Result r = archive::ExtractToTempFolderBeside(program + "/Backup/" + name, program + "/Backup", &extracted);
+        state += "\narchive " + name + ": " + (r.ok ? DumpDatabase(extracted) : "damaged: " + r.error);
+        QDir(extracted).removeRecursively();
+    }
+    QStringList beside = QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const char* own : {"Data", "Images", "Backup", "other.zip"})
+        beside.removeAll(own);
+    return state + "\nbeside: " + beside.join(',');
+}
+
+void CopyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (entry.isDir())
+            CopyFolder(entry.filePath(), to + "/" + entry.fileName());
+        else
+            QFile::copy(entry.filePath(), to + "/" + entry.fileName());
+    }
+}
+
+// One child's copy of the shop, cut at one file operation (none for 0).
+struct Cut {
+    long at = 0;
+    QTemporaryDir folder;
+    // As the file system names it, so that the watched paths match those of open descriptors.
+    QString program = QFileInfo(folder.path()).canonicalFilePath() + "/shop";
+    QString shadow = folder.filePath("shadow");
+    QProcess child;
+};
+
+void StartCut(Cut& cut, const QString& work, const QString& shop)
+{
+    CopyFolder(shop, cut.program);
+    QDir().mkpath(cut.shadow);
+    faults::StartChildTest(cut.child, "PowerCutChild.DISABLED_RunsTheWork",
+                           {{"VELONA_POWER_WORK", work}, {"VELONA_POWER_PROGRAM", cut.program},
+                            {"VELONA_POWER_SHADOW", cut.shadow}, {"VELONA_POWER_CUT_AT", QString::number(cut.at)}});
+}
+
+}
+
+// Run in a child process with the file faults preloaded; disabled so that only the test below runs it.
+TEST(PowerCutChild, DISABLED_RunsTheWork)
+{
+    const QString program = qEnvironmentVariable("VELONA_POWER_PROGRAM");
+    TDm dm(program + "/Data");
+    Dm = &dm;
+    faults::WatchPower(program, qEnvironmentVariable("VELONA_POWER_SHADOW"));
+    faults::Arm(qEnvironmentVariable("VELONA_POWER_CUT_AT").toLong());
+    WorkNamed(qEnvironmentVariable("VELONA_POWER_WORK")).run(dm, program);
+    const long operations = faults::Disarm();
+    Dm = nullptr;
+    std::printf("operations: %ld\n", operations);
+}
+
+TEST(PowerCut, AtEveryFileOperationTheNextStartFindsTheShopOfBeforeOrOfAfter)
+{
+    QStringList tried;
+    for (const Work& work : Works()) {
+        SCOPED_TRACE(work.name);
+        QTemporaryDir shop;
+        for (const char* sub : {"Data", "Images", "Backup"})
+            QDir(shop.path()).mkpath(sub);
+        {
+            db::Database database;
+            database.Open(shop.filePath("Data"));
+            for (const db::TableDef& def : TableSet())
+                database.CreateTable(def);
+            work.prepare(database, shop.path());
+        }
+        QTemporaryDir untouched;
+        CopyFolder(shop.path(), untouched.filePath("shop"));
+        const QString before = ShopAfterStart(untouched.filePath("shop"));
+
+        // The whole work, then the power gone right after it returned.
+        Cut whole;
+        StartCut(whole, work.name, shop.path());
+        ASSERT_TRUE(whole.child.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(whole.child.readAll());
+        ASSERT_EQ(whole.child.exitCode(), 0) << Str(output);
+        const long operations = output.section("operations: ", 1).section('\n', 0, 0).toLong();
+        ASSERT_GT(operations, 3) << Str(output);
+        const QString after = ShopAfterStart(whole.program);
+        ASSERT_NE(after, before);
+        ASSERT_EQ(faults::CutPower(whole.shadow), "");
+        EXPECT_EQ(Str(ShopAfterStart(whole.program)), Str(after)) << "the work was lost after it returned";
+
+        int outcomes[2] = {0, 0};
+        for (long first = 1; first <= operations; first += 4) {
+            std::vector<std::unique_ptr<Cut>> cuts;
+            for (long at = first; at < first + 4 && at <= operations; ++at) {
+                cuts.push_back(std::make_unique<Cut>());
+                cuts.back()->at = at;
+                StartCut(*cuts.back(), work.name, shop.path());
+            }
+            for (auto& cut : cuts) {
+                ASSERT_TRUE(cut->child.waitForFinished(120000));
+                ASSERT_EQ(faults::CutPower(cut->shadow), "");
+                const QString found = ShopAfterStart(cut->program);
+                EXPECT_TRUE(found == before || found == after)
+                    << "cut at file operation " << cut->at << "\n" << Str(found) << "\n--- before:\n" << Str(before)
+                    << "\n--- after:\n" << Str(after);
+                ++outcomes[found == after ? 1 : 0];
+            }
+        }
+        EXPECT_GT(outcomes[0], 0);
+        tried << QString("%1: %2 cuts (%3 before, %4 after)").arg(work.name).arg(operations + 1).arg(outcomes[0]).arg(outcomes[1] + 1);
+    }
+    std::printf("power cuts tried: %s\n", Str(tried.join("; ")).c_str());
+}
