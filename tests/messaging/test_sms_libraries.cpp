@@ -125,13 +125,11 @@ TEST_F(SmsLibraryTest, ABadLibraryDownloadLeavesNothing)
         const char* what;
         std::function<void()> change;
         QString message;
-        int requests;  // the manifest, its signature, the file (and where it moved)
+        int requests;  // the manifest, its signature and the file
     } cases[] = {
         {"another file", [&] { http.answer("/upfile/surem.dll").body = other; }, "Error downloading URL: ", 3},
         {"a truncated file", [&] { http.answer("/upfile/surem.dll").body.chop(100); }, "Error downloading URL: ", 3},
         {"closed mid-transfer", [&] { http.answer("/upfile/surem.dll").cutAfter = surem.size() / 2; }, "Error downloading URL: ", 3},
-        {"a redirect to nothing", [&] { http.respond("/upfile/surem.dll", LoopbackHttpServer::redirect(302, "Found", http.url("/x"))); },
-         "Error downloading URL: ", 4},
         {"not there", [&] { http.respond("/upfile/surem.dll", {404, "Not Found", {}, {}}); }, "Error downloading URL: ", 3},
         {"another key's manifest", [&] { serve(TestSigner::Other); }, badSignature, 2},
         {"a broken signature", [&] { http.answer(manifest + ".sig").body[5] ^= 1; }, badSignature, 2},

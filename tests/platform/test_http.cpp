@@ -17,6 +17,20 @@ using Response = LoopbackHttpServer::Response;
 
 class HttpTest : public ::testing::Test {
 protected:
+    // A body of `size` bytes sent `chunk` bytes at a time, `delayMs` apart.
+    void serveSlowly(const QString& path, int size, int chunk, int delayMs)
+    {
+        Response r = LoopbackHttpServer::ok(QByteArray(size, 's'));
+        r.chunkSize = chunk;
+        r.chunkDelayMs = delayMs;
+        server.respond(path, r);
+    }
+    void expectTheOldFileAlone()
+    {
+        EXPECT_EQ(readFile(target), "old help file");
+        EXPECT_EQ(folderFiles(), QStringList{"velona.chm"});
+    }
+
     QStringList folderFiles() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
 
     LoopbackHttpServer server;
@@ -248,10 +262,7 @@ TEST_F(HttpTest, ExpectedSizeAndDigestDecideWhetherTheBodyIsKept)
 // One byte now and then restarts the silence limit every time: the least rate ends it.
 TEST_F(HttpTest, ATrickleEndsAtTheLeastRate)
 {
-    Response trickle = LoopbackHttpServer::ok(QByteArray(100, 't'));
-    trickle.chunkSize = 1;
-    trickle.chunkDelayMs = 100;
-    server.respond("/trickle", trickle);
+    serveSlowly("/trickle", 100, 1, 100);
     writeFile(target, "old help file");
     http::Options options;
     options.leastBytesPerSecond = 100;
@@ -262,16 +273,12 @@ TEST_F(HttpTest, ATrickleEndsAtTheLeastRate)
     EXPECT_FALSE(http::DownloadFile(server.url("/trickle"), target, {}, &error, options));
     EXPECT_TRUE(error.contains("너무 느려")) << error.toStdString();
     EXPECT_LT(timer.elapsed(), 5000);
-    EXPECT_EQ(readFile(target), "old help file");
-    EXPECT_EQ(folderFiles(), QStringList{"velona.chm"});
+    expectTheOldFileAlone();
 }
 
 TEST_F(HttpTest, AStopperEndsTheTransferAtOnce)
 {
-    Response slow = LoopbackHttpServer::ok(QByteArray(100, 's'));
-    slow.chunkSize = 10;
-    slow.chunkDelayMs = 300;
-    server.respond("/slow", slow);
+    serveSlowly("/slow", 100, 10, 300);
     writeFile(target, "old help file");
     http::Stopper stopper;
     http::Options options;
@@ -282,8 +289,7 @@ TEST_F(HttpTest, AStopperEndsTheTransferAtOnce)
             stopper.Stop();
     }, &error, options));
     EXPECT_EQ(error, http::StoppedText);
-    EXPECT_EQ(readFile(target), "old help file");
-    EXPECT_EQ(folderFiles(), QStringList{"velona.chm"});
+    expectTheOldFileAlone();
     // Stopped before it begins: nothing is received.
     EXPECT_FALSE(http::DownloadFile(server.url("/slow"), target, {}, &error, options));
     EXPECT_EQ(error, http::StoppedText);
