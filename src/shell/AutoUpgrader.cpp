@@ -7,7 +7,6 @@
 #include "shell/Downloads.h"
 #include "shell/uMain.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
