@@ -2,16 +2,13 @@
 
 #include "messaging/SmsSettings.h"
 #include "messaging/uDllDownLoad.h"
-#include "platform/Http.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QTemporaryFile>
 #include <QUrl>
 
-#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -23,7 +20,6 @@ namespace {
 
 struct Module {
     const char* fileName;
-    QString SmsServiceSettings::*digest;
     std::vector<std::pair<const char*, void**>> exports;
     std::unique_ptr<QLibrary> library;
     int users = 0;
@@ -39,7 +35,6 @@ void** Slot(T& pointer)
 Module& SuremModule()
 {
     static Module m{"surem.dll",
-                    &SmsServiceSettings::SuremDllSha256,
                     {{"SMSConnect", Slot(Surem.SMSConnect)},
                      {"SMSClose", Slot(Surem.SMSClose)},
                      {"UserLogin", Slot(Surem.UserLogin)},
@@ -53,7 +48,6 @@ Module& SuremModule()
 Module& XroshotModule()
 {
     static Module m{"x_msggate_r.dll",
-                    &SmsServiceSettings::XroshotDllSha256,
                     {{"fn_x_bind", Slot(Xroshot.fn_x_bind)},
                      {"fn_x_unbind", Slot(Xroshot.fn_x_unbind)},
                      {"fn_x_money_status", Slot(Xroshot.fn_x_money_status)},
@@ -70,21 +64,15 @@ void Unbind(Module& m)
         *slot = nullptr;
 }
 
-bool Matches(const QString& path, const QString& digest)
-{
-    return !digest.isEmpty() && QFileInfo(path).isFile() &&
-           http::FileSha256(path).compare(digest, Qt::CaseInsensitive) == 0;
-}
-
-// Loads the file at `path` when it is the pinned one and has every export; false otherwise.
+// Loads the file at `path` when it has every export; false otherwise.
 bool LoadFrom(Module& m, const QString& path)
 {
-    if (!Matches(path, SmsSettings().*m.digest))
+    if (!QFileInfo(path).isFile())
         return false;
     auto library = std::make_unique<QLibrary>(path);
     if (!library->load())
         return false;
-    // QLibrary tries other names when the given one fails: only the checked file will do.
+    // QLibrary tries other names when the given one fails: only the file in our folder will do.
     if (QFileInfo(library->fileName()).canonicalFilePath() != QFileInfo(path).canonicalFilePath()) {
         library->unload();
         return false;
@@ -155,50 +143,16 @@ void FreeXroshotLibrary(int handle) { Free(XroshotModule(), handle); }
 bool OfferSuremDllDownload(QWidget* owner) { return Offer(SuremModule().fileName, owner); }
 bool OfferXroshotDllDownload(QWidget* owner) { return Offer(XroshotModule().fileName, owner); }
 
-QString PinnedSmsDigest(const QString& fileName)
+release::Result DownloadSmsFile(const release::Manifest& manifest, const QUrl& url, const QString& fileName,
+                                const http::ProgressFn& progress, http::Stopper* stopper)
 {
-    for (const Module* m : {&SuremModule(), &XroshotModule()})
-        if (fileName == m->fileName)
-            return SmsSettings().*m->digest;
-    return {};
-}
-
-bool DownloadSmsFile(const QUrl& url, const QString& fileName, const std::optional<QString>& digest,
-                     const std::function<void(qint64, qint64)>& progress, QString* error)
-{
+    const release::Entry* entry = nullptr;
+    if (release::Result listed = release::Find(manifest, "upfile/" + fileName, &entry); !listed.ok())
+        return listed;
     const QString folder = SmsSettings().DownloadFolder;
-    if (!QDir().mkpath(folder)) {
-        *error = QString("받은 파일을 둘 폴더를 만들 수 없습니다: %1").arg(folder);
-        return false;
-    }
-    // Removed on every way out unless it became the kept file.
-    QTemporaryFile part(QDir(folder).filePath("." + fileName + ".XXXXXX"));
-    if (!part.open()) {
-        *error = QString("파일을 저장할 수 없습니다: %1 (%2)").arg(folder, part.errorString());
-        return false;
-    }
-    part.close();
-    QString cause;
-    if (!http::DownloadFile(url, part.fileName(), progress, &cause)) {
-        *error = QString("Error downloading URL: %1\r\r%2").arg(url.toDisplayString(), cause);
-        return false;
-    }
-    if (digest && digest->isEmpty()) {
-        *error = QString("%1 파일의 확인값이 프로그램에 설정되어 있지 않아 받은 파일을 쓸 수 없습니다.").arg(fileName);
-        return false;
-    }
-    if (digest && http::FileSha256(part.fileName()).compare(*digest, Qt::CaseInsensitive) != 0) {
-        *error = QString("받은 %1 파일이 프로그램에 등록된 파일과 다릅니다.\r받은 파일은 지웠습니다.").arg(fileName);
-        return false;
-    }
-    std::error_code failed;
-    std::filesystem::rename(QFile::encodeName(part.fileName()).toStdString(),
-                            QFile::encodeName(QDir(folder).filePath(fileName)).toStdString(), failed);
-    if (failed) {
-        *error = QString("파일을 저장할 수 없습니다: %1 (%2)").arg(QDir(folder).filePath(fileName),
-                                                                 QString::fromStdString(failed.message()));
-        return false;
-    }
-    part.setAutoRemove(false);
-    return true;
+    if (!QDir().mkpath(folder))
+        return {release::Result::Unreachable, QString("받은 파일을 둘 폴더를 만들 수 없습니다: %1").arg(folder)};
+    http::Options options;
+    options.stopper = stopper;
+    return release::Download(url, *entry, QDir(folder).filePath(fileName), progress, options);
 }

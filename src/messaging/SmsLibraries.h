@@ -1,20 +1,19 @@
 #pragma once
+#include "platform/Release.h"
+
 #include <QString>
 
 #include <cstdint>
-#include <functional>
-#include <optional>
 
-class QUrl;
 class QWidget;
 
 // The two SMS services' client libraries, loaded at run time: "surem.dll" for the surem forms and
 // "x_msggate_r.dll" for the Xroshot form. Each has one program-wide module handle and one table of
 // function pointers shared by every form of that library; a handle below 32 means not loaded.
 //
-// A library is loaded only by its absolute path, from the program's folder or the download folder,
-// and only when the file's SHA-256 digest is the one pinned in the settings. A missing (or
-// mismatching) library is offered for download; the downloaded file is checked before it is kept.
+// A library is loaded only by its absolute path, from the program's folder or the download folder.
+// A missing library is offered for download; a downloaded file is kept only as the maker's signed
+// manifest lists it.
 
 using XroshotCallback = int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
 
@@ -69,10 +68,7 @@ void FreeXroshotLibrary(int handle);
 bool OfferSuremDllDownload(QWidget* owner);
 bool OfferXroshotDllDownload(QWidget* owner);
 
-// Downloads the address into <download folder>/<fileName>: into a temporary file that
-// is kept under its name only when it arrived whole and, when a digest is given, has that SHA-256
-// digest (an empty one matches nothing). False with a Korean *error otherwise; nothing is left.
-bool DownloadSmsFile(const QUrl& url, const QString& fileName, const std::optional<QString>& digest,
-                     const std::function<void(qint64, qint64)>& progress, QString* error);
-// The pinned digest of a library file name ("surem.dll", "x_msggate_r.dll").
-QString PinnedSmsDigest(const QString& fileName);
+// Downloads the address (a file of the host's "upfile/" folder) into <download folder>/<fileName>,
+// as `manifest` lists it; otherwise nothing is left.
+release::Result DownloadSmsFile(const release::Manifest& manifest, const QUrl& url, const QString& fileName,
+                                const http::ProgressFn& progress, http::Stopper* stopper);

@@ -15,8 +15,6 @@ SmsServiceSettings Defaults()
     SmsServiceSettings s;
     s.DllHost = Setting("VELONA_DLL_HOST", VELONA_MAKER_HOME);
     s.DownloadFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/sms";
-    s.SuremDllSha256 = Setting("VELONA_SUREM_DLL_SHA256", VELONA_SUREM_DLL_SHA256);
-    s.XroshotDllSha256 = Setting("VELONA_XROSHOT_DLL_SHA256", VELONA_XROSHOT_DLL_SHA256);
     s.XroshotDomain = VELONA_XROSHOT_DOMAIN;
     s.XroshotServiceCode = VELONA_XROSHOT_SERVICE_CODE;
     s.XroshotPartnerCode = VELONA_XROSHOT_PARTNER_CODE;

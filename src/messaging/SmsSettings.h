@@ -5,14 +5,11 @@
 // them; a developer may point the download at another host through the environment). The per-PC
 // values (IDs, callback numbers) live in "Velona.ini" with each form.
 struct SmsServiceSettings {
-    // The maker's web host that the client libraries are downloaded from ("/upfile/<name>").
+    // The maker's web host that the client libraries are downloaded from ("/upfile/<name>", as its
+    // signed manifest lists them).
     QString DllHost;
     // Where downloaded libraries are kept; the program's own folder is looked in first.
     QString DownloadFolder;
-    // The pinned SHA-256 digests (hex) of the two libraries. A library file whose digest differs, or
-    // whose digest is not pinned, is never loaded.
-    QString SuremDllSha256;
-    QString XroshotDllSha256;
     QString XroshotDomain;
     QString XroshotServiceCode;  // 12 digits
     QString XroshotPartnerCode;  // 8 digits, for the member pages

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Http.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -6,8 +8,9 @@ class QProgressBar;
 class QPushButton;
 
 // "DLL 다운받기": offers the download of a missing SMS client library. The caller sets the address
-// and the file name before showing it. While the file is being received neither the button nor the
-// close box does anything.
+// and the file name before showing it. While the file is being received the button reads "취소":
+// it stops the download and the dialog stays; the close box stops it and closes the dialog as not
+// accepted. A copy without the maker's key says so and offers nothing.
 class TFrmDllDownLoad : public QDialog {
     Q_OBJECT
 public:
@@ -28,5 +31,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool Download();
+
+    http::Stopper stopper_;
     bool busy_ = false;
+    bool closing_ = false;
 };

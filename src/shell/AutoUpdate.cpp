@@ -3,7 +3,7 @@
 #include "common/SellerInfo.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
-#include "shell/Downloads.h"
+#include "platform/Release.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,14 +38,6 @@ bool ShouldCheckUpdate(const QString& iniPath, bool (*hasNetwork)())
     return hasNetwork ? hasNetwork() : HasNetworkAddress();
 }
 
-QString InfoFileName(const QString& programFileName)
-{
-    QString name = programFileName;
-    if (name.endsWith("exe"))
-        name.chop(3);
-    return name.toLower() + "inf";
-}
-
 QString DefaultUpdateHost()
 {
     const QString host = qEnvironmentVariable("VELONA_UPDATE_HOST");
@@ -55,32 +47,12 @@ QString DefaultUpdateHost()
 UpgradeSettings MakeUpgradeSettings(const QString& host, const QString& folder, const QString& fileName)
 {
     UpgradeSettings s;
-    s.infoUrl = downloads::HostUrl(host, "/update/" + InfoFileName(fileName));
-    s.fileUrl = downloads::HostUrl(host, "/upfile/" + fileName);
+    s.infoUrl = release::ManifestUrl(host, fileName);
+    s.listedPath = "upfile/" + fileName;
+    s.fileUrl = release::FileUrl(host, s.listedPath);
     s.folder = folder;
     s.fileName = fileName;
     return s;
-}
-
-std::optional<UpdateInfo> ParseUpdateInfo(const QByteArray& text)
-{
-    UpdateInfo info;
-    bool version = false;
-    for (const QByteArray& raw : text.split('\n')) {
-        const QByteArray line = raw.trimmed();
-        const qsizetype eq = line.indexOf('=');
-        if (eq <= 0)
-            continue;
-        const QByteArray key = line.left(eq).trimmed().toLower();
-        const QByteArray value = line.mid(eq + 1).trimmed();
-        if (key == "version")
-            info.version = value.toInt(&version);
-        else if (key == "sha256")
-            info.sha256 = QString::fromLatin1(value);
-    }
-    if (!version || info.sha256.isEmpty())
-        return std::nullopt;
-    return info;
 }
 
 void BackupFileCopy(const QString& folder, const QString& fileName)

@@ -1,9 +1,6 @@
 #pragma once
-#include <QByteArray>
 #include <QString>
 #include <QUrl>
-
-#include <optional>
 
 // Whether the program looks for a new version of itself at start: [UPDATE] AUTO of Velona.ini,
 // 1 = at every start, 0 = never, missing = not chosen yet.
@@ -17,13 +14,8 @@ int ReadAutoUpdate(const QString& iniPath);
 // network; true only for 1 on a PC with a network address.
 bool ShouldCheckUpdate(const QString& iniPath, bool (*hasNetwork)() = nullptr);
 
-// The program's version number, which the update host's info file is compared with.
+// The program's version number, which the version listed for the program file is compared with.
 inline constexpr int ProgramVersionNumber = 4;
-
-// The name of a program file's info file on the update host: the name with one trailing "exe"
-// removed, in lower case, followed by "inf" ("Velona.exe" gives "velona.inf", "VELONA.EXE"
-// "velona.exeinf").
-QString InfoFileName(const QString& programFileName);
 
 // The update host, a setting of the build (none: no automatic update); the environment variable
 // VELONA_UPDATE_HOST names another (a run against a test server).
@@ -32,21 +24,14 @@ inline QString UpdateHost = DefaultUpdateHost();
 
 // What the program hands to the upgrader.
 struct UpgradeSettings {
-    QUrl infoUrl;        // the host's "/update/" folder and the info file
-    QUrl fileUrl;        // the host's "/upfile/" folder and the program file, its name unchanged
+    QUrl infoUrl;        // the host's "/update/" folder and the info file, the signed manifest
+    QString listedPath;  // "upfile/" and the program file, its name unchanged, as the manifest lists it
+    QUrl fileUrl;        // that file on the host
     int versionNumber = ProgramVersionNumber;
     QString folder;      // the program's folder
     QString fileName;    // the program file
 };
 UpgradeSettings MakeUpgradeSettings(const QString& host, const QString& folder, const QString& fileName);
-
-// The info file, lines "Version=<number>" and "SHA256=<hex digest of the program file>"; nothing
-// when either is missing.
-struct UpdateInfo {
-    int version = 0;
-    QString sha256;
-};
-std::optional<UpdateInfo> ParseUpdateInfo(const QByteArray& text);
 
 // Copies folder/fileName into folder/backup/ (made when missing), replacing an earlier copy only
 // once the new one is complete. Throws (a Korean text) when no copy could be made.

@@ -2,15 +2,14 @@
 
 #include "common/UserRights.h"
 #include "platform/Dialogs.h"
+#include "platform/DiskFiles.h"
 #include "platform/ProgramFolder.h"
 #include "shell/Downloads.h"
 #include "shell/uMain.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <filesystem>
@@ -18,14 +17,15 @@
 namespace {
 
 const QString NoFile = QStringLiteral("서버에 파일이 없거나, 서버에 연결할 수 없습니다.");
+const QString NotNewer = QStringLiteral("받을 프로그램이 지금의 버전보다 새 버전이 아니어서 바꾸지 않습니다.");
 
 }
 
-TFrmUpgrade::TFrmUpgrade(const UpgradeSettings& settings, const UpdateInfo& info, QWidget* owner)
+TFrmUpgrade::TFrmUpgrade(const UpgradeSettings& settings, const release::Entry& entry, QWidget* owner)
     : TDownloadForm(QStringLiteral("프로그램 업데이트"),
                     QStringLiteral("새 버전의 프로그램을 받아 지금의 프로그램과 바꿉니다.\n지금의 프로그램은 \"backup\" 폴더에 남습니다."),
                     false, owner),
-      settings_(settings), info_(info)
+      settings_(settings), entry_(entry)
 {
     setObjectName("FrmUpgrade");
 }
@@ -41,12 +41,18 @@ void TFrmUpgrade::showEvent(QShowEvent* event)
 
 bool TFrmUpgrade::Download()
 {
+    if (entry_.version <= settings_.versionNumber) {
+        IdHTTP1Status(" >> " + NotNewer);
+        Dialogs::Error(NotNewer);
+        return false;
+    }
     const QDir folder(settings_.folder);
     const QString program = folder.filePath(settings_.fileName);
     const QString arrived = program + ".update";
-    QString error;
-    if (!Fetch(settings_.fileUrl, arrived, info_.sha256, &error)) {
-        ShowFailure(error, NoFile);
+    const release::Result result =
+        Fetch(settings_.fileUrl, entry_, arrived, QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    if (!result.ok()) {
+        ShowFailure(result, NoFile);
         return false;
     }
     struct Remove {
@@ -60,14 +66,14 @@ bool TFrmUpgrade::Download()
         Dialogs::Error(Dialogs::ErrorText(e) + QStringLiteral("\r\r업데이트를 멈췄습니다. 지금의 프로그램은 그대로 있습니다."));
         return false;
     }
-    const QFile::Permissions permissions = QFile::permissions(program) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    // Executable already: whenever the process ends, the program file is the old one or the new one.
     std::error_code failed;
     std::filesystem::rename(QFile::encodeName(arrived).toStdString(), QFile::encodeName(program).toStdString(), failed);
     if (failed) {
         Dialogs::Error(QStringLiteral("새 프로그램 파일로 바꾸지 못했습니다: %1").arg(program));
         return false;
     }
-    QFile::setPermissions(program, permissions);
+    disk::SyncFolder(settings_.folder);
     LoggedIn = false;
     Dialogs::ShowMessage(QStringLiteral("업데이트가 끝났습니다.\r\r프로그램을 다시 실행하세요."));
     return true;
@@ -92,33 +98,40 @@ bool TAutoUpgrader::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-std::optional<UpdateInfo> TAutoUpgrader::Check() const
+void TAutoUpgrader::Check(std::function<void(const std::optional<release::Entry>&)> found)
 {
-    const QString pinned = downloads::PinnedSha256(InfoFileName(settings_.fileName));
-    if (pinned.isEmpty())
-        return std::nullopt;
+    if (release::MakerKey().isEmpty()) {
+        found(std::nullopt);
+        return;
+    }
     http::Options options = downloads::RequestOptions();
-    options.sha256 = pinned;
     options.timeoutMs = 10000;
-    QByteArray text;
-    QString error;
-    if (!http::DownloadBytes(settings_.infoUrl, &text, &error, options))
-        return std::nullopt;
-    const std::optional<UpdateInfo> info = ParseUpdateInfo(text);
-    if (!info || info->version <= settings_.versionNumber)
-        return std::nullopt;
-    return info;
+    fetch_ = std::make_unique<release::ManifestFetch>(
+        settings_.infoUrl, options, [this, found](const release::Result& result, const release::Manifest& manifest) {
+            const release::Entry* entry = result.ok() ? manifest.Find(settings_.listedPath) : nullptr;
+            if (entry && entry->version > settings_.versionNumber)
+                found(*entry);
+            else
+                found(std::nullopt);
+        });
 }
 
 void TAutoUpgrader::CheckAndUpgrade()
 {
-    const std::optional<UpdateInfo> info = Check();
+    Check([this](const std::optional<release::Entry>& entry) {
+        if (entry)
+            Offer(*entry);
+    });
+}
+
+void TAutoUpgrader::Offer(const release::Entry& entry)
+{
     // The window may have closed (or the user logged off) while the host was asked.
-    if (!info || !LoggedIn || !main_->isVisible())
+    if (!LoggedIn || !main_->isVisible())
         return;
     if (!Dialogs::Confirm(QStringLiteral("새 버전의 프로그램이 있습니다.\r\r지금 업데이트 하시겠습니까?")))
         return;
-    TFrmUpgrade form(settings_, *info, main_);
+    TFrmUpgrade form(settings_, entry, main_);
     form.exec();
     // Installed: the program file is free for the next start, and no backup runs at this exit.
     if (!LoggedIn)
@@ -127,12 +140,11 @@ void TAutoUpgrader::CheckAndUpgrade()
 
 TAutoUpgrader* StartAutoUpgrade(QWidget* mainWindow, const QString& host)
 {
-    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    return new TAutoUpgrader(MakeUpgradeSettings(host, ProgramFolder(), program), mainWindow);
+    return new TAutoUpgrader(MakeUpgradeSettings(host, ProgramFolder(), release::ProgramFileName()), mainWindow);
 }
 
 void CheckUpdateAtStart(TFrmMain& mainForm)
 {
-    if (!UpdateHost.isEmpty() && ShouldCheckUpdate(ProgramFile("Velona.ini")))
+    if (ShouldCheckUpdate(ProgramFile("Velona.ini")) && !UpdateHost.isEmpty() && !release::MakerKey().isEmpty())
         StartAutoUpgrade(&mainForm, UpdateHost);
 }

@@ -21,7 +21,8 @@ TDownloadForm::TDownloadForm(const QString& caption, const QString& explanation,
                                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(caption);
-    Image1 = new QLabel(explanation, this);
+    const bool keyed = !release::MakerKey().isEmpty();
+    Image1 = new QLabel(keyed ? explanation : explanation.section('\n', 0, 0) + "\n" + release::NoKeyText, this);
     Image1->setObjectName("Image1");
     Image1->setWordWrap(true);
     Image1->setMinimumHeight(90);
@@ -41,6 +42,7 @@ TDownloadForm::TDownloadForm(const QString& caption, const QString& explanation,
     DebugListBox->setPalette(selected);
     btnDown = new QPushButton(QStringLiteral("다운로드"), this);
     btnDown->setAutoDefault(false);
+    btnDown->setEnabled(keyed);
     connect(btnDown, &QPushButton::clicked, this, &TDownloadForm::btnDownClick);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
@@ -69,16 +71,22 @@ TDownloadForm::TDownloadForm(const QString& caption, const QString& explanation,
 
 void TDownloadForm::btnDownClick()
 {
-    if (busy_)
+    if (busy_) {
+        stopper_.Stop();
+        return;
+    }
+    if (release::MakerKey().isEmpty())
         return;
     busy_ = true;
-    btnDown->setEnabled(false);
+    stopper_ = {};
+    btnDown->setText(QStringLiteral("취소"));
     bool done = false;
     Dialogs::Guarded([&] { done = Download(); });
     busy_ = false;
-    btnDown->setEnabled(true);
-    if (done)
+    btnDown->setText(QStringLiteral("다운로드"));
+    if (done || closing_)
         close();
+    closing_ = false;
 }
 
 void TDownloadForm::IdHTTP1Status(const QString& text)
@@ -115,10 +123,31 @@ void TDownloadForm::IdHTTP1WorkEnd()
     speed_ = 0;
 }
 
-bool TDownloadForm::Fetch(const QUrl& url, const QString& target, const QString& sha256, QString* error)
+http::Options TDownloadForm::options()
 {
     http::Options options = downloads::RequestOptions();
-    options.sha256 = sha256;
+    options.stopper = &stopper_;
+    return options;
+}
+
+release::Result TDownloadForm::FetchListed(const QString& path, const QString& target, QFileDevice::Permissions added)
+{
+    release::Manifest manifest;
+    release::Result result = release::FetchManifest(release::ManifestUrl(downloads::DownloadHost), &manifest, options());
+    const release::Entry* entry = nullptr;
+    if (result.ok())
+        result = release::Find(manifest, path, &entry);
+    if (!result.ok()) {
+        IdHTTP1Status(" >> " + result.text);
+        return result;
+    }
+    return Fetch(release::FileUrl(downloads::DownloadHost, path), *entry, target, added);
+}
+
+release::Result TDownloadForm::Fetch(const QUrl& url, const release::Entry& entry, const QString& target,
+                                     QFileDevice::Permissions added)
+{
+    http::Options options = this->options();
     options.onStatus = [this](const QString& text) { IdHTTP1Status(text); };
     bool begun = false;
     const http::ProgressFn progress = [&](qint64 received, qint64 total) {
@@ -128,25 +157,31 @@ bool TDownloadForm::Fetch(const QUrl& url, const QString& target, const QString&
         }
         IdHTTP1Work(received);
     };
-    const bool ok = http::DownloadFile(url, target, progress, error, options);
+    const release::Result result = release::Download(url, entry, target, progress, options, added);
     if (begun)
         IdHTTP1WorkEnd();
-    if (!ok)
-        IdHTTP1Status(" >> " + *error);
-    return ok;
+    if (!result.ok())
+        IdHTTP1Status(" >> " + result.text);
+    return result;
 }
 
-void TDownloadForm::ShowFailure(const QString& error, const QString& message)
+void TDownloadForm::ShowFailure(const release::Result& result, const QString& message)
 {
-    if (error.contains("302 Found"))
-        Dialogs::Error(error);
+    if (result.kind == release::Result::Stopped)
+        return;
+    if (result.kind == release::Result::Refused || result.text.contains("302 Found"))
+        Dialogs::Error(result.text);
     else
         Dialogs::Error(message);
 }
 
 void TDownloadForm::reject()
 {
-    // The form stays while its download runs; the status lines tell how it goes.
-    if (!busy_)
-        QDialog::reject();
+    // The close box stops a download that runs; the form closes once it has ended.
+    if (busy_) {
+        closing_ = true;
+        stopper_.Stop();
+        return;
+    }
+    QDialog::reject();
 }

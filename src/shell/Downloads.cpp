@@ -1,8 +1,6 @@
 #include "shell/Downloads.h"
 
 #include "data/TableSet.h"
-#include "platform/IniFile.h"
-#include "platform/ProgramFolder.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -22,11 +20,6 @@ QString DefaultDownloadHost()
     return host.isEmpty() ? QStringLiteral(VELONA_MAKER_HOME) : host;
 }
 
-QUrl HostUrl(const QString& host, const QString& path)
-{
-    return QUrl("http://" + host + path);
-}
-
 http::Options RequestOptions()
 {
     http::Options options;
@@ -35,11 +28,6 @@ http::Options RequestOptions()
                        {"Content-Type", "text/html"},
                        {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"}};
     return options;
-}
-
-QString PinnedSha256(const QString& fileName)
-{
-    return IniFile(ProgramFile("Velona.ini")).ReadString("SHA256", fileName, {}).trimmed();
 }
 
 QString ProgressText(qint64 bytes, qint64 size, double elapsedSeconds, double& speed)

@@ -9,7 +9,7 @@ namespace db {
 class Database;
 }
 
-// What the help, utility and post-code downloads and the program update share: the hosts, the
+// What the help, utility and post-code downloads and the program update share: the host, the
 // request settings, the progress text and the checks of what arrived.
 namespace downloads {
 
@@ -17,16 +17,10 @@ namespace downloads {
 // VELONA_MAKER_HOST names another (a run against a test server).
 QString DefaultDownloadHost();
 inline QString DownloadHost = DefaultDownloadHost();
-// "http://" + host + path ("/help/velona.chm").
-QUrl HostUrl(const QString& host, const QString& path);
 
 // The request settings of every download: the accepted types, content type and user agent of the
 // original client; a redirect is not followed but reported as the answer's status line.
 http::Options RequestOptions();
-
-// The SHA-256 that a downloaded program file must have before it is put in place: section "SHA256"
-// of Velona.ini, one key per file name on the host ("vlutil.exe"); empty when none is set.
-QString PinnedSha256(const QString& fileName);
 
 // The text of the status panel while data arrives: the speed in KB/s with two decimals, "; ", and
 // the remaining time "남은 시간 : " as "%2d:%2d:%2d" (hours, minutes, seconds). `speed` keeps its last

@@ -2,7 +2,6 @@
 
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
-#include "shell/Downloads.h"
 
 TFrmHelpDown::TFrmHelpDown(QWidget* owner)
     : TDownloadForm(QStringLiteral("도움말 다운로드"),
@@ -13,9 +12,9 @@ TFrmHelpDown::TFrmHelpDown(QWidget* owner)
 
 bool TFrmHelpDown::Download()
 {
-    QString error;
-    if (!Fetch(downloads::HostUrl(downloads::DownloadHost, "/help/velona.chm"), ProgramFile("velona.chm"), {}, &error)) {
-        ShowFailure(error, QStringLiteral("서버에 파일이 없거나, 서버에 연결할 수 없습니다."));
+    const release::Result result = FetchListed("help/velona.chm", ProgramFile("velona.chm"));
+    if (!result.ok()) {
+        ShowFailure(result, QStringLiteral("서버에 파일이 없거나, 서버에 연결할 수 없습니다."));
         return false;
     }
     Dialogs::ShowMessage(QStringLiteral("받기가  완료 되었습니다."));

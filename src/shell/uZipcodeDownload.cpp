@@ -22,9 +22,9 @@ bool TFrmZipcodeDownload::Download()
     // The table arrives apart from every file of the data folder and is gone once it was taken in.
     const QTemporaryDir arrival(QDir(folder).filePath("Zipcode-XXXXXX"));
     const QString file = arrival.filePath("Zipcode.DB");
-    QString error;
-    if (!Fetch(downloads::HostUrl(downloads::DownloadHost, "/zipcode/Zipcode.DB"), file, {}, &error)) {
-        ShowFailure(error, QStringLiteral("서버에 파일[Zipcode.DB]이 없거나, 서버에 연결할 수 없습니다."));
+    const release::Result result = FetchListed("zipcode/Zipcode.DB", file);
+    if (!result.ok()) {
+        ShowFailure(result, QStringLiteral("서버에 파일[Zipcode.DB]이 없거나, 서버에 연결할 수 없습니다."));
         return false;
     }
     try {

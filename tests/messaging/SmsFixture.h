@@ -1,7 +1,6 @@
 #pragma once
 #include "data/uDm.h"
 #include "messaging/SmsSettings.h"
-#include "platform/Http.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "sms/SmsSimulator.h"
@@ -27,8 +26,6 @@ protected:
     {
         saved_ = SmsSettings();
         SmsSettings().DownloadFolder = folder.programPath() + "/downloads";
-        SmsSettings().SuremDllSha256.clear();
-        SmsSettings().XroshotDllSha256.clear();
         dm = std::make_unique<TDm>(folder.dataPath());
         Dm = dm.get();
     }
@@ -43,18 +40,11 @@ protected:
         SmsSettings() = saved_;
     }
 
-    // Puts the stand-in library beside the program and pins its digest.
-    void installSurem()
-    {
-        const QString target = folder.programPath() + "/surem.dll";
-        ASSERT_TRUE(QFile::copy(SmsSimulator::SuremLibrary(), target));
-        SmsSettings().SuremDllSha256 = http::FileSha256(target);
-    }
+    // Puts the stand-in library beside the program.
+    void installSurem() { ASSERT_TRUE(QFile::copy(SmsSimulator::SuremLibrary(), folder.programPath() + "/surem.dll")); }
     void installXroshot()
     {
-        const QString target = folder.programPath() + "/x_msggate_r.dll";
-        ASSERT_TRUE(QFile::copy(SmsSimulator::XroshotLibrary(), target));
-        SmsSettings().XroshotDllSha256 = http::FileSha256(target);
+        ASSERT_TRUE(QFile::copy(SmsSimulator::XroshotLibrary(), folder.programPath() + "/x_msggate_r.dll"));
     }
 
     static void add(db::Table* table, const QList<QPair<QString, QVariant>>& values)

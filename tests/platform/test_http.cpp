@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -15,6 +17,20 @@ using Response = LoopbackHttpServer::Response;
 
 class HttpTest : public ::testing::Test {
 protected:
+    // A body of `size` bytes sent `chunk` bytes at a time, `delayMs` apart.
+    void serveSlowly(const QString& path, int size, int chunk, int delayMs)
+    {
+        Response r = LoopbackHttpServer::ok(QByteArray(size, 's'));
+        r.chunkSize = chunk;
+        r.chunkDelayMs = delayMs;
+        server.respond(path, r);
+    }
+    void expectTheOldFileAlone()
+    {
+        EXPECT_EQ(readFile(target), "old help file");
+        EXPECT_EQ(folderFiles(), QStringList{"velona.chm"});
+    }
+
     QStringList folderFiles() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
 
     LoopbackHttpServer server;
@@ -197,35 +213,103 @@ TEST_F(HttpTest, DownloadBytesGivesTheBodyOrNothing)
     EXPECT_TRUE(error.contains("404"));
 }
 
-TEST_F(HttpTest, ExpectedDigestDecidesWhetherTheBodyIsKept)
+TEST_F(HttpTest, ExpectedSizeAndDigestDecideWhetherTheBodyIsKept)
 {
     server.respond("/upfile/vlutil.exe", LoopbackHttpServer::ok("abc"));
+    Response unannounced = LoopbackHttpServer::ok("abcd");
+    unannounced.chunked = true;
+    server.respond("/longer", unannounced);
     const QString abc = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
     writeFile(target, "old utility");
-    http::Options options;
-    options.sha256 = QString(abc).replace("BA78", "BA79");
-    QString error;
-    EXPECT_FALSE(http::DownloadFile(server.url("/upfile/vlutil.exe"), target, {}, &error, options));
-    EXPECT_TRUE(error.contains("SHA-256")) << error.toStdString();
-    EXPECT_EQ(readFile(target), "old utility");
-    EXPECT_EQ(folderFiles(), QStringList{"velona.chm"});
-    QByteArray body = "unchanged";
-    EXPECT_FALSE(http::DownloadBytes(server.url("/upfile/vlutil.exe"), &body, &error, options));
-    EXPECT_EQ(body, "unchanged");
+    struct Case {
+        const char* what;
+        const char* path;
+        qint64 size;
+        QString sha256;
+        QString errorHas;
+    };
+    const QList<Case> cases{
+        {"another digest", "/upfile/vlutil.exe", 3, QString(abc).replace("BA78", "BA79"), "SHA-256"},
+        {"another announced size", "/upfile/vlutil.exe", 4, abc, "크기"},
+        {"longer than expected", "/longer", 3, abc, "크기"},
+        {"shorter than expected", "/longer", 5, {}, "크기"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        http::Options options;
+        options.expectedSize = c.size;
+        options.sha256 = c.sha256;
+        QString error;
+        EXPECT_FALSE(http::DownloadFile(server.url(c.path), target, {}, &error, options));
+        EXPECT_TRUE(error.contains(c.errorHas)) << error.toStdString();
+        EXPECT_EQ(readFile(target), "old utility");
+        EXPECT_EQ(folderFiles(), QStringList{"velona.chm"});
+        QByteArray body = "unchanged";
+        EXPECT_FALSE(http::DownloadBytes(server.url(c.path), &body, &error, options));
+        EXPECT_EQ(body, "unchanged");
+    }
 
+    http::Options options;
+    options.expectedSize = 3;
     options.sha256 = abc;  // hex digits in either case
-    ASSERT_TRUE(http::DownloadFile(server.url("/upfile/vlutil.exe"), target, {}, &error, options)) << error.toStdString();
+    QString error;
+    ASSERT_TRUE(http::DownloadFile(server.url("/upfile/vlutil.exe"), target, {}, &error, options,
+                                   QFile::ExeOwner)) << error.toStdString();
     EXPECT_EQ(readFile(target), "abc");
-    ASSERT_TRUE(http::DownloadBytes(server.url("/upfile/vlutil.exe"), &body, &error, options));
-    EXPECT_EQ(body, "abc");
+    EXPECT_TRUE(QFileInfo(target).isExecutable());
 }
 
-TEST(FileSha256, GivesTheHexDigestOrNothing)
+// One byte now and then restarts the silence limit every time: the least rate ends it.
+TEST_F(HttpTest, ATrickleEndsAtTheLeastRate)
 {
-    QTemporaryDir dir;
-    writeFile(dir.filePath("abc"), "abc");
-    EXPECT_EQ(http::FileSha256(dir.filePath("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(http::FileSha256(dir.filePath("missing")), "");
+    serveSlowly("/trickle", 100, 1, 100);
+    writeFile(target, "old help file");
+    http::Options options;
+    options.leastBytesPerSecond = 100;
+    options.rateWindowMs = 500;
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    EXPECT_FALSE(http::DownloadFile(server.url("/trickle"), target, {}, &error, options));
+    EXPECT_TRUE(error.contains("너무 느려")) << error.toStdString();
+    EXPECT_LT(timer.elapsed(), 5000);
+    expectTheOldFileAlone();
+}
+
+TEST_F(HttpTest, AStopperEndsTheTransferAtOnce)
+{
+    serveSlowly("/slow", 100, 10, 300);
+    writeFile(target, "old help file");
+    http::Stopper stopper;
+    http::Options options;
+    options.stopper = &stopper;
+    QString error;
+    EXPECT_FALSE(http::DownloadFile(server.url("/slow"), target, [&](qint64 received, qint64) {
+        if (received > 0)
+            stopper.Stop();
+    }, &error, options));
+    EXPECT_EQ(error, http::StoppedText);
+    expectTheOldFileAlone();
+    // Stopped before it begins: nothing is received.
+    EXPECT_FALSE(http::DownloadFile(server.url("/slow"), target, {}, &error, options));
+    EXPECT_EQ(error, http::StoppedText);
+}
+
+TEST_F(HttpTest, AnAsyncGetReturnsAtOnceAndReportsLater)
+{
+    Response slow = LoopbackHttpServer::ok("manifest");
+    slow.headerDelayMs = 200;
+    server.respond("/update/velona.inf", slow);
+    QStringList results;
+    http::AsyncGet get(server.url("/update/velona.inf"), {}, [&](const QByteArray& body, const QString& error) {
+        results << QString::fromLatin1(body) + "|" + error;
+    });
+    http::AsyncGet missing(server.url("/missing"), {}, [&](const QByteArray& body, const QString& error) {
+        results << QString::fromLatin1(body) + "|" + error;
+    });
+    EXPECT_TRUE(results.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 2; }, 10000));
+    EXPECT_EQ(results, (QStringList{"|HTTP/1.1 404 Not Found", "manifest|"}));
 }
 
 }

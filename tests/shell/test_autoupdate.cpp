@@ -3,6 +3,8 @@
 
 #include "common/UserRights.h"
 #include "platform/IniFile.h"
+#include "shell/uMain.h"
+#include "support/FileFaults.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
@@ -10,49 +12,59 @@
 #include "AdminTestSupport.h"
 #include "platform/FileBytes.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
 using Response = LoopbackHttpServer::Response;
 
-TEST(AutoUpdateNames, InfoFileAndAddresses)
-{
-    struct Case {
-        const char* program;
-        const char* info;
-    };
-    for (const Case& c : {Case{"Velona.exe", "velona.inf"}, Case{"VELONA.EXE", "velona.exeinf"},
-                          Case{"velona", "velonainf"}, Case{"a.exe.exe", "a.exe.inf"}})
-        EXPECT_EQ(InfoFileName(c.program), c.info) << c.program;
+const QByteArray OldProgram = "#!/bin/sh\necho version 4\n";
+const QByteArray NewProgram = "#!/bin/sh\necho version 5\n";
 
-    const UpgradeSettings s = MakeUpgradeSettings("update.example.kr", "/opt/velona", "VELONA.EXE");
-    EXPECT_EQ(s.infoUrl.toString(), "http://update.example.kr/update/velona.exeinf");
-    EXPECT_EQ(s.fileUrl.toString(), "http://update.example.kr/upfile/VELONA.EXE");
-    EXPECT_EQ(s.versionNumber, 4);
+void WriteProgram(const QString& path, const QByteArray& program)
+{
+    writeFile(path, program);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-TEST(AutoUpdateNames, InfoFileText)
+// What the program file says when it is started; empty when it cannot start.
+QString Started(const QString& program)
 {
-    const auto info = ParseUpdateInfo("[Velona]\r\nVersion=5\r\nSHA256=ABCD\r\n");
-    ASSERT_TRUE(info);
-    EXPECT_EQ(info->version, 5);
-    EXPECT_EQ(info->sha256, "ABCD");
-    EXPECT_FALSE(ParseUpdateInfo("Version=5\r\n"));
-    EXPECT_FALSE(ParseUpdateInfo("SHA256=ABCD\r\nVersion=five\r\n"));
-    EXPECT_FALSE(ParseUpdateInfo("<html>점검 중</html>"));
+    QProcess p;
+    p.start(program, {});
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit)
+        return {};
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+}
+
+release::Entry Listed(const QByteArray& program, int version)
+{
+    return {"upfile/Velona.exe", program.size(), Sha256(program), version};
+}
+
+TEST(AutoUpdateNames, UpgraderSettings)
+{
+    const UpgradeSettings s = MakeUpgradeSettings("update.example.kr", "/opt/velona", "VELONA.EXE");
+    EXPECT_EQ(s.infoUrl.toString(), "http://update.example.kr/update/velona.exeinf");
+    EXPECT_EQ(s.listedPath, "upfile/VELONA.EXE");
+    EXPECT_EQ(s.fileUrl.toString(), "http://update.example.kr/upfile/VELONA.EXE");
+    EXPECT_EQ(s.versionNumber, 4);
 }
 
 TEST(AutoUpdateBackup, CopiesIntoBackupAndReplacesTheEarlierCopy)
 {
     TempProgramFolder folder;
-    writeFile(folder.file("Velona.exe"), "version 4");
-    QFile::setPermissions(folder.file("Velona.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    WriteProgram(folder.file("Velona.exe"), "version 4");
     BackupFileCopy(folder.path(), "Velona.exe");
     EXPECT_EQ(readFile(folder.file("backup/Velona.exe")), "version 4");
     EXPECT_TRUE(QFileInfo(folder.file("backup/Velona.exe")).isExecutable());
@@ -64,91 +76,148 @@ TEST(AutoUpdateBackup, CopiesIntoBackupAndReplacesTheEarlierCopy)
     EXPECT_EQ(readFile(folder.file("backup/Velona.exe")), "version 5");
 }
 
+// The first start asks the question even in a copy with no update host or key, and such a copy
+// then asks no host.
+TEST(AutoUpdateAtStart, TheQuestionComesWithoutAnUpdateHost)
+{
+    TempProgramFolder folder;
+    ScriptedDialogs dialogs;
+    const QString savedHost = UpdateHost;
+    UpdateHost.clear();
+    dialogs.answer(Dialogs::Answer::Yes);
+    TFrmMain main;
+    CheckUpdateAtStart(main);
+    EXPECT_EQ(dialogs.texts(), QStringList{"프로그램 실행시 새로운 버전을\r\n확인하시겠습니까?"});
+    EXPECT_FALSE(main.findChild<TAutoUpgrader*>());
+
+    LoopbackHttpServer server;
+    UpdateHost = QString("127.0.0.1:%1").arg(server.port());
+    release::MakerKey().clear();
+    CheckUpdateAtStart(main);
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_FALSE(main.findChild<TAutoUpgrader*>());
+    UpdateHost = savedHost;
+}
+
 class Upgrade : public ::testing::Test {
 protected:
+    PinnedTestKey key;
     TempProgramFolder folder;
     LoopbackHttpServer server;
     ScriptedDialogs dialogs;
-    const QByteArray oldProgram = "#!/bin/sh\necho version 4\n";
-    const QByteArray newProgram = "#!/bin/sh\necho version 5\n";
     UpgradeSettings settings;
     QWidget main;
 
     void SetUp() override
     {
-        writeFile(folder.file("Velona.exe"), oldProgram);
-        QFile::setPermissions(folder.file("Velona.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        WriteProgram(folder.file("Velona.exe"), OldProgram);
         settings = MakeUpgradeSettings(QString("127.0.0.1:%1").arg(server.port()), folder.path(), "Velona.exe");
-        offer(5, Sha256(newProgram));
-        server.respond("/upfile/Velona.exe", LoopbackHttpServer::ok(newProgram));
+        offer(5);
         LoggedIn = true;
         main.show();
     }
     void TearDown() override { LoggedIn = false; }
 
-    // The info file of a version, pinned in the settings as it is served.
-    void offer(int version, const QString& sha256)
+    void offer(int version, TestSigner signer = TestSigner::Maker)
     {
-        const QByteArray info = QString("[Velona]\r\nVersion=%1\r\nSHA256=%2\r\n").arg(version).arg(sha256).toLatin1();
-        server.respond("/update/velona.inf", LoopbackHttpServer::ok(info));
-        IniFile(folder.file("Velona.ini")).WriteString("SHA256", "velona.inf", Sha256(info));
+        server.serveRelease({{"upfile/Velona.exe", NewProgram, version}, {"upfile/vlutil.exe", "utility"}},
+                            "update/velona.inf", signer);
     }
-    QStringList programFiles() const { return QDir(folder.path()).entryList(QDir::Files); }
+    std::optional<release::Entry> check(TAutoUpgrader& upgrader)
+    {
+        bool done = false;
+        std::optional<release::Entry> found;
+        upgrader.Check([&](const std::optional<release::Entry>& entry) {
+            found = entry;
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        return found;
+    }
+    QStringList programFiles() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
 };
 
-TEST_F(Upgrade, NewerVersionIsInstalledAfterTheBackupCopyAndTheWindowCloses)
+TEST_F(Upgrade, ANewerSignedReleaseIsFoundWithoutHoldingTheWindowAndInstalledAfterTheBackupCopy)
 {
+    server.answer("/update/velona.inf").headerDelayMs = 300;
     TAutoUpgrader upgrader(settings, &main);
     dialogs.answer(Dialogs::Answer::Yes);
-    // It fetches as soon as it shows (the close box is refused meanwhile) and closes when done.
-    WhenShown<TFrmUpgrade>([](TFrmUpgrade& form) { EXPECT_EQ(form.windowTitle(), "프로그램 업데이트"); });
+    // It fetches as soon as it shows and closes when done.
+    QString shownTitle;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TFrmUpgrade*>(w) && w->isVisible())
+                shownTitle = w->windowTitle();
+    });
+    watch.start(5);
     upgrader.CheckAndUpgrade();
+    // Back at once: the window goes on while the host is asked.
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_TRUE(main.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, 20000)) << dialogs.texts().join('|').toStdString();
     EXPECT_EQ(dialogs.texts(), (QStringList{"새 버전의 프로그램이 있습니다.\r\r지금 업데이트 하시겠습니까?",
                                             "업데이트가 끝났습니다.\r\r프로그램을 다시 실행하세요."}));
-    EXPECT_EQ(readFile(folder.file("Velona.exe")), newProgram);
-    EXPECT_TRUE(QFileInfo(folder.file("Velona.exe")).isExecutable());
-    EXPECT_EQ(readFile(folder.file("backup/Velona.exe")), oldProgram);
-    EXPECT_EQ(programFiles(), (QStringList{"Velona.exe", "Velona.ini"}));
+    EXPECT_EQ(shownTitle, "프로그램 업데이트");
+    EXPECT_EQ(Started(folder.file("Velona.exe")), "version 5");
+    EXPECT_EQ(readFile(folder.file("backup/Velona.exe")), OldProgram);
+    EXPECT_EQ(programFiles(), QStringList{"Velona.exe"});
     EXPECT_FALSE(LoggedIn);
-    EXPECT_FALSE(main.isVisible());
+    const QStringList asked{server.requests()[0].path, server.requests()[1].path, server.requests()[2].path};
+    EXPECT_EQ(asked, (QStringList{"/update/velona.inf", "/update/velona.inf.sig", "/upfile/Velona.exe"}));
 }
 
-TEST_F(Upgrade, NoOfferWithoutAPinnedNewerVersion)
+TEST_F(Upgrade, NoOfferUnlessTheMakersManifestListsANewerVersion)
 {
     TAutoUpgrader upgrader(settings, &main);
-    offer(4, Sha256(newProgram));
-    EXPECT_FALSE(upgrader.Check());
-    offer(5, Sha256(newProgram));
-    IniFile(folder.file("Velona.ini")).WriteString("SHA256", "velona.inf", Sha256("another info file"));
-    EXPECT_FALSE(upgrader.Check());
-    IniFile(folder.file("Velona.ini")).EraseSection("SHA256");
-    EXPECT_FALSE(upgrader.Check());
-    server.respond("/update/velona.inf", LoopbackHttpServer::redirect(302, "Found", server.url("/elsewhere")));
-    EXPECT_FALSE(upgrader.Check());
+    ASSERT_TRUE(check(upgrader));
+    const struct {
+        const char* what;
+        std::function<void()> serve;
+    } cases[] = {
+        {"the same version", [&] { offer(4); }},
+        {"an older version", [&] { offer(3); }},
+        {"another key's signature", [&] { offer(5, TestSigner::Other); }},
+        {"a changed manifest", [&] { offer(5); server.answer("/update/velona.inf").body.replace(" 5\n", " 9\n"); }},
+        {"a broken signature", [&] { offer(5); server.answer("/update/velona.inf.sig").body[3] ^= 1; }},
+        {"no signature", [&] { offer(5); server.respond("/update/velona.inf.sig", {404, "Not Found", {}, {}}); }},
+        {"a redirect", [&] { offer(5); server.respond("/update/velona.inf", LoopbackHttpServer::redirect(302, "Found", server.url("/x"))); }},
+        {"the program not listed", [&] { server.serveRelease({{"upfile/vlutil.exe", "utility"}}, "update/velona.inf"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.serve();
+        EXPECT_FALSE(check(upgrader));
+    }
     upgrader.CheckAndUpgrade();
+    QTest::qWait(200);
     EXPECT_TRUE(dialogs.shown().isEmpty());
-    offer(5, Sha256(newProgram));
-    EXPECT_TRUE(upgrader.Check());
-    dialogs.answer(Dialogs::Answer::No);
-    upgrader.CheckAndUpgrade();
-    EXPECT_EQ(readFile(folder.file("Velona.exe")), oldProgram);
-    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(readFile(folder.file("Velona.exe")), OldProgram);
+
+    offer(5);
+    release::MakerKey().clear();
+    const qsizetype asked = server.requests().size();
+    EXPECT_FALSE(check(upgrader));
+    EXPECT_EQ(server.requests().size(), asked);
 }
 
 TEST_F(Upgrade, EachBadDownloadLeavesTheProgramAsItWas)
 {
-    Response cut = LoopbackHttpServer::ok(newProgram);
-    cut.cutAfter = newProgram.size() / 2;
+    Response cut = LoopbackHttpServer::ok(NewProgram);
+    cut.cutAfter = NewProgram.size() / 2;
     Response missing = LoopbackHttpServer::ok("no such file");
     missing.status = 404;
     missing.reason = "Not Found";
+    QByteArray other = NewProgram;
+    other.replace("5", "6");
     const QString partMessage = "서버에 파일이 없거나, 서버에 연결할 수 없습니다.";
     const struct {
         const char* what;
         Response response;
         QString message;
     } cases[] = {
-        {"another digest", LoopbackHttpServer::ok("#!/bin/sh\nrm -rf ~\n"), partMessage},
+        {"another digest", LoopbackHttpServer::ok(other), partMessage},
+        {"another size", LoopbackHttpServer::ok(NewProgram + "rm -rf ~\n"), partMessage},
         {"body cut short", cut, partMessage},
         {"not found", missing, partMessage},
         {"redirect", LoopbackHttpServer::redirect(302, "Found", server.url("/elsewhere")), "HTTP/1.1 302 Found"},
@@ -157,24 +226,33 @@ TEST_F(Upgrade, EachBadDownloadLeavesTheProgramAsItWas)
         SCOPED_TRACE(c.what);
         dialogs.clear();
         server.respond("/upfile/Velona.exe", c.response);
-        TFrmUpgrade form(settings, *ParseUpdateInfo(QString("Version=5\nSHA256=%1").arg(Sha256(newProgram)).toLatin1()));
+        TFrmUpgrade form(settings, Listed(NewProgram, 5));
         form.btnDownClick();
         EXPECT_EQ(dialogs.texts(), QStringList{c.message});
-        EXPECT_EQ(readFile(folder.file("Velona.exe")), oldProgram);
-        EXPECT_EQ(programFiles(), (QStringList{"Velona.exe", "Velona.ini"}));
+        EXPECT_EQ(readFile(folder.file("Velona.exe")), OldProgram);
+        EXPECT_EQ(programFiles(), QStringList{"Velona.exe"});
         EXPECT_TRUE(LoggedIn);
     }
+
+    // An entry that is not newer is refused before anything is fetched.
+    dialogs.clear();
+    const qsizetype asked = server.requests().size();
+    TFrmUpgrade older(settings, Listed(NewProgram, 4));
+    older.btnDownClick();
+    EXPECT_EQ(dialogs.texts(), QStringList{"받을 프로그램이 지금의 버전보다 새 버전이 아니어서 바꾸지 않습니다."});
+    EXPECT_EQ(server.requests().size(), asked);
+    EXPECT_EQ(readFile(folder.file("Velona.exe")), OldProgram);
 }
 
 TEST_F(Upgrade, FailedBackupCopyStopsTheUpdate)
 {
     writeFile(folder.file("backup"), "a file where the folder would go");
-    TFrmUpgrade form(settings, *ParseUpdateInfo(QString("Version=5\nSHA256=%1").arg(Sha256(newProgram)).toLatin1()));
+    TFrmUpgrade form(settings, Listed(NewProgram, 5));
     form.btnDownClick();
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(dialogs.last().endsWith("업데이트를 멈췄습니다. 지금의 프로그램은 그대로 있습니다.")) << dialogs.last().toStdString();
-    EXPECT_EQ(readFile(folder.file("Velona.exe")), oldProgram);
-    EXPECT_EQ(programFiles(), (QStringList{"backup", "Velona.exe", "Velona.ini"}));
+    EXPECT_EQ(readFile(folder.file("Velona.exe")), OldProgram);
+    EXPECT_EQ(programFiles(), (QStringList{"backup", "Velona.exe"}));
     EXPECT_TRUE(LoggedIn);
 }
 
@@ -194,6 +272,59 @@ TEST_F(Upgrade, CheckWaitsForTheWindowAndALogin)
     second.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown().isEmpty(); }, 10000));
     EXPECT_EQ(server.requests().first().path, "/update/velona.inf");
+    EXPECT_EQ(readFile(folder.file("Velona.exe")), OldProgram);
 }
 
+}
+
+// Run in a child process with the file faults preloaded; disabled so that only the test below runs it.
+TEST(UpgradeChild, DISABLED_InstallsUnderFaults)
+{
+    PinnedTestKey key;
+    ScriptedDialogs dialogs;
+    LoopbackHttpServer server;
+    server.serveRelease({{"upfile/Velona.exe", NewProgram, 5}}, "update/velona.inf");
+    const UpgradeSettings settings = MakeUpgradeSettings(QString("127.0.0.1:%1").arg(server.port()),
+                                                         qEnvironmentVariable("VELONA_CHILD_FOLDER"), "Velona.exe");
+    TFrmUpgrade form(settings, Listed(NewProgram, 5));
+    faults::Arm(qEnvironmentVariable("VELONA_CHILD_KILL_AT").toLong());
+    form.btnDownClick();
+    const long operations = faults::Disarm();
+    std::printf("operations: %ld\nshown: %s\n", operations, dialogs.texts().join('|').toUtf8().constData());
+}
+
+TEST(UpgradeKill, AKillAtEachFileOperationLeavesAProgramThatStarts)
+{
+    QTemporaryDir folder;
+    const QString program = folder.filePath("Velona.exe");
+    const auto reset = [&] {
+        QDir(folder.filePath("backup")).removeRecursively();
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(folder.filePath(name));
+        WriteProgram(program, OldProgram);
+    };
+    const auto run = [&](long killAt) {
+        return faults::RunChildTest("UpgradeChild.DISABLED_InstallsUnderFaults",
+                                    {{"VELONA_CHILD_FOLDER", folder.path()}, {"VELONA_CHILD_KILL_AT", QString::number(killAt)}});
+    };
+    reset();
+    const faults::ChildRun whole = run(0);
+    ASSERT_EQ(whole.exitCode, 0) << whole.output.toStdString();
+    ASSERT_TRUE(whole.output.contains("업데이트가 끝났습니다.")) << whole.output.toStdString();
+    EXPECT_EQ(Started(program), "version 5");
+    const long operations = whole.output.section("operations: ", 1).section('\n', 0, 0).toLong();
+    ASSERT_GT(operations, 3);
+
+    QMap<QString, int> outcomes;
+    for (long killAt = 1; killAt <= operations; ++killAt) {
+        SCOPED_TRACE(killAt);
+        reset();
+        const faults::ChildRun killed = run(killAt);
+        ASSERT_TRUE(killed.killed) << killed.output.toStdString();
+        const QString started = Started(program);
+        EXPECT_TRUE(started == "version 4" || started == "version 5") << started.toStdString();
+        outcomes[started]++;
+    }
+    EXPECT_GT(outcomes["version 4"], 0);
+    EXPECT_GT(outcomes["version 5"], 0);
 }

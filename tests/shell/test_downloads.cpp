@@ -7,7 +7,6 @@
 #include "common/UserRights.h"
 #include "data/TableSet.h"
 #include "data/uDm.h"
-#include "platform/IniFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "support/LoopbackHttpServer.h"
@@ -18,8 +17,11 @@
 #include "platform/FileBytes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -90,6 +92,7 @@ QByteArray OtherDatabaseFile()
 
 class Downloads : public ::testing::Test {
 protected:
+    PinnedTestKey key;
     TestDataFolder folder;
     TDm dm{folder.dataPath()};
     ScriptedDialogs dialogs;
@@ -111,9 +114,12 @@ protected:
     QString program(const QString& name) const { return QDir(folder.programPath()).filePath(name); }
     QString data(const QString& name) const { return QDir(folder.dataPath()).filePath(name); }
     QStringList dataFiles() const { return QDir(folder.dataPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
-    void pin(const QString& file, const QString& sha256)
+    // The maker's release with one file, as the host serves it.
+    void serve(const QString& path, const QByteArray& body) { server.serveRelease({{path, body}}); }
+    bool fetched(const QString& path) const
     {
-        IniFile(program("Velona.ini")).WriteString("SHA256", file, sha256);
+        return std::any_of(server.requests().begin(), server.requests().end(),
+                           [&](const LoopbackHttpServer::Request& r) { return r.path == "/" + path; });
     }
 
     QStringList zipRows()
@@ -126,23 +132,36 @@ protected:
         return r;
     }
 
-    // The bad answers that every download meets, each with the text the form shows.
+    // The bad answers that every download meets, each with the text the form shows and the number
+    // of requests it takes: the manifest, its signature and the file, whose body a manifest that
+    // refuses it is never asked for.
     struct BadCase {
         const char* what;
-        Response response;
+        std::function<void()> serve;
         QString message;
+        int requests = 3;
     };
-    QList<BadCase> badCases(const QByteArray& good, const QString& partMessage)
+    QList<BadCase> badCases(const QString& path, const QByteArray& good, const QString& partMessage)
     {
-        Response cut = LoopbackHttpServer::ok(good);
-        cut.cutAfter = good.size() / 2;
-        Response missing = LoopbackHttpServer::ok("no such file");
-        missing.status = 404;
-        missing.reason = "Not Found";
+        const QString file = "/" + path;
+        const QString manifest = "/" + TestManifestPath();
+        QByteArray other = good;
+        other[0] = char(other[0] ^ 1);
+        const QString badSignature = "받은 배포 목록의 서명이 이 프로그램 제작사의 것이 아니어서 받지 않았습니다.";
         return {
-            {"not found", missing, partMessage},
-            {"body cut short", cut, partMessage},
-            {"redirect", LoopbackHttpServer::redirect(302, "Found", server.url("/elsewhere")), "HTTP/1.1 302 Found"},
+            {"not found", [=, this] { serve(path, good); server.respond(file, {404, "Not Found", {}, "no such file"}); }, partMessage},
+            {"body cut short", [=, this] { serve(path, good); server.answer(file).cutAfter = good.size() / 2; }, partMessage},
+            {"another digest", [=, this] { serve(path, good); server.answer(file).body = other; }, partMessage},
+            {"another size", [=, this] { serve(path, good); server.answer(file).body = good + "tail"; }, partMessage},
+            {"redirect", [=, this] { serve(path, good); server.respond(file, LoopbackHttpServer::redirect(302, "Found", server.url("/x"))); },
+             "HTTP/1.1 302 Found"},
+            {"another key's manifest", [=, this] { server.serveRelease({{path, good}}, TestManifestPath(), TestSigner::Other); },
+             badSignature, 2},
+            {"a broken signature", [=, this] { serve(path, good); server.answer(manifest + ".sig").body[0] ^= 1; }, badSignature, 2},
+            {"a manifest that moved", [=, this] { serve(path, good); server.respond(manifest, LoopbackHttpServer::redirect(302, "Found", server.url("/x"))); },
+             "HTTP/1.1 302 Found", 1},
+            {"not listed", [=, this] { serve("upfile/other.exe", good); server.respond(file, LoopbackHttpServer::ok(good)); },
+             "배포 목록에 없는 파일이라 받지 않았습니다: " + path, 2},
         };
     }
 };
@@ -150,10 +169,10 @@ protected:
 TEST_F(Downloads, HelpFileReplacesTheOldOneWithTheRequestOfTheOriginalClient)
 {
     writeFile(program("velona.chm"), "old help");
-    Response slow = LoopbackHttpServer::ok(QByteArray(48 * 1024, 'h'));
-    slow.chunkSize = 8 * 1024;
-    slow.chunkDelayMs = 40;
-    server.respond("/help/velona.chm", slow);
+    const QByteArray help(48 * 1024, 'h');
+    serve("help/velona.chm", help);
+    server.answer("/help/velona.chm").chunkSize = 8 * 1024;
+    server.answer("/help/velona.chm").chunkDelayMs = 40;
     TFrmHelpDown form;
     EXPECT_EQ(form.windowTitle(), "도움말 다운로드");
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -166,7 +185,7 @@ TEST_F(Downloads, HelpFileReplacesTheOldOneWithTheRequestOfTheOriginalClient)
     form.btnDownClick();
     watch->stop();
 
-    EXPECT_EQ(readFile(program("velona.chm")), slow.body);
+    EXPECT_EQ(readFile(program("velona.chm")), help);
     EXPECT_EQ(dialogs.texts(), QStringList{"받기가  완료 되었습니다."});
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(std::any_of(panels.begin(), panels.end(), [](const QString& p) { return p.startsWith("Download Speed "); }));
@@ -176,8 +195,11 @@ TEST_F(Downloads, HelpFileReplacesTheOldOneWithTheRequestOfTheOriginalClient)
         lines << form.DebugListBox->item(i)->text();
     EXPECT_EQ(lines, (QStringList{QString("Connecting to 127.0.0.1."), "Connected.", "Disconnected."}));
 
-    ASSERT_EQ(server.requests().size(), 1);
-    const LoopbackHttpServer::Request& request = server.requests().first();
+    // The signed manifest first, then the file.
+    ASSERT_EQ(server.requests().size(), 3);
+    EXPECT_EQ(server.requests()[0].path, "/" + TestManifestPath());
+    EXPECT_EQ(server.requests()[1].path, "/" + TestManifestPath() + ".sig");
+    const LoopbackHttpServer::Request& request = server.requests().last();
     EXPECT_EQ(request.path, "/help/velona.chm");
     EXPECT_EQ(request.headers.value("user-agent"), "Mozilla/3.0 (compatible; Indy Library)");
     EXPECT_EQ(request.headers.value("accept"), "text/html, */*");
@@ -187,44 +209,38 @@ TEST_F(Downloads, HelpFileReplacesTheOldOneWithTheRequestOfTheOriginalClient)
 TEST_F(Downloads, EachBadAnswerLeavesTheOldHelpFileAndTheFormOpen)
 {
     writeFile(program("velona.chm"), "old help");
-    for (const BadCase& c : badCases("new help file", "서버에 파일이 없거나, 서버에 연결할 수 없습니다.")) {
+    for (const BadCase& c : badCases("help/velona.chm", "new help file", "서버에 파일이 없거나, 서버에 연결할 수 없습니다.")) {
         SCOPED_TRACE(c.what);
         dialogs.clear();
-        server.respond("/help/velona.chm", c.response);
+        c.serve();
+        const qsizetype asked = server.requests().size();
         TFrmHelpDown form;
         form.show();
         form.btnDownClick();
         EXPECT_EQ(readFile(program("velona.chm")), "old help");
         EXPECT_EQ(dialogs.texts(), QStringList{c.message});
         EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(server.requests().size() - asked, c.requests);
         const QListWidgetItem* cause = form.DebugListBox->item(form.DebugListBox->count() - 1);
         EXPECT_TRUE(cause->text().startsWith(" >> "));
         EXPECT_EQ(cause->foreground().color(), QColor(Qt::red));
-        EXPECT_EQ(form.DebugListBox->item(0)->foreground().color(), QColor(Qt::blue));
-        EXPECT_EQ(QDir(folder.programPath()).entryList(QDir::Files), (QStringList{"velona.chm"}));
+        if (c.requests == 3)
+            EXPECT_EQ(form.DebugListBox->item(0)->foreground().color(), QColor(Qt::blue));
+        EXPECT_EQ(QDir(folder.programPath()).entryList(QDir::Files | QDir::Hidden), (QStringList{"velona.chm"}));
     }
 }
 
-TEST_F(Downloads, UtilityIsTakenOnlyWithItsPinnedDigestAndMadeExecutableThen)
+TEST_F(Downloads, UtilityIsTakenOnlyAsListedAndIsExecutableWhenItTakesThePlace)
 {
     const QByteArray utility = "#!/bin/sh\necho update\n";
     writeFile(program("vlutil.exe"), "old utility");
-    server.respond("/upfile/vlutil.exe", LoopbackHttpServer::ok(utility));
     TFrmDownload form;
     EXPECT_EQ(form.windowTitle(), "유틸리티 다운로드");
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-    form.btnDownClick();
-    EXPECT_TRUE(dialogs.last().startsWith("받을 파일을 확인할 값(SHA-256)이 설정되어 있지 않아")) << dialogs.last().toStdString();
-    EXPECT_TRUE(server.requests().isEmpty());
-
-    const QList<BadCase> cases = badCases(utility, "서버에 파일이 없거나, 서버에 연결할 수 없습니다.")
-                                 + QList<BadCase>{{"another digest", LoopbackHttpServer::ok("#!/bin/sh\nrm -rf ~\n"),
-                                                   "서버에 파일이 없거나, 서버에 연결할 수 없습니다."}};
-    pin("vlutil.exe", Sha256(utility));
-    for (const BadCase& c : cases) {
+    for (const BadCase& c : badCases("upfile/vlutil.exe", utility, "서버에 파일이 없거나, 서버에 연결할 수 없습니다.")) {
         SCOPED_TRACE(c.what);
         dialogs.clear();
-        server.respond("/upfile/vlutil.exe", c.response);
+        c.serve();
         form.btnDownClick();
         EXPECT_EQ(readFile(program("vlutil.exe")), "old utility");
         EXPECT_EQ(dialogs.texts(), QStringList{c.message});
@@ -232,11 +248,68 @@ TEST_F(Downloads, UtilityIsTakenOnlyWithItsPinnedDigestAndMadeExecutableThen)
     }
 
     dialogs.clear();
-    server.respond("/upfile/vlutil.exe", LoopbackHttpServer::ok(utility));
+    serve("upfile/vlutil.exe", utility);
     form.btnDownClick();
     EXPECT_EQ(dialogs.texts(), QStringList{"받기가  완료 되었습니다."});
     EXPECT_EQ(readFile(program("vlutil.exe")), utility);
     EXPECT_TRUE(QFileInfo(program("vlutil.exe")).isExecutable());
+}
+
+TEST_F(Downloads, ACopyWithoutTheMakersKeySaysSoAndAsksNothing)
+{
+    release::MakerKey().clear();
+    serve("help/velona.chm", "help");
+    TFrmHelpDown help;
+    TFrmDownload utility;
+    TFrmZipcodeDownload zipcode;
+    for (TDownloadForm* form : std::initializer_list<TDownloadForm*>{&help, &utility, &zipcode}) {
+        SCOPED_TRACE(form->windowTitle().toStdString());
+        EXPECT_TRUE(form->Image1->text().contains(release::NoKeyText)) << form->Image1->text().toStdString();
+        EXPECT_FALSE(form->btnDown->isEnabled());
+        form->btnDownClick();
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// A server that sends a byte now and then: 취소 and the close box end the download, and the old file stays.
+TEST_F(Downloads, ASlowDownloadIsStoppedByItsButtonOrItsCloseBox)
+{
+    writeFile(program("velona.chm"), "old help");
+    const QByteArray help(64, 'h');
+    for (const bool byCloseBox : {false, true}) {
+        SCOPED_TRACE(byCloseBox ? "close box" : "button");
+        serve("help/velona.chm", help);
+        server.answer("/help/velona.chm").chunkSize = 1;
+        server.answer("/help/velona.chm").chunkDelayMs = 2000;
+        dialogs.clear();
+        TFrmHelpDown form;
+        form.show();
+        QString caption;
+        auto* poll = new QTimer(&form);
+        QObject::connect(poll, &QTimer::timeout, &form, [&] {
+            if (form.ProgressBar1->value() <= 0)
+                return;
+            poll->stop();
+            caption = form.btnDown->text();
+            if (byCloseBox)
+                form.close();
+            else
+                form.btnDown->click();
+        });
+        poll->start(10);
+        QElapsedTimer timer;
+        timer.start();
+        form.btnDownClick();
+        EXPECT_LT(timer.elapsed(), 10000);
+        EXPECT_EQ(caption, "취소");
+        EXPECT_EQ(form.btnDown->text(), "다운로드");
+        EXPECT_EQ(readFile(program("velona.chm")), "old help");
+        EXPECT_EQ(QDir(folder.programPath()).entryList(QDir::Files | QDir::Hidden), (QStringList{"velona.chm"}));
+        EXPECT_TRUE(dialogs.shown().isEmpty());
+        EXPECT_EQ(form.isVisible(), !byCloseBox);
+        EXPECT_EQ(form.DebugListBox->item(form.DebugListBox->count() - 1)->text(), QString(" >> ") + http::StoppedText);
+    }
 }
 
 TEST_F(Downloads, PostCodeTableReplacesTheRowsAndTheOldIndexFiles)
@@ -244,7 +317,7 @@ TEST_F(Downloads, PostCodeTableReplacesTheRowsAndTheOldIndexFiles)
     dm.Database.Exec("INSERT INTO Zipcode (Zipcode, Dong) VALUES ('100-01', '옛동')");
     const QByteArray table = ZipcodeFile({{"135-080", "서울", "강남구", "역삼동", "", "", "", ""},
                                           {"612-020", "부산", "해운대구", "우동", "", "", "", "센텀빌딩"}});
-    server.respond("/zipcode/Zipcode.DB", LoopbackHttpServer::ok(table));
+    serve("zipcode/Zipcode.DB", table);
     for (const char* name : {"ZIPCODE.PX", "zipcode.Xg0", "post.db", "POST.YG0", "keep.px"})
         writeFile(data(name), "old");
     writeFile(program("zipcode.px"), "outside the data folder");
@@ -272,15 +345,16 @@ TEST_F(Downloads, PostCodeFileThatIsNoTableChangesNothing)
     const QString notATable = "받은 파일[Zipcode.DB]이 우편번호 자료가 아닙니다.";
     QByteArray corrupt = ZipcodeFile({{"135-080", "서울", "강남구", "역삼동"}});
     corrupt.truncate(corrupt.size() / 2);
-    QList<BadCase> cases = badCases(ZipcodeFile({{"135-080"}}), partMessage);
-    cases += {{"a web page", LoopbackHttpServer::ok("<html>점검 중입니다</html>"), notATable},
-              {"a broken database", LoopbackHttpServer::ok(corrupt), notATable},
-              {"a database of other tables", LoopbackHttpServer::ok(OtherDatabaseFile()), notATable},
-              {"an empty table", LoopbackHttpServer::ok(ZipcodeFile({})), "받은 우편번호 자료에 주소가 없습니다."}};
+    const auto listed = [this](const QByteArray& body) { return [this, body] { serve("zipcode/Zipcode.DB", body); }; };
+    QList<BadCase> cases = badCases("zipcode/Zipcode.DB", ZipcodeFile({{"135-080"}}), partMessage);
+    cases += {{"a web page", listed("<html>점검 중입니다</html>"), notATable},
+              {"a broken database", listed(corrupt), notATable},
+              {"a database of other tables", listed(OtherDatabaseFile()), notATable},
+              {"an empty table", listed(ZipcodeFile({})), "받은 우편번호 자료에 주소가 없습니다."}};
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);
         dialogs.clear();
-        server.respond("/zipcode/Zipcode.DB", c.response);
+        c.serve();
         TFrmZipcodeDownload form;
         form.btnDownClick();
         EXPECT_EQ(dialogs.texts(), QStringList{c.message});

@@ -32,6 +32,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(QFile::copy(VELONA_EXE, exe()));
+        // The update question of a first start was answered on this PC before.
+        IniFile(folder.filePath("Velona.ini")).WriteInteger("UPDATE", "AUTO", 0);
         previousRuntime_ = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     }
@@ -171,7 +173,7 @@ TEST_F(Program, SecondInstanceEndsAtOnceWithoutTouchingAnything)
     const SingleInstance first("Velona");
     ASSERT_TRUE(first.isFirst());
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"velona"});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"velona", "Velona.ini"}));
     EXPECT_FALSE(QFile::exists(config()));
 }
 

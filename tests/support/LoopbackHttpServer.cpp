@@ -1,7 +1,18 @@
 #include "support/LoopbackHttpServer.h"
 
+#include "platform/Release.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -24,6 +35,78 @@ void sendPiece(QTcpSocket* socket, const std::shared_ptr<const BodyPlan>& plan, 
     QTimer::singleShot(plan->delayMs, socket, [socket, plan, i] { sendPiece(socket, plan, i + 1); });
 }
 
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}
+
+void SignTestRelease(const QString& folder, const QString& manifestPath, const QMap<QString, int>& versions,
+                     TestSigner signer)
+{
+    QStringList args{"sign", folder, QString(VELONA_TEST_KEYS) + (signer == TestSigner::Maker ? "/maker.pem" : "/other.pem"),
+                     manifestPath};
+    for (auto it = versions.begin(); it != versions.end(); ++it)
+        args << it.key() << QString::number(it.value());
+    QProcess sign;
+    sign.setProcessChannelMode(QProcess::MergedChannels);
+    sign.start(VELONA_RELEASE_SCRIPT, args);
+    if (!sign.waitForFinished(30000) || sign.exitStatus() != QProcess::NormalExit || sign.exitCode() != 0)
+        ADD_FAILURE() << "scripts/release sign failed: " << sign.readAll().toStdString();
+}
+
+QString TestManifestPath()
+{
+    return release::ManifestUrl("host").path().mid(1);
+}
+
+PinnedTestKey::PinnedTestKey() : saved_(release::MakerKey())
+{
+    release::MakerKey() = Key();
+}
+
+PinnedTestKey::~PinnedTestKey()
+{
+    release::MakerKey() = saved_;
+}
+
+QByteArray PinnedTestKey::Key()
+{
+    return QByteArray::fromHex(ReadAll(QString(VELONA_TEST_KEYS) + "/maker.pub").trimmed());
+}
+
+void LoopbackHttpServer::serveRelease(const QList<ReleaseFile>& files, const QString& manifestPath, TestSigner signer)
+{
+    // Signed once per release: the tables of cases serve the same one again and again.
+    static QHash<QByteArray, QPair<QByteArray, QByteArray>> signedReleases;
+    QCryptographicHash id(QCryptographicHash::Sha256);
+    id.addData(manifestPath.toUtf8() + (signer == TestSigner::Maker ? "\nmaker\n" : "\nother\n"));
+    for (const ReleaseFile& f : files)
+        id.addData(f.path.toUtf8() + '\n' + QByteArray::number(f.version) + '\n'
+                   + QCryptographicHash::hash(f.body, QCryptographicHash::Sha256));
+    auto found = signedReleases.find(id.result());
+    if (found == signedReleases.end()) {
+        QTemporaryDir folder;
+        QMap<QString, int> versions;
+        for (const ReleaseFile& f : files) {
+            const QString path = folder.filePath(f.path);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly) || out.write(f.body) != f.body.size())
+                ADD_FAILURE() << "cannot write " << path.toStdString();
+            if (f.version > 0)
+                versions.insert(f.path, f.version);
+        }
+        SignTestRelease(folder.path(), manifestPath, versions, signer);
+        found = signedReleases.insert(id.result(), {ReadAll(folder.filePath(manifestPath)),
+                                                    ReadAll(folder.filePath(manifestPath + ".sig"))});
+    }
+    for (const ReleaseFile& f : files)
+        respond("/" + f.path, ok(f.body));
+    respond("/" + manifestPath, ok(found->first));
+    respond("/" + manifestPath + ".sig", ok(found->second));
 }
 
 LoopbackHttpServer::LoopbackHttpServer()

@@ -5,9 +5,9 @@
 //
 // On the service port each line is one library call (see Wire.h) or, when it starts with "{", one
 // control command in JSON from a test: accounts, scripted answers ("this result N times"), the
-// journal of every call with its decoded arguments. The HTTP port serves the libraries' download
-// ("/upfile/<name>" from --library-dir, and "x_msggate.conf" naming the service port). --demo adds
-// the accounts a developer logs in with.
+// journal of every call with its decoded arguments. The HTTP port serves the files of --release-dir
+// as the maker's host would (the libraries, "x_msggate.conf" and the signed manifest, which whoever
+// started the simulator lays there). --demo adds the accounts a developer logs in with.
 #include "Wire.h"
 
 #include "platform/Cp949.h"
@@ -110,7 +110,7 @@ bool AllDigits(const QString& s)
 
 class Service : public QObject {
 public:
-    Service(const QString& libraryDir) : libraryDir_(libraryDir)
+    Service(const QString& releaseDir) : releaseDir_(releaseDir)
     {
         connect(&service_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* s = service_.nextPendingConnection())
@@ -455,14 +455,11 @@ private:
             journal_.append(QJsonObject{{"http", QString::fromLatin1(path)}});
             QByteArray body;
             int status = 404;
-            const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
-            if (path.startsWith("/upfile/") && name == "x_msggate.conf") {
-                body = QString("server=127.0.0.1:%1\r\n").arg(servicePort()).toLatin1();
-                status = 200;
-            } else if (path.startsWith("/upfile/") && !name.isEmpty() && !name.contains("..")) {
-                QFile file(QDir(libraryDir_).filePath(QString::fromLatin1(name)));
-                if (!libraryDir_.isEmpty() && file.open(QIODevice::ReadOnly)) {
-                    body = file.readAll();
+            const QString file = QString::fromLatin1(path).mid(1);
+            if (!releaseDir_.isEmpty() && !file.isEmpty() && !file.contains("..")) {
+                QFile f(QDir(releaseDir_).filePath(file));
+                if (f.open(QIODevice::ReadOnly)) {
+                    body = f.readAll();
                     status = 200;
                 }
             }
@@ -476,7 +473,7 @@ private:
         });
     }
 
-    QString libraryDir_;
+    QString releaseDir_;
     QTcpServer service_, http_;
     QHash<QString, SuremAccount> surem_;
     QHash<int, Connection> connections_;
@@ -492,19 +489,19 @@ private:
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QString libraryDir;
+    QString releaseDir;
     int lifetime = 600;
     bool demo = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == "--library-dir" && i + 1 < args.size())
-            libraryDir = args[++i];
+        if (args[i] == "--release-dir" && i + 1 < args.size())
+            releaseDir = args[++i];
         else if (args[i] == "--lifetime" && i + 1 < args.size())
             lifetime = args[++i].toInt();
         else if (args[i] == "--demo")
             demo = true;
     }
-    Service service(libraryDir);
+    Service service(releaseDir);
     if (!service.listen()) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
         return 1;

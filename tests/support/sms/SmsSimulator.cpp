@@ -1,15 +1,21 @@
 #include "sms/SmsSimulator.h"
 
+#include "support/LoopbackHttpServer.h"
+
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
-SmsSimulator::SmsSimulator(const QString& libraryDir)
+SmsSimulator::SmsSimulator(bool servesStandIns)
 {
     QStringList args{"--lifetime", "300"};
-    if (!libraryDir.isEmpty())
-        args << "--library-dir" << libraryDir;
+    if (servesStandIns) {
+        release_ = std::make_unique<QTemporaryDir>();
+        args << "--release-dir" << release_->path();
+    }
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(VELONA_SMS_SIMULATOR, args);
     if (!process_.waitForStarted(10000) || !process_.waitForReadyRead(10000)) {
@@ -23,6 +29,17 @@ SmsSimulator::SmsSimulator(const QString& libraryDir)
     } else {
         ADD_FAILURE() << "the SMS simulator said " << ready.join(' ').toStdString();
     }
+    if (!release_)
+        return;
+    const QDir folder(release_->path());
+    folder.mkpath("upfile");
+    QFile::copy(SuremLibrary(), folder.filePath("upfile/surem.dll"));
+    QFile::copy(XroshotLibrary(), folder.filePath("upfile/x_msggate_r.dll"));
+    QFile conf(folder.filePath("upfile/x_msggate.conf"));
+    if (conf.open(QIODevice::WriteOnly))
+        conf.write("server=" + endpoint().toLatin1() + "\r\n");
+    conf.close();
+    SignTestRelease(folder.path(), TestManifestPath());
 }
 
 SmsSimulator::~SmsSimulator()

@@ -3,13 +3,17 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
 
 // The simulated SMS service, run as a child process on loopback for one test: accounts, scripted
 // answers and the journal of every call. It ends with the object (or with the test process).
 class SmsSimulator {
 public:
-    // libraryDir: what it serves under "/upfile/" (may be empty).
-    explicit SmsSimulator(const QString& libraryDir = {});
+    // servesStandIns: its HTTP port serves, as the maker's host would, a release of the stand-in
+    // libraries and an "x_msggate.conf" naming this simulator, signed with the tests' maker key.
+    explicit SmsSimulator(bool servesStandIns = false);
     ~SmsSimulator();
 
     quint16 port() const { return port_; }
@@ -38,6 +42,7 @@ public:
     static QString XroshotLibrary();
 
 private:
+    std::unique_ptr<QTemporaryDir> release_;
     QProcess process_;
     quint16 port_ = 0;
     quint16 httpPort_ = 0;
