@@ -2,7 +2,6 @@
 #include "shell/AutoUpgrader.h"
 
 #include "common/UserRights.h"
-#include "platform/IniFile.h"
 #include "shell/uMain.h"
 #include "support/FileFaults.h"
 #include "support/LoopbackHttpServer.h"
