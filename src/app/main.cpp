@@ -1,19 +1,12 @@
-#include "common/DataAlias.h"
-#include "data/CreateDB.h"
 #include "data/uDm.h"
 #include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/db/DbError.h"
 #include "platform/SingleInstance.h"
 #include "shell/DataFolderClaim.h"
+#include "shell/StartUp.h"
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
 #include "shell/uSplash.h"
 #include "shell/Wiring.h"
-
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -22,11 +15,7 @@ int main(int argc, char* argv[])
     if (!instance.isFirst())
         return 0;
     Application app(argc, argv);
-    // Qt's own dialogs and buttons speak Korean like the rest of the program.
-    QTranslator qtKorean;
-    if (qtKorean.load(QLocale(QLocale::Korean, QLocale::SouthKorea), "qt", "_",
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtKorean);
+    StartUp::SpeakKorean();
     WireSeams();
 
     FrmSplash = new TFrmSplash;
@@ -35,26 +24,13 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
 
     DataFolderClaim dataFolder;
-    if (!CreateTables({}, [&](const QString& folder) { return dataFolder.Take(folder); })) {
-        delete FrmSplash;
-        FrmSplash = nullptr;
-        return 1;
-    }
-    UpgradeTables();
-    Dialogs::SetTitle(QStringLiteral("고객관리"));
-
-    try {
-        Dm = new TDm(GetAliasDataPath("Beauty"));
-    } catch (const db::DbError& e) {
-        qWarning("%s", e.what());
-        Dialogs::Error(e.shopText());
-        delete FrmSplash;
-        return 1;
-    }
-    FrmMain = new TFrmMain;
-
+    const bool ready = StartUp::PrepareData(dataFolder) && StartUp::OpenDataModule();
+    if (ready)
+        FrmMain = new TFrmMain;
     delete FrmSplash;
     FrmSplash = nullptr;
+    if (!ready)
+        return 1;
 
     {
         TFrmLogIn login;

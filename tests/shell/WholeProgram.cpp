@@ -1,12 +1,11 @@
 #include "WholeProgram.h"
 
-#include "common/DataAlias.h"
 #include "common/Password.h"
-#include "customers/uGloval.h"
-#include "data/CreateDB.h"
+#include "common/UserRights.h"
 #include "data/uDm.h"
 #include "platform/db/Database.h"
 #include "shell/DataFolderClaim.h"
+#include "shell/StartUp.h"
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
 #include "shell/Wiring.h"
@@ -19,8 +18,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -149,8 +146,6 @@ void KeepWarning(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 ShopProgram::ShopProgram(const QDateTime& now) : clock(now)
 {
-    // The shop's PC runs in Korean: calendars name months and days in Korean.
-    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
     for (const char* name : {"VELONA_MAKER_HOST", "VELONA_UPDATE_HOST", "VELONA_DLL_HOST"})
         qputenv(name, NowhereHost);
     qputenv("VELONA_TIME_SERVER", "127.0.0.1");
@@ -165,30 +160,20 @@ ShopProgram::~ShopProgram()
     delete Dm;
     Dm = nullptr;
     LoggedIn = false;
-    QApplication::setApplicationDisplayName({});
-    QLocale::setDefault(QLocale::system());
 }
 
 bool ShopProgram::start()
 {
-    // Qt's own dialogs and buttons in Korean, as the program's entry point loads them.
-    if (qtKorean_.isEmpty()
-        && qtKorean_.load(QLocale(QLocale::Korean, QLocale::SouthKorea), "qt", "_",
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtKorean_);
+    StartUp::SpeakKorean();
     WireSeams();
     claim_ = std::make_unique<DataFolderClaim>();
-    if (!CreateTables({}, [this](const QString& folder) { return claim_->Take(folder); }))
-        return false;
-    UpgradeTables();
-    QApplication::setApplicationDisplayName(QStringLiteral("고객관리"));
-    return true;
+    return StartUp::PrepareData(*claim_);
 }
 
 bool ShopProgram::logIn()
 {
-    if (!Dm)
-        Dm = new TDm(GetAliasDataPath("Beauty"));
+    if (!Dm && !StartUp::OpenDataModule())
+        return false;
     if (!FrmMain)
         FrmMain = new TFrmMain;
     TFrmLogIn login;

@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
-#include <QTranslator>
 #include <QWidget>
 
 #include <functional>
@@ -53,7 +52,6 @@ public:
 private:
     TempProgramFolder program_;
     TempEngineConfig engine_;
-    QTranslator qtKorean_;
     std::unique_ptr<DataFolderClaim> claim_;
 };
 

@@ -1,0 +1,17 @@
+#pragma once
+
+class DataFolderClaim;
+
+// The steps of the program's start-up that the entry point and the whole-program tests share.
+namespace StartUp {
+
+// Qt's own dialogs, buttons and calendars speak Korean like the rest of the program, whatever the
+// PC's locale.
+void SpeakKorean();
+// Claims the data folder and creates and upgrades its tables; false, its message shown, when the
+// program must end.
+bool PrepareData(DataFolderClaim& claim);
+// Opens the data module on the alias; false, its message shown, when it cannot.
+bool OpenDataModule();
+
+} // namespace StartUp
