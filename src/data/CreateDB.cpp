@@ -8,6 +8,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SystemClock.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/Table.h"
 
