@@ -253,7 +253,7 @@ TEST_F(ScreenTest, WedgeReaderLooksTheCardNumberUp)
     QTest::keyClicks(screen->DBGrid1, "00001");
     QTest::keyClick(screen->DBGrid1, Qt::Key_Return);
     EXPECT_EQ(Dm->DbGomast->FieldByName("Gono").AsString(), "00001");
-    EXPECT_EQ(reached, QStringList{"clinic"});
+    EXPECT_EQ(reached, (QStringList{"clinic", "card"}));
     EXPECT_EQ(readUnderVisit, "00001");
     EXPECT_EQ(CardReadBuffer, "");
     EXPECT_EQ(enterInGrid.count(), 1);
@@ -267,7 +267,7 @@ TEST_F(ScreenTest, WedgeReaderLooksTheCardNumberUp)
 
     // Enter alone opens the focused customer's visit and stays with the screen.
     QTest::keyClick(screen->DBGrid1, Qt::Key_Return);
-    EXPECT_EQ(reached, (QStringList{"clinic", "clinic"}));
+    EXPECT_EQ(reached, (QStringList{"clinic", "card", "clinic", "card"}));
     EXPECT_EQ(enterInGrid.count(), 2);
 }
 

@@ -3,6 +3,7 @@
 #include "analysis/uAnalyze.h"
 #include "customers/uCustomer.h"
 #include "data/uDm.h"
+#include "messaging/uDllDownLoad.h"
 #include "messaging/uSuremOnece.h"
 #include "platform/db/Table.h"
 #include "shell/ShellSeams.h"
@@ -79,6 +80,8 @@ TEST_F(WiringTest, TheCustomerPopupOpensTheOneOffSmsFormForTheCustomer)
                 sms = a;
         ASSERT_TRUE(sms);
 
+        // No service library here: its download offer is declined, and the form opens without it.
+        OnModal<TFrmDllDownLoad>([](TFrmDllDownLoad* offer) { offer->reject(); });
         QStringList filled;
         OnModal<TFrmSuremOnece>([&](TFrmSuremOnece* form) {
             filled = {form->edtName->text(), form->edtHp1->text(), form->edtHp2->text(), form->edtHp3->text()};

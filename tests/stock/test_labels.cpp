@@ -157,6 +157,19 @@ TEST_F(LabelFillTest, APrintedSheetDecodesEveryBarcodeAtItsPlace)
     const QMap<int, QString> expected = {{11, "8800000000015"}, {12, "8800000000015"}, {13, "8800000000022"},
                                          {14, "12345670"},      {15, "8800000000046"}};
     EXPECT_EQ(ReadBarcodes(pdf, 18), expected);
+
+    // The texts of a label sit under its barcode, inside its place.
+    const QList<QList<pdf::Word>> pages = pdf::readPdf(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    const pdf::Word* name = pdf::findWord(pages[0], "앰플");
+    ASSERT_NE(name, nullptr);
+    const QRectF place = LabelRect(13);
+    EXPECT_NEAR(name->x, pdf::points(place.left() + 14.1), 2);
+    EXPECT_GT(name->y, pdf::points(place.top() + 100));
+    EXPECT_LT(name->y, pdf::points(place.top() + 140));
+    QStringList texts = pdf::readingOrder(pages[0]);
+    EXPECT_TRUE(texts.filter("30,000").size() == 1) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.filter("가격").size(), 5);
 }
 
 TEST_F(LabelFillTest, CodesThatNoRetailBarcodeCarriesKeepTheirPlacesOnTheSheet)
@@ -185,19 +198,6 @@ TEST_F(LabelFillTest, CodesThatNoRetailBarcodeCarriesKeepTheirPlacesOnTheSheet)
     EXPECT_LT(bare->x, pdf::points(place.right()));
     EXPECT_GT(bare->y, pdf::points(place.top()));
     EXPECT_LT(bare->y, pdf::points(place.top() + 105.6));
-
-    // The texts of a label sit under its barcode, inside its place.
-    const QList<QList<pdf::Word>> pages = pdf::readPdf(pdf);
-    ASSERT_EQ(pages.size(), 1);
-    const pdf::Word* name = pdf::findWord(pages[0], "앰플");
-    ASSERT_NE(name, nullptr);
-    const QRectF place = LabelRect(13);
-    EXPECT_NEAR(name->x, pdf::points(place.left() + 14.1), 2);
-    EXPECT_GT(name->y, pdf::points(place.top() + 100));
-    EXPECT_LT(name->y, pdf::points(place.top() + 140));
-    QStringList texts = pdf::readingOrder(pages[0]);
-    EXPECT_TRUE(texts.filter("30,000").size() == 1) << texts.join('|').toStdString();
-    EXPECT_EQ(texts.filter("가격").size(), 5);
 }
 
 TEST_F(LabelFillTest, TheFormRefusesABlankCountThatIsNoNumberAndAddsEachRunsPages)

@@ -7,6 +7,7 @@
 #include "stock/uSangpumInput.h"
 #include "support/Typing.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
