@@ -640,11 +640,9 @@ ComputedReport buildTakings(const QString& start, const QString& end, bool month
 // --- Staff incentives ----------------------------------------------------------------------------
 
 // One source of the incentive lines: its rows of the period, read as the line's date, content and
-// amount; `kind` narrows the rows. The staff name reached the table through `through` first where
-// that is given, and each of the two kept the name cut to its width.
+// amount; `kind` narrows the rows.
 struct IncentiveSource {
     db::Table* TDm::*table;
-    db::Table* TDm::*through;
     const char* alias;
     const char* gdate;
     const char* gjong;
@@ -654,20 +652,13 @@ struct IncentiveSource {
 };
 
 const IncentiveSource IncentiveSources[] = {
-    {&TDm::DbSales, nullptr, "S", "GDate", "정액등록", "SangpumName", "InPay", "(S.Gjong = \"정액\")"},
-    {&TDm::DbRegistry, nullptr, "R", "GDate", "선불등록", "ClinicName", "OutPay", nullptr},
+    {&TDm::DbSales, "S", "GDate", "정액등록", "SangpumName", "InPay", "(S.Gjong = \"정액\")"},
+    {&TDm::DbRegistry, "R", "GDate", "선불등록", "ClinicName", "OutPay", nullptr},
     // Used up in the period, listed on the day it was sold.
-    {&TDm::DbUsedRegistry, &TDm::DbRegistry, "R", "RDate", "선불등록", "ClinicName", "OutPay", nullptr},
-    {&TDm::DbClinic, &TDm::DbClinicTemp, "C", "GDate", "크리닉", "ClinicName", "OutPay", nullptr},
-    {&TDm::DbSales, &TDm::DbSalesTemp, "S", "GDate", "상품판매", "SangpumName", "OutPay", "(S.Gjong <> \"정액\")"},
+    {&TDm::DbUsedRegistry, "R", "RDate", "선불등록", "ClinicName", "OutPay", nullptr},
+    {&TDm::DbClinic, "C", "GDate", "크리닉", "ClinicName", "OutPay", nullptr},
+    {&TDm::DbSales, "S", "GDate", "상품판매", "SangpumName", "OutPay", "(S.Gjong <> \"정액\")"},
 };
-
-// The staff name as a table keeps it.
-QString storedName(const QString& staff, const db::Table& table)
-{
-    const db::Field* column = table.FindField("Damdang");
-    return column && column->Size() > 0 ? cp949::cut(staff, column->Size()) : staff;
-}
 
 }
 
@@ -700,22 +691,14 @@ ComputedReport OpenIncentiveReport(const QString& start, const QString& end, con
     for (const IncentiveSource& source : IncentiveSources) {
         const db::Table& table = *(Dm->*source.table);
         const QString a = source.alias;
-        QStringList names{storedName(staff, table)};
-        if (source.through && !names.contains(storedName(staff, *(Dm->*source.through))))
-            names << storedName(staff, *(Dm->*source.through));
-        QStringList sameName;
-        QList<std::pair<QString, QString>> values;
-        for (int i = 0; i < names.size(); ++i) {
-            values.append({"Damdang" + QString::number(i), names[i]});
-            sameName << "(" + a + ".Damdang = :" + values.last().first + ")";
-        }
+        // The name exactly as stored: a longer name cut to a column's width is another member's.
         QString sql = "SELECT " + a + ".Gono, " + a + "." + source.gdate + ", " + a + "." + source.content + ", " + a +
                       "." + source.amount + ", " + a + ".DamdangPay, G.Name from " + table.TableName() + " " + a +
                       ", Gomast G WHERE (" + a + ".Gono = G.Gono) AND (" + a + ".GDate >= :sDate) AND (" + a +
-                      ".GDate <= :eDate) AND (" + sameName.join(" OR ") + ") AND (" + a + ".DamdangPay > 0)";
+                      ".GDate <= :eDate) AND (" + a + ".Damdang = :Damdang) AND (" + a + ".DamdangPay > 0)";
         if (source.kind)
             sql += QString(" AND ") + source.kind;
-        for (const QVariantList& row : grouped(sql + " ORDER BY " + a + ".No", start, end, values))
+        for (const QVariantList& row : grouped(sql + " ORDER BY " + a + ".No", start, end, {{"Damdang", staff}}))
             lines << QVariantList{row[1], row[0], row[5], QString::fromUtf8(source.gjong), row[2], row[3], row[4]};
     }
     refill(*Dm->DbDamdangTmp, {"Gdate", "Gono", "Name", "Gjong", "ClinicName", "OutPay", "DamdangPay"}, lines);

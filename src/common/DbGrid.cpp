@@ -90,10 +90,18 @@ QVariant DbGridModel::data(const QModelIndex& index, int role) const
     db::Field* field = FieldOf(index.column());
     if (!field || index.row() >= rows_)
         return {};
+    // A yes/no field shows as a ticked box, not as the words the field stores.
+    const bool flag = field->DataType() == db::FieldType::Boolean;
     switch (role) {
     case Qt::DisplayRole:
+        if (flag)
+            return {};
         return db::FormatValue(dataSet_->ValueAt(index.row(), index.column()), field->DataType(),
                                field->DisplayFormat());
+    case Qt::CheckStateRole:
+        if (!flag)
+            return {};
+        return dataSet_->ValueAt(index.row(), index.column()).toBool() ? Qt::Checked : Qt::Unchecked;
     case Qt::EditRole:
         return dataSet_->ValueAt(index.row(), index.column());
     case Qt::TextAlignmentRole:

@@ -447,10 +447,10 @@ bool TFrmCustomer::gridKeyPress(QKeyEvent* event)
     }
     const int start = Dm->DbSetup->FieldByName("ReadStart").AsInteger();
     const int length = Dm->DbSetup->FieldByName("ReadEnd").AsInteger();
-    const QString number = CardReadBuffer.mid(std::max(0, start - 1), length);
+    // The buffer holds the read until its visit has closed; the Enter goes on to the grid.
+    visitOrNumber(CardReadBuffer.mid(std::max(0, start - 1), length));
     CardReadBuffer.clear();
-    visitOrNumber(number);
-    return true;
+    return false;
 }
 
 void TFrmCustomer::visitOrNumber(const QString& number)

@@ -179,6 +179,7 @@ void TP3700Workflow::setInitial()
 
 bool TP3700Workflow::OpenTP3700(int port)
 {
+    port_ = port;
     if (logged("PortOpen", api_.PortOpen(this, port)) == TP3XXResult::PortFailed) {
         Dialogs::ShowMessage("카드 단말기를 열 수 없습니다.\r\r" + api_.PortErrorText());
         return false;
@@ -299,6 +300,9 @@ void TP3700Workflow::UpdateTP3700Card()
 
 void TP3700Workflow::btnInitClick()
 {
+    // A terminal that went away is taken up again on its port, as when the screen opened.
+    if (port_ > 0 && !api_.PortIsOpen() && !OpenTP3700(port_))
+        return;
     EjectTP3700();
 }
 
@@ -323,8 +327,9 @@ void TP3700Workflow::btnIssueClick()
     // A number too large for the card's id is refused by the driver.
     const auto id = std::uint32_t(std::min<qulonglong>(gono.toULongLong(), std::numeric_limits<std::uint32_t>::max()));
     const int count = customer().FieldByName("IssueCnt").AsInteger() + 1;
+    // A new card carries the size of the balance, owed or not; only the print lines show 0 for a debt.
     const int result = IssueTP3700Card(count, id, customer().FieldByName("Name").AsString(),
-                                       TP3700CardSum(customer().FieldByName("BonusJanPay").AsFloat()));
+                                       TP3700CardSum(std::abs(customer().FieldByName("BonusJanPay").AsFloat())));
     if (result != TP3XXResult::Done) {
         Dialogs::ShowMessage("카드를 발급하지 못했습니다.\r\r" + refusal(result));
         return;

@@ -56,7 +56,7 @@ public:
     // When the screen closes.
     void CloseTP3700();
 
-    // "초기화", "읽기", "발급".
+    // "초기화", "읽기", "발급". "초기화" also opens a port whose terminal went away.
     void btnInitClick();
     void btnReadClick();
     void btnIssueClick();
@@ -84,4 +84,6 @@ private:
     QList<QPair<QString, int>> packages_;
     // The customer whose card is being issued: the issue counts once the terminal confirms it.
     QString issueGono_;
+    // The port the screen opened, 0 before.
+    int port_ = 0;
 };

@@ -269,6 +269,11 @@ int TDumyClass::PortClose()
     return port_->IsOpen() ? TP3XXResult::PortFailed : TP3XXResult::Done;
 }
 
+bool TDumyClass::PortIsOpen() const
+{
+    return port_->IsOpen();
+}
+
 int TDumyClass::SetInitial(const TP3XXInitRec& init)
 {
     state_.InitRec = init;

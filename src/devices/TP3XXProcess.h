@@ -77,6 +77,7 @@ public:
     int PortOpen(QObject* eventWindow, int port) override;
     QString PortErrorText() const override;
     int PortClose() override;
+    bool PortIsOpen() const override;
     int SetInitial(const TP3XXInitRec& init) override;
     int CheckTerminal() override;
     int Eject() override;

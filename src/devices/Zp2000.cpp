@@ -73,11 +73,18 @@ void Zp2000::send(const QByteArray& frame) { ApdComPort1->Write(frame); }
 
 void Zp2000::trace(const QString& line) const { host_.trace(line); }
 
-void Zp2000::btnReadClick()
+void Zp2000::restart()
 {
+    collector_.Reset();
+    pending_.clear();
     ReaderState = 0;
     HandshakePhase = 1;
     TrackBuffer.clear();
+}
+
+void Zp2000::btnReadClick()
+{
+    restart();
     send(Tw2000Begin());
 }
 
@@ -101,9 +108,13 @@ void Zp2000::btnIssueClick()
 
 void Zp2000::btnInitClick()
 {
-    TrackBuffer.clear();
-    ReaderState = 0;
-    HandshakePhase = 1;
+    // A device that went away is taken up again on the line it had.
+    if (!ApdComPort1->IsOpen() && !ApdComPort1->PortName().isEmpty()
+        && !ApdComPort1->Open(ApdComPort1->PortName(), ApdComPort1->Settings())) {
+        Dialogs::Error(ApdComPort1->ErrorText());
+        return;
+    }
+    restart();
     send(Tw2000Reset());
 }
 

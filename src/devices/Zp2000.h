@@ -54,6 +54,8 @@ private:
         int left = 0;
     };
 
+    // "초기화" and "읽기" start from state 0 and an empty receive buffer.
+    void restart();
     void ApdComPort1TriggerAvail(const QByteArray& bytes);
     void handleUnit(const QByteArray& unit);
     void deviceError(const QByteArray& unit);

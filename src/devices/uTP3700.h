@@ -20,6 +20,8 @@ public:
     // Why the port did not open, in Korean.
     virtual QString PortErrorText() const = 0;
     virtual int PortClose() = 0;
+    // False before the port was opened and once its device went away.
+    virtual bool PortIsOpen() const = 0;
     // Keeps the settings; sends nothing.
     virtual int SetInitial(const TP3XXInitRec& init) = 0;
     // The terminal answers with its ids.

@@ -147,24 +147,23 @@ QList<QByteArray> Tw2000ReplyCollector::Feed(const QByteArray& bytes)
 {
     QList<QByteArray> units;
     for (char b : bytes) {
-        if (!inFrame_) {
-            if (b == ACK)
-                units << QByteArray(1, ACK);
-            else if (b == STX) {
-                ReplyBuffer = QByteArray(1, STX);
-                inFrame_ = true;
-                EtxSeen = false;
-            }
-            continue;  // line noise between units
-        }
-        ReplyBuffer += b;
         if (EtxSeen) {
-            units << ReplyBuffer;
+            // The check byte, whatever its value (an ACK or STX too).
+            units << ReplyBuffer + b;
             Reset();
-        } else if (b == ETX) {
-            EtxSeen = true;
-        } else if (ReplyBuffer.size() > MaxFrame) {
-            Reset();  // no reply is this long: line noise
+        } else if (b == ACK) {
+            // A reply cut short is given up: the device has moved on.
+            Reset();
+            units << QByteArray(1, ACK);
+        } else if (b == STX) {
+            ReplyBuffer = QByteArray(1, STX);
+            inFrame_ = true;
+        } else if (inFrame_) {
+            ReplyBuffer += b;
+            if (b == ETX)
+                EtxSeen = true;
+            else if (ReplyBuffer.size() > MaxFrame)
+                Reset();  // no reply is this long: line noise
         }
     }
     return units;

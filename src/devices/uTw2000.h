@@ -41,8 +41,8 @@ QByteArray Tw2000LastLinePackage(const QString& date, const QString& name, int t
 QString Tw2000ErrorText(const QByteArray& code);
 
 // Gathers the device's reply units from the bytes as they arrive: a lone ACK, or a frame from STX
-// through ETX and the check byte. The byte after ETX always ends the frame, whatever its value, and
-// ACK or STX start a new unit only between frames.
+// through ETX and the check byte. The byte after ETX always ends the frame, whatever its value;
+// anywhere else an ACK is a unit of its own and an STX starts the frame again.
 class Tw2000ReplyCollector {
 public:
     // The units that the bytes completed, in order.

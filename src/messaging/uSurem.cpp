@@ -39,6 +39,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -153,7 +154,7 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     edtSendDate->setDisplayFormat("yyyy-MM-dd");
     edtSendDate->setCalendarPopup(true);
     edtSendTime = new QLineEdit(message);
-    edtSendTime->setInputMask("90:00;_");
+    edtSendTime->setInputMask("99:99;_");  // hours and minutes, every digit required
     edtSendTime->setMaximumWidth(60);
     auto* when = new QHBoxLayout;
     when->addWidget(edtSendDate);
@@ -444,6 +445,12 @@ void TFrmSurem::btnSendClick()
     BusyCursor busy;
     if (edtMessage->toPlainText().trimmed().isEmpty()) {
         Dialogs::ShowMessage("메세지를 입력하세요");
+        return;
+    }
+    // The service takes the time as hhmm00: a partial time would be read as another.
+    if (!edtSendTime->hasAcceptableInput() || !QTime::fromString(edtSendTime->text(), "HH:mm").isValid()) {
+        Dialogs::ShowMessage("발송 예약 시간을 00:00부터 23:59 사이의 시:분으로 입력하세요");
+        edtSendTime->setFocus();
         return;
     }
     const int n = QueueMessages();

@@ -1,5 +1,6 @@
 #include "platform/SerialPort.h"
 
+#include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 
@@ -23,12 +24,40 @@ QString reason(QSerialPort::SerialPortError error)
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this))
 {
-    // QSerialPort does not signal bytes that arrive while a receiver of its signal runs a dialog:
-    // they follow as soon as it returns.
-    connect(port_, &QSerialPort::readyRead, this, [this] {
-        while (port_->isOpen() && port_->bytesAvailable() > 0)
-            emit Received(port_->readAll());
+    // QSerialPort signals no bytes while a receiver of its signal still runs (a dialog it opened):
+    // taken from the event loop, the bytes reach the receiver under its dialog too.
+    connect(port_, &QSerialPort::readyRead, this, &SerialPort::deliver, Qt::QueuedConnection);
+    // A hung-up line reads end-of-file for ever: without closing, every turn of the event loop would
+    // read it again.
+    // The port is closed from the event loop, not inside the port's own notification.
+    connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if (losing_ || !port_->isOpen()
+            || (error != QSerialPort::ReadError && error != QSerialPort::WriteError && error != QSerialPort::ResourceError))
+            return;
+        losing_ = true;
+        QMetaObject::invokeMethod(this, &SerialPort::lost, Qt::QueuedConnection);
     });
+}
+
+void SerialPort::deliver()
+{
+    while (port_->isOpen() && port_->bytesAvailable() > 0)
+        emit Received(port_->readAll());
+}
+
+void SerialPort::lost()
+{
+    // Opened again in the meantime: the new line is not the lost one.
+    if (!losing_ || !port_->isOpen())
+        return;
+    losing_ = false;
+    port_->clearError();
+    port_->close();
+    error_ = QString("%1 포트(%2)의 카드 장치 연결이 끊어졌습니다.\r\r장치를 다시 연결한 뒤 [초기화]를 누르거나 "
+                     "고객관리 화면을 다시 여세요.")
+                 .arg(portName_, DeviceOf(portName_));
+    emit Disconnected();
+    Dialogs::Warning(error_);
 }
 
 SerialPort::~SerialPort() = default;
@@ -52,6 +81,7 @@ QString SerialPort::DeviceOf(const QString& portName)
 bool SerialPort::Open(const QString& portName, const SerialSettings& settings)
 {
     Close();
+    losing_ = false;
     portName_ = portName;
     settings_ = settings;
     error_.clear();

@@ -17,7 +17,11 @@ struct SerialSettings {
 };
 
 // A serial port as the card devices use it: opened by the port name of the settings ("COM1" ...),
-// written to, and delivering what arrives on the thread that owns it (the GUI thread).
+// written to, and delivering what arrives on the thread that owns it (the GUI thread), also while a
+// receiver of an earlier delivery runs a dialog.
+//
+// A device that goes away (a USB adapter pulled out: the line hangs up) closes the port and says so
+// once; opening it again is the user's step.
 //
 // Which device file a port name means is a setting of the PC: key "COMn" of section "SerialPorts"
 // in Velona.ini beside the program (for example COM3=/dev/ttyUSB0); without it COMn is /dev/ttyS(n-1)
@@ -48,10 +52,16 @@ public:
 
 signals:
     void Received(const QByteArray& bytes);
+    // The device went away; the port is closed and ErrorText() says so.
+    void Disconnected();
 
 private:
+    void deliver();
+    void lost();
+
     QSerialPort* port_;
     QString portName_;
     SerialSettings settings_;
     QString error_;
+    bool losing_ = false;
 };

@@ -3,7 +3,6 @@
 #include "common/TextHelpers.h"
 #include "data/uDm.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
 namespace {
@@ -73,16 +72,9 @@ RowPlan PlanPackage(TDm& dm, bool isNew, const QDate& date, const QTime& now)
     row.Set("GWeek", KoreanWeekdayName(date));
     const double miPay = row.Float("OutPay") - row.Float("InPay");
     row.Set("MiPay", miPay);
-    if (isNew) {
-        plan.Customer = {row.Float("OutPay"), miPay, 0, day};
-        return plan;
-    }
-    // The customer's receivable stays the sum of its rows: it moves by what the edit changed.
-    db::Query stored(dm.Database);
-    stored.SetSQL("SELECT MiPay FROM Registry WHERE No = :No");
-    stored.ParamByName("No").SetAsInteger(row.No);
-    stored.Open();
-    plan.Customer.MiPay = miPay - stored.FieldByName("MiPay").AsFloat();
+    // An edit changes the package row only: money taken later goes through the payment form.
+    if (isNew)
+        plan.Customer = CustomerChange{row.Float("OutPay"), miPay, 0, day};
     return plan;
 }
 
@@ -98,7 +90,7 @@ RowPlan PlanPayment(TDm& dm, PaymentKind kind, const QDate& date)
     row.Set("GMonth", day.left(7));
     row.Set("OutPay", deposit ? inPay : 0.0);
     row.Set("MiPay", deposit ? 0.0 : -inPay);
-    plan.Customer = {deposit ? inPay : 0.0, deposit ? 0.0 : -inPay, row.Float("BonusPoint"), day};
+    plan.Customer = CustomerChange{deposit ? inPay : 0.0, deposit ? 0.0 : -inPay, row.Float("BonusPoint"), day};
     return plan;
 }
 
@@ -107,6 +99,7 @@ void WriteRowPlan(TDm& dm, db::Table& table, const RowPlan& plan)
     db::Transaction tx(dm.Database);
     ReopenRow(table, plan.Row);
     table.Post();
-    PostCustomerChange(*dm.DbGomast, plan.Customer);
+    if (plan.Customer)
+        PostCustomerChange(*dm.DbGomast, *plan.Customer);
     tx.Commit();
 }

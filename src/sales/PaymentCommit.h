@@ -4,6 +4,8 @@
 #include <QPair>
 #include <QVariant>
 
+#include <optional>
+
 namespace db {
 class Table;
 }
@@ -26,15 +28,15 @@ RowValues TakeRow(const db::DataSet& row);
 // is in one of them.
 void ReopenRow(db::Table& table, const RowValues& values);
 
-// One row of a package, a receivable payment or a deposit and what it moves on its customer.
+// One row of a package, a receivable payment or a deposit and what it moves on its customer, if anything.
 struct RowPlan {
     RowValues Row;
-    CustomerChange Customer;
+    std::optional<CustomerChange> Customer;
 };
 
 // The package in Dm.DbRegistry as the form left it, registered on `date` at `now`. A new package
 // adds its price to the customer's takings and its unpaid part to the receivable, and counts as a
-// visit; an edit moves the receivable by the change of its unpaid part.
+// visit; an edit changes only the package row.
 RowPlan PlanPackage(TDm& dm, bool isNew, const QDate& date, const QTime& now);
 
 enum class PaymentKind { Receivable, Deposit };
@@ -43,6 +45,7 @@ enum class PaymentKind { Receivable, Deposit };
 // receivable; a deposit counts as takings. Both credit the points typed and count as a visit.
 RowPlan PlanPayment(TDm& dm, PaymentKind kind, const QDate& date);
 
-// Posts the row of `table` and the current customer's totals in one transaction: both or neither.
+// Posts the row of `table` and the current customer's totals (when the plan moves them) in one
+// transaction: both or neither.
 // The table's row is opened again when a failed write left it. Errors go to the caller.
 void WriteRowPlan(TDm& dm, db::Table& table, const RowPlan& plan);

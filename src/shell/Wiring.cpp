@@ -11,6 +11,7 @@
 #include "devices/uCapture.h"
 #include "messaging/uEmail.h"
 #include "messaging/uSurem.h"
+#include "messaging/uSuremOnece.h"
 #include "messaging/uXroshot.h"
 #include "platform/SystemClock.h"
 #include "sales/uInPay.h"
@@ -32,6 +33,8 @@ void WireSeams()
     ShowLabelRecipients = [](QWidget* owner) { ShowLabelPrint(owner); };
     CustomerSeams::OpenYeyak = [] { ShowYeyak(FrmCustomer); };
     CustomerSeams::OpenCapture = [](int driver) { ShowCapture(FrmCustomer, driver); };
+    CustomerSeams::OpenSms = [](const QString& area, const QString& exchange, const QString& last4,
+                                const QString& name) { ShowSuremOnece(FrmCustomer, area, exchange, last4, name); };
     StartAutoUpdate = CheckUpdateAtStart;
 
     // The customer screen's package, deposit and payment forms, on the row it prepared.

@@ -23,6 +23,8 @@ const QRectF NameBox(14.1, 105.6, 355.9, 34.1);
 // 25.14 × 10.61 mm at (3.26, 0.77), ending where the name begins so that the digits under the bars
 // do not run into the name.
 const QRectF BarcodeBox(QPointF(32.6, 7.7), QPointF(32.6 + 251.4, NameBox.top()));
+// The longer symbols take the width of the name, so that their bars stay wide enough to scan.
+const QRectF WideBarcodeBox(QPointF(NameBox.left(), 7.7), QPointF(NameBox.right(), NameBox.top()));
 const QRectF CaptionBox(15.3, 140.0, 86, 34.1);
 const QRectF PriceBox(109.4, 140.9, 203.2, 34.1);
 // 11 pixels of a 96-dpi screen.
@@ -47,7 +49,18 @@ QString LabelProblem(int quantity, const QString& barcode)
         return "수량이 0 이하입니다";
     if (barcode.isEmpty())
         return "바코드가 없습니다";
-    return SymbologyOf(barcode).problem;
+    return {};
+}
+
+bool IsRetailSymbology(int zint) { return zint == BARCODE_EANX_CHK || zint == BARCODE_UPCA_CHK; }
+
+// A code in a font big enough to key it in by hand.
+QList<print::Item> BareText(const QString& barcode, const QRectF& box)
+{
+    print::TextStyle style;
+    style.height = box.height() / 2;
+    style.align = Qt::AlignCenter;
+    return {print::Text(box, barcode, style)};
 }
 
 }
@@ -77,33 +90,46 @@ QString LabelPriceText(const QString& price)
 
 Symbology SymbologyOf(const QString& barcode)
 {
-    if (!AllDigits(barcode))
-        return {0, "바코드에 숫자가 아닌 글자가 있습니다"};
-    // The texts carry their check digit, which zint then checks instead of adding one.
-    const int kind = barcode.size() == 13 || barcode.size() == 8 ? BARCODE_EANX_CHK
-                     : barcode.size() == 12                      ? BARCODE_UPCA_CHK
-                                                                 : 0;
-    if (kind == 0)
-        return {0, "바코드가 EAN-13(13자리), EAN-8(8자리), UPC-A(12자리)의 길이가 아닙니다"};
-    if (AddEanCheckDigit(barcode.chopped(1)) != barcode)
-        return {0, "바코드의 마지막 검사 숫자가 맞지 않습니다"};
-    return {kind, {}};
+    if (barcode.isEmpty())
+        return {0, "바코드가 없습니다"};
+    QString why;
+    if (!AllDigits(barcode)) {
+        why = "바코드에 숫자가 아닌 글자가 있어";
+    } else {
+        const bool checked = AddEanCheckDigit(barcode.chopped(1)) == barcode;
+        // The texts carry their check digit, which zint then checks instead of adding one.
+        if (checked && (barcode.size() == 13 || barcode.size() == 8))
+            return {BARCODE_EANX_CHK, {}};
+        if (checked && barcode.size() == 12)
+            return {BARCODE_UPCA_CHK, {}};
+        if (checked && barcode.size() == 14)
+            return {BARCODE_ITF14, "14자리 바코드라 ITF-14로 인쇄합니다"};
+        const bool gs1Length = barcode.size() == 8 || barcode.size() == 12 || barcode.size() == 13 || barcode.size() == 14;
+        why = gs1Length ? "바코드의 마지막 검사 숫자가 맞지 않아"
+                        : "바코드가 EAN-13(13자리), EAN-8(8자리), UPC-A(12자리), ITF-14(14자리)의 길이가 아니어서";
+    }
+    if (std::all_of(barcode.begin(), barcode.end(), [](QChar c) { return c >= ' ' && c <= '~'; }))
+        return {BARCODE_CODE128, why + " Code 128로 인쇄합니다"};
+    return {0, "바코드에 Code 128로 나타낼 수 없는 글자가 있어 막대 대신 글자로 인쇄합니다"};
 }
 
 QList<print::Item> BarcodeItems(const QString& barcode, const QRectF& box)
 {
+    if (barcode.isEmpty())
+        return {};
     const Symbology symbology = SymbologyOf(barcode);
     if (symbology.zint == 0)
-        return {};
+        return BareText(barcode, box);
     const std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     symbol->symbology = symbology.zint;
     symbol->height = 40;
-    const QByteArray data = barcode.toLatin1();
+    // zint adds the ITF-14 check digit itself.
+    const QByteArray data = (symbology.zint == BARCODE_ITF14 ? barcode.chopped(1) : barcode).toLatin1();
     if (ZBarcode_Encode_and_Buffer_Vector(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
                                           int(data.size()), 0)
             >= ZINT_ERROR
         || !symbol->vector || symbol->vector->width <= 0 || symbol->vector->height <= 0)
-        return {};
+        return BareText(barcode, box);
     const zint_vector& v = *symbol->vector;
     const double sx = box.width() / v.width, sy = box.height() / v.height;
     QList<print::Item> items;
@@ -125,7 +151,7 @@ QList<print::Item> BarcodeItems(const QString& barcode, const QRectF& box)
     return items;
 }
 
-QStringList FillBarcodeTable(TDm& dm, int blanks, const LabelProgress& progress)
+LabelNotes FillBarcodeTable(TDm& dm, int blanks, const LabelProgress& progress)
 {
     db::Table& lines = *dm.DbSangpumIntmp;
     db::Table& labels = *dm.DbBarcode;
@@ -133,7 +159,7 @@ QStringList FillBarcodeTable(TDm& dm, int blanks, const LabelProgress& progress)
         if (f)
             f(maximum, position);
     };
-    QStringList skipped;
+    LabelNotes notes;
     lines.DisableControls();
     try {
         db::Transaction tx(dm.Database);
@@ -152,9 +178,12 @@ QStringList FillBarcodeTable(TDm& dm, int blanks, const LabelProgress& progress)
             const QString name = lines.FieldByName("Name").AsString();
             const bool wanted = lines.FieldByName("prnstatus").AsBoolean();
             const QString problem = wanted ? LabelProblem(quantity, barcode) : QString();
-            if (!problem.isEmpty())
-                skipped << (barcode.isEmpty() ? name : name + ' ' + barcode) + ": " + problem;
-            else if (wanted)
+            const QString line = barcode.isEmpty() ? name : name + ' ' + barcode;
+            if (!problem.isEmpty()) {
+                notes.skipped << line + ": " + problem;
+            } else if (wanted) {
+                if (const Symbology s = SymbologyOf(barcode); !IsRetailSymbology(s.zint))
+                    notes.redrawn << line + ": " + s.note;
                 for (int unit = 0; unit < quantity; ++unit) {
                     report(progress.labels, quantity, unit + 1);
                     labels.Append();
@@ -163,6 +192,7 @@ QStringList FillBarcodeTable(TDm& dm, int blanks, const LabelProgress& progress)
                     labels.FieldByName("Danga").SetAsString(LabelPrice(lines.FieldByName("SalePay").AsFloat()));
                     labels.Post();
                 }
+            }
             report(progress.lines, lineCount + 1, lines.RecNo() + 1);
         }
         tx.Commit();
@@ -171,7 +201,7 @@ QStringList FillBarcodeTable(TDm& dm, int blanks, const LabelProgress& progress)
         throw;
     }
     lines.EnableControls();
-    return skipped;
+    return notes;
 }
 
 QList<print::Page> LabelPages(db::DataSet& labels)
@@ -188,7 +218,8 @@ QList<print::Page> LabelPages(db::DataSet& labels)
         const QString barcode = labels.FieldByName("Barcode").AsString();
         if (barcode == BlankLabel)
             continue;
-        items << BarcodeItems(barcode, BarcodeBox.translated(at));
+        const bool retail = IsRetailSymbology(SymbologyOf(barcode).zint);
+        items << BarcodeItems(barcode, (retail ? BarcodeBox : WideBarcodeBox).translated(at));
         items << print::Text(NameBox.translated(at), labels.FieldByName("SangpumName").AsString(), font);
         items << print::Text(CaptionBox.translated(at), "가격 : ", font);
         items << print::Text(PriceBox.translated(at), LabelPriceText(labels.FieldByName("Danga").AsString()), font);

@@ -36,7 +36,7 @@ void AddToStock(db::Table& products, int code, int quantity)
         return;
     products.Edit();
     db::Field& stock = products.FieldByName("Jaego");
-    stock.SetAsInteger(stock.AsInteger() + qint64(quantity));
+    stock.SetAsFloat(stock.AsFloat() + quantity);
     products.Post();
 }
 
@@ -86,6 +86,18 @@ int AddKeypadDigit(int quantity, int digit)
     if (quantity > (MaxKeypadQuantity - digit) / 10)
         return quantity;
     return quantity * 10 + digit;
+}
+
+bool IsExactStock(const QString& typed)
+{
+    const QString t = typed.trimmed();
+    bool number = false;
+    t.toDouble(&number);
+    if (t.isEmpty() || !number)
+        return true;
+    bool whole = false;
+    const qint64 units = t.toLongLong(&whole);
+    return whole && units <= MaxExactStock && units >= -MaxExactStock;
 }
 
 double ReceiptTotal(TDm& dm)

@@ -14,6 +14,12 @@ inline constexpr int MaxKeypadQuantity = 999999999;
 // The keypad's quantity after one more digit; a digit that would pass the largest quantity is dropped.
 int AddKeypadDigit(int quantity, int digit);
 
+// The largest stock a product keeps to the unit: beyond 2^53 a Float field skips units.
+inline constexpr qint64 MaxExactStock = qint64(1) << 53;
+// Whether a typed stock (without separators) is a whole number of at most MaxExactStock units either
+// way; an empty box or text that is no number at all is left to the field's own check.
+bool IsExactStock(const QString& typed);
+
 // The sum of the receipt lines' amounts (no lines: 0).
 double ReceiptTotal(TDm& dm);
 

@@ -57,11 +57,17 @@ bool TFrmBarPrint::Prepare()
             bar->setValue(position);
         };
     };
-    QStringList skipped;
-    if (!Dialogs::Guarded([&] { skipped = FillBarcodeTable(*Dm, blanks, {show(ProgressBar1), show(ProgressBar2)}); }))
+    LabelNotes notes;
+    if (!Dialogs::Guarded([&] { notes = FillBarcodeTable(*Dm, blanks, {show(ProgressBar1), show(ProgressBar2)}); }))
         return false;
-    if (!skipped.isEmpty())
-        Dialogs::Warning("다음 상품은 라벨을 출력하지 않습니다.\r\r" + skipped.join('\r'));
+    QStringList told;
+    if (!notes.skipped.isEmpty())
+        told << "다음 상품은 라벨을 출력하지 않습니다.\r\r" + notes.skipped.join('\r');
+    if (!notes.redrawn.isEmpty())
+        told << "다음 상품의 바코드는 EAN-13, EAN-8, UPC-A로 나타낼 수 없어 다른 방식으로 인쇄합니다.\r\r"
+                    + notes.redrawn.join('\r');
+    if (!told.isEmpty())
+        Dialogs::Warning(told.join("\r\r"));
     prepared_.pages << LabelPages(*Dm->DbBarcode);
     return true;
 }

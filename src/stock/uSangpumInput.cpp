@@ -7,9 +7,10 @@
 #include "stock/StockPosting.h"
 
 #include <QApplication>
-#include <QComboBox>
+#include <QCheckBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 
 TFrmSangpumInput::TFrmSangpumInput(QWidget* parent) : RecordDialog(*Dm->DbSangpum, QString(), parent)
@@ -20,13 +21,10 @@ TFrmSangpumInput::TFrmSangpumInput(QWidget* parent) : RecordDialog(*Dm->DbSangpu
     for (const auto& [label, field] : {std::pair{"입고가", "LastInPay"}, std::pair{"판매가", "OutPay"},
                                        std::pair{"현재고", "Jaego"}, std::pair{"적정재고", "Jukjung"}})
         AddEdit(label, field, Arrows);
-    // A drop-down of the flag's two texts, bound like the line kinds of the visit dialogs.
-    DBComboBox1 = AddKindBox("바코드인쇄", "prnstatus");
-    const QString flag = Row().FieldByName("prnstatus").AsString();
-    DBComboBox1->clear();
-    DBComboBox1->addItems({"True", "False"});
-    DBComboBox1->setEditable(false);
-    DBComboBox1->setCurrentText(flag);
+    // The print flag as a box to tick, not as the words the field stores.
+    DBCheckBox1 = new QCheckBox(this);
+    DBCheckBox1->setChecked(Row().FieldByName("prnstatus").AsBoolean());
+    AddControl("바코드인쇄", DBCheckBox1, Arrows);
     AddButtons();
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
 }
@@ -46,7 +44,22 @@ void TFrmSangpumInput::DBEdit3Exit()
     DBEdit3->setText(OfferedBarcode(Row().FieldByName("Code").AsInteger()));
     // Accepted as if typed, so that the row takes it.
     DBEdit3->setModified(true);
-    DBComboBox1->setCurrentText("True");
+    DBCheckBox1->setChecked(true);
+}
+
+void TFrmSangpumInput::BitBtn1Click()
+{
+    auto* stock = static_cast<QLineEdit*>(Editor("Jaego"));
+    if (!IsExactStock(stock->text().remove(','))) {
+        Dialogs::ShowMessage("현재고는 " + QLocale(QLocale::Korean).toString(MaxExactStock) + " 이하의 정수로 입력하세요.");
+        stock->setFocus();
+        return;
+    }
+    if (!Store())
+        return;
+    if (DBCheckBox1->isChecked() != Row().FieldByName("prnstatus").AsBoolean())
+        Row().FieldByName("prnstatus").SetAsBoolean(DBCheckBox1->isChecked());
+    accept();
 }
 
 bool TFrmSangpumInput::eventFilter(QObject* watched, QEvent* event)

@@ -1,7 +1,7 @@
 #pragma once
 #include "common/RecordDialog.h"
 
-class QComboBox;
+class QCheckBox;
 class QLineEdit;
 
 // One product of Dm.DbSangpum, edited in place; ends with OK or Cancel, the list posts or cancels.
@@ -13,11 +13,13 @@ public:
 
     QLineEdit* DBEdit1;     // 상품코드
     QLineEdit* DBEdit3;     // 바코드
-    QComboBox* DBComboBox1; // 바코드인쇄
+    QCheckBox* DBCheckBox1; // 바코드인쇄
 
     // Leaving an empty barcode offers one made from the code.
     void DBEdit3Exit();
 
 protected:
+    // A stock the field cannot keep to the unit is refused before anything is written.
+    void BitBtn1Click() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

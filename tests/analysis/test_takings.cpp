@@ -364,18 +364,20 @@ TEST_F(TakingsShop, IncentivesOfEachStaffMemberByHand)
           {"2026-03-10", "0002", "이두리", "크리닉", "미백관리", 50000, 5000},
           {"2026-03-17", "0001", "김하나", "크리닉", "미백관리", 0, 5000},
           {"2026-03-10", "0002", "이두리", "상품판매", "앰플", 40000, 2000}}},
-        // The treatment and the product line keep the name cut to five syllables.
+        // The treatment and the product line keep the name cut to five syllables: stored under
+        // another name, they are not the seven-syllable name's rows but the five-syllable one's.
         {Long,
          {{"2026-03-03", "0002", "이두리", "정액등록", "정액 적립", 300000, 15000},
-          {"2026-03-03", "0003", "박세나", "선불등록", "리프팅", 500000, 50000},
-          {"2026-03-10", "0003", "박세나", "크리닉", "리프팅", 80000, 8000},
+          {"2026-03-03", "0003", "박세나", "선불등록", "리프팅", 500000, 50000}}},
+        {"황보민서윤",
+         {{"2026-03-10", "0003", "박세나", "크리닉", "리프팅", 80000, 8000},
           {"2026-03-03", "0001", "김하나", "상품판매", "수분크림", 20000, 1000}}},
         {"최주임", {}},
         {"김실", {}},
     };
     const std::map<QString, std::pair<double, double>> footers = {
-        {"김실장", {125000, 10750}}, {"이원장", {390000, 42000}}, {Long, {900000, 74000}},
-        {"최주임", {0, 0}},          {"김실", {0, 0}}};
+        {"김실장", {125000, 10750}}, {"이원장", {390000, 42000}}, {Long, {800000, 65000}},
+        {"황보민서윤", {100000, 9000}}, {"최주임", {0, 0}},         {"김실", {0, 0}}};
     for (const auto& [staff, lines] : cases) {
         SCOPED_TRACE(staff.toStdString());
         const ComputedReport incentives = OpenIncentiveReport(Start, End, staff);
@@ -455,7 +457,7 @@ TEST_F(TakingsShop, EachReportPrintsWithItsTitleRowsAndTotals)
     choose(15);
     EXPECT_EQ(form.ListBox2->item(0)->text(), QString("담당자 : [") + Long + "]");
     const QList<Print> prints = {
-        {15, QString(Long) + "의 인센티브 합계 [2026-03-01~2026-03-31]", {"정액등록", "정액 적립", "300,000", "15,000", "합계", "900,000", "74,000"}},
+        {15, QString(Long) + "의 인센티브 합계 [2026-03-01~2026-03-31]", {"정액등록", "정액 적립", "300,000", "15,000", "합계", "800,000", "65,000"}},
         {19, "일별 매출 합계[2026-03-01~2026-03-31]", {"2026-03-17", "-150,000", "합계", "-67,000", "1,398,000"}},
         {9, "기간 상품별 출고/판매 현황[2026-03-01~2026-03-31]", {"토너", "판매수량", "40,000"}},
     };

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
 
@@ -49,6 +50,7 @@ protected:
         visitCloser.callOnTimeout([this] {
             if (auto* visit = qobject_cast<TFrmClinic*>(QApplication::activeModalWidget())) {
                 reached << "clinic";
+                readUnderVisit = CardReadBuffer;
                 visit->reject();
             }
         });
@@ -79,6 +81,7 @@ protected:
 
     std::unique_ptr<TFrmCustomer> screen;
     QStringList reached;
+    QString readUnderVisit;  // the card read buffer while the visit screen was open
     QTimer visitCloser;
 };
 
@@ -247,16 +250,27 @@ TEST_F(ScreenTest, WedgeReaderLooksTheCardNumberUp)
     Dm->DbSetup->Post();
     Dm->DbGomast->Last();
     screen->DBGrid1->setFocus();
+    // The grid still gets the Enter of a read: it reports its current row as activated.
+    QSignalSpy enterInGrid(screen->DBGrid1, &QAbstractItemView::activated);
     QTest::keyClicks(screen->DBGrid1, "00001");
     QTest::keyClick(screen->DBGrid1, Qt::Key_Return);
     EXPECT_EQ(Dm->DbGomast->FieldByName("Gono").AsString(), "00001");
-    EXPECT_TRUE(reached.contains("clinic"));
+    EXPECT_EQ(reached, (QStringList{"clinic", "card"}));
+    EXPECT_EQ(readUnderVisit, "00001");
     EXPECT_EQ(CardReadBuffer, "");
+    EXPECT_EQ(enterInGrid.count(), 1);
 
     dialogs.answer(Dialogs::Answer::No);
     QTest::keyClicks(screen->DBGrid1, "77777");
     QTest::keyClick(screen->DBGrid1, Qt::Key_Return);
     EXPECT_EQ(dialogs.last(), "등록되어 있지  않은 고객입니다.\r\r신규로 등록할 까요?..");
+    EXPECT_EQ(CardReadBuffer, "");
+    EXPECT_EQ(enterInGrid.count(), 2);
+
+    // Enter alone opens the focused customer's visit and stays with the screen.
+    QTest::keyClick(screen->DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(reached, (QStringList{"clinic", "card", "clinic", "card"}));
+    EXPECT_EQ(enterInGrid.count(), 2);
 }
 
 TEST_F(ScreenTest, PhotoIsSavedAsJpegUnderTheCustomerNumber)

@@ -94,6 +94,7 @@ public:
     int PortOpen(QObject*, int port) override { return add(QString("PortOpen %1").arg(port), "PortOpen"); }
     QString PortErrorText() const override { return "COM3 포트(/dev/ttyS2)를 열 수 없습니다."; }
     int PortClose() override { return add("PortClose"); }
+    bool PortIsOpen() const override { return portOpen; }
     int SetInitial(const TP3XXInitRec& init) override
     {
         init_ = init;
@@ -128,6 +129,7 @@ public:
 
     QStringList calls;
     QHash<QString, int> results;  // by call name; 0 when not set
+    bool portOpen = true;
     QPair<QByteArray, QByteArray> lcd;
     TP3XXIssueRec issued;
 
@@ -308,13 +310,13 @@ TEST(TerminalWorkflow, Scenarios)
          {"IssueCard 1 1 41 5000"},
          {"카드를 발급하지 못했습니다.\r\r고객번호가 카드의 7자리를 넘습니다."},
          "00041", 1, 1, 0},
-        {"a negative balance is issued as 0",
+        {"a negative balance is issued as its size",
          [](Desk& t) {
              t.event(TP3XXCode::BlankCard);
              t.goTo("00043");
              t.flow.btnIssueClick();
          },
-         {"IssueCard 1 2 43 0"},
+         {"IssueCard 1 2 43 3000"},
          {},
          "00043", 1, 1, 0},
         {"issue without a blank card", [](Desk& t) { t.flow.btnIssueClick(); }, {}, {"새로운 카드를 단말기에 넣고 발급하세요. "},
@@ -497,6 +499,21 @@ TEST(TerminalWorkflow, APortThatDoesNotOpenSaysSoAndStops)
     EXPECT_FALSE(desk.flow.OpenTP3700(3));
     EXPECT_EQ(desk.terminal.calls, QStringList{"PortOpen 3"});
     EXPECT_EQ(desk.dialogs.texts(), QStringList{"카드 단말기를 열 수 없습니다.\r\rCOM3 포트(/dev/ttyS2)를 열 수 없습니다."});
+}
+
+TEST(TerminalWorkflow, InitTakesUpATerminalThatWentAwayOnItsPortAgain)
+{
+    const TestDataFolder folder;
+    Desk desk(folder.dataPath());
+    ASSERT_TRUE(desk.flow.OpenTP3700(3));
+    desk.terminal.calls.clear();
+    desk.flow.btnInitClick();
+    EXPECT_EQ(desk.terminal.calls, QStringList{"Eject"});
+
+    desk.terminal.calls.clear();
+    desk.terminal.portOpen = false;
+    desk.flow.btnInitClick();
+    EXPECT_EQ(desk.terminal.calls, (QStringList{"PortOpen 3", "SetInitial 0 1 1", "CheckTerminal", "Eject"}));
 }
 
 TEST(TerminalWorkflow, TraceLinesOnlyWhileTheBoxShows)

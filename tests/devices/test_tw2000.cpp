@@ -94,8 +94,10 @@ TEST(Tw2000Collector, GathersEachReplyUnitOnceItIsComplete)
         {"check byte equal to ACK", {bccAck}, {bccAck}},
         {"check byte equal to ETX", {bccEtx}, {bccEtx}},
         {"two replies in one chunk", {bccEtx + bccAck}, {bccEtx, bccAck}},
-        {"ACK and STX inside a frame are data", {bytes({0x02, 'P', 0x06, 0x02, 'x', 0x03, 0x7F})},
-         {bytes({0x02, 'P', 0x06, 0x02, 'x', 0x03, 0x7F})}},
+        {"an ACK after a reply cut short is an ACK", {bytes({0x02, 'P', '1'}), ack}, {ack}},
+        {"a frame cut short and then a whole reply", {bytes({0x02, 'N', '0', 0x06}) + bccStx}, {ack, bccStx}},
+        {"an STX starts the frame again", {bytes({0x02, 'P', 0x02, 'N', 'x', 0x03, 0x7F})},
+         {bytes({0x02, 'N', 'x', 0x03, 0x7F})}},
         {"noise between units", {"zz" + ack + "q"}, {ack}},
     };
     for (const auto& c : cases) {

@@ -270,3 +270,37 @@ TEST_F(Zp2000Test, DeviceErrorsAreToldWithTheirPlaceAndResetTheDevice)
     EXPECT_EQ(device.commands, QStringList{"C00"});
     EXPECT_EQ(zp->ReaderState, 0);
 }
+
+TEST_F(Zp2000Test, ReadAndInitStartFromAnEmptyReceiveBuffer)
+{
+    // A reply cut short after its ETX: without a fresh start the ACK that answers the next command
+    // would be taken for its check byte.
+    for (QPushButton* button : {read, init}) {
+        SCOPED_TRACE(button == read ? "읽기" : "초기화");
+        dialogs.clear();
+        device.pty.send(QByteArray("\x02N0004\x03", 7));
+        settle();
+        device.pty.take();
+        button->click();
+        settle();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+        EXPECT_TRUE(device.pty.received().contains(tw2000::ENQ));
+        EXPECT_EQ(zp->HandshakePhase, 1);
+    }
+}
+
+TEST_F(Zp2000Test, AnUnpluggedDeviceIsToldOnceAndInitTakesItUpAgain)
+{
+    device.pty.hangUp();
+    ASSERT_TRUE(PtyDevice::waitUntil([&] { return !zp->ApdComPort1->IsOpen(); }));
+    settle();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.last().contains("카드 장치 연결이 끊어졌습니다")) << dialogs.last().toStdString();
+
+    device.commands.clear();
+    init->click();
+    settle();
+    EXPECT_TRUE(zp->ApdComPort1->IsOpen());
+    EXPECT_EQ(device.commands, QStringList{"C00"});
+    EXPECT_EQ(dialogs.texts().size(), 1);
+}

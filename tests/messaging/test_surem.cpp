@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -188,6 +189,34 @@ TEST_F(SuremFormTest, AllSentWithPersonalisedMessages)
     form->btnSendClick();
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_EQ(sim.calls("SMSSend").size(), 3);
+}
+
+TEST_F(SuremFormTest, TheSendTimeGoesOutAsHhmm00AndAnIncompleteOrInvalidOneIsRefused)
+{
+    const struct {
+        const char* typed;
+        const char* sent;  // empty: refused before anything is sent
+    } cases[] = {{"1430", "143000"}, {"0905", "090500"}, {"143", ""}, {"930", ""}, {"2400", ""}, {"1260", ""}, {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto form = open();
+        login(*form);
+        const int before = int(functions().size());
+        form->edtMessage->setPlainText("안내");
+        form->edtSendTime->clear();
+        form->edtSendTime->setCursorPosition(0);
+        QTest::keyClicks(form->edtSendTime, c.typed);
+        form->btnSendClick();
+        const QStringList called = functions().mid(before);
+        if (*c.sent) {
+            EXPECT_TRUE(called.contains("SMSSend")) << called.join(' ').toStdString();
+            EXPECT_EQ(sim.calls("SMSSend").last()["args"].toObject()["time"].toString(), c.sent);
+        } else {
+            EXPECT_EQ(dialogs.texts(), QStringList{"발송 예약 시간을 00:00부터 23:59 사이의 시:분으로 입력하세요"});
+            EXPECT_TRUE(called.isEmpty()) << called.join(' ').toStdString();
+        }
+        dialogs.clear();
+    }
 }
 
 TEST_F(SuremFormTest, SeventyNineCountsAsSuccess)

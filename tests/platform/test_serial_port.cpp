@@ -2,6 +2,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPort.h"
 #include "support/PtyDevice.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 
 #include <QSignalSpy>
@@ -61,21 +62,50 @@ TEST_F(SerialPortTest, BytesTravelBothWaysOnTheEventLoop)
     EXPECT_EQ(device.take(), "again");
 }
 
-TEST_F(SerialPortTest, BytesThatArriveWhileAReceiverRunsADialogFollowWhenItReturns)
+TEST_F(SerialPortTest, BytesThatArriveWhileAReceiverRunsADialogReachItUnderTheDialog)
 {
     device.mapAs("COM2");
     ASSERT_TRUE(port.Open("COM2", line));
     QList<QByteArray> chunks;
+    QList<QByteArray> underDialog;
     QObject::connect(&port, &SerialPort::Received, [&](const QByteArray& bytes) {
         chunks << bytes;
         if (chunks.size() == 1) {
             device.send("second");
-            PtyDevice::waitUntil([] { return false; }, 100);  // the dialog's own event loop
+            PtyDevice::waitUntil([&] { return chunks.size() == 2; }, 1000);  // the dialog's own event loop
+            underDialog = chunks;
         }
     });
     device.send("first");
-    ASSERT_TRUE(PtyDevice::waitUntil([&] { return chunks.size() == 2; }));
-    EXPECT_EQ(chunks, (QList<QByteArray>{"first", "second"}));
+    ASSERT_TRUE(PtyDevice::waitUntil([&] { return !underDialog.isEmpty(); }));
+    EXPECT_EQ(underDialog, (QList<QByteArray>{"first", "second"}));
+}
+
+TEST_F(SerialPortTest, AHungUpLineClosesThePortSaysSoOnceAndOpensAgain)
+{
+    ScriptedDialogs dialogs;
+    device.mapAs("COM2");
+    ASSERT_TRUE(port.Open("COM2", line));
+    QSignalSpy lost(&port, &SerialPort::Disconnected);
+    device.hangUp();
+    ASSERT_TRUE(PtyDevice::waitUntil([&] { return !port.IsOpen(); }));
+    PtyDevice::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(lost.count(), 1);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.last().startsWith("COM2 포트(" + device.path() + ")의 카드 장치 연결이 끊어졌습니다."))
+        << dialogs.last().toStdString();
+    EXPECT_EQ(port.ErrorText(), dialogs.last());
+    EXPECT_FALSE(port.Write("x"));
+
+    // The device is back: the port opens again and bytes travel.
+    ASSERT_TRUE(port.Open("COM2", line)) << port.ErrorText().toStdString();
+    QByteArray arrived;
+    QObject::connect(&port, &SerialPort::Received, [&](const QByteArray& bytes) { arrived += bytes; });
+    device.send("back");
+    ASSERT_TRUE(PtyDevice::waitUntil([&] { return arrived == "back"; }));
+    ASSERT_TRUE(port.Write("ok"));
+    ASSERT_TRUE(device.waitForBytes(2));
+    EXPECT_TRUE(port.IsOpen());
 }
 
 TEST_F(SerialPortTest, TheRequestedLineSettingsAreKept)

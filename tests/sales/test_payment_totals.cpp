@@ -34,16 +34,20 @@ protected:
         WriteRowPlan(*dm, row, PlanPackage(*dm, true, day(), QTime(10, 0)));
     }
 
-    // Changes the paid amount and the uses left of the customer's package of that kind.
+    // Changes the paid amount and the uses left of the customer's package of that kind. The
+    // customer's receivable keeps what the row no longer owes: money comes in through the payment form.
     void editPackage(const QString& gono, int code, double paid, int left)
     {
         select(gono);
         db::Table& row = *dm->DbRegistry;
         ASSERT_TRUE(row.Locate("Code", {code}));
+        const double owed = row.FieldByName("MiPay").AsFloat();
         row.Edit();
         row.FieldByName("InPay").SetAsFloat(paid);
         row.FieldByName("JanCnt").SetAsInteger(left);
         WriteRowPlan(*dm, row, PlanPackage(*dm, false, day(), QTime(11, 0)));
+        ASSERT_TRUE(row.Locate("Code", {code}));
+        keptByEdits_[gono] += owed - row.FieldByName("MiPay").AsFloat();
     }
 
     void payment(const QString& gono, PaymentKind kind, double amount, double points, const QString& payKind)
@@ -103,6 +107,7 @@ protected:
 
     RecordingClock clock{QDateTime(QDate(2026, 6, 1), QTime(9, 0))};
     int days_ = 0;
+    QHash<QString, double> keptByEdits_;
 };
 
 TEST_F(TotalsTest, EveryCustomersTotalsAreTheSumsOfItsRows)
@@ -144,15 +149,17 @@ TEST_F(TotalsTest, EveryCustomersTotalsAreTheSumsOfItsRows)
                            .arg(field);
             return sum(sql, gono);
         };
-        EXPECT_DOUBLE_EQ(c.FieldByName("MiPay").AsFloat(), rows("MiPay", "", "", true));
+        EXPECT_DOUBLE_EQ(c.FieldByName("MiPay").AsFloat(), rows("MiPay", "", "", true) + keptByEdits_.value(gono));
         // Takings leave out what was paid from prepaid money: it was counted when it was deposited.
         EXPECT_DOUBLE_EQ(c.FieldByName("Outpay").AsFloat(),
                          rows("OutPay", " AND Gjong <> '정액'", " AND Paygubun <> '정액'", true));
         EXPECT_DOUBLE_EQ(c.FieldByName("BonusJanPay").AsFloat(), rows("BonusPoint", "", "", false));
     }
+    EXPECT_DOUBLE_EQ(keptByEdits_.value("00002"), 0);
     select("00001");
-    // What is left owing: 50,000 on the first package and the product on credit, less 5,000 paid.
-    EXPECT_DOUBLE_EQ(dm->DbGomast->FieldByName("MiPay").AsFloat(), 50000 + 10000 - 5000);
+    // What is left owing: 50,000 on the first package and the product on credit, less 5,000 paid,
+    // and the 150,000 and 50,000 that the edits wrote as paid on the packages without a payment.
+    EXPECT_DOUBLE_EQ(dm->DbGomast->FieldByName("MiPay").AsFloat(), 50000 + 10000 - 5000 + 150000 + 50000);
 }
 
 TEST_F(TotalsTest, AFailedPackageEditLeavesTheRowAndTheCustomerAsTheyWere)
@@ -163,8 +170,8 @@ TEST_F(TotalsTest, AFailedPackageEditLeavesTheRowAndTheCustomerAsTheyWere)
     row.Edit();
     row.FieldByName("InPay").SetAsFloat(300000);
     const RowPlan plan = PlanPackage(*dm, false, QDate(2026, 3, 1), QTime(9, 0));
-    EXPECT_EQ(plan.Customer.MiPay, -200000);
-    dm->Database.Exec("CREATE TRIGGER fail BEFORE UPDATE ON Gomast BEGIN SELECT RAISE(ABORT, 'disk'); END");
+    EXPECT_FALSE(plan.Customer);  // an edit moves none of the customer's totals
+    dm->Database.Exec("CREATE TRIGGER fail BEFORE UPDATE ON Registry BEGIN SELECT RAISE(ABORT, 'disk'); END");
     EXPECT_THROW(WriteRowPlan(*dm, row, plan), std::exception);
     EXPECT_EQ(sum("SELECT InPay FROM Registry WHERE Gono = :Gono", "00002"), 100000);
     EXPECT_EQ(sum("SELECT MiPay FROM Gomast WHERE Gono = :Gono", "00002"), 200000);
@@ -175,7 +182,8 @@ TEST_F(TotalsTest, AFailedPackageEditLeavesTheRowAndTheCustomerAsTheyWere)
     dm->Database.Exec("DROP TRIGGER fail");
     WriteRowPlan(*dm, row, plan);
     EXPECT_EQ(sum("SELECT InPay FROM Registry WHERE Gono = :Gono", "00002"), 300000);
-    EXPECT_EQ(sum("SELECT MiPay FROM Gomast WHERE Gono = :Gono", "00002"), 0);
+    EXPECT_EQ(sum("SELECT MiPay FROM Registry WHERE Gono = :Gono", "00002"), 0);
+    EXPECT_EQ(sum("SELECT MiPay FROM Gomast WHERE Gono = :Gono", "00002"), 200000);
     EXPECT_EQ(count("Registry"), 1);
 }
 

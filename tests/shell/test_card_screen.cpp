@@ -13,6 +13,9 @@
 #include "support/TestDataFolder.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QApplication>
 #include <QTimer>
 
@@ -86,26 +89,30 @@ protected:
 
 }
 
-TEST_F(CardScreenTest, ASwipeOpensTheVisitOfTheCardsCustomerAndNoOtherUnderIt)
+TEST_F(CardScreenTest, ASwipeOpensTheVisitOfTheCardsCustomerAndOneUnderItIsDropped)
 {
     PtyDevice reader;
     reader.mapAs("COM2");
     open("MST1222");
+    QTest::mouseClick(screen->Label3, Qt::LeftButton);  // the trace box
     ASSERT_TRUE(CardDevices::Of(screen.get()));
     EXPECT_TRUE(CardDevices::Of(screen.get())->ApdComPort2->IsOpen());
-    // A second card swiped while the visit is open waits until it closes.
+    // A second card swiped while the visit is open is dropped, as under any other dialog.
     QString underVisit;
     duringVisit = [&] {
         if (!underVisit.isEmpty())
             return;
         reader.send("00077\r");
-        PtyDevice::waitUntil([] { return false; }, 200);
+        PtyDevice::waitUntil([&] { return screen->Memo->toPlainText().contains("00077"); }, 1000);
         underVisit = Dm->DbGomast->FieldByName("Gono").AsString();
     };
     reader.send("00042\r");
-    ASSERT_TRUE(PtyDevice::waitUntil([&] { return visits.size() == 2; }));
+    ASSERT_TRUE(PtyDevice::waitUntil([&] { return !underVisit.isEmpty(); }));
+    PtyDevice::waitUntil([] { return false; }, 200);
     EXPECT_EQ(underVisit, "00042");
-    EXPECT_EQ(visits, (QStringList{"00042", "00077"}));
+    EXPECT_EQ(visits, QStringList{"00042"});
+    EXPECT_TRUE(screen->Memo->toPlainText().contains("Card Read Ignored : 00077"))
+        << screen->Memo->toPlainText().toStdString();
 
     screen->reject();
     EXPECT_FALSE(CardDevices::Of(screen.get())->ApdComPort2->IsOpen());

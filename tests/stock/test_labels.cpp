@@ -64,19 +64,25 @@ TEST(LabelSheet, PricesAreWholeNumbersRoundedAwayFromZero)
     EXPECT_TRUE(LabelPriceText("12500").contains("12,500"));
 }
 
-TEST(LabelSheet, TheBarcodeTextChoosesItsSymbology)
+TEST(LabelSheet, TheBarcodeTextChoosesASymbologyThatCarriesIt)
 {
     const QList<QPair<QString, int>> cases = {
-        {"8800000000015", BARCODE_EANX_CHK}, {"12345670", BARCODE_EANX_CHK}, {"036000291452", BARCODE_UPCA_CHK},
-        {"8800000000016", 0},            {"12345671", 0},             {"88012345678903", 0},
-        {"88A0000000015", 0},            {"880000000001", 0},         {"", 0},
+        {"8800000000015", BARCODE_EANX_CHK}, {"12345670", BARCODE_EANX_CHK},  {"036000291452", BARCODE_UPCA_CHK},
+        {"88012345678903", BARCODE_ITF14},   {"8800000000016", BARCODE_CODE128}, {"12345671", BARCODE_CODE128},
+        {"88012345678904", BARCODE_CODE128}, {"88A0000000015", BARCODE_CODE128}, {"1234567890", BARCODE_CODE128},
+        {"ABC-1", BARCODE_CODE128},          {"향수01", 0},
     };
     for (const auto& [text, kind] : cases) {
+        SCOPED_TRACE(text.toStdString());
         const Symbology s = SymbologyOf(text);
-        EXPECT_EQ(s.zint, kind) << text.toStdString();
-        EXPECT_EQ(s.problem.isEmpty(), kind != 0) << text.toStdString();
-        EXPECT_EQ(BarcodeItems(text, QRectF(0, 0, 250, 100)).isEmpty(), kind == 0) << text.toStdString();
+        EXPECT_EQ(s.zint, kind);
+        EXPECT_EQ(s.note.isEmpty(), kind == BARCODE_EANX_CHK || kind == BARCODE_UPCA_CHK) << s.note.toStdString();
+        // Something is drawn for every code: bars, or the text in their place.
+        const QList<print::Item> items = BarcodeItems(text, QRectF(0, 0, 250, 100));
+        EXPECT_FALSE(items.isEmpty());
+        EXPECT_EQ(items.size() == 1, kind == 0);
     }
+    EXPECT_TRUE(BarcodeItems("", QRectF(0, 0, 250, 100)).isEmpty());
 }
 
 class LabelFillTest : public StockFixture {
@@ -101,11 +107,12 @@ TEST_F(LabelFillTest, BlanksFirstThenOneLabelPerUnitOfEachLineToPrint)
     addRow(dm->DbBarcode, {{"Barcode", "old"}});
 
     QList<QPair<int, int>> lineBar, labelBar;
-    const QStringList skipped = FillBarcodeTable(*dm, 4,
-                                                 {[&](int m, int p) { lineBar << qMakePair(m, p); },
-                                                  [&](int m, int p) { labelBar << qMakePair(m, p); }});
+    const LabelNotes notes = FillBarcodeTable(*dm, 4,
+                                              {[&](int m, int p) { lineBar << qMakePair(m, p); },
+                                               [&](int m, int p) { labelBar << qMakePair(m, p); }});
 
-    EXPECT_TRUE(skipped.isEmpty());
+    EXPECT_TRUE(notes.skipped.isEmpty());
+    EXPECT_TRUE(notes.redrawn.isEmpty());
     EXPECT_EQ(labels(), "0||;0||;0||;0||;"
                         "8800000000015|수분크림|12501;8800000000015|수분크림|12501;8800000000015|수분크림|12501;"
                         "8800000000046|선크림에스피에프오십|18000");
@@ -115,19 +122,22 @@ TEST_F(LabelFillTest, BlanksFirstThenOneLabelPerUnitOfEachLineToPrint)
     EXPECT_EQ(labelBar.mid(4, 3), (QList<QPair<int, int>>{{3, 1}, {3, 2}, {3, 3}}));
 }
 
-TEST_F(LabelFillTest, LinesThatCannotGetALabelAreNamedAndTheRestIsFilled)
+TEST_F(LabelFillTest, EveryUnitOfAPrintableLineGetsALabelAndTheOtherLinesAreNamed)
 {
     line(3, "", "샘플 토너", 2, true, 5000);
     line(1, OfferedBarcode(1), "수분크림", 0, true, 12500);
-    line(5, "8800000000016", "토너", 1, true, 9000);
+    line(5, "8800000000016", "토너", 2, true, 9000);
     line(6, "ABC-1", "패드", 1, true, 9000);
     line(2, OfferedBarcode(2), "앰플", 1, true, 30000);
     line(7, "", "향수", 1, false, 9000);
-    const QStringList skipped = FillBarcodeTable(*dm, 0);
-    EXPECT_EQ(skipped, (QStringList{"샘플 토너: 바코드가 없습니다", "수분크림 8800000000015: 수량이 0 이하입니다",
-                                    "토너 8800000000016: 바코드의 마지막 검사 숫자가 맞지 않습니다",
-                                    "패드 ABC-1: 바코드에 숫자가 아닌 글자가 있습니다"}));
-    EXPECT_EQ(labels(), "8800000000022|앰플|30000");
+    line(8, OfferedBarcode(1234567890), "세럼", 1, true, 40000);
+    const LabelNotes notes = FillBarcodeTable(*dm, 0);
+    EXPECT_EQ(notes.skipped, (QStringList{"샘플 토너: 바코드가 없습니다", "수분크림 8800000000015: 수량이 0 이하입니다"}));
+    EXPECT_EQ(notes.redrawn, (QStringList{"토너 8800000000016: 바코드의 마지막 검사 숫자가 맞지 않아 Code 128로 인쇄합니다",
+                                          "패드 ABC-1: 바코드에 숫자가 아닌 글자가 있어 Code 128로 인쇄합니다",
+                                          "세럼 88012345678903: 14자리 바코드라 ITF-14로 인쇄합니다"}));
+    EXPECT_EQ(labels(), "8800000000016|토너|9000;8800000000016|토너|9000;ABC-1|패드|9000;8800000000022|앰플|30000;"
+                        "88012345678903|세럼|40000");
 }
 
 TEST_F(LabelFillTest, APrintedSheetDecodesEveryBarcodeAtItsPlace)
@@ -160,6 +170,34 @@ TEST_F(LabelFillTest, APrintedSheetDecodesEveryBarcodeAtItsPlace)
     QStringList texts = pdf::readingOrder(pages[0]);
     EXPECT_TRUE(texts.filter("30,000").size() == 1) << texts.join('|').toStdString();
     EXPECT_EQ(texts.filter("가격").size(), 5);
+}
+
+TEST_F(LabelFillTest, CodesThatNoRetailBarcodeCarriesKeepTheirPlacesOnTheSheet)
+{
+    line(1, OfferedBarcode(1), "수분크림", 1, true, 12500);
+    line(5, "8800000000016", "토너", 2, true, 9000);
+    line(8, OfferedBarcode(1234567890), "세럼", 1, true, 40000);
+    line(6, "ABC-1", "패드", 1, true, 9000);
+    line(9, "향수01", "향수", 1, true, 9000);
+    line(2, OfferedBarcode(2), "앰플", 1, true, 30000);
+    FillBarcodeTable(*dm, 2);
+    print::Document sheet{"바코드 출력", print::kA4, LabelPages(*dm->DbBarcode)};
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("labels.pdf");
+    ASSERT_TRUE(print::SavePdf(sheet, pdf));
+    const QMap<int, QString> expected = {{2, "8800000000015"},  {3, "8800000000016"}, {4, "8800000000016"},
+                                         {5, "88012345678903"}, {6, "ABC-1"},         {8, "8800000000022"}};
+    EXPECT_EQ(ReadBarcodes(pdf, 10), expected);
+    // The code that no symbology here carries stands as its text in its own place.
+    const QList<QList<pdf::Word>> pages = pdf::readPdf(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    const pdf::Word* bare = pdf::findWord(pages[0], "향수01");
+    ASSERT_NE(bare, nullptr);
+    const QRectF place = LabelRect(7);
+    EXPECT_GT(bare->x, pdf::points(place.left()));
+    EXPECT_LT(bare->x, pdf::points(place.right()));
+    EXPECT_GT(bare->y, pdf::points(place.top()));
+    EXPECT_LT(bare->y, pdf::points(place.top() + 105.6));
 }
 
 TEST_F(LabelFillTest, TheFormRefusesABlankCountThatIsNoNumberAndAddsEachRunsPages)

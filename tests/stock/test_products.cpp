@@ -7,6 +7,7 @@
 #include "stock/uSangpumInput.h"
 #include "support/Typing.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,11 +79,12 @@ protected:
 
 TEST_F(ProductListTest, ANewProductTakesTheNextCodeAndIsOfferedItsBarcode)
 {
-    QString caption, code, print;
+    QString caption, code;
+    bool print = true;
     inDialog([&](TFrmSangpumInput* d) {
         caption = d->windowTitle();
         code = d->DBEdit1->text();
-        print = d->DBComboBox1->currentText();
+        print = d->DBCheckBox1->isChecked();
         TypeInto(d->findChild<QLineEdit*>("Name"), "아이크림");
         TypeInto(d->findChild<QLineEdit*>("OutPay"), "25,000");
         dialogs.answer(Dialogs::Answer::Yes);
@@ -92,7 +94,7 @@ TEST_F(ProductListTest, ANewProductTakesTheNextCodeAndIsOfferedItsBarcode)
 
     EXPECT_EQ(caption, "상품등록");
     EXPECT_EQ(code, "5");
-    EXPECT_EQ(print, "False");
+    EXPECT_FALSE(print);
     EXPECT_EQ(dialogs.last(), "바코드를 자동으로 생성할까요?");
     EXPECT_EQ(rows("SELECT Code, BarCode, Name, OutPay, LastInPay, Jaego, Jukjung, prnstatus FROM Sangpum WHERE Code = 5"),
               "5|8800000000053|아이크림|25000|0|0|0|True");
@@ -135,6 +137,66 @@ TEST_F(ProductListTest, EditingChangesTheCurrentProductAndCancelLeavesItAlone)
     });
     list->btnEditClick();
     EXPECT_EQ(value("SELECT Name FROM Sangpum WHERE Code = 2").toString(), "앰플");
+}
+
+TEST_F(ProductListTest, TheLabelChoiceIsATickInTheDialogAndTheGrid)
+{
+    dm->DbSangpum->Locate("Code", {2});
+    bool shown = false;
+    inDialog([&](TFrmSangpumInput* d) {
+        shown = d->DBCheckBox1->isChecked();
+        d->DBCheckBox1->setChecked(false);
+    });
+    list->btnEditClick();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(rows("SELECT Code, prnstatus FROM Sangpum ORDER BY Code"), "1|True;2|False;3|False;4|True");
+
+    const auto& model = *list->DBGrid1->model();
+    int column = -1;
+    for (int c = 0; c < model.columnCount(); ++c)
+        if (model.headerData(c, Qt::Horizontal).toString() == "출력")
+            column = c;
+    ASSERT_GE(column, 0);
+    QStringList ticks;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const QModelIndex cell = model.index(r, column);
+        EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), "");
+        ticks << (cell.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked ? "v" : "-");
+    }
+    EXPECT_EQ(ticks.join(""), "v--v");
+}
+
+TEST_F(ProductListTest, AStockTheFieldCannotKeepToTheUnitIsRefused)
+{
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {{"3,000,000,000", true}, {"9007199254740992", true}, {"-9007199254740992", true},
+                 {"9007199254740993", false}, {"99999999999999999999", false}, {"1.5", false}, {"1e3", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dm->DbSangpum->Locate("Code", {1});
+        const double before = stock(1);
+        bool open = false;
+        dialogs.clear();
+        onNextModal([&](QDialog* d) {
+            auto* dialog = static_cast<TFrmSangpumInput*>(d);
+            TypeInto(dialog->findChild<QLineEdit*>("Jaego"), c.typed);
+            dialog->BtnApply()->click();
+            open = dialog->isVisible();
+            if (open)
+                dialog->BtnCancel()->click();
+        });
+        list->btnEditClick();
+        EXPECT_EQ(open, !c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(dialogs.texts().isEmpty());
+            EXPECT_EQ(qint64(stock(1)), QString(c.typed).remove(',').toLongLong());
+        } else {
+            EXPECT_EQ(dialogs.texts(), QStringList{"현재고는 9,007,199,254,740,992 이하의 정수로 입력하세요."});
+            EXPECT_EQ(stock(1), before);
+        }
+    }
 }
 
 TEST_F(ProductListTest, LettersInAPriceKeepTheDialogOpenAndWriteNothing)

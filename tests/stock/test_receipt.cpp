@@ -133,6 +133,23 @@ TEST_F(ReceiptTest, AReturnWritesNegativeRowsAndLowersStockAndBalance)
     EXPECT_EQ(stock(2), -4);
 }
 
+TEST_F(ReceiptTest, StocksBeyondThirtyTwoBitsPostToTheUnit)
+{
+    const QList<QPair<double, double>> cases = {{3000000000.0, 3000000005.0}, {-3000000000.0, -2999999995.0},
+                                                {9007199254740000.0, 9007199254740005.0}};
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        dm->Database.Exec(QString("UPDATE Sangpum SET Jaego = %1 WHERE Code = 2").arg(before, 0, 'f', 0));
+        dm->DbSangpum->Refresh();
+        open();
+        addByCode(2);
+        setQuantity(0, "5");
+        form->btnOk->click();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.last().toStdString();
+        EXPECT_EQ(stock(2), after);
+    }
+}
+
 TEST_F(ReceiptTest, TheKeypadQuantityTimesTheUnitPrice)
 {
     addRow(dm->DbSangpum, {{"Code", 9}, {"Name", "세럼"}, {"LastInPay", 1500}});

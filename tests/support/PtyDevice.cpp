@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,6 +47,17 @@ PtyDevice::~PtyDevice()
 void PtyDevice::mapAs(const QString& portName) const
 {
     IniFile(ProgramFile("Velona.ini")).WriteString("SerialPorts", portName, path_);
+}
+
+void PtyDevice::hangUp()
+{
+    if (::ioctl(slave_, TIOCVHANGUP) != 0)
+        throw std::runtime_error("TIOCVHANGUP failed");
+    // The hang-up took this side's own descriptor too.
+    ::close(slave_);
+    slave_ = ::open(path_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    if (slave_ < 0)
+        throw std::runtime_error("reopening the pseudo-terminal failed");
 }
 
 void PtyDevice::send(const QByteArray& bytes)

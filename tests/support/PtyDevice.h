@@ -23,6 +23,9 @@ public:
     // Points a port name ("COM3") at this terminal in Velona.ini beside the program.
     void mapAs(const QString& portName) const;
 
+    // Hangs the line up, as a USB adapter pulled out does: the program's side reads end-of-file from
+    // then on. The device stays there, so the program can open the line again.
+    void hangUp();
     // Sends bytes as the device.
     void send(const QByteArray& bytes);
     // Everything the program has sent so far; take() also forgets it.
