@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <optional>
 
 #include <sqlite3.h>
@@ -418,6 +419,34 @@ QList<ColumnInfo> Query::openCursor()
         cols << c;
     }
     return cols;
+}
+
+void NumberSum::Add(double value)
+{
+    const double sum = sum_ + value;
+    carry_ += std::abs(sum_) >= std::abs(value) ? (sum_ - sum) + value : (value - sum) + sum_;
+    sum_ = sum;
+}
+
+bool Query::FitsInMemory() const
+{
+    return !store_ && rowCount() <= int(MemoryRows);
+}
+
+ColumnTotal Query::Total(int column) const
+{
+    checkActive();
+    auto st = prepare(WithoutFinalOrder(ToSqlite(sql_)));
+    if (column < 0 || column >= st->columnCount())
+        throw DbError(QString("열 번호 %1이(가) 범위를 벗어났습니다.").arg(column));
+    NumberSum sum;
+    ColumnTotal total;
+    while (st->step()) {
+        sum.Add(st->column(column).toDouble());
+        ++total.rows;
+    }
+    total.sum = sum.Value();
+    return total;
 }
 
 int Query::rowsRead() const
