@@ -87,7 +87,8 @@ public:
     Param& ParamByName(const QString& name) const;
     Param* FindParam(const QString& name) const;
 
-    // Whether the whole result is kept in memory once read (a large one goes to a temporary file).
+    // Whether the whole result is in memory or small enough to be read whole at once (a large one
+    // goes to a temporary file).
     bool FitsInMemory() const;
     // The sum of a column's values over every row of the result, each value as QVariant::toDouble
     // takes it (NULL and a text that is no number count 0), and the number of rows: asked of the file
@@ -135,6 +136,7 @@ private:
     mutable std::unique_ptr<Statement> rest_;
     mutable QHash<QByteArray, int> firstPage_;
     mutable std::vector<Row> rows_;
+    mutable size_t rowsBytes_ = 0;
     mutable std::unique_ptr<ResultStore> store_;
     mutable int count_ = -1;
     int rowsAffected_ = 0;

@@ -170,7 +170,7 @@ TEST(ParameterNames, SkipsQuotedTextAndRepeats)
 
 TEST_F(QueryTest, LargeResultsReadBackInOrderAndOutliveARollback)
 {
-    // More rows than a result keeps in memory.
+    // More than a result keeps in memory: rows of 2,000 characters each.
     const int n = 12000;
     {
         db::Transaction tx(db);
@@ -180,7 +180,7 @@ TEST_F(QueryTest, LargeResultsReadBackInOrderAndOutliveARollback)
         tx.Commit();
     }
     Query q(db);
-    q.SetSQL("SELECT Gono, GDate, OutPay * 2 AS twice FROM Clinic ORDER BY Gono DESC");
+    q.SetSQL("SELECT Gono, GDate, OutPay * 2 AS twice, hex(zeroblob(1000)) AS wide FROM Clinic ORDER BY Gono DESC");
     q.Open();
     ASSERT_EQ(q.RecordCount(), n);
     EXPECT_EQ(q.FieldByName("Gono").AsString(), "11999");
@@ -300,7 +300,7 @@ TEST_F(QueryTest, ASortedResultGivesEveryRowOnceAndKeepsItsFirstPage)
 // conditions and parameters count.
 TEST_F(QueryTest, AColumnTotalEqualsTheSumOfTheRowsWalked)
 {
-    const int n = 12000;  // more rows than a result keeps in memory
+    const int n = 12000;  // more rows than a small result
     {
         db::Transaction tx(db);
         db::Statement insert(db.Handle(), "INSERT INTO Clinic (Gono, GDate, GTime, OutPay) VALUES (?1, ?2, ?3, ?4)");
@@ -320,7 +320,8 @@ TEST_F(QueryTest, AColumnTotalEqualsTheSumOfTheRowsWalked)
     const QStringList statements = {
         "SELECT Gono, OutPay, GTime FROM Clinic ORDER BY Gono DESC, GDate",
         "SELECT Gono, OutPay, GTime FROM Clinic WHERE GDate = :d AND OutPay > 5000 ORDER BY OutPay",
-        "SELECT Gono, OutPay / 3 AS part, GTime FROM Clinic WHERE Gono LIKE '001%'",
+        "SELECT Gono, OutPay / 3, GTime FROM Clinic WHERE Gono LIKE '001%'",
+        "SELECT Gono, OutPay, outpay FROM Clinic ORDER BY Gono",  // two columns of one name
         "SELECT Gono, OutPay, GTime FROM Clinic WHERE GDate = :d AND Gono = 'none'",
     };
     for (const QString& sql : statements) {
@@ -330,6 +331,7 @@ TEST_F(QueryTest, AColumnTotalEqualsTheSumOfTheRowsWalked)
         if (q.ParamCount() > 0)
             q.ParamByName("d").SetAsString("2024-01-01");
         q.Open();
+        EXPECT_EQ(q.FitsInMemory(), q.RecordCount() <= 10000);
         for (const int column : {1, 2}) {
             const db::ColumnTotal total = q.Total(column);
             db::NumberSum walked;
@@ -338,7 +340,6 @@ TEST_F(QueryTest, AColumnTotalEqualsTheSumOfTheRowsWalked)
             EXPECT_EQ(total.rows, q.RecordCount());
             EXPECT_EQ(total.sum, walked.Value()) << "column " << column;
         }
-        EXPECT_EQ(q.FitsInMemory(), q.RecordCount() <= 10000);
     }
     Query q(db);
     q.SetSQL("SELECT Gono FROM Clinic");
