@@ -1,7 +1,8 @@
 // The cash book of ten busy years (200,000 entries) in the large shop: the running balance
-// recomputed after one new entry, and each report of a year laid out, against plain SQLite
-// statements doing the same work (a window-function running sum; what each report prints, placed on
-// framed pages from its statement, with the bare statement as the floor).
+// recomputed after one new entry, an entry saved in a book of one year and of ten, and each report of
+// a year laid out, against plain SQLite statements doing the same work (a window-function running
+// sum; what each report prints, placed on framed pages from its statement, with the bare statement
+// as the floor).
 #include "cashbook/CashBook.h"
 #include "cashbook/uAccountReport1.h"
 #include "cashbook/uAccountReport2.h"
@@ -9,6 +10,7 @@
 #include "data/uDm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
+#include "platform/db/Table.h"
 #include "support/LargeShop.h"
 #include "support/PairTable.h"
 
@@ -18,6 +20,7 @@
 #include <QRectF>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <random>
@@ -27,7 +30,7 @@ namespace {
 
 constexpr int BookEntries = 200000;
 constexpr unsigned Seed = 20250314;
-const QDate FirstDay(2016, 1, 1);
+const QDate LastDay(2025, 12, 31);
 constexpr int Days = 3653;
 
 struct Category {
@@ -43,8 +46,8 @@ const Category Categories[] = {
     {"0007", "광고비", "지출", 3, 500},    {"0008", "잡비", "지출", 5, 50},
 };
 
-// Ten years of entries, about 55 a day, with their balances; and the categories.
-void FillBook(const QString& dataPath)
+// `years` of entries (ten years: about 55 a day), with their balances; and the categories.
+void FillBook(const QString& dataPath, int years)
 {
     db::Database database;
     database.Open(dataPath);
@@ -63,7 +66,9 @@ void FillBook(const QString& dataPath)
                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
         std::mt19937 random(Seed);
         // The smoke run's book is a hundred times smaller.
-        const int entries = SmokeRun() ? BookEntries / 100 : BookEntries;
+        const int entries = (SmokeRun() ? BookEntries / 100 : BookEntries) * years / 10;
+        const int days = Days * years / 10;
+        const QDate first = LastDay.addDays(1 - days);
         double balance = 0;
         for (int i = 0; i < entries; ++i) {
             int pick = int(random() % 100);
@@ -73,7 +78,7 @@ void FillBook(const QString& dataPath)
             const double amount = 1000.0 * (1 + random() % unsigned(c->largest));
             const bool income = QString(c->kind) == "수입";
             balance += income ? amount : -amount;
-            const QVariantList values{FirstDay.addDays(qint64(i) * Days / entries).toString("yyyy-MM-dd"), c->code,
+            const QVariantList values{first.addDays(qint64(i) * days / entries).toString("yyyy-MM-dd"), c->code,
                                       c->name, QString("내역 %1").arg(i % 97), income ? amount : 0.0,
                                       income ? 0.0 : amount, balance};
             entry.reset();
@@ -88,7 +93,16 @@ void FillBook(const QString& dataPath)
 LargeShop* shop()
 {
     static LargeShop s;
-    static const bool filled = (FillBook(s.dataPath()), true);
+    static const bool filled = (FillBook(s.dataPath(), 10), true);
+    (void)filled;
+    return &s;
+}
+
+// A small shop with a book of one year, for the save's measure.
+LargeShop* yearShop()
+{
+    static LargeShop s(ShopSize{}.Scaled(100));
+    static const bool filled = (FillBook(s.dataPath(), 1), true);
     (void)filled;
     return &s;
 }
@@ -101,8 +115,16 @@ void AddEntry(db::Database& database, const QString& date)
                   {date});
 }
 
-const QString Today = "2025-12-31";
+const QString Today = LastDay.toString("yyyy-MM-dd");
 const QString FiveYearsAgo = "2021-01-04";
+
+// The newest entry's place in the book.
+BookPlace Newest(db::Database& database)
+{
+    db::Statement st(database.Handle(), "SELECT GDate, Num FROM Account ORDER BY Num DESC LIMIT 1");
+    st.step();
+    return {st.column(0).toString(), st.columnInt64(1)};
+}
 
 // The balances recomputed after each new entry of the date, the entry itself not timed.
 template <class Recompute>
@@ -113,25 +135,65 @@ void AfterAnEntry(benchmark::State& state, const QString& date, Recompute recomp
     for (auto _ : state) {
         state.PauseTiming();
         AddEntry(database, date);
+        const BookPlace place = Newest(database);
         state.ResumeTiming();
-        recompute(database);
+        recompute(database, place);
     }
 }
 
 void Balances(benchmark::State& state, const QString& date)
 {
-    AfterAnEntry(state, date, [](db::Database& database) { RecalcBalances(database); });
+    AfterAnEntry(state, date, [](db::Database& database, const BookPlace& place) { RecalcBalancesFrom(database, place); });
 }
+
+// The balances from a place on: the balance before it plus a window-function running sum.
+const char* const PlainFromAPlace =
+    "UPDATE Account SET Janpay = r.balance FROM (SELECT Num, IFNULL((SELECT Janpay FROM Account "
+    "WHERE (GDate, Num) < (?1 COLLATE NOCASE, ?2) ORDER BY GDate COLLATE NOCASE DESC, Num DESC LIMIT 1), 0) "
+    "+ SUM(IFNULL(Inpay, 0) - IFNULL(Outpay, 0)) OVER (ORDER BY GDate COLLATE NOCASE, Num) AS balance "
+    "FROM Account WHERE (GDate, Num) >= (?1 COLLATE NOCASE, ?2)) AS r "
+    "WHERE Account.Num = r.Num AND Account.Janpay IS NOT r.balance";
 
 void PlainBalances(benchmark::State& state, const QString& date)
 {
-    AfterAnEntry(state, date, [](db::Database& database) {
+    AfterAnEntry(state, date, [](db::Database& database, const BookPlace& place) {
         db::Transaction tx(database);
-        database.Exec("UPDATE Account SET Janpay = r.balance FROM (SELECT Num, SUM(IFNULL(Inpay, 0) - IFNULL(Outpay, 0)) "
-                      "OVER (ORDER BY GDate COLLATE NOCASE, Num) AS balance FROM Account) AS r "
-                      "WHERE Account.Num = r.Num AND Account.Janpay IS NOT r.balance");
+        database.Exec(PlainFromAPlace, {place.date, place.num});
         tx.Commit();
     });
+}
+
+// An entry of today saved as the entry dialog saves it: posted through the data module's table and
+// the balances put right, in one transaction.
+void SaveToday(benchmark::State& state, LargeShop* book)
+{
+    TDm module(book->dataPath());
+    Dm = &module;
+    db::Table& t = *module.DbAccount;
+    for (auto _ : state) {
+        t.Append();
+        t.FieldByName("GDate").SetAsString(Today);
+        t.FieldByName("GaejungCode").SetAsString("0001");
+        t.FieldByName("GaejungName").SetAsString("시술매출");
+        t.FieldByName("InOutText").SetAsString("새 내역");
+        t.FieldByName("Inpay").SetAsFloat(50000);
+        t.FieldByName("Outpay").SetAsFloat(0);
+        SaveEntry(t);
+    }
+    Dm = nullptr;
+}
+
+// The same entry inserted and its balance written from the one before, in one transaction.
+void PlainSaveToday(benchmark::State& state, LargeShop* book)
+{
+    db::Database database;
+    database.Open(book->dataPath());
+    for (auto _ : state) {
+        db::Transaction tx(database);
+        AddEntry(database, Today);
+        database.Exec(PlainFromAPlace, {Today, sqlite3_last_insert_rowid(database.Handle())});
+        tx.Commit();
+    }
 }
 
 // One measure beside its plain one, both in milliseconds.
@@ -427,8 +489,15 @@ int main(int argc, char** argv)
          [](benchmark::State& s) { PlainBalances(s, Today); });
     Pair("cash book balances after an entry 5 years ago", [](benchmark::State& s) { Balances(s, FiveYearsAgo); },
          [](benchmark::State& s) { PlainBalances(s, FiveYearsAgo); });
+    Pair("cash book save of an entry today, book of 1 year", [](benchmark::State& s) { SaveToday(s, yearShop()); },
+         [](benchmark::State& s) { PlainSaveToday(s, yearShop()); });
+    Pair("cash book save of an entry today, book of 10 years", [](benchmark::State& s) { SaveToday(s, shop()); },
+         [](benchmark::State& s) { PlainSaveToday(s, shop()); });
     ReportPair<TFrmAccountReport1>("cash book entry report of a year", PlainEntries);
     ReportPair<TFrmAccountReport2>("cash book category totals of a year", PlainTotals);
     ReportPair<TFrmAccountReport3>("cash book category ledger of a year", PlainLedger);
-    return RunBenchmarks(argc, argv, [] { shop(); });
+    return RunBenchmarks(argc, argv, [] {
+        shop();
+        yearShop();
+    });
 }

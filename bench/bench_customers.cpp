@@ -151,6 +151,35 @@ void ScreenMemory(benchmark::State& state)
     }
 }
 
+// The shop of a million customers, as the engine's scale rows have it.
+LargeShop& million()
+{
+    static LargeShop shop(ShopSize{1000000, 1000000, 250000, 500000, 300, 60});
+    return shop;
+}
+
+// The same on a million customers, with a data module of its own.
+void MillionScreenMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ResetPeakResident();
+        TDm data(million().dataPath());
+        Dm = &data;
+        data.DbGomast->SetIndexName("IGONO");
+        {
+            TFrmCustomer screen;
+            screen.show();
+            QApplication::processEvents();
+            for (int step = 0; step < 100; ++step) {
+                data.DbGomast->FindKey({LargeShop::CustomerNumber((step * 7919) % million().size().customers)});
+                QApplication::processEvents();
+            }
+            state.counters["peak MiB"] = PeakResidentMiB();
+        }
+        Dm = module.get();
+    }
+}
+
 void OpenScreen(benchmark::State& state)
 {
     dm();
@@ -227,6 +256,7 @@ void SearchPlain(benchmark::State& state, const char* field, const QString& text
 
 }
 
+BENCHMARK(MillionScreenMemory)->Name("memory of the customer screen at 1,000,000 customers, 100 shown")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScreenMemory)->Name("memory of the customer screen, 100 customers shown")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenScreen)->Name("open the customer screen/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenScreenPlain)->Name("open the customer screen/plain")->Unit(benchmark::kMillisecond);
@@ -241,7 +271,10 @@ BENCHMARK_CAPTURE(SearchPlain, phone, "HandPhone", QStringLiteral("1234-56"))->N
 
 int main(int argc, char** argv)
 {
-    const int rc = RunBenchmarks(argc, argv, [] { large(); });
+    const int rc = RunBenchmarks(argc, argv, [] {
+        million();
+        large();
+    });
     module.reset();
     Dm = nullptr;
     return rc;

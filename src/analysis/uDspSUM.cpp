@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/FloatFormat.h"
+#include "platform/db/Query.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -9,15 +10,24 @@
 ColumnSum SumColumn(db::DataSet& dataSet, int field)
 {
     ColumnSum s;
+    const auto average = [&s](int rows) { s.average = rows > 0 ? s.sum / rows : 0; };
+    if (const auto* query = qobject_cast<const db::Query*>(&dataSet); query && !query->FitsInMemory()) {
+        const db::ColumnTotal total = query->Total(field);
+        s.sum = total.sum;
+        average(total.rows);
+        return s;
+    }
     const int rows = dataSet.RecordCount();
     dataSet.DisableControls();
     struct Resume {
         db::DataSet& ds;
         ~Resume() { ds.EnableControls(); }
     } resume{dataSet};
+    db::NumberSum sum;
     for (int r = 0; r < rows; ++r)
-        s.sum += dataSet.ValueAt(r, field).toDouble();
-    s.average = rows > 0 ? s.sum / rows : 0;
+        sum.Add(dataSet.ValueAt(r, field).toDouble());
+    s.sum = sum.Value();
+    average(rows);
     dataSet.Last();
     return s;
 }

@@ -12,7 +12,9 @@ struct ColumnSum {
 };
 
 // Adds a field over every row of the dataset (a blank counts as 0), with the dataset's grids held
-// still meanwhile; afterwards the dataset stands on its last row.
+// still meanwhile; afterwards the dataset stands on its last row. A query's result too large for
+// memory is added up by the file in one pass instead, the current row left where it is: reaching
+// its last row would read and sort every row of it.
 ColumnSum SumColumn(db::DataSet& dataSet, int field);
 
 // The sum and the average of one column, each shown "###,##0".

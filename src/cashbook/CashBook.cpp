@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
+#include "platform/db/Table.h"
 
 #include <QDate>
 
@@ -63,33 +64,133 @@ AmountBox AmountBoxFor(const QString& kind)
     return AmountBox::None;
 }
 
+namespace {
+
+// Walks the book in its order from `from` on (the whole book without it), each balance the one
+// before plus the entry's amounts; only the balances that change are written.
+int WalkBalances(db::Database& database, const std::optional<BookPlace>& from, double balance,
+                 const Progress& progress)
+{
+    // The row values compare the dates case-blind, as the index orders them, so that the walk
+    // starts with a seek.
+    const QString after = from ? " WHERE (GDate, Num) >= (?1 COLLATE NOCASE, ?2)" : "";
+    const int total = Count(database, "SELECT COUNT(*) FROM Account" + after,
+                            from ? QVariantList{from->date, from->num} : QVariantList{});
+    db::Statement walk(database.Handle(), "SELECT Num, Inpay, Outpay, Janpay FROM Account" + after + BookOrder);
+    if (from) {
+        walk.bind(1, from->date);
+        walk.bind(2, from->num);
+    }
+    db::Statement write(database.Handle(), "UPDATE Account SET Janpay = ?1 WHERE Num = ?2");
+    int done = 0;
+    // The walk reads each row before its balance is written; Janpay is in no index, so the walk's
+    // order stays as it was.
+    while (walk.step()) {
+        balance = balance + walk.column(1).toDouble() - walk.column(2).toDouble();
+        const QVariant stored = walk.column(3);
+        if (stored.isNull() || stored.toDouble() != balance) {
+            write.reset();
+            write.bind(1, balance);
+            write.bind(2, walk.columnInt64(0));
+            write.step();
+        }
+        if (progress)
+            progress(++done, total);
+    }
+    return total;
+}
+
+}
+
 int RecalcBalances(db::Database& database, const Progress& progress)
 {
     db::Transaction tx(database);
-    const int total = Count(database, "SELECT COUNT(*) FROM Account");
-    {
-        db::Statement walk(database.Handle(), QString("SELECT Num, Inpay, Outpay, Janpay FROM Account") + BookOrder);
-        db::Statement write(database.Handle(), "UPDATE Account SET Janpay = ?1 WHERE Num = ?2");
-        double balance = 0;
-        int done = 0;
-        // The walk reads each row before its balance is written; Janpay is in no index, so the
-        // walk's order stays as it was.
-        while (walk.step()) {
-            balance = balance + walk.column(1).toDouble() - walk.column(2).toDouble();
-            const QVariant stored = walk.column(3);
-            if (stored.isNull() || stored.toDouble() != balance) {
-                write.reset();
-                write.bind(1, balance);
-                write.bind(2, walk.columnInt64(0));
-                write.step();
-            }
-            if (progress)
-                progress(++done, total);
-        }
-    }
+    const int total = WalkBalances(database, std::nullopt, 0, progress);
     database.NotifyChanges();
     tx.Commit();
     return total;
+}
+
+bool operator<(const BookPlace& a, const BookPlace& b)
+{
+    const int dates = a.date.compare(b.date, Qt::CaseInsensitive);
+    return dates != 0 ? dates < 0 : a.num < b.num;
+}
+
+int RecalcBalancesFrom(db::Database& database, const BookPlace& from, const Progress& progress)
+{
+    db::Transaction tx(database);
+    // The first stored balance before the place, going back over the entries that have none.
+    std::optional<BookPlace> start = from;
+    double balance = 0;
+    {
+        db::Statement before(database.Handle(), "SELECT GDate, Num, Janpay FROM Account "
+                                                "WHERE (GDate, Num) < (?1 COLLATE NOCASE, ?2) "
+                                                "ORDER BY GDate COLLATE NOCASE DESC, Num DESC");
+        before.bind(1, from.date);
+        before.bind(2, from.num);
+        bool found = false;
+        while (!found && before.step()) {
+            found = !before.column(2).isNull();
+            if (found)
+                balance = before.column(2).toDouble();
+            else
+                start = BookPlace{before.column(0).toString(), before.columnInt64(1)};
+        }
+        // Undated entries come before every date and are not in that walk.
+        if (!found || from.date.isEmpty())
+            start.reset();
+    }
+    const int total = WalkBalances(database, start, start ? balance : 0, progress);
+    database.NotifyChanges();
+    tx.Commit();
+    return total;
+}
+
+BookPlace PostEntry(db::Table& book, std::optional<BookPlace> staleFrom)
+{
+    const auto earliest = [&staleFrom](const BookPlace& place) {
+        if (!staleFrom || place < *staleFrom)
+            staleFrom = place;
+    };
+    if (book.State() == db::DataSetState::Edit) {
+        const qint64 num = book.FieldByName("Num").AsLargeInt();
+        db::Statement stored(book.GetDatabase().Handle(), "SELECT GDate FROM Account WHERE Num = ?1");
+        stored.bind(1, num);
+        if (stored.step())
+            earliest({stored.column(0).toString(), num});
+    }
+    book.Post();
+    earliest({book.FieldByName("GDate").AsString(), book.FieldByName("Num").AsLargeInt()});
+    return *staleFrom;
+}
+
+void SaveEntry(db::Table& book, std::optional<BookPlace> staleFrom)
+{
+    // The entry as typed: a rollback drops the table's pending row.
+    const bool inserting = book.State() == db::DataSetState::Insert;
+    const int numField = book.FieldByName("Num").Index();
+    const qint64 num = book.Fields(numField).AsLargeInt();
+    QVariantList typed;
+    for (int i = 0; i < book.FieldCount(); ++i)
+        typed << book.Fields(i).Value();
+    try {
+        db::Database& database = book.GetDatabase();
+        db::Transaction tx(database);
+        RecalcBalancesFrom(database, PostEntry(book, staleFrom));
+        tx.Commit();
+    } catch (...) {
+        if (inserting)
+            book.Append();
+        else if (book.Locate("Num", {num}))
+            book.Edit();
+        else
+            throw;
+        for (int i = 0; i < book.FieldCount(); ++i)
+            if (i != numField)
+                book.Fields(i).SetValue(typed[i]);
+        throw;
+    }
 }
 
 bool PeriodTextsSet(const QString& from, const QString& to)

@@ -6,6 +6,7 @@
 
 namespace db {
 class Database;
+class Table;
 }
 
 // The cash book's rules apart from its screens: category codes, the running balance over the whole
@@ -33,6 +34,29 @@ AmountBox AmountBoxFor(const QString& kind);
 // `Outpay` (empty amounts as 0) added to the balance before it. One read of the book in its index
 // order, only the balances that change written, all in one transaction. Gives the number of entries.
 int RecalcBalances(db::Database& database, const Progress& progress = {});
+
+// An entry's place in the book's order: its date, then its number.
+struct BookPlace {
+    QString date;
+    qint64 num = 0;
+};
+bool operator<(const BookPlace& a, const BookPlace& b);
+
+// The same recomputation for the entries at `from` and after it only, going on from the balance
+// stored in the entry before it, so that a change late in the book costs as little as it moves. An
+// entry before `from` without a balance (a carry-over entry, one kept before a cancel) is taken in
+// too; without any stored balance before `from` the whole book is walked. Gives the entries walked.
+int RecalcBalancesFrom(db::Database& database, const BookPlace& from, const Progress& progress = {});
+
+// Posts the entry that `book` (the cash book's table) holds in insert or edit state, leaving the
+// balances as they are. Gives where they are to be put right from: the earliest of `staleFrom` and
+// the entry's places before and after the post.
+BookPlace PostEntry(db::Table& book, std::optional<BookPlace> staleFrom = {});
+
+// Posts the entry as PostEntry does and puts the balances right from that place onward, in one
+// transaction. On a failure neither the entry nor any balance has changed, and the table holds the
+// entry again in its state with what was typed, so that the save can be tried again.
+void SaveEntry(db::Table& book, std::optional<BookPlace> staleFrom = {});
 
 // What a period deletion took out of the book and put in as the carry-over entry.
 struct CarryOver {

@@ -207,9 +207,10 @@ void TFrmAccount::btnDeleteClick()
         if (t.FindKey({currentNum()})) {
             // The entry goes only with the balances after it put right.
             Dialogs::Guarded([&] {
+                const BookPlace place{t.FieldByName("GDate").AsString(), t.FieldByName("Num").AsLargeInt()};
                 db::Transaction tx(Dm->Database);
                 t.Delete();
-                recalculate();
+                recalculate(place);
                 tx.Commit();
             });
         } else {
@@ -219,7 +220,7 @@ void TFrmAccount::btnDeleteClick()
     OpenPeriod();
 }
 
-void TFrmAccount::recalculate()
+void TFrmAccount::recalculate(const std::optional<BookPlace>& from)
 {
     pnlProgress->adjustSize();
     pnlProgress->move(DBGrid1->geometry().center() - pnlProgress->rect().center());
@@ -231,9 +232,13 @@ void TFrmAccount::recalculate()
         QFrame* panel;
         ~Hide() { panel->hide(); }
     } hide{pnlProgress};
-    RecalcBalances(Dm->Database, [this](int done, int total) {
+    const Progress progress = [this](int done, int total) {
         ALProgressBar1->setPosition(int(qint64(done) * 100 / total));
-    });
+    };
+    if (from)
+        RecalcBalancesFrom(Dm->Database, *from, progress);
+    else
+        RecalcBalances(Dm->Database, progress);
 }
 
 void TFrmAccount::btnRecaluClick()

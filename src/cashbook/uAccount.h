@@ -1,5 +1,9 @@
 #pragma once
+#include "cashbook/CashBook.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class CashDateBox;
 class DbGrid;
@@ -54,9 +58,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The balances of the whole book recomputed with the progress panel shown; throws what the
-    // engine throws.
-    void recalculate();
+    // The balances of the whole book, or from an entry's place onward, recomputed with the progress
+    // panel shown; throws what the engine throws.
+    void recalculate(const std::optional<BookPlace>& from = {});
     // Num of the list's current entry; 0 when the list is empty.
     qint64 currentNum() const;
 

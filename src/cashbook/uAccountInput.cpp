@@ -1,6 +1,5 @@
 #include "cashbook/uAccountInput.h"
 
-#include "cashbook/CashBook.h"
 #include "cashbook/CashDateBox.h"
 #include "cashbook/FormParts.h"
 #include "cashbook/uAccount.h"
@@ -123,7 +122,7 @@ void TFrmAccountInPut::copyCategory()
     InOutText->setFocus(Qt::TabFocusReason);
 }
 
-bool TFrmAccountInPut::postEntry()
+bool TFrmAccountInPut::postEntry(bool save)
 {
     if (!DateEdit1->Date().isValid()) {
         Dialogs::Warning("날짜를 바르게 입력하세요.");
@@ -150,16 +149,22 @@ bool TFrmAccountInPut::postEntry()
         (expense ? Outpay : Inpay)->setFocus();
         return false;
     }
-    return Dialogs::Guarded([this] {
-        db::Table& entry = *Dm->DbAccount;
+    const bool posted = Dialogs::Guarded([this, save, &entry] {
         entry.FieldByName("GDate").SetAsString(DateEdit1->Text());
-        entry.Post();
+        if (save)
+            SaveEntry(entry, staleFrom_);
+        else
+            staleFrom_ = PostEntry(entry, staleFrom_);
     });
+    // The boxes show the entry as the table holds it again.
+    if (!posted)
+        ShowEntry();
+    return posted;
 }
 
 void TFrmAccountInPut::btnNextClick()
 {
-    if (!postEntry())
+    if (!postEntry(false))
         return;
     edtCode->setFocus();
     edtCode->selectAll();
@@ -174,10 +179,8 @@ void TFrmAccountInPut::btnNextClick()
 
 void TFrmAccountInPut::btnSaveClick()
 {
-    if (!postEntry())
+    if (!postEntry(true))
         return;
-    // The entry stands; a failed recomputation leaves the balances to the next one.
-    Dialogs::Guarded([] { RecalcBalances(Dm->Database); });
     accept();
     if (account_)
         account_->btnTerm->click();

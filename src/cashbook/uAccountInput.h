@@ -1,5 +1,9 @@
 #pragma once
+#include "cashbook/CashBook.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class CashDateBox;
 class DbEdit;
@@ -9,8 +13,8 @@ class QPushButton;
 class TFrmAccount;
 
 // One cash-book entry, the current row of Dm.DbAccount, which the cash book has put into insert or
-// edit: "계속F8" posts it and starts the next, "저장F9" posts it, recomputes the balances, closes and
-// reloads the cash book, "취소" drops the entry being typed.
+// edit: "계속F8" posts it and starts the next, "저장F9" posts it, recomputes the balances from the
+// earliest entry it posted on, closes and reloads the cash book, "취소" drops the entry being typed.
 class TFrmAccountInPut : public QDialog {
     Q_OBJECT
 public:
@@ -44,11 +48,13 @@ private:
     // The category list's current category copied into the entry and shown in the code edit.
     void copyCategory();
     void findCategory(const QString& typed);
-    // Writes the boxes and the date into the entry and posts it; false (with the reason shown) when
-    // a box or the date does not convert, the shop has no category yet, the entry names none or
-    // holds no amount, or the post fails.
-    bool postEntry();
+    // Writes the boxes and the date into the entry and posts it, for a save with the balances put
+    // right; false (with the reason shown) when a box or the date does not convert, the shop has no
+    // category yet, the entry names none or holds no amount, or the post fails.
+    bool postEntry(bool save);
 
     TFrmAccount* account_;
+    // Where the balances stand stale from since this dialog posted without recomputing them.
+    std::optional<BookPlace> staleFrom_;
     QString gaejungIndex_;
 };

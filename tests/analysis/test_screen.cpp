@@ -14,6 +14,8 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/db/Field.h"
+#include "platform/db/FloatFormat.h"
+#include "platform/db/Statement.h"
 #include "platform/print/Output.h"
 #include "support/PdfWords.h"
 #include "support/Xvfb.h"
@@ -246,6 +248,64 @@ TEST_F(AnalysisScreenTest, SumAndAverageOfAColumn)
     form->menuSumClick();
     EXPECT_EQ(sum, "0");
     EXPECT_EQ(average, "0");
+}
+
+// A result too large for memory is added up by the file: the same figures as a walk over its rows,
+// blanks and a condition's rows included, and the current row stays where it was.
+TEST_F(AnalysisScreenTest, TheSumOfALargeResultIsTheSumOfItsRows)
+{
+    {
+        db::Transaction tx(dm->Database);
+        db::Statement visit(dm->Database.Handle(),
+                            "INSERT INTO Clinic (Gono, GDate, ClinicName, OutPay, Damdang) VALUES ('00003', ?1, '관리', ?2, ?3)");
+        for (int i = 0; i < 15000; ++i) {
+            visit.reset();
+            visit.bind(1, QString("2026-03-%1").arg(1 + i % 28, 2, 10, QChar('0')));
+            visit.bind(2, i % 5 == 0 ? QVariant() : QVariant(1000.0 * (i % 37) + 0.5 * (i % 3)));
+            visit.bind(3, i % 2 ? "김실장" : "박선생");
+            visit.step();
+        }
+        tx.Commit();
+    }
+    QString sum, average;
+    const auto read = [&](QDialog* d) {
+        auto* box = static_cast<TFrmDspSum*>(d);
+        sum = box->edtSum->text();
+        average = box->edtAverage->text();
+        box->accept();
+    };
+    // The walk's figures, from every row of the result.
+    const auto walked = [] {
+        db::DataSet& q = *Dm->QrAnalyze;
+        db::NumberSum total;
+        const int f = q.FieldByName("OutPay").Index();
+        for (int r = 0; r < q.RecordCount(); ++r)
+            total.Add(q.ValueAt(r, f).toDouble());
+        const double average = q.RecordCount() > 0 ? total.Value() / q.RecordCount() : 0;
+        return db::FormatFloat("###,##0", total.Value()) + " " + db::FormatFloat("###,##0", average);
+    };
+    choose(5);
+    ASSERT_GT(Dm->QrAnalyze->RecordCount(), 15000);
+    select("OutPay");
+    onNextModal(read);
+    form->menuSumClick();
+    EXPECT_EQ(Dm->QrAnalyze->RecNo(), 1);
+    EXPECT_EQ(sum + " " + average, walked());
+
+    // Only the rows of a condition, still too many for memory.
+    onNextModal([](QDialog* d) {
+        auto* f = static_cast<TFrmFillter*>(d);
+        f->edtStart->setText("1000");
+        f->edtEnd->setText("36000");
+        f->btnOk->click();
+    });
+    form->menuFilterClick();
+    ASSERT_LT(Dm->QrAnalyze->RecordCount(), 12000);
+    ASSERT_GT(Dm->QrAnalyze->RecordCount(), 10000);
+    select("OutPay");
+    onNextModal(read);
+    form->menuSumClick();
+    EXPECT_EQ(sum + " " + average, walked());
 }
 
 TEST_F(AnalysisScreenTest, PopupItemsByLine)

@@ -320,6 +320,34 @@ TEST_F(AccountTest, AnEntryGoesOnlyWithTheBalancesAfterItPutRight)
     EXPECT_TRUE(wrongBalances().isEmpty());
 }
 
+TEST_F(AccountTest, ASaveThatFailsToPutTheBalancesRightKeepsTheEntryInTheDialog)
+{
+    addEntry("2025-03-01", 10000, 0);
+    addEntry("2025-03-05", 20000, 0);
+    showMarch();
+    screen->btnRecalu->click();
+    const QList<Entry> before = book();
+    dm->Database.Exec("CREATE TRIGGER fail BEFORE UPDATE OF Janpay ON Account WHEN new.Num = 2 "
+                      "BEGIN SELECT RAISE(ABORT, 'disk'); END");
+    bool stillOpen = false;
+    OnModal<TFrmAccountInPut>([&](TFrmAccountInPut* d) {
+        d->DateEdit1->setText("2025-03-02");
+        TypeEntry(d, "1", "커트", d->Inpay, "5000");
+        QTest::keyClick(d->Inpay, Qt::Key_F9);
+        stillOpen = d->isVisible();
+        EXPECT_EQ(d->InOutText->text() + " " + d->Inpay->text(), "커트 5,000");
+        EXPECT_EQ(book().size(), before.size());
+        Dm->Database.Exec("DROP TRIGGER fail");
+        QTest::keyClick(d->Inpay, Qt::Key_F9);
+    });
+    screen->btnInput->click();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(dialogs.shown().size(), 1);  // the failure
+    EXPECT_EQ(column(3), (QStringList{"매출", "매출", "매출"}));
+    EXPECT_EQ(column(6), (QStringList{"10,000", "15,000", "35,000"}));
+    EXPECT_TRUE(wrongBalances().isEmpty());
+}
+
 // Where each key of the entry dialog takes the focus; the category kinds lead from the
 // description to their amount box.
 TEST_F(AccountTest, TheEntryDialogsKeysUnderX)

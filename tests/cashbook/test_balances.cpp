@@ -168,3 +168,138 @@ TEST_F(BalanceTest, AfterAnyRunOfChangesEveryBalanceIsTheSumUpToIt)
         ASSERT_EQ(wrongBalances(), QList<qint64>()) << "step " << step;
     }
 }
+
+// Saves at the start, in the middle and at the end of a book whose balances stand right, new
+// entries, edits that move an entry and deletions: each save walks only from its place on, and every
+// balance stays the sum of the entries up to it.
+TEST_F(BalanceTest, ASaveRecomputesFromItsPlaceOnward)
+{
+    for (int day = 1; day <= 9; ++day)
+        addEntry(QString("2025-03-%1").arg(day, 2, 10, QChar('0')), 1000 * day, day % 3 == 0 ? 500 : 0);
+    RecalcBalances(dm->Database);
+    db::Table& t = *dm->DbAccount;
+    const auto save = [&](const QString& date, double in) {
+        t.FieldByName("GDate").SetAsString(date);
+        t.FieldByName("Inpay").SetAsFloat(in);
+        SaveEntry(t);
+    };
+    const auto edit = [&](qint64 num) {
+        ASSERT_TRUE(t.Locate("Num", {num}));
+        t.Edit();
+    };
+
+    t.Append();
+    save("2025-03-10", 700);  // after the last entry
+    t.Append();
+    save("2025-02-28", 300);  // before the first
+    t.Append();
+    save("2025-03-05", 900);  // beside an entry of the same day
+    EXPECT_EQ(wrongBalances(), QList<qint64>());
+    edit(2);
+    save("2025-03-08", 2000);  // moved later: the balances between its two places change
+    edit(8);
+    save("2025-02-01", 8000);  // moved to the start
+    edit(5);
+    save("2025-03-05", 0);     // only its amount
+    EXPECT_EQ(wrongBalances(), QList<qint64>());
+
+    for (const qint64 num : {10, 3, 8}) {  // the last, one in the middle, the first
+        ASSERT_TRUE(t.Locate("Num", {num}));
+        const BookPlace place{t.FieldByName("GDate").AsString(), num};
+        db::Transaction tx(dm->Database);
+        t.Delete();
+        RecalcBalancesFrom(dm->Database, place);
+        tx.Commit();
+        EXPECT_EQ(wrongBalances(), QList<qint64>()) << "after deleting " << num;
+    }
+    // The entries walked: from the place on, none before it.
+    EXPECT_EQ(RecalcBalancesFrom(dm->Database, {"2025-03-09", 9}), 1);
+    EXPECT_EQ(RecalcBalancesFrom(dm->Database, {"2025-03-09", 10}), 0);
+    EXPECT_EQ(RecalcBalancesFrom(dm->Database, {"2025-03-05", 0}), 6);
+}
+
+// Entries without a balance before the place (kept by "계속F8", a carry-over entry, an undated
+// entry) are taken into the walk, and the entries a dialog posted before its save are put right too.
+TEST_F(BalanceTest, ASaveAlsoPutsRightTheEntriesBeforeItThatHaveNoBalance)
+{
+    addEntry("2025-03-01", 1000, 0);
+    addEntry("2025-03-02", 2000, 0);
+    addEntry("2025-03-04", 4000, 0);
+    RecalcBalances(dm->Database);
+    DeletePeriod(dm->Database, "2025-03-02", "2025-03-03");  // 4: a carry-over entry without a balance
+    addEntry("2025-03-03", 3000, 0);                           // 5: no balance either
+    EXPECT_EQ(RecalcBalancesFrom(dm->Database, {"2025-03-04", 3}), 3);
+    EXPECT_EQ(wrongBalances(), QList<qint64>());
+
+    // Posted without a recomputation, then saved later in the book: the walk starts at the first.
+    db::Table& t = *dm->DbAccount;
+    t.Append();
+    t.FieldByName("GDate").SetAsString("2025-02-01");
+    t.FieldByName("Inpay").SetAsFloat(500);
+    const BookPlace stale = PostEntry(t);
+    ASSERT_TRUE(t.Locate("Num", {1}));
+    t.Edit();
+    t.FieldByName("Outpay").SetAsFloat(100);
+    EXPECT_EQ(PostEntry(t, stale).num, stale.num);  // the earlier place stays
+    t.Append();
+    t.FieldByName("GDate").SetAsString("2025-03-05");
+    SaveEntry(t, stale);
+    EXPECT_EQ(wrongBalances(), QList<qint64>());
+
+    // An undated entry comes first in the book: a save before every dated entry starts from it.
+    dm->Database.Exec("UPDATE Account SET GDate = NULL WHERE Num = 1");
+    RecalcBalances(dm->Database);
+    t.Append();
+    t.FieldByName("GDate").SetAsString("2025-01-01");
+    t.FieldByName("Inpay").SetAsFloat(50);
+    SaveEntry(t);
+    EXPECT_EQ(wrongBalances(), QList<qint64>());
+}
+
+// A failure after the post, in the recomputation: the entry is not in the book, no balance moved,
+// and the table holds the entry again as typed, so that the save can be tried again.
+TEST_F(BalanceTest, AFailureBetweenThePostAndTheBalancesLeavesBothAsBefore)
+{
+    for (int day = 1; day <= 4; ++day)
+        addEntry(QString("2025-03-%1").arg(day, 2, 10, QChar('0')), 1000 * day, 0, "0001", "매출", "기존");
+    RecalcBalances(dm->Database);
+    const QList<Entry> before = book();
+    dm->Database.Exec("CREATE TRIGGER fail BEFORE UPDATE OF Janpay ON Account WHEN new.Num = 3 "
+                      "BEGIN SELECT RAISE(ABORT, 'disk'); END");
+    db::Table& t = *dm->DbAccount;
+    const auto same = [](const QList<Entry>& a, const QList<Entry>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i].num != b[i].num || a[i].date != b[i].date || a[i].text != b[i].text || a[i].in != b[i].in
+                || a[i].balance != b[i].balance)
+                return false;
+        return true;
+    };
+
+    // A new entry at the start, and an edit moving the last entry there.
+    t.Append();
+    t.FieldByName("GDate").SetAsString("2025-02-01");
+    t.FieldByName("InOutText").SetAsString("새 내역");
+    t.FieldByName("Inpay").SetAsFloat(500);
+    EXPECT_THROW(SaveEntry(t), db::DbError);
+    EXPECT_TRUE(same(book(), before));
+    EXPECT_EQ(t.State(), db::DataSetState::Insert);
+    EXPECT_EQ(t.FieldByName("GDate").AsString() + t.FieldByName("InOutText").AsString(), "2025-02-01새 내역");
+    EXPECT_EQ(t.FieldByName("Inpay").AsFloat(), 500);
+    t.Cancel();
+
+    ASSERT_TRUE(t.Locate("Num", {4}));
+    t.Edit();
+    t.FieldByName("GDate").SetAsString("2025-02-01");
+    EXPECT_THROW(SaveEntry(t), db::DbError);
+    EXPECT_TRUE(same(book(), before));
+    EXPECT_EQ(t.State(), db::DataSetState::Edit);
+    EXPECT_EQ(t.FieldByName("Num").AsLargeInt(), 4);
+    EXPECT_EQ(t.FieldByName("GDate").AsString(), "2025-02-01");
+
+    dm->Database.Exec("DROP TRIGGER fail");
+    SaveEntry(t);
+    EXPECT_EQ(book()[3].date, "2025-02-01");
+    EXPECT_EQ(wrongBalances(), QList<qint64>());
+}

@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <optional>
 
 #include <sqlite3.h>
@@ -208,8 +209,23 @@ private:
     QStringList tables_;
 };
 
-// Results up to this size stay in memory; larger ones go to a temporary file.
-constexpr size_t MemoryRows = 10000;
+// Results up to about this much memory stay in memory; larger ones go to a temporary file.
+constexpr size_t MemoryBytes = size_t(24) << 20;
+// A result of up to this many rows is small enough to read whole wherever it is needed.
+constexpr int SmallRows = 10000;
+
+// About what a row takes in memory: its values and the texts and bytes they hold.
+size_t rowBytes(const Row& row)
+{
+    size_t bytes = sizeof(Row) + size_t(row.size()) * sizeof(QVariant);
+    for (const QVariant& v : row) {
+        if (v.typeId() == QMetaType::QString)
+            bytes += sizeof(QString) + size_t(v.toString().size()) * sizeof(QChar);
+        else if (v.typeId() == QMetaType::QByteArray)
+            bytes += sizeof(QByteArray) + size_t(v.toByteArray().size());
+    }
+    return bytes;
+}
 // Rows read when the query opens.
 constexpr int FirstRows = 64;
 
@@ -385,6 +401,7 @@ QList<ColumnInfo> Query::openCursor()
         declared << st->columnDeclType(i);
     }
     rows_.clear();
+    rowsBytes_ = 0;
     store_.reset();
     count_ = -1;
     reading_ = std::move(st);
@@ -418,6 +435,46 @@ QList<ColumnInfo> Query::openCursor()
         cols << c;
     }
     return cols;
+}
+
+void NumberSum::Add(double value)
+{
+    const double sum = sum_ + value;
+    carry_ += std::abs(sum_) >= std::abs(value) ? (sum_ - sum) + value : (value - sum) + sum_;
+    sum_ = sum;
+}
+
+bool Query::FitsInMemory() const
+{
+    return !store_ && (count_ == int(rows_.size()) || rowCount() <= SmallRows);
+}
+
+ColumnTotal Query::Total(int column) const
+{
+    checkActive();
+    const QString whole = WithoutFinalOrder(ToSqlite(sql_));
+    auto st = prepare(whole);
+    if (column < 0 || column >= st->columnCount())
+        throw DbError(QString("열 번호 %1이(가) 범위를 벗어났습니다.").arg(column));
+    // A column its name alone picks out is read by itself, so that SQLite reads nothing the other
+    // columns need (a joined table's rows).
+    const QString name = st->columnName(column);
+    int named = 0;
+    for (int i = 0; i < st->columnCount(); ++i)
+        named += st->columnName(i).compare(name, Qt::CaseInsensitive) == 0 ? 1 : 0;
+    // In brackets, a name never falls back to a text literal as a double-quoted one does.
+    if (named == 1 && !name.contains(']')) {
+        st = prepare("SELECT [" + name + "] FROM (" + whole + "\n)");
+        column = 0;
+    }
+    NumberSum sum;
+    ColumnTotal total;
+    while (st->step()) {
+        sum.Add(st->column(column).toDouble());
+        ++total.rows;
+    }
+    total.sum = sum.Value();
+    return total;
 }
 
 int Query::rowsRead() const
@@ -455,8 +512,9 @@ void Query::keep(Row row) const
         store_->append(row);
         return;
     }
+    rowsBytes_ += rowBytes(row);
     rows_.push_back(std::move(row));
-    if (rows_.size() > MemoryRows) {
+    if (rowsBytes_ > MemoryBytes) {
         store_ = std::make_unique<ResultStore>(int(rows_.front().size()));
         for (const Row& r : rows_)
             store_->append(r);
@@ -522,6 +580,7 @@ void Query::closeCursor()
     firstPage_.clear();
     rows_.clear();
     rows_.shrink_to_fit();
+    rowsBytes_ = 0;
     store_.reset();
     count_ = -1;
 }

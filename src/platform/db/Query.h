@@ -11,6 +11,23 @@ namespace db {
 
 class ResultStore;
 
+// Adds numbers with the rounding error of each addition carried along, so that a total does not
+// depend on the order of the rows it is taken over.
+class NumberSum {
+public:
+    void Add(double value);
+    double Value() const { return sum_ + carry_; }
+
+private:
+    double sum_ = 0;
+    double carry_ = 0;
+};
+
+struct ColumnTotal {
+    double sum = 0;
+    int rows = 0;
+};
+
 // A `:name` parameter of a query: its value is always bound, never put into the statement text.
 class Param {
 public:
@@ -70,6 +87,14 @@ public:
     Param& ParamByName(const QString& name) const;
     Param* FindParam(const QString& name) const;
 
+    // Whether the whole result is in memory or small enough to be read whole at once (a large one
+    // goes to a temporary file).
+    bool FitsInMemory() const;
+    // The sum of a column's values over every row of the result, each value as QVariant::toDouble
+    // takes it (NULL and a text that is no number count 0), and the number of rows: asked of the file
+    // in one pass of the statement, without reading the rows into the result or sorting them.
+    ColumnTotal Total(int column) const;
+
     void ExecSQL();
     int RowsAffected() const { return rowsAffected_; }
     // Reads the rest of the result now (the connection is about to write).
@@ -111,6 +136,7 @@ private:
     mutable std::unique_ptr<Statement> rest_;
     mutable QHash<QByteArray, int> firstPage_;
     mutable std::vector<Row> rows_;
+    mutable size_t rowsBytes_ = 0;
     mutable std::unique_ptr<ResultStore> store_;
     mutable int count_ = -1;
     int rowsAffected_ = 0;

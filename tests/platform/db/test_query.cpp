@@ -170,7 +170,7 @@ TEST(ParameterNames, SkipsQuotedTextAndRepeats)
 
 TEST_F(QueryTest, LargeResultsReadBackInOrderAndOutliveARollback)
 {
-    // More rows than a result keeps in memory.
+    // More than a result keeps in memory: rows of 2,000 characters each.
     const int n = 12000;
     {
         db::Transaction tx(db);
@@ -180,7 +180,7 @@ TEST_F(QueryTest, LargeResultsReadBackInOrderAndOutliveARollback)
         tx.Commit();
     }
     Query q(db);
-    q.SetSQL("SELECT Gono, GDate, OutPay * 2 AS twice FROM Clinic ORDER BY Gono DESC");
+    q.SetSQL("SELECT Gono, GDate, OutPay * 2 AS twice, hex(zeroblob(1000)) AS wide FROM Clinic ORDER BY Gono DESC");
     q.Open();
     ASSERT_EQ(q.RecordCount(), n);
     EXPECT_EQ(q.FieldByName("Gono").AsString(), "11999");
@@ -293,4 +293,56 @@ TEST_F(QueryTest, ASortedResultGivesEveryRowOnceAndKeepsItsFirstPage)
         EXPECT_EQ(sorted.size(), c.rows) << name.toStdString();
         EXPECT_FALSE(walked.contains("late")) << name.toStdString();
     }
+}
+
+// A column's total asked of the file is the figure a walk over the rows gives: blanks and texts that
+// are no number count 0, fractions add up alike in any order, and only the rows of the statement's
+// conditions and parameters count.
+TEST_F(QueryTest, AColumnTotalEqualsTheSumOfTheRowsWalked)
+{
+    const int n = 12000;  // more rows than a small result
+    {
+        db::Transaction tx(db);
+        db::Statement insert(db.Handle(), "INSERT INTO Clinic (Gono, GDate, GTime, OutPay) VALUES (?1, ?2, ?3, ?4)");
+        for (int i = 0; i < n; ++i) {
+            const QVariant pay = i % 7 == 0 ? QVariant() : i % 11 == 0 ? QVariant(0.1 * i) : QVariant(1000.0 * i);
+            // GTime holds texts: numbers, a number with letters after it, blanks.
+            const QVariant time = i % 3 == 0 ? QVariant(QString::number(i) + ".25") : i % 3 == 1 ? QVariant("12a") : QVariant();
+            insert.reset();
+            insert.bind(1, QString("%1").arg(i % 500, 5, 10, QChar('0')));
+            insert.bind(2, i % 2 ? "2024-01-01" : "2024-02-01");
+            insert.bind(3, time);
+            insert.bind(4, pay);
+            insert.step();
+        }
+        tx.Commit();
+    }
+    const QStringList statements = {
+        "SELECT Gono, OutPay, GTime FROM Clinic ORDER BY Gono DESC, GDate",
+        "SELECT Gono, OutPay, GTime FROM Clinic WHERE GDate = :d AND OutPay > 5000 ORDER BY OutPay",
+        "SELECT Gono, OutPay / 3, GTime FROM Clinic WHERE Gono LIKE '001%'",
+        "SELECT Gono, OutPay, outpay FROM Clinic ORDER BY Gono",  // two columns of one name
+        "SELECT Gono, OutPay, GTime FROM Clinic WHERE GDate = :d AND Gono = 'none'",
+    };
+    for (const QString& sql : statements) {
+        SCOPED_TRACE(sql.toStdString());
+        Query q(db);
+        q.SetSQL(sql);
+        if (q.ParamCount() > 0)
+            q.ParamByName("d").SetAsString("2024-01-01");
+        q.Open();
+        EXPECT_EQ(q.FitsInMemory(), q.RecordCount() <= 10000);
+        for (const int column : {1, 2}) {
+            const db::ColumnTotal total = q.Total(column);
+            db::NumberSum walked;
+            for (int r = 0; r < q.RecordCount(); ++r)
+                walked.Add(q.ValueAt(r, column).toDouble());
+            EXPECT_EQ(total.rows, q.RecordCount());
+            EXPECT_EQ(total.sum, walked.Value()) << "column " << column;
+        }
+    }
+    Query q(db);
+    q.SetSQL("SELECT Gono FROM Clinic");
+    q.Open();
+    EXPECT_THROW(q.Total(1), DbError);
 }
