@@ -1,7 +1,7 @@
 // Every screen that keeps choices in "Velona.ini" closes when the file cannot be written.
 #include "analysis/uAnalyze.h"
+#include "common/UserRights.h"
 #include "customers/uCustomer.h"
-#include "customers/uGloval.h"
 #include "customers/uGoFind.h"
 #include "data/uDm.h"
 #include "devices/CardDevices.h"
@@ -49,6 +49,9 @@ public:
     bool Connected() const override { return connected; }
     int Driver() const override { return connected ? 0 : -1; }
     QImage Frame() const override { return {}; }
+    QStringList Formats() const override { return {}; }
+    QString Format() const override { return {}; }
+    bool SetFormat(const QString&) override { return false; }
     bool connected = false;
 };
 

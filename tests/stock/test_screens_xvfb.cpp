@@ -16,6 +16,7 @@
 #include "platform/ProgramFolder.h"
 #include "support/Xvfb.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -137,7 +138,7 @@ TEST_F(StockScreensXvfb, TheBarcodeQuestionLeavesTheTypedPricesInTheirBoxes)
     EXPECT_EQ(d.DBEdit3->text(), "8800000000053");
     EXPECT_EQ(d.findChild<QLineEdit*>("LastInPay")->text(), "1,000");  // shown formatted once left
     EXPECT_EQ(d.findChild<QLineEdit*>("OutPay")->text(), "2000");
-    EXPECT_EQ(d.DBComboBox1->currentText(), "True");
+    EXPECT_TRUE(d.DBCheckBox1->isChecked());
     d.reject();
     dm->DbSangpum->Cancel();
 }
