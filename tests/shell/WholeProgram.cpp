@@ -3,6 +3,7 @@
 #include "common/Password.h"
 #include "common/UserRights.h"
 #include "data/uDm.h"
+#include "platform/IniFile.h"
 #include "platform/db/Database.h"
 #include "shell/DataFolderClaim.h"
 #include "shell/StartUp.h"
@@ -151,6 +152,8 @@ ShopProgram::ShopProgram(const QDateTime& now) : clock(now)
     qputenv("VELONA_TIME_SERVER", "127.0.0.1");
     LoginTimeServer = DefaultLoginTimeServer();
     LoginTimeServer.timeoutMs = 50;
+    // The shop answered the first start's question of updates long ago.
+    IniFile(program_.file("Velona.ini")).WriteInteger("UPDATE", "AUTO", 0);
 }
 
 ShopProgram::~ShopProgram()

@@ -244,7 +244,10 @@ TEST_F(ShopDay, EveryFigureOfTheDayHoldsAfterARestartAndARestore)
                                            QStringList{"수분 크림", "22000", "45000", "12", "3"}})
             Press(list, "등록", [&product](QWidget& input) {
                 Type(input, "상품명", product[0]);
+                // Leaving the barcode box asks its question once the focus is in the next box.
                 Box(input, "바코드")->setFocus();
+                Box(input, "입고가")->setFocus();
+                QTest::qWait(50);
                 Fill(input, {"입고가", "판매가", "현재고", "적정재고"}, product.mid(1), "적용");
             });
     }));
