@@ -104,6 +104,7 @@ TEST_F(EmailFormTest, FortyFiveAddressesOverAtMostTwentySessions)
     EXPECT_LE(peer.peak(), 20);
     EXPECT_GE(peer.peak(), 2);
 
+    peer.awaitMessages(45);
     const QList<QJsonObject> messages = peer.messages();
     ASSERT_EQ(messages.size(), 45);
     QStringList to;
@@ -158,6 +159,7 @@ TEST_F(EmailFormTest, ARefusedMailboxIsListedAndTheRestGoesOn)
     sent.sort();
     EXPECT_EQ(sent, (QStringList{Address(0), Address(2)}));
     EXPECT_EQ(dialogs.texts(), QStringList{"메일 발송을 마쳤습니다.\r\r성공 2명, 실패 1명"});
+    peer.awaitMessages(2);
     ASSERT_EQ(peer.messages().size(), 2);
     EXPECT_EQ(peer.messages()[0]["body_type"].toString(), "text/plain");
 }
@@ -169,6 +171,7 @@ TEST_F(EmailFormTest, ADropIsAnsweredByOneResend)
     auto form = open(peer);
     ASSERT_TRUE(sendAll(*form));
     EXPECT_EQ(dialogs.texts(), QStringList{"메일을 모두 발송 하였습니다.!"});
+    peer.awaitMessages(2);
     EXPECT_EQ(peer.messages().size(), 2);
     int dropped = 0;
     for (const QJsonObject& s : peer.sessions())
@@ -374,5 +377,6 @@ TEST(EmailRun, TwoConnectionsTakeTheQueueAndEachFailureIsRuledOnce)
     // The drop and the refusal each showed their retry index.
     EXPECT_EQ(retries.filter(QRegularExpression(" 0$")).size(), 2) << retries.join(", ").toStdString();
     EXPECT_EQ(run.Summary(), "메일 발송을 마쳤습니다.\r\r성공 4명, 실패 1명");
+    peer.awaitMessages(4);
     EXPECT_EQ(peer.messages().size(), 4);
 }

@@ -133,7 +133,9 @@ QtMessageHandler previousHandler = nullptr;
 
 void KeepWarning(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (type != QtDebugMsg && type != QtInfoMsg) {
+    // The test machine has no printer of its own: the print preview's page set-up says so.
+    const bool noPrinterHere = text.startsWith("QPageSetupDialog: Cannot be used on non-native printers");
+    if (type != QtDebugMsg && type != QtInfoMsg && !noPrinterHere) {
         const QMutexLocker lock(&warningsLock);
         warnings << text;
     }
@@ -355,7 +357,10 @@ void ProgramWalk::check(QWidget* window, const QString& name)
                         .arg(window->frameGeometry().x())
                         .arg(window->frameGeometry().y()));
     if (window->windowType() != Qt::Popup) {
-        if (const QString shown = ShownTitle(window); shown != window->windowTitle())
+        // A window without a caption is named by the window system after the program.
+        const QString own = window->windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName()
+                                                              : window->windowTitle();
+        if (const QString shown = ShownTitle(window); shown != own)
             fault(name, "its title shows as \"" + shown + "\"");
         checkText(window->windowTitle(), name + " (title)");
     }

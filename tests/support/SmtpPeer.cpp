@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,11 @@ QList<QJsonObject> SmtpPeer::messages() const
         for (const QJsonValue m : s["messages"].toArray())
             found << m.toObject();
     return found;
+}
+
+void SmtpPeer::awaitMessages(int count) const
+{
+    QTest::qWaitFor([&] { return messages().size() >= count; }, 10000);
 }
 
 int SmtpPeer::peak() const

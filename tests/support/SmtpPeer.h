@@ -18,6 +18,9 @@ public:
     QList<QJsonObject> sessions() const;
     // Every message delivered.
     QList<QJsonObject> messages() const;
+    // Waits until the peer has recorded `count` messages: it records a session when it sees the
+    // client close it, which may be after the client has told its own end.
+    void awaitMessages(int count) const;
     // The most sessions that were open at once.
     int peak() const;
 
