@@ -198,7 +198,7 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent), model_(new DbGridModel(thi
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionsMovable(true);
     footer_->hide();
-    connect(model_, &DbGridModel::columnsReset, this, &DbGrid::applyFieldDefaults);
+    connect(model_, &DbGridModel::columnsReset, this, &DbGrid::ApplyFieldDefaults);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         followCursor();
         refreshFooters();
@@ -256,7 +256,7 @@ void DbGrid::ShareWidth()
     }
 }
 
-void DbGrid::applyFieldDefaults()
+void DbGrid::ApplyFieldDefaults()
 {
     for (int c = 0; c < model_->columnCount(); ++c) {
         const db::Field* field = model_->FieldOf(c);

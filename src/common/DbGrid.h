@@ -90,6 +90,8 @@ public:
     int FieldWidth(const db::Field& field) const;
     // Widens the visible columns in proportion until together they fill the grid's width.
     void ShareWidth();
+    // Shows and sizes each column as its field says now: for fields hidden after their dataset opened.
+    void ApplyFieldDefaults();
 
     // Column order, widths and visibility under the section's keys "Order", "Widths" and "Hidden".
     void SaveLayout(const QString& section) const;
@@ -111,7 +113,6 @@ private:
         QString shown;
     };
 
-    void applyFieldDefaults();
     void applyColumns();
     int firstVisibleColumn() const;
     // A current cell in a hidden column moves to the first visible one, on the same row.

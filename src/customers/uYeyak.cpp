@@ -130,6 +130,7 @@ void TFrmYeyak::btnFindClick()
 
 void TFrmYeyak::fitColumns()
 {
+    DBGrid1->ApplyFieldDefaults();
     DBGrid1->resizeColumnsToContents();
     DBGrid1->ShareWidth();
 }
