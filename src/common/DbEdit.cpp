@@ -49,7 +49,8 @@ void DbEdit::Load()
 
 bool DbEdit::UpdateRecord()
 {
-    if (!isModified())
+    // A closed dataset (the form going away) has no row to take the typing.
+    if (!isModified() || !dataSet_.Active())
         return true;
     const QString typed = Field().IsNumeric() ? RemoveStr(text(), ",") : text();
     QString error = options_ & Date ? DateTextError(typed) : QString();

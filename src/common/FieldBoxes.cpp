@@ -1,15 +1,15 @@
 #include "common/FieldBoxes.h"
 
 #include "common/DbEdit.h"
-#include "common/TextHelpers.h"
 #include "platform/Dialogs.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/DbError.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include <utility>
 
 void LimitBytes(QLineEdit* edit, int bytes)
 {
@@ -18,26 +18,23 @@ void LimitBytes(QLineEdit* edit, int bytes)
 
 void MoveFocus(QWidget* w, bool next)
 {
+    // To the window, not to w: a date box takes Tab for its own sections.
     QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, next ? Qt::NoModifier : Qt::ShiftModifier);
-    QCoreApplication::sendEvent(w, &tab);
+    QCoreApplication::sendEvent(w->window(), &tab);
 }
 
 TFieldBoxes::TFieldBoxes(db::DataSet& data, QWidget* form) : QObject(form), data_(data), form_(form) {}
 
-QLineEdit* TFieldBoxes::Edit(const QString& field)
+DbEdit* TFieldBoxes::Edit(const QString& field, int flags)
 {
-    auto* edit = new QLineEdit(form_);
-    edit->setObjectName(field);
-    const db::Field& f = data_.FieldByName(field);
-    if (f.DataType() == db::FieldType::String && f.Size() > 0)
-        LimitBytes(edit, f.Size());
-    boxes_.append({field, edit, {}});
-    const qsizetype index = boxes_.size() - 1;
-    connect(edit, &QLineEdit::editingFinished, this, [this, index] { store(boxes_[index]); });
+    auto* edit = new DbEdit(data_, field, DbEdit::Plain, form_);
+    if (flags & ReadOnly)
+        edit->setReadOnly(true);
+    boxes_.append({field, edit, flags, {}});
     return edit;
 }
 
-QComboBox* TFieldBoxes::Combo(const QString& field, const QStringList& items, bool editable)
+QComboBox* TFieldBoxes::Combo(const QString& field, const QStringList& items, bool editable, int flags)
 {
     auto* box = new QComboBox(form_);
     box->setObjectName(field);
@@ -46,37 +43,42 @@ QComboBox* TFieldBoxes::Combo(const QString& field, const QStringList& items, bo
     const db::Field& f = data_.FieldByName(field);
     if (editable && f.Size() > 0)
         LimitBytes(box->lineEdit(), f.Size());
-    boxes_.append({field, box, {}});
+    boxes_.append({field, box, flags, {}});
+    show(boxes_.last());
     return box;
 }
 
-void TFieldBoxes::Walk(QWidget* w, bool arrows)
+void TFieldBoxes::Walk(QWidget* w, int flags)
 {
     w->installEventFilter(this);
-    if (arrows)
-        arrows_.append(w);
+    walks_.append({w, flags});
 }
 
-QString TFieldBoxes::textOf(const Box& box) const
+QWidget* TFieldBoxes::Editor(const QString& field) const
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(box.widget))
-        return edit->text();
-    return static_cast<QComboBox*>(box.widget)->currentText();
+    for (const Box& box : boxes_)
+        if (box.field.compare(field, Qt::CaseInsensitive) == 0)
+            return box.widget;
+    return nullptr;
 }
 
 void TFieldBoxes::show(Box& box)
 {
-    const db::Field& f = data_.FieldByName(box.field);
-    box.shown = f.IsNumeric() ? f.DisplayText() : f.AsString();
-    if (auto* edit = qobject_cast<QLineEdit*>(box.widget)) {
-        edit->setText(box.shown);
+    if (auto* edit = qobject_cast<DbEdit*>(box.widget)) {
+        edit->Load();
         return;
     }
     auto* combo = static_cast<QComboBox*>(box.widget);
-    if (combo->isEditable())
+    box.shown = data_.FieldByName(box.field).AsString();
+    const QSignalBlocker block(combo);
+    if (combo->isEditable()) {
         combo->setEditText(box.shown);
-    else
-        combo->setCurrentIndex(combo->findText(box.shown));
+        return;
+    }
+    if (!box.shown.isEmpty() && combo->findText(box.shown) < 0)
+        combo->addItem(box.shown);
+    const int index = combo->findText(box.shown);
+    combo->setCurrentIndex(index < 0 && (box.flags & FirstWhenEmpty) ? 0 : index);
 }
 
 void TFieldBoxes::Load()
@@ -87,20 +89,22 @@ void TFieldBoxes::Load()
 
 bool TFieldBoxes::store(Box& box)
 {
-    const QString text = textOf(box);
+    if (box.flags & ReadOnly)
+        return true;
+    if (auto* edit = qobject_cast<DbEdit*>(box.widget))
+        return edit->UpdateRecord();
+    auto* combo = static_cast<QComboBox*>(box.widget);
+    const QString text = combo->currentText();
     if (text == box.shown || !data_.Active())
         return true;
-    db::Field& f = data_.FieldByName(box.field);
     try {
-        // A number shown with thousands separators may come back with them.
-        const bool grouped = f.IsNumeric() && f.DisplayFormat().contains(',');
-        f.SetAsString(grouped ? RemoveStr(text, QStringLiteral(",")) : text);
+        data_.FieldByName(box.field).SetAsString(text);
         box.shown = text;
         return true;
-    } catch (const db::DbError& e) {
+    } catch (const std::exception& e) {
         show(box);
-        box.widget->setFocus();
-        Dialogs::Error(e.message());
+        combo->setFocus();
+        Dialogs::ShowError(e);
         return false;
     }
 }
@@ -113,11 +117,22 @@ bool TFieldBoxes::Store()
     return true;
 }
 
+void TFieldBoxes::SetField(const QString& field, const QVariant& value)
+{
+    data_.FieldByName(field).SetValue(value);
+    for (Box& box : boxes_)
+        if (box.field == field)
+            show(box);
+}
+
 bool TFieldBoxes::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
-    auto* w = static_cast<QWidget*>(watched);
+    auto walk = std::find_if(walks_.cbegin(), walks_.cend(), [&](const auto& w) { return w.first == watched; });
+    if (walk == walks_.cend())
+        return QObject::eventFilter(watched, event);
+    auto* w = walk->first;
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // Leaving a box by Enter checks it as leaving it by the mouse does; a refused value stays put.
@@ -127,7 +142,7 @@ bool TFieldBoxes::eventFilter(QObject* watched, QEvent* event)
         MoveFocus(w, true);
         return true;
     }
-    if ((key == Qt::Key_Up || key == Qt::Key_Down) && arrows_.contains(w)) {
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && (walk->second & Arrows)) {
         MoveFocus(w, key == Qt::Key_Down);
         return true;
     }

@@ -1,11 +1,13 @@
 #pragma once
+#include "common/DbEdit.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 class QComboBox;
-class QLineEdit;
+class QVariant;
 class QWidget;
 namespace db {
 class DataSet;
@@ -19,26 +21,42 @@ void MoveFocus(QWidget* w, bool next);
 
 // The boxes of a form that edits one row of a dataset in place. Each box shows its field, takes no
 // more than the field's code-page-949 width and writes back only what the user changed: on leaving
-// the box and on Store(). A value that the field cannot take is answered with the field's Korean
-// message, and the box shows the old value again.
+// the box, on Enter and on Store(). A value that the field cannot take is answered with the field's
+// Korean message, and the box shows the old value again.
 class TFieldBoxes : public QObject {
     Q_OBJECT
 public:
+    enum Flag {
+        Plain = 0,
+        // Up and Down move to the previous and the next control.
+        Arrows = 1,
+        // Shows the field and never writes it.
+        ReadOnly = 2,
+        // A drop-down of fixed items shows the first item for an empty field (and writes it), so
+        // that the field never stays empty.
+        FirstWhenEmpty = 4,
+    };
+
     TFieldBoxes(db::DataSet& data, QWidget* form);
 
-    QLineEdit* Edit(const QString& field);
-    // A drop-down of the items; an editable one takes typed text as well.
-    QComboBox* Combo(const QString& field, const QStringList& items, bool editable);
+    DbEdit* Edit(const QString& field, int flags = Plain);
+    // A drop-down of the items; an editable one takes typed text as well. A value that is not among
+    // fixed items (a staff member who has left) still shows, and stays unless changed.
+    QComboBox* Combo(const QString& field, const QStringList& items, bool editable, int flags = Plain);
 
-    // Enter in w moves to the next control and is swallowed; with arrows, Up and Down move to the
-    // previous and the next control.
-    void Walk(QWidget* w, bool arrows);
+    // Enter in w moves to the next control and is swallowed (a bound box is written first, and a
+    // refused value keeps the focus); flags as for the boxes.
+    void Walk(QWidget* w, int flags = Plain);
 
+    // The box that shows a field (in any case), or null.
+    QWidget* Editor(const QString& field) const;
     // Shows the current row in every box.
     void Load();
     // Writes every changed box into its field; false when a value was refused (that box then has
     // the focus).
     bool Store();
+    // Sets a field and shows it in its box.
+    void SetField(const QString& field, const QVariant& value);
 
     db::DataSet& Data() const { return data_; }
 
@@ -49,14 +67,14 @@ private:
     struct Box {
         QString field;
         QWidget* widget;
-        QString shown;
+        int flags;
+        QString shown;  // a drop-down's text as loaded from the field
     };
-    QString textOf(const Box& box) const;
     void show(Box& box);
     bool store(Box& box);
 
     db::DataSet& data_;
     QWidget* form_;
     QList<Box> boxes_;
-    QList<QWidget*> arrows_;
+    QList<QPair<QWidget*, int>> walks_;
 };

@@ -1,8 +1,9 @@
 #include "common/ListForm.h"
 
 #include "common/DbGrid.h"
+#include "common/RecordDialog.h"
 #include "platform/Dialogs.h"
-#include "platform/db/DataSet.h"
+#include "platform/db/Table.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -60,14 +61,15 @@ TListForm::TListForm(const QString& caption, QWidget* parent) : QDialog(parent)
     layout->addWidget(DBGrid1, 1);
 }
 
-QPushButton* TListForm::AddButton(const QString& caption, const QString& hint, int key, std::function<void()> action)
+QPushButton* TListForm::AddButton(const QString& caption, const QString& hint, int key, std::function<void()> action,
+                                  QPushButton* before)
 {
     auto* button = ListButton(caption, this);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     if (!hint.isEmpty())
         button->setToolTip(Dialogs::DisplayText(hint));
-    buttons_->insertWidget(buttons_->count() - 1, button);
+    buttons_->insertWidget(before ? buttons_->indexOf(before) : buttons_->count() - 1, button);
     connect(button, &QPushButton::clicked, this, [action] { Dialogs::Guarded(action); });
     keys_.append({key, [action] { Dialogs::Guarded(action); }});
     return button;
@@ -79,3 +81,44 @@ bool TListForm::eventFilter(QObject* watched, QEvent* event)
         return true;
     return QDialog::eventFilter(watched, event);
 }
+
+TCatalogForm::TCatalogForm(const Texts& texts, db::Table& table, TDataSource* source, QWidget* parent)
+    : TListForm(texts.caption, parent), table_(table), deleteQuestion_(texts.deleteQuestion),
+      deleteFromGrid_(texts.deleteFromGrid)
+{
+    btnInput = AddButton(texts.input, {}, Qt::Key_Insert, [this] { btnInputClick(); });
+    btnEdit = AddButton(QStringLiteral("수정"), {}, Qt::Key_Return, [this] { btnEditClick(); });
+    btnDelete = AddButton(QStringLiteral("삭제"), {}, Qt::Key_Delete, [this] { btnDeleteClick(); });
+    btnQuit = AddButton(QStringLiteral("닫기"), {}, Qt::Key_Escape, [this] { btnQuitClick(); });
+    DBGrid1->SetDataSource(source);
+}
+
+void TCatalogForm::btnInputClick()
+{
+    if (AppendRow())
+        editRow(true);
+}
+
+void TCatalogForm::btnEditClick()
+{
+    if (table_.IsEmpty())
+        return;
+    table_.Edit();
+    editRow(false);
+}
+
+void TCatalogForm::editRow(bool adding)
+{
+    std::unique_ptr<QDialog> dialog = RecordForm(adding);
+    ShowRecordDialog(*dialog, table_);
+}
+
+void TCatalogForm::btnDeleteClick()
+{
+    if ((deleteFromGrid_ && !DBGrid1->hasFocus()) || table_.IsEmpty())
+        return;
+    if (Dialogs::Confirm(deleteQuestion_))
+        Dialogs::Guarded([this] { DeleteRow(); });
+}
+
+void TCatalogForm::DeleteRow() { table_.Delete(); }

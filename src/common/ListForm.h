@@ -4,11 +4,16 @@
 #include <QPair>
 
 #include <functional>
+#include <memory>
 
 class DbGrid;
 class QEvent;
 class QHBoxLayout;
 class QPushButton;
+class TDataSource;
+namespace db {
+class Table;
+}
 
 // The action bound to the key of a key press (Enter stands for both Enter keys); true when one ran.
 using KeyActions = QList<QPair<int, std::function<void()>>>;
@@ -34,11 +39,53 @@ public:
     DbGrid* DBGrid1;
 
 protected:
-    // A hint of two lines is given with "\r\n" between them.
-    QPushButton* AddButton(const QString& caption, const QString& hint, int key, std::function<void()> action);
+    // A hint of two lines is given with "\r\n" between them. The button goes at the end of the row, or
+    // in front of `before`.
+    QPushButton* AddButton(const QString& caption, const QString& hint, int key, std::function<void()> action,
+                           QPushButton* before = nullptr);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QHBoxLayout* buttons_;
     KeyActions keys_;
+};
+
+// A list of one table's rows kept through a record dialog: "등록" (Insert) adds, "수정" (Enter) edits,
+// "삭제" (Delete) deletes after asking, "닫기" (Esc) closes. The dialog ends with OK or Cancel: OK posts
+// the row (a refused post shows the message and the dialog again), anything else cancels it.
+class TCatalogForm : public TListForm {
+    Q_OBJECT
+public:
+    void btnInputClick();
+    void btnEditClick();
+    void btnDeleteClick();
+    void btnQuitClick() { close(); }
+
+    QPushButton* btnInput;
+    QPushButton* btnEdit;
+    QPushButton* btnDelete;
+    QPushButton* btnQuit;
+
+protected:
+    struct Texts {
+        QString caption;
+        QString deleteQuestion;
+        QString input = QStringLiteral("등록");
+        // The delete acts only while the grid has the input focus.
+        bool deleteFromGrid = true;
+    };
+    TCatalogForm(const Texts& texts, db::Table& table, TDataSource* source, QWidget* parent);
+
+    db::Table& Table() const { return table_; }
+    // Puts a new row into insert with its code and first values; false when none can be made (said).
+    virtual bool AppendRow() = 0;
+    virtual std::unique_ptr<QDialog> RecordForm(bool adding) = 0;
+    virtual void DeleteRow();
+
+private:
+    void editRow(bool adding);
+
+    db::Table& table_;
+    QString deleteQuestion_;
+    bool deleteFromGrid_;
 };

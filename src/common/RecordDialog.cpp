@@ -1,25 +1,22 @@
 #include "common/RecordDialog.h"
 
 #include "common/DbEdit.h"
+#include "common/FieldBoxes.h"
 #include "platform/Dialogs.h"
 #include "platform/db/DataSet.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <utility>
-
 RecordDialog::RecordDialog(db::DataSet& row, const QString& caption, QWidget* parent)
-    : QDialog(parent), row_(row)
+    : QDialog(parent), row_(row), boxes_(new TFieldBoxes(row, this))
 {
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
@@ -30,22 +27,23 @@ RecordDialog::RecordDialog(db::DataSet& row, const QString& caption, QWidget* pa
     layout->addWidget(body);
 }
 
-QWidget* RecordDialog::Editor(const QString& fieldName) const
+QWidget* RecordDialog::Editor(const QString& fieldName) const { return boxes_->Editor(fieldName); }
+
+void RecordDialog::bind(QWidget* box, int flags)
 {
-    for (const Binding& b : bindings_)
-        if (b.field.compare(fieldName, Qt::CaseInsensitive) == 0)
-            return b.widget;
-    return nullptr;
+    boxes_->Walk(box, flags);
+    // Installed after the walk, so that a dialog's own keys in its boxes come first.
+    box->installEventFilter(this);
 }
 
 QLineEdit* RecordDialog::AddEdit(const QString& label, const QString& field, int flags, const QString& suffix)
 {
-    auto* edit = new DbEdit(row_, field, DbEdit::Plain, this);
+    DbEdit* edit = boxes_->Edit(field, flags);
     if (flags & ReadOnly) {
         SetReadOnly(edit);
         edit->setFocusPolicy(Qt::NoFocus);
     }
-    edit->installEventFilter(this);
+    bind(edit, flags);
     if (suffix.isEmpty()) {
         form_->addRow(label, edit);
     } else {
@@ -54,7 +52,6 @@ QLineEdit* RecordDialog::AddEdit(const QString& label, const QString& field, int
         row->addWidget(new QLabel(suffix, this));
         form_->addRow(label, row);
     }
-    bindings_ << Binding{field, edit, flags, {}};
     return edit;
 }
 
@@ -66,16 +63,9 @@ QComboBox* RecordDialog::AddKindBox(const QString& label, const QString& field)
 QComboBox* RecordDialog::AddChoiceBox(const QString& label, const QString& field, const QStringList& items,
                                       bool editable)
 {
-    auto* box = new QComboBox(this);
-    box->setObjectName(field);
-    box->setEditable(editable);
-    box->addItems(items);
-    if (editable)
-        box->setValidator(new Cp949Width(row_.FieldByName(field).Size(), box));
-    box->installEventFilter(this);
+    QComboBox* box = boxes_->Combo(field, items, editable, TFieldBoxes::FirstWhenEmpty);
+    bind(box, Plain);
     form_->addRow(label, box);
-    bindings_ << Binding{field, box, Plain, {}};
-    display(bindings_.last());
     return box;
 }
 
@@ -89,9 +79,8 @@ void RecordDialog::SetReadOnly(QLineEdit* edit)
 
 void RecordDialog::AddControl(const QString& label, QWidget* control, int flags)
 {
-    control->installEventFilter(this);
+    bind(control, flags);
     form_->addRow(label, control);
-    controls_ << qMakePair(control, flags);
 }
 
 void RecordDialog::AddButtons(const QString& apply)
@@ -106,81 +95,11 @@ void RecordDialog::AddButtons(const QString& apply)
     static_cast<QVBoxLayout*>(layout())->addWidget(buttons);
 }
 
-void RecordDialog::display(Binding& b)
-{
-    if (auto* e = qobject_cast<DbEdit*>(b.widget)) {
-        e->Load();
-        return;
-    }
-    // A value that is not among the items (a staff member who has left) still shows, and stays unless changed.
-    auto* box = static_cast<QComboBox*>(b.widget);
-    b.shown = row_.FieldByName(b.field).AsString();
-    const QSignalBlocker block(box);
-    if (box->isEditable()) {
-        box->setEditText(b.shown);
-        return;
-    }
-    // An empty field takes the first item: a fixed list never leaves it empty.
-    if (!b.shown.isEmpty() && box->findText(b.shown) < 0)
-        box->addItem(b.shown);
-    box->setCurrentIndex(std::max(0, box->findText(b.shown)));
-}
+bool RecordDialog::Store() { return boxes_->Store(); }
 
-bool RecordDialog::Store()
-{
-    for (const Binding& b : std::as_const(bindings_)) {
-        if (b.flags & ReadOnly)
-            continue;
-        if (auto* e = qobject_cast<DbEdit*>(b.widget)) {
-            if (!e->UpdateRecord())
-                return false;
-            continue;
-        }
-        const QString text = static_cast<QComboBox*>(b.widget)->currentText();
-        if (text == b.shown)
-            continue;
-        try {
-            row_.FieldByName(b.field).SetAsString(text);
-        } catch (const std::exception& e) {
-            Dialogs::ShowError(e);
-            return false;
-        }
-    }
-    return true;
-}
+void RecordDialog::SetField(const QString& field, const QVariant& value) { boxes_->SetField(field, value); }
 
-void RecordDialog::SetField(const QString& field, const QVariant& value)
-{
-    row_.FieldByName(field).SetValue(value);
-    for (Binding& b : bindings_)
-        if (b.field == field)
-            display(b);
-}
-
-void RecordDialog::Reload()
-{
-    for (Binding& b : bindings_)
-        display(b);
-}
-
-bool RecordDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    auto it = std::find_if(bindings_.begin(), bindings_.end(), [&](const Binding& b) { return b.widget == watched; });
-    auto control = std::find_if(controls_.begin(), controls_.end(), [&](const auto& c) { return c.first == watched; });
-    if ((it != bindings_.end() || control != controls_.end()) && event->type() == QEvent::KeyPress) {
-        const int flags = it != bindings_.end() ? it->flags : control->second;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-        if ((flags & Arrows) && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-            focusNextPrevChild(key == Qt::Key_Down);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
+void RecordDialog::Reload() { boxes_->Load(); }
 
 void PostingRecordDialog::DBComboBox1Change(const QString& kind, const QString& amountField,
                                             const QString& incentiveField)
@@ -210,7 +129,7 @@ void PostingRecordDialog::reject()
     QDialog::reject();
 }
 
-void ShowRecordDialog(RecordDialog& dialog, db::DataSet& row)
+void ShowRecordDialog(QDialog& dialog, db::DataSet& row)
 {
     while (dialog.exec() == QDialog::Accepted)
         if (Dialogs::Guarded([&row] { row.Post(); }))

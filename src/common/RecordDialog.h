@@ -1,6 +1,7 @@
 #pragma once
+#include "common/FieldBoxes.h"
+
 #include <QDialog>
-#include <QList>
 
 class QComboBox;
 class QFormLayout;
@@ -27,7 +28,7 @@ public:
     QWidget* Editor(const QString& fieldName) const;
 
 protected:
-    enum Flag { Plain = 0, Arrows = 1, ReadOnly = 2 };
+    enum Flag { Plain = TFieldBoxes::Plain, Arrows = TFieldBoxes::Arrows, ReadOnly = TFieldBoxes::ReadOnly };
     // A suffix is a label behind the box ("%").
     QLineEdit* AddEdit(const QString& label, const QString& field, int flags = Plain, const QString& suffix = {});
     // A drop-down of the line kinds whose text can also be typed.
@@ -50,23 +51,15 @@ protected:
     virtual void BitBtn1Click() { if (Store()) accept(); }
     virtual void BitBtn2Click() { reject(); }
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    struct Binding {
-        QString field;
-        QWidget* widget;
-        int flags;
-        QString shown;  // a drop-down's text as loaded from the field
-    };
-    void display(Binding& b);
+    // Enter (and with Arrows the arrow keys) leaves the box for the next control.
+    void bind(QWidget* box, int flags);
 
     db::DataSet& row_;
+    TFieldBoxes* boxes_;
     QFormLayout* form_;
     QPushButton* apply_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    QList<Binding> bindings_;
-    QList<QPair<QWidget*, int>> controls_;
 };
 
 // The treatment and product dialogs post the row on "적용" and cancel it on "취소" or the close box.
@@ -85,4 +78,4 @@ protected:
 
 // Shows a record dialog on the row its caller put into edit or insert: OK posts the row (a refused
 // post shows the data layer's message and the dialog again), anything else cancels it.
-void ShowRecordDialog(RecordDialog& dialog, db::DataSet& row);
+void ShowRecordDialog(QDialog& dialog, db::DataSet& row);

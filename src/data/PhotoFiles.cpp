@@ -1,6 +1,7 @@
 #include "data/PhotoFiles.h"
 
 #include "data/uDm.h"
+#include "platform/Dialogs.h"
 #include "platform/DiskFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
@@ -100,7 +101,7 @@ QString RecoverPhotoRename(const QString& dataFolder)
             st.bind(1, rename.gono_);
             committed = st.step();
         } catch (const std::exception& e) {
-            return QString("사진 이름 변경을 마치지 못했습니다.\r\r%1").arg(QString::fromUtf8(e.what()));
+            return QString("사진 이름 변경을 마치지 못했습니다.\r\r%1").arg(Dialogs::ErrorText(e));
         }
     }
     if (committed && QFileInfo::exists(QDir(ImagesPathOf(rename.dataFolder_)).filePath(rename.from_)))

@@ -221,6 +221,17 @@ const QList<TableSpec>& TableSpecs()
 
 }
 
+int NextCode(const QString& table)
+{
+    db::Query& q = *Dm->QrAnalyze;
+    q.Close();
+    q.SetSQL("Select Max(code) as code from " + table);
+    q.Open();
+    const int code = q.FieldByName("code").AsInteger() + 1;
+    q.Close();
+    return code;
+}
+
 QString ImagesPathOf(const QString& dataPath)
 {
     const auto isSeparator = [](QChar c) { return c == '/' || c == '\\'; };

@@ -20,6 +20,9 @@ extern QString ImagesPath;
 // folder "Images" beside it, with a trailing separator; any other folder is given back unchanged.
 QString ImagesPathOf(const QString& dataPath);
 
+// The highest `code` of a table plus one (1 for an empty table), read on the shared work query.
+int NextCode(const QString& table);
+
 // The program's one connection with every table, shared query and data source that forms bind to.
 // Tables, queries and data sources belong to the module and live as long as it does.
 class TDm : public QObject {

@@ -113,9 +113,9 @@ TFrmSetup::TFrmSetup(QWidget* owner) : QDialog(owner)
     grid->setColumnStretch(1, 1);
 
     for (QLineEdit* e : findChildren<QLineEdit*>())
-        boxes_->Walk(e, true);
+        boxes_->Walk(e, TFieldBoxes::Arrows);
     for (QComboBox* c : {kind, port})
-        boxes_->Walk(c, true);
+        boxes_->Walk(c, TFieldBoxes::Arrows);
     FormCreate();
 }
 

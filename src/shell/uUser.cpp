@@ -42,7 +42,7 @@ TFrmUser::TFrmUser(QWidget* owner) : QDialog(owner)
     form->addRow(QStringLiteral("주  소"), address);
     form->addRow(QString(), boxes_->Edit("Juso2"));
     for (QLineEdit* e : findChildren<QLineEdit*>())
-        boxes_->Walk(e, true);
+        boxes_->Walk(e, TFieldBoxes::Arrows);
 
     Button1 = new QPushButton(QStringLiteral("적용"), this);
     Button1->setAutoDefault(false);

@@ -37,8 +37,8 @@ TFrmUserInput::TFrmUserInput(QWidget* owner)
     edtPw1->setObjectName("edtPw1");
     edtPw2->setObjectName("edtPw2");
     for (QWidget* w : {static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(edtPw1), static_cast<QWidget*>(edtPw2)})
-        boxes_->Walk(w, true);
-    boxes_->Walk(DBComboBox1, false);
+        boxes_->Walk(w, TFieldBoxes::Arrows);
+    boxes_->Walk(DBComboBox1);
 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;

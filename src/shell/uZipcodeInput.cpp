@@ -25,7 +25,7 @@ TFrmZipcodeInput::TFrmZipcodeInput(db::DataSet& row, QWidget* owner) : QDialog(o
         QLineEdit* edit = boxes_->Edit(field);
         if (field != "zipcode" && field != "Bunji")
             SetHangulInput(edit);
-        boxes_->Walk(edit, true);
+        boxes_->Walk(edit, TFieldBoxes::Arrows);
         form->addRow(label, edit);
     }
     auto* buttons = new QDialogButtonBox(this);

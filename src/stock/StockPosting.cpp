@@ -65,17 +65,6 @@ bool HasLines(db::Table& lines)
 
 }
 
-int NextCode(const QString& table)
-{
-    db::Query& q = *Dm->QrAnalyze;
-    q.Close();
-    q.SetSQL("Select Max(code) as code from " + table);
-    q.Open();
-    const int code = q.FieldByName("code").AsInteger() + 1;
-    q.Close();
-    return code;
-}
-
 QString OfferedBarcode(int code)
 {
     return AddEanCheckDigit("880" + QString::number(code).rightJustified(9, '0'));

@@ -3,8 +3,6 @@
 
 class TDm;
 
-// The highest code of a master table ("Sangpum", "Company") plus one; 1 for an empty table.
-int NextCode(const QString& table);
 // The barcode offered for a product without one: "880", the code written with at least nine digits,
 // and the EAN check digit.
 QString OfferedBarcode(int code);

@@ -1,28 +1,15 @@
 #pragma once
-#include <QDialog>
-
-class DbGrid;
-class QPushButton;
+#include "common/ListForm.h"
 
 // The suppliers: add, edit and delete.
-class TFrmCompany : public QDialog {
+class TFrmCompany : public TCatalogForm {
     Q_OBJECT
 public:
     explicit TFrmCompany(QWidget* parent = nullptr);
 
-    void btnInputClick();
-    void btnEditClick();
-    void btnDeleteClick();
-    void btnQuitClick() { close(); }
-
-    DbGrid* DBGrid1;
-    QPushButton* btnInput;
-    QPushButton* btnEdit;
-    QPushButton* btnDelete;
-    QPushButton* btnQuit;
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool AppendRow() override;
+    std::unique_ptr<QDialog> RecordForm(bool adding) override;
 };
 
 extern TFrmCompany* FrmCompany;

@@ -1,4 +1,5 @@
 #include "common/DbEdit.h"
+#include "common/FieldBoxes.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,37 @@ TEST_F(DbEditTest, CharactersTheCodePageLacksAreRefusedWithAMessage)
         EXPECT_EQ(dialogs.texts(), QStringList(2, "저장할 수 없는 글자는 넣을 수 없습니다."));
         ASSERT_TRUE(box->UpdateRecord());
         EXPECT_EQ(table->FieldByName("Name").AsString(), "김하나");
+    }
+}
+
+// A fixed drop-down writes back only a choice the user made: a stored value that is not among its items
+// stays, and an empty field stays empty unless the box is to show the first item.
+TEST(FieldBoxesTest, AFixedDropDownKeepsWhatItDidNotChange)
+{
+    struct Case {
+        const char* stored;
+        int flags;
+        const char* shown;
+        const char* written;
+    };
+    for (const Case& c : {Case{"퇴사한 직원", TFieldBoxes::Plain, "퇴사한 직원", "퇴사한 직원"},
+                          Case{"", TFieldBoxes::Plain, "", ""},
+                          Case{"", TFieldBoxes::FirstWhenEmpty, "제한없음", "제한없음"}}) {
+        SCOPED_TRACE(c.stored);
+        TempProgramFolder folder;
+        db::Database database;
+        database.Open(folder.path());
+        database.CreateTable({"Users", {{"No", FieldType::AutoInc}, {"Level", FieldType::String, 20}}, {"No"}, {}});
+        database.Exec("INSERT INTO Users (Level) VALUES (?)", {QString::fromUtf8(c.stored)});
+        db::Table table(database, "Users.DB");
+        table.Open();
+        QWidget form;
+        TFieldBoxes boxes(table, &form);
+        QComboBox* level = boxes.Combo("Level", {"제한없음", "기능제한"}, false, c.flags);
+        EXPECT_EQ(level->currentText(), QString::fromUtf8(c.shown));
+        table.Edit();
+        ASSERT_TRUE(boxes.Store());
+        EXPECT_EQ(table.FieldByName("Level").AsString(), QString::fromUtf8(c.written));
     }
 }
 

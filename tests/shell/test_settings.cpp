@@ -10,6 +10,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
+#include "support/Typing.h"
 #include "AdminTestSupport.h"
 
 #include <QCheckBox>
@@ -132,7 +133,7 @@ TEST_F(Settings, CloseBoxDropsTheRowsEditButStoresBothChoices)
         EXPECT_EQ(f.box("SaleCash")->text(), "1.5");
         EXPECT_FALSE(f.OnlineCheckBox->isChecked());
         EXPECT_EQ(checks(f), (QList<bool>{true, false, false}));
-        f.box("BackupChk")->setText("30");
+        TypeInto(f.box("BackupChk"), "30");
         f.combo("Reader")->setEditText("NONE");
         f.OnlineCheckBox->setChecked(true);
         check(f, 1, true);
@@ -182,7 +183,7 @@ TEST_F(Settings, NumbersAreCheckedOnLeavingAndTextIsCappedByItsBytes)
         QApplication::setActiveWindow(&f);
         QLineEdit* cash = f.box("SaleCash");
         cash->setFocus();
-        cash->setText("3%");
+        TypeInto(cash, "3%");
         QTest::keyClick(cash, Qt::Key_Return);
         EXPECT_EQ(dialogs.last(), "'3%'은(는) 올바른 숫자이(가) 아닙니다.");
         EXPECT_EQ(cash->text(), "3");
@@ -226,9 +227,9 @@ TEST_F(Settings, ShopDataIsPostedOnlyByApply)
 {
     WhenShown<TFrmUser>([](TFrmUser& f) {
         EXPECT_EQ(Dm->DbUser->State(), db::DataSetState::Insert);
-        f.box("Sangho")->setText("벨로나 피부관리");
-        f.box("Tel")->setText("02-555-1234");
-        f.box("Juso2")->setText("2층");
+        TypeInto(f.box("Sangho"), "벨로나 피부관리");
+        TypeInto(f.box("Tel"), "02-555-1234");
+        TypeInto(f.box("Juso2"), "2층");
         f.Button1Click();
         EXPECT_FALSE(f.isVisible());
     });
@@ -241,7 +242,7 @@ TEST_F(Settings, ShopDataIsPostedOnlyByApply)
 
     WhenShown<TFrmUser>([](TFrmUser& f) {
         EXPECT_EQ(f.box("Sangho")->text(), "벨로나 피부관리");
-        f.box("Sangho")->setText("다른 상호");
+        TypeInto(f.box("Sangho"), "다른 상호");
         emit f.box("Sangho")->editingFinished();
         // Left by the close box.
     });

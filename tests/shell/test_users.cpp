@@ -9,6 +9,7 @@
 #include "platform/db/Table.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
+#include "support/Typing.h"
 #include "AdminTestSupport.h"
 
 #include <QComboBox>
@@ -198,7 +199,7 @@ TEST_F(UserForms, RestrictedUserEditsTheOwnRowWithoutItsLevel)
         EXPECT_TRUE(d.DBEdit1->isEnabled());
         EXPECT_FALSE(d.DBComboBox1->isEnabled());
         EXPECT_EQ(Str(d.DBComboBox1->currentText()), "기능제한");
-        d.DBEdit1->setText("kim2");
+        TypeInto(d.DBEdit1, "kim2");
         typePasswords(d, "new", "new");
         d.btnOKClick();
     });
@@ -232,12 +233,12 @@ TEST_F(UserForms, NewUserNeedsANameOfItsOwnALevelAndAPassword)
     const QStringList before = rows();
     WhenShown<TFrmUserInput>([this](TFrmUserInput& d) {
         EXPECT_EQ(d.DBComboBox1->currentIndex(), -1);
-        d.DBEdit1->setText("KIM");
+        TypeInto(d.DBEdit1, "KIM");
         d.DBComboBox1->setCurrentIndex(1);
         typePasswords(d, "pw", "pw");
         d.btnOKClick();
         EXPECT_EQ(Str(dialogs.last()), "이미 등록된 사용자입니다.\r\r다른 성명을 입력하세요.");
-        d.DBEdit1->setText("park");
+        TypeInto(d.DBEdit1, "park");
         d.edtPw2->clear();
         d.btnOKClick();
         EXPECT_EQ(Str(dialogs.last()), "비밀번호가  일치 하지 않습니다.");
@@ -276,14 +277,14 @@ TEST_F(UserForms, CancelAndTheCloseBoxDropTheEditAndDeleteAsksFirst)
     logIn(MasterUser, Free);
     select("lee");
     WhenShown<TFrmUserInput>([](TFrmUserInput& d) {
-        d.DBEdit1->setText("changed");
+        TypeInto(d.DBEdit1, "changed");
         d.DBComboBox1->setCurrentIndex(1);
         typePasswords(d, "x", "x");
         // Left by the close box.
     });
     list.btnEditClick();
     WhenShown<TFrmUserInput>([](TFrmUserInput& d) {
-        d.DBEdit1->setText("new one");
+        TypeInto(d.DBEdit1, "new one");
         QTest::mouseClick(d.btnCancel, Qt::LeftButton);
     });
     list.btnInputClick();

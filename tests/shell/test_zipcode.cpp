@@ -7,6 +7,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
+#include "support/Typing.h"
 #include "AdminTestSupport.h"
 
 #include <QHeaderView>
@@ -85,12 +86,12 @@ TEST_F(PostCodes, AddWorksOnAnEmptyTableWhereEditAndDeleteDoNothing)
 
     WhenShown<TFrmZipcodeInput>([](TFrmZipcodeInput& d) {
         EXPECT_EQ(d.windowTitle(), "우편번호 수정");
-        static_cast<QLineEdit*>(d.box("sido"))->setText("서울");
-        static_cast<QLineEdit*>(d.box("dong"))->setText("역삼동");
+        TypeInto(static_cast<QLineEdit*>(d.box("sido")), "서울");
+        TypeInto(static_cast<QLineEdit*>(d.box("dong")), "역삼동");
         // The box takes what the table's field holds: six characters in a table made at start-up.
         TypeText(d.box("zipcode"), "135-080");
         EXPECT_EQ(static_cast<QLineEdit*>(d.box("zipcode"))->text(), "135-08");
-        static_cast<QLineEdit*>(d.box("zipcode"))->setText("135080");
+        TypeInto(static_cast<QLineEdit*>(d.box("zipcode")), "135080");
         d.btnApplyClick();
     });
     QTest::keyClick(form.DBGrid1, Qt::Key_Insert);
@@ -106,12 +107,12 @@ TEST_F(PostCodes, EditChangesTheChosenRowAndCancelLeavesIt)
     WhenShown<TFrmZipcodeInput>([](TFrmZipcodeInput& d) {
         auto* dong = static_cast<QLineEdit*>(d.box("dong"));
         EXPECT_EQ(dong->text(), "충무로1가");
-        dong->setText("충무로2가");
+        TypeInto(dong, "충무로2가");
         d.btnApplyClick();
     });
     form.btnEditClick();
     WhenShown<TFrmZipcodeInput>([](TFrmZipcodeInput& d) {
-        static_cast<QLineEdit*>(d.box("dong"))->setText("바뀌지 않음");
+        TypeInto(static_cast<QLineEdit*>(d.box("dong")), "바뀌지 않음");
         QTest::mouseClick(d.btnCancel, Qt::LeftButton);
     });
     form.btnEditClick();
