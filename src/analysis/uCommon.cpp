@@ -408,7 +408,7 @@ void OpenUsedRegistryRecipients(const QString& start, const QString& end)
 namespace {
 
 // Empties a scratch table of the data module and writes the rows, all in one transaction; texts are
-// cut to the table's widths.
+// cut to the table's widths. The result the screen shows is closed first.
 void refill(db::Table& scratch, const QStringList& columns, const QList<QVariantList>& rows)
 {
     QList<int> widths;
@@ -418,6 +418,8 @@ void refill(db::Table& scratch, const QStringList& columns, const QList<QVariant
     }
     db::Database& database = scratch.GetDatabase();
     const QString table = db::QuoteName(scratch.TableName());
+    // It is about to be replaced: closed now, the write need not read the rest of it.
+    Dm->QrAnalyze->Close();
     db::Transaction transaction(database);
     database.Exec("DELETE FROM " + table);
     QStringList marks;
@@ -425,12 +427,14 @@ void refill(db::Table& scratch, const QStringList& columns, const QList<QVariant
         marks << "?";
     db::Statement insert(database.Handle(),
                          "INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")");
-    for (QVariantList row : rows) {
+    // Nothing reads between the rows: the open tables are told once, after the last.
+    for (const QVariantList& row : rows) {
+        insert.reset();
         for (int i = 0; i < row.size(); ++i)
-            if (widths[i] > 0 && !row[i].isNull())
-                row[i] = cp949::cut(row[i].toString(), widths[i]);
-        database.Exec(insert, row);
+            insert.bind(i + 1, widths[i] > 0 && !row[i].isNull() ? QVariant(cp949::cut(row[i].toString(), widths[i])) : row[i]);
+        insert.step();
     }
+    database.NotifyChanges();
     transaction.Commit();
 }
 

@@ -74,8 +74,10 @@ int WalkBalances(db::Database& database, const std::optional<BookPlace>& from, d
     // The row values compare the dates case-blind, as the index orders them, so that the walk
     // starts with a seek.
     const QString after = from ? " WHERE (GDate, Num) >= (?1 COLLATE NOCASE, ?2)" : "";
-    const int total = Count(database, "SELECT COUNT(*) FROM Account" + after,
-                            from ? QVariantList{from->date, from->num} : QVariantList{});
+    // Only a progress needs the count before the walk: it costs a pass of its own.
+    const int total = progress ? Count(database, "SELECT COUNT(*) FROM Account" + after,
+                                       from ? QVariantList{from->date, from->num} : QVariantList{})
+                               : 0;
     db::Statement walk(database.Handle(), "SELECT Num, Inpay, Outpay, Janpay FROM Account" + after + BookOrder);
     if (from) {
         walk.bind(1, from->date);
@@ -94,10 +96,11 @@ int WalkBalances(db::Database& database, const std::optional<BookPlace>& from, d
             write.bind(2, walk.columnInt64(0));
             write.step();
         }
+        ++done;
         if (progress)
-            progress(++done, total);
+            progress(done, total);
     }
-    return total;
+    return done;
 }
 
 }

@@ -885,7 +885,26 @@ bool Table::cursorWrite(bool inserting, const Row& values, const QList<bool>& ch
 {
     Database& db = GetDatabase();
     const QString table = QuoteName(tableName_);
-    qint64 rowid = -1;
+    // The row as the file holds it after the write, if it is in the cursor: the write gives it back
+    // with whether it meets the cursor's conditions, so that it is not read again.
+    const Sql in = filter();
+    const QString returning =
+        QString(" RETURNING rowid, %1, %2").arg(columnList_, in.text.isEmpty() ? "1" : "(" + in.text + ")");
+    std::optional<Entry> e;
+    bool wrote = false;
+    const auto write = [&](const QString& sql, const QVariantList& vals) {
+        const StatementUse use = prepared(sql + returning);
+        Statement& st = *use;
+        db.FinishReads();
+        bindAll(st, vals);
+        while (st.step()) {
+            wrote = true;
+            if (st.columnInt64(1 + int(columns_.size())) != 0)
+                e = readEntry(st);
+        }
+        st.reset();
+        db.NotifyChanges(this);
+    };
     bool moved = inserting;
     try {
         if (inserting) {
@@ -906,13 +925,10 @@ bool Table::cursorWrite(bool inserting, const Row& values, const QList<bool>& ch
                 marks << "?";
                 vals << v;
             }
-            if (cols.isEmpty())
-                db.Exec(*prepared(QString("INSERT INTO %1 DEFAULT VALUES").arg(table)), {}, this);
-            else
-                db.Exec(*prepared(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(", "), marks.join(", "))), vals, this);
-            rowid = sqlite3_last_insert_rowid(db.Handle());
+            const QString insert = cols.isEmpty() ? QString("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                                  : QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(", "), marks.join(", "));
+            write(insert, vals << in.values);
         } else {
-            rowid = win_[size_t(cur_)].rowid;
             QStringList sets;
             QVariantList vals;
             for (int i = 0; i < columns_.size(); ++i)
@@ -924,18 +940,17 @@ bool Table::cursorWrite(bool inserting, const Row& values, const QList<bool>& ch
                 }
             if (sets.isEmpty())
                 return true;
-            vals << rowid;
-            if (db.Exec(*prepared(QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(", "))), vals, this) == 0)
+            vals << win_[size_t(cur_)].rowid << in.values;
+            write(QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(", ")), vals);
+            if (!wrote)
                 throw DbError("수정하려는 자료가 이미 삭제되었습니다.");
         }
-    } catch (const DbError& e) {
-        if (e.code() == SQLITE_CONSTRAINT_UNIQUE || e.code() == SQLITE_CONSTRAINT_PRIMARYKEY)
-            throw DbError("키 값이 중복되었습니다.\n" + e.message(), e.code());
+    } catch (const DbError& error) {
+        if (error.code() == SQLITE_CONSTRAINT_UNIQUE || error.code() == SQLITE_CONSTRAINT_PRIMARYKEY)
+            throw DbError("키 값이 중복되었습니다.\n" + error.message(), error.code());
         throw;
     }
     forgetPages();
-    // The row as the file holds it now, if it is in the cursor.
-    const std::optional<Entry> e = readById(rowid);
     if (!moved) {
         // Its place in the order is the same.
         if (e)
