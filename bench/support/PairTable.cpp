@@ -1,8 +1,8 @@
 #include "support/PairTable.h"
 
+#include "platform/Application.h"
 #include "support/OwnUserFolders.h"
 
-#include <QApplication>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -118,7 +118,8 @@ int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare)
     const OwnUserFolders folders;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The program's own application object, with its memory settings.
+    Application app(argc, argv);
     // Each measure first runs a while untimed, so that the one run first does not pay alone for the
     // file's pages coming into memory.
     std::vector<char*> args(argv, argv + argc);

@@ -2,7 +2,15 @@
 
 #include "platform/Dialogs.h"
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+#include <malloc.h>
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // A report builds and frees tens of megabytes at a time. Handing them back to the system after
+    // each one makes the next report fault every page in again, which costs more than the report.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
