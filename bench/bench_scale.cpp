@@ -2,6 +2,7 @@
 // 100,000 and 1,000,000 customers (a visit for each), beside a minimal Qt view painting the same rows
 // of the same file. A flat or slowly growing row is what a screen that reads a page at a time shows.
 #include "customers/uCustomer.h"
+#include "sales/uClinic.h"
 #include "data/uDm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -10,9 +11,11 @@
 #include "support/MinimalCustomerScreen.h"
 #include "support/PairTable.h"
 #include "support/Plain.h"
+#include "support/TempProgramFolder.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -43,8 +46,9 @@ Shop& shop(int customers)
     return *s;
 }
 
-// The data module on the shop, for the time of one measure.
+// The data module on the shop and a program folder of its own, for the time of one measure.
 struct Module {
+    TempProgramFolder program;
     TDm dm;
     explicit Module(Shop& s) : dm(s.data.dataPath())
     {
@@ -73,6 +77,53 @@ void CustomersPlain(benchmark::State& state, Shop& s)
     }
     for (auto _ : state) {
         MinimalCustomerScreen screen(s.plain.Handle(), columns, LargeShop::CustomerNumber(0));
+        screen.show();
+        QApplication::processEvents();
+    }
+}
+
+// The visit screen of the first customer.
+void Visit(benchmark::State& state, Shop& s)
+{
+    const Module module(s);
+    module.dm.DbGomast->First();
+    for (auto _ : state) {
+        TFrmClinic screen;
+        screen.show();
+        QApplication::processEvents();
+    }
+}
+
+// Its grids: the treatments, the customer's packages, the products and the visit's scratch lines.
+void VisitPlain(benchmark::State& state, Shop& s)
+{
+    struct Grid {
+        const char* table;
+        QStringList columns;
+        const char* order;
+        bool ofCustomer;
+    };
+    std::vector<Grid> grids;
+    {
+        const Module module(s);
+        grids = {{"Clinicstyle", {"Name", "SetPay", "Damdang"}, "No", false},
+                 {"Registry", {"GDate", "ClinicName", "JanCnt", "OutCnt", "Damdang"}, "Gono COLLATE NOCASE, rowid", true},
+                 {"Sangpum", VisibleColumns(*module.dm.DbSangpum), "Code", false},
+                 {"ClinicTemp2", VisibleColumns(*module.dm.DbClinicTemp), "No", false},
+                 {"SalesTemp2", VisibleColumns(*module.dm.DbSalesTemp), "No", false}};
+    }
+    const QString gono = LargeShop::CustomerNumber(0);
+    for (auto _ : state) {
+        QWidget screen;
+        auto* layout = new QVBoxLayout(&screen);
+        std::vector<std::unique_ptr<LazyModel>> models;
+        for (const Grid& g : grids) {
+            models.push_back(std::make_unique<LazyModel>(s.plain.Handle(), g.table, g.columns, g.order,
+                                                         g.ofCustomer ? "Gono = ? COLLATE NOCASE" : QString(),
+                                                         g.ofCustomer ? QVariantList{gono} : QVariantList()));
+            layout->addWidget(new MinimalView(models.back().get()));
+        }
+        screen.resize(1000, 700);
         screen.show();
         QApplication::processEvents();
     }
@@ -112,6 +163,7 @@ void registerAll()
                 ->Unit(benchmark::kMillisecond);
         };
         add("open the customer screen", Customers, CustomersPlain);
+        add("open the visit screen", Visit, VisitPlain);
         add("analysis screen, visit report of a month", Analysis, AnalysisPlain);
     }
 }
