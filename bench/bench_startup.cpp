@@ -3,8 +3,8 @@
 // the customer screen shown (the main window's part and the customer screen's own, without the menu
 // clicks between). Beside it the floor, a minimal Qt program that opens the same database file and
 // shows one window, and on Enter the customer screen as a plain program shows it. A window counts as
-// shown when the server maps it, on both sides. Cold rows drop the page cache first (where the
-// machine lets this process), warm ones do not.
+// shown when the server maps it, on both sides (the main window when it has taken the whole screen).
+// Cold rows drop the page cache first (where the machine lets this process), warm ones do not.
 #include "data/uDm.h"
 #include "platform/IniFile.h"
 #include "support/LargeShop.h"
@@ -172,11 +172,11 @@ struct Program {
         Xdotool({"type", QString::fromUtf8(VELONA_INITIAL_PASSWORD)});
         if (cold)
             DropPageCache();
-        // The main window shows at its own size and then takes the whole screen.
-        const auto toMain = run.pressUntil("Return", [](const ShownWindow& w) { return w.size != LoginSize; });
+        // The main window shows at its own size, then takes the whole screen: only then is it ready.
+        const auto toMain = run.pressUntil("Return", [](const ShownWindow& w) { return w.size == Screen; });
         QThread::msleep(300);
         // "관    리" on the menu bar, then its first item.
-        Xdotool({"mousemove", "--sync", "15", "8", "click", "1"});
+        Xdotool({"mousemove", "15", "8", "click", "1"});
         QThread::msleep(300);
         Xdotool({"key", "Down"});
         return toMain + run.pressUntil("Return", [](const ShownWindow& w) { return w.title == CustomerTitle; });
@@ -219,24 +219,38 @@ PlainProgram& plainProgram()
     return p;
 }
 
+// Each iteration's time as `measure` gives it. A window that does not show ends the run, once the
+// programs started are ended.
+template <class Measure>
+void Timed(benchmark::State& state, Measure measure)
+{
+    for (auto _ : state) {
+        try {
+            state.SetIterationTime(Seconds(measure()));
+        } catch (...) {
+            throw;
+        }
+    }
+}
+
 template <class P>
 void ToLogin(benchmark::State& state, const P& p, bool cold, bool (*isFirst)(const ShownWindow&))
 {
-    for (auto _ : state) {
+    Timed(state, [&] {
         if (cold)
             DropPageCache();
         Run run = p.start();
-        state.SetIterationTime(Seconds(run.shown(isFirst).at - run.started()));
-    }
+        return run.shown(isFirst).at - run.started();
+    });
 }
 
 template <class P>
 void LogIn(benchmark::State& state, const P& p, bool cold)
 {
-    for (auto _ : state) {
+    Timed(state, [&] {
         Run run = p.start();
-        state.SetIterationTime(Seconds(p.logIn(run, cold)));
-    }
+        return p.logIn(run, cold);
+    });
 }
 
 void registerAll()

@@ -90,18 +90,34 @@ std::optional<ShownWindow> ShownWindows::wait(const std::function<bool(const Sho
     while (true) {
         while (xcb_generic_event_t* e = xcb_poll_for_event(connection_)) {
             const auto at = steady_clock::now();
-            const bool mapped = (e->response_type & 0x7f) == XCB_MAP_NOTIFY;
-            const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(e);
-            const quint32 window = mapped ? map->window : 0;
-            const bool popup = mapped && map->override_redirect;
+            std::optional<ShownWindow> w;
+            switch (e->response_type & 0x7f) {
+            case XCB_MAP_NOTIFY: {
+                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(e);
+                mapped_.insert(map->window);
+                w = describe(map->window);
+                w->popup = map->override_redirect;
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY: {
+                const auto* change = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+                if (mapped_.contains(change->window)) {
+                    w = describe(change->window);
+                    w->size = QSize(change->width, change->height);
+                    w->popup = change->override_redirect;
+                }
+                break;
+            }
+            case XCB_UNMAP_NOTIFY:
+                mapped_.remove(reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window);
+                break;
+            }
             std::free(e);
-            if (!mapped)
-                continue;
-            ShownWindow w = describe(window);
-            w.popup = popup;
-            w.at = at;
-            if (wanted(w))
-                return w;
+            if (w) {
+                w->at = at;
+                if (wanted(*w))
+                    return w;
+            }
         }
         const auto left = duration_cast<milliseconds>(end - steady_clock::now()).count();
         if (left <= 0 || xcb_connection_has_error(connection_))

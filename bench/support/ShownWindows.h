@@ -1,6 +1,8 @@
 #pragma once
 // The top-level windows that the programs on an X server show, as the server maps them: without a
-// window manager every one is a child of the root window, so its map event is the moment it shows.
+// window manager every one is a child of the root window, so its map event is the moment it shows,
+// and a change of its size while shown (a window maximizing itself) is seen as well.
+#include <QSet>
 #include <QSize>
 #include <QString>
 
@@ -29,13 +31,14 @@ public:
     bool connected() const { return connection_ != nullptr; }
     // Forgets the windows shown so far.
     void clear();
-    // The next window shown that `wanted` accepts, within `timeoutMs`.
+    // The next window shown, or shown window resized, that `wanted` accepts, within `timeoutMs`.
     std::optional<ShownWindow> wait(const std::function<bool(const ShownWindow&)>& wanted, int timeoutMs);
 
 private:
     ShownWindow describe(quint32 window);
 
     xcb_connection_t* connection_ = nullptr;
+    QSet<quint32> mapped_;
     quint32 utf8String_ = 0;
     quint32 netWmName_ = 0;
     quint32 netWmPid_ = 0;
