@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int PageRows = 30;
-constexpr int VisitLine = 5;
 
 LargeShop* shop()
 {
@@ -47,11 +46,6 @@ struct Screen : AnalysisScreen {
         AnalysisScreen::open(VisitLine);
     }
 };
-
-const char* const VisitStatement =
-    "SELECT C.Gono, C.GDate, C.Gjong, C.ClinicName, C.OutPay, C.InPay, C.MiPay, C.BonusPoint, C.PayGubun, C.Damdang, "
-    "C.DamdangPay, C.Bigo, G.Name, G.Post1, G.Juso11, G.Juso12, G.Post2, G.Juso21, G.Juso22, G.Tel1, G.HandPhone, "
-    "G.Email, G.Dmto FROM Clinic C, Gomast G WHERE (C.GDate >= ?1) AND (C.GDate <= ?2) AND (C.Gono = G.Gono)";
 
 // The plain work of opening: the count of the rows and the first page of them.
 void plainOpen(db::Database& database, const QString& where, const QString& order, const char* start, const char* end)

@@ -7,13 +7,11 @@
 #include "data/uDm.h"
 #include "platform/db/Table.h"
 #include "support/LargeShop.h"
+#include "support/MinimalCustomerScreen.h"
 #include "support/PairTable.h"
 #include "support/Plain.h"
 
 #include <QApplication>
-#include <QSplitter>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -52,61 +50,9 @@ QString customerAt(int step)
     return LargeShop::CustomerNumber((step * 7919) % large().size().customers);
 }
 
-// The customer list and the four detail grids as the screen lays them out.
-struct Grid {
-    const char* table;
-    db::Table* TDm::*member;
-    const char* order;
-};
-const Grid Grids[] = {
-    {"Gomast", &TDm::DbGomast, "Gono COLLATE NOCASE, rowid"},
-    {"Registry", &TDm::DbRegistry, "Gono COLLATE NOCASE, rowid"},
-    {"Clinic", &TDm::DbClinic, "Gono COLLATE NOCASE, GDate COLLATE NOCASE DESC, GTime COLLATE NOCASE DESC, rowid"},
-    {"Sales", &TDm::DbSales, "Gono COLLATE NOCASE, GDate COLLATE NOCASE DESC, rowid"},
-    {"UsedRegistry", &TDm::DbUsedRegistry, "Gono COLLATE NOCASE, GDate COLLATE NOCASE DESC, rowid"},
-};
-
-class MinimalScreen : public QWidget {
+class MinimalScreen : public MinimalCustomerScreen {
 public:
-    MinimalScreen()
-    {
-        auto* layout = new QVBoxLayout(this);
-        auto* splitter = new QSplitter;
-        layout->addWidget(splitter);
-        auto* right = new QWidget;
-        auto* rightLayout = new QVBoxLayout(right);
-        auto* tabs = new QTabWidget;
-        sqlite3* h = plainDatabase().Handle();
-        const QString first = customerAt(0);
-        for (const Grid& g : Grids) {
-            const bool master = g.member == &TDm::DbGomast;
-            models_.push_back(std::make_unique<LazyModel>(h, g.table, VisibleColumns(*(dm().*g.member)), g.order,
-                                                          master ? QString() : "Gono = ? COLLATE NOCASE",
-                                                          master ? QVariantList() : QVariantList{first}));
-            auto* view = new MinimalView(models_.back().get());
-            views_ << view;
-            if (master)
-                splitter->addWidget(view);
-            else if (g.member == &TDm::DbSales || g.member == &TDm::DbUsedRegistry)
-                tabs->addTab(view, g.table);
-            else
-                rightLayout->addWidget(view, 1);
-        }
-        rightLayout->addWidget(tabs, 1);
-        splitter->addWidget(right);
-        resize(1024, 768);
-    }
-
-    void showCustomer(const QString& gono)
-    {
-        views_.front()->selectRow(models_.front()->positionOf(gono));
-        for (size_t i = 1; i < models_.size(); ++i)
-            models_[i]->setValues({gono});
-    }
-
-private:
-    std::vector<std::unique_ptr<LazyModel>> models_;
-    QList<MinimalView*> views_;
+    MinimalScreen() : MinimalCustomerScreen(plainDatabase().Handle(), CustomerGridColumns(dm()), customerAt(0)) {}
 };
 
 // What the screen's rows need from the file: the list's count and page, a page of each detail.
@@ -117,12 +63,13 @@ struct Statements {
 
     Statements()
     {
-        for (const Grid& g : Grids) {
-            const bool master = g.member == &TDm::DbGomast;
+        const QList<QStringList> columns = CustomerGridColumns(dm());
+        for (int i = 0; i < 5; ++i) {
+            const CustomerGrid& g = CustomerGrids[i];
             pages.emplace_back(plainDatabase().Handle(),
                                QString("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 30")
-                                   .arg(VisibleColumns(*(dm().*g.member)).join(", "), g.table,
-                                        master ? " WHERE Gono COLLATE NOCASE >= ?" : " WHERE Gono = ? COLLATE NOCASE", g.order));
+                                   .arg(columns[i].join(", "), g.table,
+                                        i == 0 ? " WHERE Gono COLLATE NOCASE >= ?" : " WHERE Gono = ? COLLATE NOCASE", g.order));
         }
     }
 
@@ -154,7 +101,7 @@ void ScreenMemory(benchmark::State& state)
 // The shop of a million customers, as the engine's scale rows have it.
 LargeShop& million()
 {
-    static LargeShop shop(ShopSize{1000000, 1000000, 250000, 500000, 300, 60});
+    static LargeShop shop(ShopSize::OfCustomers(1000000));
     return shop;
 }
 

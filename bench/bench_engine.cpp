@@ -47,14 +47,12 @@ Shop& shop()
     return s;
 }
 
-// The shops of the scale rows: only the customers grow; each has a visit, a sale and a package for
-// every few customers.
 Shop& scaled(int customers)
 {
     static std::map<int, std::unique_ptr<Shop>> shops;
     auto& s = shops[customers];
     if (!s)
-        s = std::make_unique<Shop>(ShopSize{customers, customers, customers / 4, customers / 2, 300, 60});
+        s = std::make_unique<Shop>(ShopSize::OfCustomers(customers));
     return *s;
 }
 

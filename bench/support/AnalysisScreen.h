@@ -11,6 +11,16 @@
 
 #include <memory>
 
+// The visit report: its line on the screen, the columns it shows and its statement (?1, ?2: the period).
+constexpr int VisitLine = 5;
+inline const QString VisitColumns =
+    "C.Gono, C.GDate, C.Gjong, C.ClinicName, C.OutPay, C.InPay, C.MiPay, C.BonusPoint, C.PayGubun, C.Damdang, "
+    "C.DamdangPay, C.Bigo, G.Name, G.Post1, G.Juso11, G.Juso12, G.Post2, G.Juso21, G.Juso22, G.Tel1, G.HandPhone, "
+    "G.Email, G.Dmto";
+inline const QString VisitTables = "Clinic C, Gomast G";
+inline const QString VisitCondition = "(C.GDate >= ?1) AND (C.GDate <= ?2) AND (C.Gono = G.Gono)";
+inline const QString VisitStatement = "SELECT " + VisitColumns + " FROM " + VisitTables + " WHERE " + VisitCondition;
+
 // The analysis screen on a shop's data module, sized as at the front desk.
 struct AnalysisScreen {
     QTemporaryDir program;

@@ -14,6 +14,10 @@ struct ShopSize {
     int products = 300;
     int treatments = 60;
 
+    // The shops of the scale rows: only the customers grow; there is a visit for each customer, a
+    // sale for every fourth and a package for every second.
+    static ShopSize OfCustomers(int customers) { return {customers, customers, customers / 4, customers / 2, 300, 60}; }
+
     // The same shop `factor` times smaller (the smoke run's), keeping the kinds of goods and treatments.
     ShopSize Scaled(int factor) const
     {

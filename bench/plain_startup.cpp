@@ -1,0 +1,64 @@
+// The floor of the start-up rows: a minimal Qt program that opens the shop's database file and shows
+// one window; Enter there shows the customer screen as a plain program shows it.
+//   plain_startup <data folder> <first customer> <columns of each customer grid, comma-separated>...
+#include "support/MinimalCustomerScreen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+class FirstWindow : public QWidget {
+public:
+    FirstWindow(sqlite3* db, const QList<QStringList>& columns, const QString& gono)
+        : db_(db), columns_(columns), gono_(gono)
+    {
+        setWindowTitle("plain start-up");
+        resize(372, 249);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() != Qt::Key_Return || screen_)
+            return QWidget::keyPressEvent(event);
+        screen_ = std::make_unique<MinimalCustomerScreen>(db_, columns_, gono_);
+        screen_->setWindowTitle("고객관리");
+        screen_->show();
+    }
+
+private:
+    sqlite3* db_;
+    QList<QStringList> columns_;
+    QString gono_;
+    std::unique_ptr<MinimalCustomerScreen> screen_;
+};
+
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 8)
+        return 2;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QDir(args[1]).filePath("Beauty.sqlite").toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
+                        nullptr)
+        != SQLITE_OK)
+        return 1;
+    QList<QStringList> columns;
+    for (int i = 3; i < 8; ++i)
+        columns << args[i].split(',');
+    FirstWindow window(db, columns, args[2]);
+    window.show();
+    window.activateWindow();
+    const int result = QApplication::exec();
+    sqlite3_close_v2(db);
+    return result;
+}
