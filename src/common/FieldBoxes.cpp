@@ -16,11 +16,16 @@ void LimitBytes(QLineEdit* edit, int bytes)
     edit->setValidator(new Cp949Width(bytes, edit));
 }
 
+namespace {
+
+// Moves the focus to the next (or previous) control of w's window, as Tab and Shift+Tab do.
 void MoveFocus(QWidget* w, bool next)
 {
     // To the window, not to w: a date box takes Tab for its own sections.
     QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, next ? Qt::NoModifier : Qt::ShiftModifier);
     QCoreApplication::sendEvent(w->window(), &tab);
+}
+
 }
 
 TFieldBoxes::TFieldBoxes(db::DataSet& data, QWidget* form) : QObject(form), data_(data), form_(form) {}

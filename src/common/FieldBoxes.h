@@ -16,9 +16,6 @@ class DataSet;
 // Caps what a line edit takes at a number of code-page-949 bytes (a Hangul syllable counts two).
 void LimitBytes(QLineEdit* edit, int bytes);
 
-// Moves the focus to the next (or previous) control of w's window, as Tab and Shift+Tab do.
-void MoveFocus(QWidget* w, bool next);
-
 // The boxes of a form that edits one row of a dataset in place. Each box shows its field, takes no
 // more than the field's code-page-949 width and writes back only what the user changed: on leaving
 // the box, on Enter and on Store(). A value that the field cannot take is answered with the field's
@@ -57,8 +54,6 @@ public:
     bool Store();
     // Sets a field and shows it in its box.
     void SetField(const QString& field, const QVariant& value);
-
-    db::DataSet& Data() const { return data_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
