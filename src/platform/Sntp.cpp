@@ -16,6 +16,8 @@ namespace {
 constexpr int PacketSize = 48;
 constexpr int OriginateAt = 24;
 constexpr int TransmitAt = 40;
+// More than any reply of a server; the bytes beyond a packet are not read.
+constexpr int ReceiveLimit = 1024;
 // Seconds from 1900 (the NTP epoch) to 1970.
 constexpr qint64 NtpToUnix = 2208988800LL;
 // The host name look-up has its own bound, so that a missing name server never holds the login.
@@ -84,9 +86,11 @@ std::optional<QDateTime> SntpTime(const TimeServer& server)
     if (address.isNull())
         return std::nullopt;
 
+    // Connected, so that a host with nothing on the port says so at once instead of letting the
+    // whole wait run out; only the asked server's datagrams reach the socket.
     QUdpSocket socket;
-    const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
-    if (!socket.bind(v6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4, 0))
+    socket.connectToHost(address, server.port);
+    if (!socket.waitForConnected(LookupLimitMs))
         return std::nullopt;
 
     QByteArray request(PacketSize, '\0');
@@ -98,19 +102,27 @@ std::optional<QDateTime> SntpTime(const TimeServer& server)
     std::optional<QDateTime> answer;
     QElapsedTimer roundTrip;
     QObject::connect(&socket, &QUdpSocket::readyRead, &loop, [&] {
-        while (socket.hasPendingDatagrams() && !answer) {
-            const QNetworkDatagram d = socket.receiveDatagram();
+        // A refusal wakes the socket as a datagram does; only receiving reports it (asking the size
+        // first would swallow it).
+        do {
+            const QNetworkDatagram d = socket.receiveDatagram(ReceiveLimit);
+            if (!d.isValid())
+                break;
             if (d.senderAddress().isEqual(address, QHostAddress::TolerantConversion) && d.senderPort() == server.port
                 && AnswersRequest(d.data(), transmitted)) {
                 // The server's time when it sent, moved on by half the round trip.
                 answer = FromNtpTimestamp(d.data().constData() + TransmitAt).addMSecs(roundTrip.elapsed() / 2);
                 loop.quit();
             }
-        }
+        } while (!answer && socket.hasPendingDatagrams());
+    });
+    QObject::connect(&socket, &QAbstractSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {
+        if (error != QAbstractSocket::TemporaryError)
+            loop.quit();
     });
     QTimer::singleShot(server.timeoutMs, &loop, &QEventLoop::quit);
     roundTrip.start();
-    if (socket.writeDatagram(request, address, server.port) != request.size())
+    if (socket.write(request) != request.size())
         return std::nullopt;
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     return answer;

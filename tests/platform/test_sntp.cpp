@@ -2,6 +2,9 @@
 #include "support/RecordingClock.h"
 #include "support/SntpResponder.h"
 
+#include <QElapsedTimer>
+#include <QUdpSocket>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +47,19 @@ TEST(Sntp, AnythingButAGoodReplyInTimeIsNoAnswer)
         EXPECT_FALSE(SntpTime(At(responder)).has_value()) << name;
         EXPECT_EQ(responder.requests(), 1) << name;
     }
+}
+
+TEST(Sntp, AHostWithNothingOnThePortIsNoAnswerAtOnce)
+{
+    QUdpSocket gone;
+    ASSERT_TRUE(gone.bind(QHostAddress::LocalHost, 0));
+    const quint16 port = gone.localPort();
+    gone.close();
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(SntpTime({"127.0.0.1", port, 60000}).has_value());
+    // The refusal ends the wait, not the timeout.
+    EXPECT_LT(waited.elapsed(), 30000);
 }
 
 TEST(Sntp, SetsTheClockOnlyFromAnAnswer)
