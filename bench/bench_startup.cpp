@@ -1,9 +1,10 @@
 // The program's start-up on the large shop, the built program run from a program folder of its own
 // under an X server: from the process start to the login box shown, and from the password's Enter to
 // the customer screen shown (the main window's part and the customer screen's own, without the menu
-// clicks between). Beside it the floor, a minimal Qt program that opens the same database file and
-// shows one window, and on Enter the customer screen as a plain program shows it. A window counts as
-// shown when the server maps it, on both sides (the main window when it has taken the whole screen).
+// clicks between). Beside it a minimal Qt program that opens the same database file and shows one
+// window, and on Enter the customer screen as a plain program shows it: loading the libraries the
+// program is made of (the plain side) and alone (the floor). A window counts as shown when the server
+// maps it, on every side (the main window when it has taken the whole screen).
 // Cold rows drop the page cache first (where the machine lets this process), warm ones do not.
 #include "data/uDm.h"
 #include "platform/IniFile.h"
@@ -148,7 +149,8 @@ struct Program {
         // The shop answered the first start's question of updates long ago.
         IniFile(folder.filePath("Velona.ini")).WriteInteger("UPDATE", "AUTO", 0);
         env.insert("VELONA_ENGINE_CONFIG", config);
-        // Nothing answers there: the login's clock setting and every download stay off the network.
+        // Nothing listens there: the login's clock request is refused at once, and every download stays
+        // off the network.
         env.insert("VELONA_TIME_SERVER", "127.0.0.1");
         for (const char* name : {"VELONA_MAKER_HOST", "VELONA_UPDATE_HOST", "VELONA_DLL_HOST"})
             env.insert(name, "127.0.0.1:9");
@@ -189,11 +191,12 @@ Program& program()
     return p;
 }
 
-// The floor: the minimal program on the same database file.
+// The minimal program on the same database file.
 struct PlainProgram {
+    QString exe;
     QStringList args;
 
-    PlainProgram()
+    explicit PlainProgram(const QString& program) : exe(program)
     {
         const TDm dm(shop().dataPath());
         args << shop().dataPath() << LargeShop::CustomerNumber(0);
@@ -201,7 +204,7 @@ struct PlainProgram {
             args << columns.join(',');
     }
 
-    Run start() const { return Run(PLAIN_STARTUP_EXE, args, shop().dataPath(), OnTheDisplay()); }
+    Run start() const { return Run(exe, args, shop().dataPath(), OnTheDisplay()); }
     static bool IsFirst(const ShownWindow& w) { return w.title == "plain start-up"; }
 
     Clock::duration logIn(Run& run, bool cold) const
@@ -215,7 +218,13 @@ struct PlainProgram {
 
 PlainProgram& plainProgram()
 {
-    static PlainProgram p;
+    static PlainProgram p(PLAIN_STARTUP_EXE);
+    return p;
+}
+
+PlainProgram& floorProgram()
+{
+    static PlainProgram p(FLOOR_STARTUP_EXE);
     return p;
 }
 
@@ -275,9 +284,11 @@ void registerAll()
         const std::string toLogin = "start-up on the large shop, " + temperature + ": process start to the login box";
         add(toLogin + "/ours", [cold](benchmark::State& s) { ToLogin(s, program(), cold, Program::IsLogin); });
         add(toLogin + "/plain", [cold](benchmark::State& s) { ToLogin(s, plainProgram(), cold, PlainProgram::IsFirst); });
+        add(toLogin + "/floor", [cold](benchmark::State& s) { ToLogin(s, floorProgram(), cold, PlainProgram::IsFirst); });
         const std::string logIn = "start-up on the large shop, " + temperature + ": login to the customer screen";
         add(logIn + "/ours", [cold](benchmark::State& s) { LogIn(s, program(), cold); });
         add(logIn + "/plain", [cold](benchmark::State& s) { LogIn(s, plainProgram(), cold); });
+        add(logIn + "/floor", [cold](benchmark::State& s) { LogIn(s, floorProgram(), cold); });
     }
 }
 
@@ -289,6 +300,7 @@ int main(int argc, char** argv)
         shop();
         program();
         plainProgram();
+        floorProgram();
         registerAll();
     });
 }

@@ -1,11 +1,15 @@
-// The floor of the start-up rows: a minimal Qt program that opens the shop's database file and shows
-// one window; Enter there shows the customer screen as a plain program shows it.
+// The plain side of the start-up rows: a minimal Qt program that opens the shop's database file and
+// shows one window with the login box's two labels; Enter there shows the customer screen as a plain
+// program shows it. Built twice from this one object: alone (the floor), and loading every library
+// the program is made of (the plain side), for the program loads them all before its first window
+// and its browser engine makes its graphics context when the application object is made.
 //   plain_startup <data folder> <first customer> <columns of each customer grid, comma-separated>...
 #include "support/MinimalCustomerScreen.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 
 #include <sqlite3.h>
 
@@ -20,6 +24,9 @@ public:
     {
         setWindowTitle("plain start-up");
         resize(372, 249);
+        // The first text painted loads the Hangul font, as the program's first window does.
+        (new QLabel(QStringLiteral("사 용 자"), this))->setGeometry(60, 100, 70, 22);
+        (new QLabel(QStringLiteral("비밀번호"), this))->setGeometry(60, 135, 70, 22);
     }
 
 protected:
