@@ -115,9 +115,10 @@ Shop& shop(int customers)
     return *s;
 }
 
-// The data module on the shop and a program folder of its own, for the time of one measure.
+// The data module on the shop, a program folder of its own and the test clock, for the time of one measure.
 struct Module {
     TempProgramFolder program;
+    RecordingClock clock{Now};
     TDm dm;
     explicit Module(Shop& s) : dm(s.data.dataPath())
     {
@@ -127,14 +128,21 @@ struct Module {
     ~Module() { Dm = nullptr; }
 };
 
-void Customers(benchmark::State& state, Shop& s)
+// Ours: the screen that `make` makes, shown, each time on the same data module.
+template <class Make>
+void Open(benchmark::State& state, Shop& s, Make make)
 {
     const Module module(s);
     for (auto _ : state) {
-        TFrmCustomer screen;
-        screen.show();
+        const auto screen = make();
+        screen->show();
         QApplication::processEvents();
     }
+}
+
+void Customers(benchmark::State& state, Shop& s)
+{
+    Open(state, s, [] { return std::make_unique<TFrmCustomer>(); });
 }
 
 void CustomersPlain(benchmark::State& state, Shop& s)
@@ -216,12 +224,7 @@ void VisitPlain(benchmark::State& state, Shop& s)
 // to the shop by date.
 void Stock(benchmark::State& state, Shop& s)
 {
-    const Module module(s);
-    for (auto _ : state) {
-        TFrmSangpumIO screen;
-        screen.show();
-        QApplication::processEvents();
-    }
+    Open(state, s, [] { return std::make_unique<TFrmSangpumIO>(); });
 }
 
 void StockPlain(benchmark::State& state, Shop& s)
@@ -249,16 +252,13 @@ void StockPlain(benchmark::State& state, Shop& s)
 // The cash book as the menu opens it: the entries of today with the day's totals.
 void CashBook(benchmark::State& state, Shop& s)
 {
-    const Module module(s);
-    const RecordingClock clock(Now);
-    for (auto _ : state) {
-        TFrmAccount screen;
+    Open(state, s, [] {
+        auto screen = std::make_unique<TFrmAccount>();
         const QDate today = Clock().now().date();
-        screen.Date1->SetDate(today);
-        screen.Date2->SetDate(today);
-        screen.show();
-        QApplication::processEvents();
-    }
+        screen->Date1->SetDate(today);
+        screen->Date2->SetDate(today);
+        return screen;
+    });
 }
 
 const QString PeriodCondition = "GDate COLLATE NOCASE >= ?1 AND GDate COLLATE NOCASE <= ?2";
@@ -285,14 +285,8 @@ void CashBookPlain(benchmark::State& state, Shop& s)
 // The attendance screen: the staff and the first one's attendance rows.
 void Attendance(benchmark::State& state, Shop& s)
 {
-    const Module module(s);
-    const RecordingClock clock(Now);
-    for (auto _ : state) {
-        // No time server: the clock stays the test clock.
-        TFrmInoutChk screen(TimeServer{"", 123, 0});
-        screen.show();
-        QApplication::processEvents();
-    }
+    // No time server: the clock stays the test clock.
+    Open(state, s, [] { return std::make_unique<TFrmInoutChk>(TimeServer{"", 123, 0}); });
 }
 
 void AttendancePlain(benchmark::State& state, Shop& s)
