@@ -233,8 +233,9 @@ void StockPlain(benchmark::State& state, Shop& s)
     {
         const Module module(s);
         grids = {{"Company", VisibleColumns(*module.dm.DbCompany), "rowid"},
-                 {"SangpumIn", VisibleColumns(*module.dm.DbSangpumIn), "Companycode COLLATE NOCASE, rowid",
-                  "Companycode = ?1 COLLATE NOCASE", {1}},
+                 // The receipts went in by date, so the order of the supplier's index is the rowid order.
+                 {"SangpumIn", VisibleColumns(*module.dm.DbSangpumIn),
+                  "Companycode COLLATE NOCASE, GDate COLLATE NOCASE, rowid", "Companycode = ?1 COLLATE NOCASE", {1}},
                  {"SangpumOut", VisibleColumns(*module.dm.DbSangpumOut), "GDate COLLATE NOCASE, rowid"}};
     }
     for (auto _ : state) {
