@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Table.h"
+#include "support/CashBookFill.h"
 #include "support/LargeShop.h"
 #include "support/PairTable.h"
 
@@ -23,77 +24,22 @@
 #include <sqlite3.h>
 
 #include <memory>
-#include <random>
 #include <utility>
 
 namespace {
 
 constexpr int BookEntries = 200000;
-constexpr unsigned Seed = 20250314;
-const QDate LastDay(2025, 12, 31);
-constexpr int Days = 3653;
 
-struct Category {
-    const char* code;
-    const char* name;
-    const char* kind;
-    int weight;      // of a hundred entries
-    int largest;     // amount in thousands of won
-};
-const Category Categories[] = {
-    {"0001", "시술매출", "수입", 55, 300}, {"0002", "제품매출", "수입", 20, 150}, {"0003", "재료비", "지출", 10, 200},
-    {"0004", "임대료", "지출", 1, 3000},   {"0005", "인건비", "지출", 3, 2500},   {"0006", "공과금", "지출", 3, 300},
-    {"0007", "광고비", "지출", 3, 500},    {"0008", "잡비", "지출", 5, 50},
-};
-
-// `years` of entries (ten years: about 55 a day), with their balances; and the categories.
-void FillBook(const QString& dataPath, int years)
+// `years` of entries (ten years: about 55 a day); the smoke run's book is a hundred times smaller.
+void FillYears(const QString& dataPath, int years)
 {
-    db::Database database;
-    database.Open(dataPath);
-    db::Transaction tx(database);
-    {
-        db::Statement category(database.Handle(), "INSERT INTO Gaejung (GaejungCode, GaejungName, InorOut) VALUES (?1, ?2, ?3)");
-        for (const Category& c : Categories) {
-            category.reset();
-            category.bind(1, c.code);
-            category.bind(2, c.name);
-            category.bind(3, c.kind);
-            category.step();
-        }
-        db::Statement entry(database.Handle(),
-                            "INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay) "
-                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-        std::mt19937 random(Seed);
-        // The smoke run's book is a hundred times smaller.
-        const int entries = (SmokeRun() ? BookEntries / 100 : BookEntries) * years / 10;
-        const int days = Days * years / 10;
-        const QDate first = LastDay.addDays(1 - days);
-        double balance = 0;
-        for (int i = 0; i < entries; ++i) {
-            int pick = int(random() % 100);
-            const Category* c = Categories;
-            while (pick >= c->weight)
-                pick -= (c++)->weight;
-            const double amount = 1000.0 * (1 + random() % unsigned(c->largest));
-            const bool income = QString(c->kind) == "수입";
-            balance += income ? amount : -amount;
-            const QVariantList values{first.addDays(qint64(i) * days / entries).toString("yyyy-MM-dd"), c->code,
-                                      c->name, QString("내역 %1").arg(i % 97), income ? amount : 0.0,
-                                      income ? 0.0 : amount, balance};
-            entry.reset();
-            for (int v = 0; v < values.size(); ++v)
-                entry.bind(v + 1, values[v]);
-            entry.step();
-        }
-    }
-    tx.Commit();
+    FillBook(dataPath, (SmokeRun() ? BookEntries / 100 : BookEntries) * years / 10, years);
 }
 
 LargeShop* shop()
 {
     static LargeShop s;
-    static const bool filled = (FillBook(s.dataPath(), 10), true);
+    static const bool filled = (FillYears(s.dataPath(), 10), true);
     (void)filled;
     return &s;
 }
@@ -102,7 +48,7 @@ LargeShop* shop()
 LargeShop* yearShop()
 {
     static LargeShop s(ShopSize{}.Scaled(100));
-    static const bool filled = (FillBook(s.dataPath(), 1), true);
+    static const bool filled = (FillYears(s.dataPath(), 1), true);
     (void)filled;
     return &s;
 }
@@ -115,7 +61,7 @@ void AddEntry(db::Database& database, const QString& date)
                   {date});
 }
 
-const QString Today = LastDay.toString("yyyy-MM-dd");
+const QString Today = BookLastDay.toString("yyyy-MM-dd");
 const QString FiveYearsAgo = "2021-01-04";
 
 // The newest entry's place in the book.

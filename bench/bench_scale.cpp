@@ -1,20 +1,29 @@
 // How the opening of the screens that open on a large table grows with the shop: each at 10,000,
 // 100,000 and 1,000,000 customers (a visit for each), beside a minimal Qt view painting the same rows
 // of the same file. A flat or slowly growing row is what a screen that reads a page at a time shows.
+#include "cashbook/CashDateBox.h"
+#include "cashbook/uAccount.h"
 #include "customers/uCustomer.h"
 #include "sales/uClinic.h"
 #include "data/uDm.h"
+#include "platform/SystemClock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "staff/uInoutChk.h"
+#include "stock/uSangpumIO.h"
 #include "support/AnalysisScreen.h"
+#include "support/CashBookFill.h"
 #include "support/LargeShop.h"
 #include "support/MinimalCustomerScreen.h"
 #include "support/PairTable.h"
 #include "support/Plain.h"
+#include "support/RecordingClock.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLocale>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -30,10 +39,70 @@ const int Sizes[] = {10000, 100000, 1000000};
 const char* const MonthStart = "2025-06-01";
 const char* const MonthEnd = "2025-06-30";
 
+// The day the screens that open on today take for today.
+const QDateTime Now(QDate(2025, 6, 15), QTime(10, 0));
+
+// The generated shops hold no stock, attendance or book of their own: the private copy gets them in
+// proportion to its customers, over the same ten years as the visits.
+const QDate FirstDay(2016, 1, 1);
+constexpr int Days = 3653;
+constexpr int Suppliers = 3;
+
+QDate Spread(int i, int count)
+{
+    return FirstDay.addDays(qint64(i) * Days / count);
+}
+
+// A goods receipt line for every fourth customer from three suppliers, and as many issues to the shop.
+void FillStock(sqlite3* h, int customers, int products)
+{
+    PlainStatement supplier(h, "INSERT INTO Company (Code, Sangho, JanPay) VALUES (?1, ?2, 0)");
+    for (int c = 1; c <= Suppliers; ++c)
+        supplier.exec({c, QString("거래처 %1").arg(c)});
+    PlainStatement receipt(h, "INSERT INTO SangpumIn (GDate, GMonth, Companycode, CompanyName, SangpumCode, BarCode, "
+                              "SangpumName, Su, Danga, SumPay) "
+                              "SELECT ?1, ?2, ?3, Sangho, P.Code, P.BarCode, P.Name, ?4, P.LastInPay, ?4 * P.LastInPay "
+                              "FROM Company, Sangpum P WHERE Company.Code = ?3 AND P.Code = ?5");
+    PlainStatement issue(h, "INSERT INTO SangpumOut (GDate, GMonth, Code, BarCode, SangpumName, Su) "
+                            "SELECT ?1, ?2, Code, BarCode, Name, ?3 FROM Sangpum WHERE Code = ?4");
+    const int lines = customers / 4;
+    for (int i = 0; i < lines; ++i) {
+        const QDate d = Spread(i, lines);
+        const QVariantList day{d.toString("yyyy-MM-dd"), d.toString("yyyy-MM")};
+        receipt.exec(day + QVariantList{1 + i % Suppliers, 1 + i % 12, 1 + (i * 7) % products});
+        issue.exec(day + QVariantList{1 + i % 3, 1 + (i * 11) % products});
+    }
+}
+
+// An attendance row for every tenth customer, the staff taking turns.
+void FillAttendance(sqlite3* h, int customers)
+{
+    std::vector<QVariantList> staff = PlainStatement(h, "SELECT code, Name FROM Damdang ORDER BY code").rows();
+    PlainStatement row(h, "INSERT INTO InoutChk (Code, Name, Gdate, Gweek, GMonth, GInTime, GOutTime, WorkTime, "
+                          "Workhour, Overhour, OverTime, GInStatus, GOutStatus) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5, '09:5' || ?6, '19:0' || ?6, 550, 9.17, 0.17, 10, '정상', '정상')");
+    const QLocale korean(QLocale::Korean);
+    const int rows = customers / 10;
+    for (int i = 0; i < rows; ++i) {
+        const QDate d = Spread(i, rows);
+        const QVariantList& s = staff[size_t(i) % staff.size()];
+        row.exec({s[0], s[1], d.toString("yyyy-MM-dd"), korean.toString(d, "ddd"), d.toString("yyyy-MM"), i % 10});
+    }
+}
+
 struct Shop {
     LargeShop data;
     db::Database plain;
-    explicit Shop(int customers) : data(ShopSize::OfCustomers(customers)) { plain.Open(data.dataPath()); }
+    explicit Shop(int customers) : data(ShopSize::OfCustomers(customers))
+    {
+        plain.Open(data.dataPath());
+        const int n = data.size().customers;
+        FillBook(data.dataPath(), n / 5, 10);
+        db::Transaction tx(plain);
+        FillStock(plain.Handle(), n, data.size().products);
+        FillAttendance(plain.Handle(), n);
+        tx.Commit();
+    }
 };
 
 // The smoke run's shops are a hundred times smaller again, as the engine's scale rows have them.
@@ -46,9 +115,10 @@ Shop& shop(int customers)
     return *s;
 }
 
-// The data module on the shop and a program folder of its own, for the time of one measure.
+// The data module on the shop, a program folder of its own and the test clock, for the time of one measure.
 struct Module {
     TempProgramFolder program;
+    RecordingClock clock{Now};
     TDm dm;
     explicit Module(Shop& s) : dm(s.data.dataPath())
     {
@@ -58,14 +128,21 @@ struct Module {
     ~Module() { Dm = nullptr; }
 };
 
-void Customers(benchmark::State& state, Shop& s)
+// Ours: the screen that `make` makes, shown, each time on the same data module.
+template <class Make>
+void Open(benchmark::State& state, Shop& s, Make make)
 {
     const Module module(s);
     for (auto _ : state) {
-        TFrmCustomer screen;
-        screen.show();
+        const auto screen = make();
+        screen->show();
         QApplication::processEvents();
     }
+}
+
+void Customers(benchmark::State& state, Shop& s)
+{
+    Open(state, s, [] { return std::make_unique<TFrmCustomer>(); });
 }
 
 void CustomersPlain(benchmark::State& state, Shop& s)
@@ -94,38 +171,140 @@ void Visit(benchmark::State& state, Shop& s)
     }
 }
 
+// One grid of a plain screen: a table's columns in an order, of the rows that the condition keeps.
+struct Grid {
+    QString table;
+    QStringList columns;
+    QString order;
+    QString where = {};
+    QVariantList values = {};
+};
+
+// A window of bare views, each on the lazy model of its grid, laid out by the caller.
+struct PlainScreen {
+    std::vector<std::unique_ptr<LazyModel>> models;
+    QWidget window;
+
+    MinimalView* view(Shop& s, const Grid& g)
+    {
+        models.push_back(std::make_unique<LazyModel>(s.plain.Handle(), g.table, g.columns, g.order, g.where, g.values));
+        return new MinimalView(models.back().get());
+    }
+    void show(int width, int height)
+    {
+        window.resize(width, height);
+        window.show();
+        QApplication::processEvents();
+    }
+};
+
 // Its grids: the treatments, the customer's packages, the products and the visit's scratch lines.
 void VisitPlain(benchmark::State& state, Shop& s)
 {
-    struct Grid {
-        const char* table;
-        QStringList columns;
-        const char* order;
-        bool ofCustomer;
-    };
     std::vector<Grid> grids;
     {
         const Module module(s);
-        grids = {{"Clinicstyle", {"Name", "SetPay", "Damdang"}, "No", false},
-                 {"Registry", {"GDate", "ClinicName", "JanCnt", "OutCnt", "Damdang"}, "Gono COLLATE NOCASE, rowid", true},
-                 {"Sangpum", VisibleColumns(*module.dm.DbSangpum), "Code", false},
-                 {"ClinicTemp2", VisibleColumns(*module.dm.DbClinicTemp), "No", false},
-                 {"SalesTemp2", VisibleColumns(*module.dm.DbSalesTemp), "No", false}};
+        grids = {{"Clinicstyle", {"Name", "SetPay", "Damdang"}, "No"},
+                 {"Registry", {"GDate", "ClinicName", "JanCnt", "OutCnt", "Damdang"}, "Gono COLLATE NOCASE, rowid",
+                  "Gono = ? COLLATE NOCASE", {LargeShop::CustomerNumber(0)}},
+                 {"Sangpum", VisibleColumns(*module.dm.DbSangpum), "Code"},
+                 {"ClinicTemp2", VisibleColumns(*module.dm.DbClinicTemp), "No"},
+                 {"SalesTemp2", VisibleColumns(*module.dm.DbSalesTemp), "No"}};
     }
-    const QString gono = LargeShop::CustomerNumber(0);
     for (auto _ : state) {
-        QWidget screen;
-        auto* layout = new QVBoxLayout(&screen);
-        std::vector<std::unique_ptr<LazyModel>> models;
-        for (const Grid& g : grids) {
-            models.push_back(std::make_unique<LazyModel>(s.plain.Handle(), g.table, g.columns, g.order,
-                                                         g.ofCustomer ? "Gono = ? COLLATE NOCASE" : QString(),
-                                                         g.ofCustomer ? QVariantList{gono} : QVariantList()));
-            layout->addWidget(new MinimalView(models.back().get()));
-        }
-        screen.resize(1000, 700);
-        screen.show();
-        QApplication::processEvents();
+        PlainScreen screen;
+        auto* layout = new QVBoxLayout(&screen.window);
+        for (const Grid& g : grids)
+            layout->addWidget(screen.view(s, g));
+        screen.show(1000, 700);
+    }
+}
+
+// The stock screen: the suppliers, the first one's goods received and, on the tab behind, every issue
+// to the shop by date.
+void Stock(benchmark::State& state, Shop& s)
+{
+    Open(state, s, [] { return std::make_unique<TFrmSangpumIO>(); });
+}
+
+void StockPlain(benchmark::State& state, Shop& s)
+{
+    std::vector<Grid> grids;
+    {
+        const Module module(s);
+        grids = {{"Company", VisibleColumns(*module.dm.DbCompany), "rowid"},
+                 // The receipts went in by date, so the order of the supplier's index is the rowid order.
+                 {"SangpumIn", VisibleColumns(*module.dm.DbSangpumIn),
+                  "Companycode COLLATE NOCASE, GDate COLLATE NOCASE, rowid", "Companycode = ?1 COLLATE NOCASE", {1}},
+                 {"SangpumOut", VisibleColumns(*module.dm.DbSangpumOut), "GDate COLLATE NOCASE, rowid"}};
+    }
+    for (auto _ : state) {
+        PlainScreen screen;
+        auto* layout = new QVBoxLayout(&screen.window);
+        layout->addWidget(screen.view(s, grids[0]), 1);
+        auto* tabs = new QTabWidget;
+        tabs->addTab(screen.view(s, grids[1]), "입고 내역");
+        tabs->addTab(screen.view(s, grids[2]), "매장 출고");
+        layout->addWidget(tabs, 2);
+        screen.show(1000, 700);
+    }
+}
+
+// The cash book as the menu opens it: the entries of today with the day's totals.
+void CashBook(benchmark::State& state, Shop& s)
+{
+    Open(state, s, [] {
+        auto screen = std::make_unique<TFrmAccount>();
+        const QDate today = Clock().now().date();
+        screen->Date1->SetDate(today);
+        screen->Date2->SetDate(today);
+        return screen;
+    });
+}
+
+const QString PeriodCondition = "GDate COLLATE NOCASE >= ?1 AND GDate COLLATE NOCASE <= ?2";
+
+void CashBookPlain(benchmark::State& state, Shop& s)
+{
+    const QString today = Now.date().toString("yyyy-MM-dd");
+    const Grid entries{"Account", {"Num", "GDate", "GaejungCode", "GaejungName", "Inpay", "Outpay", "Janpay", "InOutText"},
+                       "GDate COLLATE NOCASE, Num", PeriodCondition, {today, today}};
+    PlainStatement totals(s.plain.Handle(), "SELECT SUM(Inpay), SUM(Outpay) FROM Account WHERE " + PeriodCondition);
+    const QLocale numbers(QLocale::English);
+    for (auto _ : state) {
+        PlainScreen screen;
+        auto* layout = new QVBoxLayout(&screen.window);
+        layout->addWidget(screen.view(s, entries), 1);
+        const QVariantList sums = totals.rows(entries.values).front();
+        const double in = sums[0].toDouble(), out = sums[1].toDouble();
+        layout->addWidget(new QLabel(QStringList{numbers.toString(in, 'f', 0), numbers.toString(out, 'f', 0),
+                                                 numbers.toString(in - out, 'f', 0)}.join("  ")));
+        screen.show(1000, 640);
+    }
+}
+
+// The attendance screen: the staff and the first one's attendance rows.
+void Attendance(benchmark::State& state, Shop& s)
+{
+    // No time server: the clock stays the test clock.
+    Open(state, s, [] { return std::make_unique<TFrmInoutChk>(TimeServer{"", 123, 0}); });
+}
+
+void AttendancePlain(benchmark::State& state, Shop& s)
+{
+    std::vector<Grid> grids;
+    {
+        const Module module(s);
+        grids = {{"Damdang", VisibleColumns(*module.dm.DbDamdang), "rowid"},
+                 {"InoutChk", VisibleColumns(*module.dm.DbInoutChk), "Code COLLATE NOCASE, rowid",
+                  "Code = ?1 COLLATE NOCASE", {module.dm.DbDamdang->FieldByName("code").AsInteger()}}};
+    }
+    for (auto _ : state) {
+        PlainScreen screen;
+        auto* layout = new QVBoxLayout(&screen.window);
+        layout->addWidget(screen.view(s, grids[0]), 1);
+        layout->addWidget(screen.view(s, grids[1]), 1);
+        screen.show(980, 700);
     }
 }
 
@@ -165,6 +344,9 @@ void registerAll()
         add("open the customer screen", Customers, CustomersPlain);
         add("open the visit screen", Visit, VisitPlain);
         add("analysis screen, visit report of a month", Analysis, AnalysisPlain);
+        add("open the stock screen", Stock, StockPlain);
+        add("open the cash book on today", CashBook, CashBookPlain);
+        add("open the attendance screen", Attendance, AttendancePlain);
     }
 }
 
