@@ -86,6 +86,9 @@ public:
         packages(h);
         masters(h);
         tx.Commit();
+        // The statistics a shop's file has once the program has closed on it.
+        database.Exec("PRAGMA analysis_limit=400");
+        database.Exec("ANALYZE");
     }
 
 private:
@@ -188,7 +191,7 @@ QString cacheFolder(const ShopSize& s)
     QString root = qEnvironmentVariable("VELONA_BENCH_CACHE");
     if (root.isEmpty())
         root = QDir::temp().filePath("velona-bench");
-    return QDir(root).filePath(QString("shop-v1-%1-%2-%3-%4").arg(s.customers).arg(s.visitLines).arg(s.salesLines).arg(s.packages));
+    return QDir(root).filePath(QString("shop-v2-%1-%2-%3-%4").arg(s.customers).arg(s.visitLines).arg(s.salesLines).arg(s.packages));
 }
 
 } // namespace

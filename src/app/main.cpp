@@ -41,7 +41,6 @@ int main(int argc, char* argv[])
     const int result = QApplication::exec();
     delete FrmMain;
     FrmMain = nullptr;
-    delete Dm;
-    Dm = nullptr;
+    StartUp::CloseDataModule();
     return result;
 }

@@ -132,7 +132,11 @@ TFrmAccount::TFrmAccount(QWidget* parent) : QDialog(parent)
     connect(btnRebuild, &QPushButton::clicked, this, &TFrmAccount::btnRebuildClick);
     connect(btnGaejung, &QPushButton::clicked, this, &TFrmAccount::btnGaejungClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
-    connect(Date2, &CashDateBox::DateChanged, this, &TFrmAccount::OpenPeriod);
+    // Before the first show the dates are only being set: the show opens the period once.
+    connect(Date2, &CashDateBox::DateChanged, this, [this] {
+        if (shown_)
+            OpenPeriod();
+    });
     resize(1000, 640);
 }
 

@@ -45,4 +45,12 @@ bool OpenDataModule()
     }
 }
 
+void CloseDataModule()
+{
+    if (Dm)
+        Dm->Database.Optimize();
+    delete Dm;
+    Dm = nullptr;
+}
+
 } // namespace StartUp

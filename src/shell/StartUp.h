@@ -2,7 +2,7 @@
 
 class DataFolderClaim;
 
-// The steps of the program's start-up that the entry point and the whole-program tests share.
+// The steps of the program's start and end that the entry point and the whole-program tests share.
 namespace StartUp {
 
 // Qt's own dialogs, buttons and calendars speak Korean like the rest of the program, whatever the
@@ -13,5 +13,7 @@ void SpeakKorean();
 bool PrepareData(DataFolderClaim& claim);
 // Opens the data module on the alias; false, its message shown, when it cannot.
 bool OpenDataModule();
+// Closes the data module as the program ends, the statistics of its file brought up to date first.
+void CloseDataModule();
 
 } // namespace StartUp

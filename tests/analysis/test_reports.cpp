@@ -5,6 +5,8 @@
 #include "analysis/uCommon.h"
 #include "analysis/uFillter.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/Statement.h"
 
 #include <QComboBox>
 
@@ -13,6 +15,16 @@ namespace {
 class ReportsTest : public AnalysisFixture {
 protected:
     db::Query& q() { return *Dm->QrAnalyze; }
+
+    // How SQLite runs the open report's statement, one step of the plan a line.
+    QStringList plan()
+    {
+        db::Statement explain(dm->Database.Handle(), "EXPLAIN QUERY PLAN " + db::ToSqlite(q().SQL()));
+        QStringList steps;
+        while (explain.step())
+            steps << explain.column(3).toString();
+        return steps;
+    }
 
     void condition(const QString& label, const QString& field, const QString& from, const QString& to, bool numeric)
     {
@@ -77,6 +89,50 @@ TEST_F(ReportsTest, PeriodsAreTextRangesWithBothEndsIncluded)
     EXPECT_EQ(column(q(), "SangpumName"), QStringList{"앰플"});
     OpenReservationReport(Start, End);
     EXPECT_EQ(column(q(), "Name"), QStringList{"김지은"});
+}
+
+// On years of data a month must not read every visit, nor index the customers for each report: once
+// the program has run on the shop, the reports find the period's rows and their customers by index.
+TEST_F(ReportsTest, PeriodReportsReadOnlyThePeriodsRowsAndFindTheirCustomersByIndex)
+{
+    {
+        db::Transaction tx(dm->Database);
+        for (int i = 0; i < 3000; ++i) {
+            const QString gono = QString("%1").arg(100 + i % 300, 5, 10, QChar('0'));
+            const QString day = QDate(2016, 1, 1).addDays(i * 3653 / 3000).toString("yyyy-MM-dd");
+            if (i < 300)
+                insert("Gomast", {"Gono", "Name"}, {gono, "손님"});
+            insert("Clinic", {"Gono", "GDate"}, {gono, day});
+            insert("Sales", {"Gono", "GDate"}, {gono, day});
+            insert("SangpumIn", {"GDate"}, {day});
+            insert("SangpumOut", {"GDate"}, {day});
+        }
+        tx.Commit();
+    }
+    const std::function<void()> reports[] = {
+        [] { OpenClinicReport(Start, End); },
+        [] { OpenSalesReport(Start, End); },
+        [] { OpenStockMoveReport("SangpumIn", Start, End); },
+        [] { OpenStockMoveReport("SangpumOut", Start, End); },
+    };
+    // A day at the front desk, the program's end (which brings the statistics up to date), then the
+    // next start.
+    for (const auto& open : reports)
+        open();
+    dm->Database.Optimize();
+    Dm = nullptr;
+    dm = std::make_unique<TDm>(folder.dataPath());
+    Dm = dm.get();
+    for (const auto& open : reports) {
+        open();
+        const QStringList steps = plan();
+        SCOPED_TRACE(steps.join(" / ").toStdString());
+        ASSERT_FALSE(steps.isEmpty());
+        for (const QString& step : steps) {
+            EXPECT_FALSE(step.startsWith("SCAN")) << step.toStdString();
+            EXPECT_FALSE(step.contains("AUTOMATIC")) << step.toStdString();
+        }
+    }
 }
 
 TEST_F(ReportsTest, PackagesOpenWithoutPeriodAndUsedUpByCompletionDate)

@@ -140,6 +140,7 @@ TEST_F(CreateDb, CashBookKeyedOnNoAtVersion51IsRenamedWithItsRowsAndIndexesRebui
     old.fields[0].name = "No";
     old.primaryKey = {"No"};
     old.indexes = {{"iGDate", {"GDate", "No"}, {}}};
+    old.lookups.clear();
     prepare({old});
     {
         db::Database database;

@@ -199,8 +199,7 @@ void ShopProgram::quit()
         FrmMain->close();
     delete FrmMain;
     FrmMain = nullptr;
-    delete Dm;
-    Dm = nullptr;
+    StartUp::CloseDataModule();
     claim_.reset();
 }
 

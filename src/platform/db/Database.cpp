@@ -56,6 +56,14 @@ QString sqliteIndexName(const QString& table, const QString& index)
     return table + "$" + index;
 }
 
+// Named apart from the tables' own indexes, which the index list reports.
+constexpr QChar LookupMark('#');
+
+QString sqliteLookupName(const QString& table, const QStringList& fields)
+{
+    return table + LookupMark + fields.join('_');
+}
+
 // The page cache of the connection: a large shop's customer table and the indexes of its detail tables
 // stay in memory once read.
 constexpr int CacheKiB = 32 * 1024;
@@ -173,6 +181,12 @@ void Database::Close() noexcept
     savepoints_ = 0;
 }
 
+void Database::Optimize() noexcept
+{
+    if (handle_ && !InTransaction())
+        sqlite3_exec(handle_, "PRAGMA analysis_limit=400; PRAGMA optimize", nullptr, nullptr, nullptr);
+}
+
 QString Database::FilePath() const
 {
     return QDir(folder_).filePath(FileName());
@@ -260,6 +274,8 @@ QList<IndexInfo> Database::Indexes(const QString& table) const
     list.bind(1, table);
     while (list.step()) {
         const QString sqlName = list.column(0).toString();
+        if (sqlName.contains(LookupMark))
+            continue;
         IndexInfo info;
         const int dollar = int(sqlName.indexOf('$'));
         info.name = dollar >= 0 ? sqlName.mid(dollar + 1) : sqlName;
@@ -360,6 +376,13 @@ bool Database::IndexesExist(const TableDef& def) const
     for (const IndexDef& i : def.indexes)
         if (!has(i.name, false))
             return false;
+    Statement lookup(Handle(), "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
+    for (const QStringList& fields : def.lookups) {
+        lookup.reset();
+        lookup.bind(1, sqliteLookupName(def.name, fields));
+        if (!lookup.step())
+            return false;
+    }
     return true;
 }
 
@@ -398,6 +421,13 @@ void Database::CreateIndexes(const TableDef& def)
         }
         Exec(QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                  .arg(QuoteName(sqliteIndexName(def.name, i.name)), QuoteName(def.name), cols.join(", ")));
+    }
+    for (const QStringList& fields : def.lookups) {
+        QStringList cols;
+        for (const QString& f : fields)
+            cols << QuoteName(f);
+        Exec(QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                 .arg(QuoteName(sqliteLookupName(def.name, fields)), QuoteName(def.name), cols.join(", ")));
     }
     tx.Commit();
 }

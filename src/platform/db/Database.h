@@ -69,6 +69,10 @@ public:
     // Opens (and creates when missing) the database file of a data folder; throws DbError.
     void Open(const QString& folder);
     // A transaction still open is rolled back; never fails.
+    // What SQLite asks of a long-lived connection before it closes: statistics for the tables whose
+    // queries of this connection would have chosen better with them (a report of a period takes its
+    // date index only then). A file that cannot be written keeps the old ones.
+    void Optimize() noexcept;
     void Close() noexcept;
     bool IsOpen() const { return handle_ != nullptr; }
     QString Folder() const { return folder_; }

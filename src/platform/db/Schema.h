@@ -25,6 +25,9 @@ struct TableDef {
     QList<FieldDef> fields;
     QStringList primaryKey; // empty: no primary index
     QList<IndexDef> indexes;
+    // Indexes of the engine's own, in the statements' binary order, for the reports that select by
+    // these fields or join on them. No table orders by them, and no table lists them.
+    QList<QStringList> lookups = {};
 };
 
 }
