@@ -139,8 +139,9 @@ private:
         static const QRegularExpression joins("\\b(LEFT|RIGHT|INNER|OUTER|CROSS|NATURAL|JOIN)\\b|\\bON\\b[^,]*",
                                               QRegularExpression::CaseInsensitiveOption);
         tables.replace(joins, ",");
+        static const QRegularExpression blanks("\\s+");
         for (const QString& t : splitTopLevel(tables)) {
-            const QString name = unquote(t.trimmed().section(QRegularExpression("\\s+"), 0, 0));
+            const QString name = unquote(t.trimmed().section(blanks, 0, 0));
             if (!name.isEmpty() && !name.startsWith('('))
                 tables_ << name;
         }

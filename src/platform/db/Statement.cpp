@@ -2,9 +2,9 @@
 
 #include "platform/db/DbError.h"
 
-#include <QRegularExpression>
-
 #include <sqlite3.h>
+
+#include <cstring>
 
 namespace db {
 
@@ -48,8 +48,11 @@ Statement::Statement(sqlite3* handle, const QString& sql, QString* rest) : db_(h
         throwSqliteError(db_, sql);
     if (!stmt_)
         throw DbError("빈 문장입니다.");
-    QString after = tail ? QString::fromUtf8(tail, int(text.constData() + text.size() - tail)) : QString();
-    after.remove(QRegularExpression("^[\\s;]+"));
+    // What follows the statement, past the blanks and semicolons that end it.
+    const char* const end = text.constData() + text.size();
+    while (tail && tail < end && *tail != '\0' && std::strchr("; \t\n\r\f\v", *tail))
+        ++tail;
+    const QString after = tail ? QString::fromUtf8(tail, int(end - tail)) : QString();
     if (rest) {
         *rest = after;
     } else if (!after.isEmpty()) {
