@@ -376,6 +376,8 @@ bool Database::IndexesExist(const TableDef& def) const
     for (const IndexDef& i : def.indexes)
         if (!has(i.name, false))
             return false;
+    if (def.lookups.isEmpty())
+        return true;
     Statement lookup(Handle(), "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
     for (const QStringList& fields : def.lookups) {
         lookup.reset();
