@@ -6,6 +6,17 @@
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QOpenGLContext>
+
+// Qt's own modules set the context that they share with the browser engine through this.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
+
 namespace {
 
 QString Base(const QString& host)
@@ -33,6 +44,26 @@ QByteArray FormValue(const QString& value)
             out += c;
     }
     return out;
+}
+
+// The page window's entry, from its library beside the program; null when that cannot be loaded.
+// The browser engine draws through a graphics context that Qt shares with it; linked in, the engine
+// makes that context as the application starts, so a library loaded later finds it made here.
+decltype(&VelonaOpenPostedPage) PageWindow()
+{
+    static decltype(&VelonaOpenPostedPage) open = nullptr;
+    if (!open) {
+        if (!QOpenGLContext::globalShareContext()) {
+            auto* shared = new QOpenGLContext(qApp);
+            shared->create();
+            qt_gl_set_global_share_context(shared);
+        }
+        const QString path = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(VELONA_PAGE_WINDOW);
+        QLibrary library(path);
+        if (QFileInfo(path).isFile() && library.load())
+            open = reinterpret_cast<decltype(open)>(library.resolve("VelonaOpenPostedPage"));
+    }
+    return open;
 }
 
 bool AskForId(const QString& id)
@@ -91,7 +122,8 @@ void OpenXroshotPage(XroshotPage page, const QString& id, QWidget* owner)
     if (!AskForId(id))
         return;
     const XroshotPageRequest request = XroshotPageRequestFor(page, id);
-    TFrmDspWeb window(owner);
-    window.Post(request.url, XroshotFormType, request.body);
-    window.exec();
+    if (const auto open = PageWindow())
+        open(owner, request.url, XroshotFormType, request.body);
+    else
+        Dialogs::Error(QString::fromUtf8("웹 페이지 창을 열 수 없습니다."));
 }

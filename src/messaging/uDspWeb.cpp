@@ -12,12 +12,6 @@
 
 TFrmDspWeb* FrmDspWeb = nullptr;
 
-#if defined(__SANITIZE_ADDRESS__)
-// The browser engine's library frees some objects of its own with another size than it made them
-// with: a fault of its build, for which the sanitizer would stop any program that closes a page.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-#endif
-
 TFrmDspWeb::TFrmDspWeb(QWidget* owner) : QDialog(owner)
 {
     setObjectName("FrmDspWeb");
@@ -103,4 +97,11 @@ void TFrmDspWeb::done(int result)
 {
     xWeb->stop();
     QDialog::done(result);
+}
+
+void VelonaOpenPostedPage(QWidget* owner, const QUrl& url, const QByteArray& contentType, const QByteArray& body)
+{
+    TFrmDspWeb window(owner);
+    window.Post(url, contentType, body);
+    window.exec();
 }

@@ -41,3 +41,8 @@ private:
 
 // Set while a TFrmDspWeb exists.
 extern TFrmDspWeb* FrmDspWeb;
+
+// The window's library entry, looked up by this name: shows the page posted with the body, modal to
+// the owner, until it is closed.
+extern "C" Q_DECL_EXPORT void VelonaOpenPostedPage(QWidget* owner, const QUrl& url, const QByteArray& contentType,
+                                                   const QByteArray& body);

@@ -4,6 +4,13 @@
 
 #include <malloc.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The browser engine's library, which the page window loads, frees some objects of its own with
+// another size than it made them with: a fault of its build, for which the sanitizer would stop any
+// program that closes a page. The sanitizer reads this from the program, not from a loaded library.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     // A report builds and frees tens of megabytes at a time. Handing them back to the system after

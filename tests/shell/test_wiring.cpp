@@ -4,15 +4,23 @@
 #include "customers/uCustomer.h"
 #include "data/uDm.h"
 #include "messaging/uDllDownLoad.h"
+#include "messaging/SmsSettings.h"
 #include "messaging/uSuremOnece.h"
+#include "messaging/uXroshot.h"
 #include "platform/db/Table.h"
 #include "shell/ShellSeams.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/Modal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDataFolder.h"
+#include "support/Xvfb.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -91,5 +99,61 @@ TEST_F(WiringTest, TheCustomerPopupOpensTheOneOffSmsFormForTheCustomer)
         EXPECT_EQ(filled, (QStringList{"이두리", "011", "345", "6789"}));
         screen.reject();
     }
+    Dm = nullptr;
+}
+
+// This program does not link the browser engine: the page window's library is loaded beside it when
+// the first page opens, after the application object, and must still draw the page.
+TEST_F(WiringTest, TheXroshotMemberPageOpensInThePageWindowLoadedWhenNeeded)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    TestDataFolder folder;
+    ScriptedDialogs dialogs;
+    auto dm = std::make_unique<TDm>(folder.dataPath());
+    Dm = dm.get();
+    const SmsServiceSettings saved = SmsSettings();
+    LoopbackHttpServer web;
+    LoopbackHttpServer::Response page = LoopbackHttpServer::ok(
+        "<html><body style='margin:0;background:#0080ff'><div style='height:2000px'></div></body></html>");
+    page.headers = {{"Content-Type", "text/html"}};
+    web.respond("/monocom/htm/member/", page);
+    SmsSettings().XroshotWebHost = web.url({}).toString();
+    WireSeams();
+
+    const auto blueShare = [](QWidget* window) {
+        const QImage shot = window->screen()->grabWindow(0, window->x(), window->y(), window->width(),
+                                                         window->height()).toImage();
+        qsizetype blue = 0;
+        for (int y = 0; y < shot.height(); y += 4)
+            for (int x = 0; x < shot.width(); x += 4)
+                blue += shot.pixel(x, y) == qRgb(0, 0x80, 0xff);
+        return double(blue) / ((shot.height() / 4 + 1) * (shot.width() / 4 + 1));
+    };
+    bool drawn = false;
+    QTimer pageWindow;
+    QObject::connect(&pageWindow, &QTimer::timeout, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || window->objectName() != "FrmDspWeb")
+            return;
+        pageWindow.stop();
+        drawn = QTest::qWaitFor([&] { return blueShare(window) > 0.5; }, 30000);
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->text() == "닫기")
+                b->click();
+    });
+    OnModal<TFrmDllDownLoad>([](TFrmDllDownLoad* offer) { offer->reject(); });
+    OnModal<TFrmXroshot>([&](TFrmXroshot* form) {
+        form->edtId->setText("shop1");
+        pageWindow.start(5);
+        form->btnMember->click();
+        form->reject();
+    });
+    ShowXroshotRecipients(nullptr);
+    EXPECT_TRUE(drawn);
+    ASSERT_EQ(web.requests().size(), 1);
+    EXPECT_EQ(web.requests().first().method, "POST");
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    SmsSettings() = saved;
     Dm = nullptr;
 }
