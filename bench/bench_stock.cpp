@@ -58,7 +58,8 @@ void BM_Receipt(benchmark::State& state)
 BENCHMARK(BM_Receipt)->Name("goods receipt of 50 lines/ours")->Unit(benchmark::kMillisecond);
 
 // What a program without our layers writes: the supplier's balance, then for each line read from the
-// line table its row and its stock count, then the emptying of the lines.
+// line table its row and its product's stock, read and written back with the line's units added (the
+// count the stock screen then shows), then the emptying of the lines.
 void BM_PlainReceipt(benchmark::State& state)
 {
     db::Database database;
@@ -71,7 +72,8 @@ void BM_PlainReceipt(benchmark::State& state)
     PlainStatement lines(h, "SELECT Code, BarCode, Name, Danga, Su, SumPay FROM SangpumInTmp");
     PlainStatement row(h, "INSERT INTO SangpumIn (GDate, GMonth, Companycode, CompanyName, SangpumCode, BarCode, "
                           "SangpumName, Danga, Su, SumPay) VALUES ('2025-01-02', '2025-01', ?, ?, ?, ?, ?, ?, ?, ?)");
-    PlainStatement stock(h, "UPDATE Sangpum SET Jaego = Jaego + ? WHERE Code = ?");
+    PlainStatement product(h, "SELECT Jaego FROM Sangpum WHERE Code = ?");
+    PlainStatement stock(h, "UPDATE Sangpum SET Jaego = ? WHERE Code = ?");
     PlainStatement empty(h, "DELETE FROM SangpumInTmp");
     for (auto _ : state) {
         state.PauseTiming();
@@ -82,7 +84,8 @@ void BM_PlainReceipt(benchmark::State& state)
         balance.exec({total.rows().front()[0], company[0]});
         for (const QVariantList& l : lines.rows()) {
             row.exec({company[0], company[1], l[0], l[1], l[2], l[3], l[4], l[5]});
-            stock.exec({l[4], l[0]});
+            for (const QVariantList& p : product.rows({l[0]}))
+                stock.exec({p[0].toDouble() + l[4].toDouble(), l[0]});
         }
         empty.exec();
         tx.Commit();

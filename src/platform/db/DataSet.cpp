@@ -289,7 +289,7 @@ Field& DataSet::Fields(int index) const
 Field* DataSet::FindField(const QString& name) const
 {
     for (const auto& f : fields_)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        if (f->FieldName().size() == name.size() && f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
     return nullptr;
 }

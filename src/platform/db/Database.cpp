@@ -144,6 +144,8 @@ void Database::Open(const QString& folder)
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(h, 5000);
     sqlite3_update_hook(h, &Database::updateHook, this);
+    sqlite3_commit_hook(h, &Database::commitHook, this);
+    sqlite3_rollback_hook(h, &Database::rollbackHook, this);
     // Opening writes nothing, so that a full disk or another program's write lock still lets the
     // shop read its data.
     try {
@@ -480,6 +482,14 @@ bool Database::InTransaction() const
     return handle_ && sqlite3_get_autocommit(handle_) == 0;
 }
 
+qint64 Database::ReadMark() const
+{
+    if (!InTransaction())
+        return 0;
+    constexpr int ChangeBits = 40;
+    return (transactions_ << ChangeBits) | (sqlite3_total_changes64(handle_) & ((qint64(1) << ChangeBits) - 1));
+}
+
 void Database::ReadingStarted(const Query* query)
 {
     if (!reading_.contains(query))
@@ -516,23 +526,31 @@ void Database::updateHook(void* self, int, const char*, const char* table, long 
     if (db->lastChanged_ == table)
         return;
     db->lastChanged_ = table;
-    db->changed_.insert(QString::fromUtf8(table).toLower());
+    const QString name = QString::fromUtf8(table);
+    if (!db->changed_.contains(name, Qt::CaseInsensitive))
+        db->changed_ << name;
+}
+
+int Database::commitHook(void* self)
+{
+    ++static_cast<Database*>(self)->transactions_;
+    return 0;
+}
+
+void Database::rollbackHook(void* self)
+{
+    ++static_cast<Database*>(self)->transactions_;
 }
 
 void Database::NotifyChanges(const Table* origin)
 {
     if (changed_.isEmpty())
         return;
-    const QSet<QString> changed = std::exchange(changed_, {});
+    const QStringList changed = std::exchange(changed_, {});
     lastChanged_.clear();
     const QList<Table*> tables = tables_;
-    // A statement writes one table or a few: compared in place, no lowered copy of every open table's name.
-    const auto written = [&changed](const QString& name) {
-        return std::any_of(changed.begin(), changed.end(),
-                           [&name](const QString& c) { return c.compare(name, Qt::CaseInsensitive) == 0; });
-    };
     for (Table* t : tables)
-        if (t != origin && written(t->TableName()))
+        if (t != origin && changed.contains(t->TableName(), Qt::CaseInsensitive))
             t->Invalidate();
 }
 

@@ -3,7 +3,7 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -112,6 +112,10 @@ public:
     void Pack(const QString& table) { Pack(QStringList{table}); }
 
     bool InTransaction() const;
+    // Where the file stands for this connection while it is inside a transaction: the mark moves
+    // with each of its own writes and each end of a transaction, and nothing else can write the file
+    // before the transaction ends. 0 outside a transaction, when another program may write at any time.
+    qint64 ReadMark() const;
 
     // Open tables register so that a change through another cursor or a statement reaches them.
     void Register(Table* table);
@@ -119,7 +123,7 @@ public:
     // Tells every open table on the tables written since the last call, but `origin`, to re-read.
     void NotifyChanges(const Table* origin = nullptr);
     // True when a statement wrote to the table since the open tables were last told.
-    bool WrittenSinceNotice(const QString& table) const { return changed_.contains(table.toLower()); }
+    bool WrittenSinceNotice(const QString& table) const { return changed_.contains(table, Qt::CaseInsensitive); }
     void InvalidateAll();
 
     // Queries still reading their result from an open statement. Before the connection writes, each
@@ -132,6 +136,8 @@ private:
     friend class Transaction;
     friend class Table;
     static void updateHook(void* self, int op, const char* database, const char* table, long long rowid);
+    static int commitHook(void* self);
+    static void rollbackHook(void* self);
     // After a rollback: every open table drops its pending edit and reads its rows again, masters
     // before their details.
     void recoverTables() noexcept;
@@ -139,9 +145,11 @@ private:
     sqlite3* handle_ = nullptr;
     QString folder_;
     QList<Table*> tables_;
-    QSet<QString> changed_;
+    // The tables written since the last notice: one or a few, so a list, compared in place.
+    QStringList changed_;
     QByteArray lastChanged_;
     int savepoints_ = 0;
+    qint64 transactions_ = 1;
     bool recovering_ = false;
     QList<const Query*> reading_;
     QHash<QString, std::shared_ptr<Statement>> statements_;

@@ -133,10 +133,19 @@ QList<ColumnInfo> Table::openCursor()
     columns_ = schema.columns;
     indexes_ = schema.indexes;
     resolveOrder();
-    QStringList cols;
-    for (const ColumnInfo& c : columns_)
-        cols << QuoteName(c.name);
+    QStringList cols, written, marks;
+    const int rowidCol = rowidColumn();
+    for (int i = 0; i < columns_.size(); ++i) {
+        cols << QuoteName(columns_[i].name);
+        if (i != rowidCol) {
+            written << cols.last();
+            marks << "?";
+        }
+    }
     columnList_ = cols.join(", ");
+    const QString table = QuoteName(tableName_);
+    insertInto_ = written.isEmpty() ? QString("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                    : QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, written.join(", "), marks.join(", "));
     forget();
     count_ = -1;
     stale_ = false;
@@ -369,6 +378,7 @@ Table::Entry Table::readEntry(Statement& st) const
 {
     Entry e;
     e.rowid = st.columnInt64(0);
+    e.readAt = GetDatabase().ReadMark();
     e.row.reserve(columns_.size());
     for (int i = 0; i < columns_.size(); ++i)
         e.row << st.column(1 + i);
@@ -781,6 +791,8 @@ Row Table::cursorReread()
     if (cur_ < 0)
         return Row(int(columns_.size()));
     Entry& e = win_[size_t(cur_)];
+    if (e.readAt != 0 && e.readAt == GetDatabase().ReadMark())
+        return e.row;
     // Deleted behind the cursor's back: an empty row until the next re-read.
     const std::optional<Entry> now = readById(e.rowid, true);
     if (!now) {
@@ -909,7 +921,6 @@ bool Table::cursorWrite(bool inserting, const Row& values, const QList<bool>& ch
     try {
         if (inserting) {
             const int rowidCol = rowidColumn();
-            QStringList cols, marks;
             QVariantList vals;
             for (int i = 0; i < columns_.size(); ++i) {
                 if (i == rowidCol)
@@ -921,13 +932,9 @@ bool Table::cursorWrite(bool inserting, const Row& values, const QList<bool>& ch
                     next.step();
                     v = next.columnInt64(0);
                 }
-                cols << QuoteName(columns_[i].name);
-                marks << "?";
                 vals << v;
             }
-            const QString insert = cols.isEmpty() ? QString("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                                  : QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(", "), marks.join(", "));
-            write(insert, vals << in.values);
+            write(insertInto_, vals << in.values);
         } else {
             QStringList sets;
             QVariantList vals;

@@ -100,6 +100,8 @@ private:
     struct Entry {
         qint64 rowid = -1;
         Row row;
+        // The connection's read mark when the row was read: while it holds, the row is as read.
+        qint64 readAt = 0;
     };
     // Rows at known positions, read for a grid.
     struct Page {
@@ -179,6 +181,8 @@ private:
     QList<IndexInfo> indexes_;
     QList<Part> order_;
     QString columnList_;
+    // The insert of a row's every column but the rowid's own, made once the columns are known.
+    QString insertInto_;
 
     std::deque<Entry> win_;
     int cur_ = -1;

@@ -440,6 +440,63 @@ TEST_F(TableTest, ChangesByStatementsAndOtherCursorsReachOpenTables)
     EXPECT_TRUE(a.IsEmpty());
 }
 
+// Edit starts from the row as the file has it. Inside a transaction nothing but this connection can
+// write the file, so a row read in it is taken as read until the connection writes or the
+// transaction ends.
+TEST_F(TableTest, EditStartsFromTheRowAsTheFileHasIt)
+{
+    Table a(db, "Gomast");
+    a.Open();
+    addCustomers(a, {{"1", "a"}, {"2", "b"}, {"3", "c"}});
+    a.SetIndexName("IGONO");
+    db::Database other;
+    other.Open(dir.path());
+    const auto nameOnEdit = [&a](const QString& gono) {
+        EXPECT_TRUE(a.FindKey({gono}));
+        a.Edit();
+        const QString name = a.FieldByName("Name").AsString();
+        a.Cancel();
+        return name;
+    };
+
+    // Another connection, outside a transaction.
+    ASSERT_TRUE(a.FindKey({"2"}));
+    other.Exec("UPDATE Gomast SET Name = 'other' WHERE Gono = '2'");
+    a.Edit();
+    EXPECT_EQ(a.FieldByName("Name").AsString(), "other");
+    a.Cancel();
+    {
+        // A row posted in the transaction is taken as posted.
+        Transaction tx(db);
+        ASSERT_TRUE(a.FindKey({"3"}));
+        a.Edit();
+        a.FieldByName("Name").SetAsString("posted");
+        a.Post();
+        EXPECT_EQ(nameOnEdit("3"), "posted");
+        // This connection's own write that no hook tells of (a whole table emptied at once) after
+        // the row was read: the row has gone.
+        ASSERT_TRUE(a.FindKey({"3"}));
+        ASSERT_EQ(sqlite3_exec(db.Handle(), "DELETE FROM Gomast", nullptr, nullptr, nullptr), SQLITE_OK);
+        a.Edit();
+        EXPECT_EQ(a.FieldByName("Name").AsString(), "");
+        a.Cancel();
+    }
+    // A row read in an ended transaction, changed since by another connection.
+    {
+        Transaction tx(db);
+        ASSERT_TRUE(a.FindKey({"1"}));
+        tx.Commit();
+    }
+    other.Exec("UPDATE Gomast SET Name = 'later' WHERE Gono = '1'");
+    {
+        Transaction tx(db);
+        a.Edit();
+        EXPECT_EQ(a.FieldByName("Name").AsString(), "later");
+        a.Cancel();
+        tx.Commit();
+    }
+}
+
 TEST_F(TableTest, ValuesOfEveryTypeRoundTrip)
 {
     Table p(db, "Sangpum");
