@@ -478,4 +478,8 @@ TEST_F(AccountTest, ADateBoxSettlesOnWholeDatesAndTheCalendarFillsIt)
     EXPECT_TRUE(box.Calendar()->isHidden());
     EXPECT_EQ(box.Text(), "2025-02-28");
     EXPECT_EQ(changes, 3);
+    // Opened again, it starts on the day the box holds now.
+    box.ShowCalendar();
+    EXPECT_EQ(box.Calendar()->selectedDate(), QDate(2025, 2, 28));
+    EXPECT_TRUE(box.Calendar()->isVisible());
 }
