@@ -14,7 +14,9 @@ CashDateBox::CashDateBox(QWidget* parent) : QLineEdit(parent)
 {
     setInputMask("9999-99-99");
     setMinimumWidth(fontMetrics().horizontalAdvance("0000-00-00") + 48);
-    QAction* open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    // Read once: the style decodes its picture anew for every icon it gives.
+    static const QIcon* const arrow = new QIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    QAction* open = addAction(*arrow, QLineEdit::TrailingPosition);
     open->setToolTip("달력");
     connect(open, &QAction::triggered, this, &CashDateBox::ShowCalendar);
     connect(this, &QLineEdit::textChanged, this, &CashDateBox::settle);
