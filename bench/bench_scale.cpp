@@ -21,8 +21,16 @@
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -198,7 +206,29 @@ struct PlainScreen {
     }
 };
 
-// Its grids: the treatments, the customer's packages, the products and the visit's scratch lines.
+// A screen's form beside its grids as plain widgets with the same texts: read-only boxes, each with its
+// caption over it, and a row of buttons after a caption. A plain program shows these as the screen does.
+using Box = std::pair<QString, QString>;  // caption, text
+QWidget* PlainForm(const QList<Box>& boxes, const QString& hint, const QStringList& buttons)
+{
+    auto* form = new QWidget;
+    auto* grid = new QGridLayout(form);
+    for (int i = 0; i < boxes.size(); ++i) {
+        grid->addWidget(new QLabel(boxes[i].first), 0, i);
+        auto* box = new QLineEdit(boxes[i].second);
+        box->setReadOnly(true);
+        grid->addWidget(box, 1, i);
+    }
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(hint));
+    for (const QString& caption : buttons)
+        row->addWidget(new QPushButton(caption));
+    grid->addLayout(row, 2, 0, 1, std::max(1, int(boxes.size())));
+    return form;
+}
+
+// Its grids: the treatments, the customer's packages, the products and the visit's scratch lines; and
+// its form: the product search, the visit date, the totals and the payment buttons.
 void VisitPlain(benchmark::State& state, Shop& s)
 {
     std::vector<Grid> grids;
@@ -216,7 +246,25 @@ void VisitPlain(benchmark::State& state, Shop& s)
         auto* layout = new QVBoxLayout(&screen.window);
         for (const Grid& g : grids)
             layout->addWidget(screen.view(s, g));
-        screen.show(1000, 700);
+        auto* search = new QHBoxLayout;
+        search->addWidget(new QLabel("상품 찾기"));
+        search->addWidget(new QLineEdit);
+        auto* kinds = new QGroupBox("검색 조건");
+        auto* kindsLayout = new QHBoxLayout(kinds);
+        for (const char* kind : {"상품명", "바코드"})
+            kindsLayout->addWidget(new QRadioButton(kind));
+        search->addWidget(kinds);
+        search->addWidget(new QCheckBox("영수증 출력"));
+        layout->addLayout(search);
+        auto* date = new QDateEdit(Now.date());
+        date->setDisplayFormat("yyyy-MM-dd");
+        date->setCalendarPopup(true);
+        layout->addWidget(date);
+        layout->addWidget(PlainForm({{"합계금액", "0"}, {"크리닉 합계", "0"}, {"판매 합계", "0"}, {"후불 결제", "0"},
+                                     {"정액 결제", "0"}},
+                                    "[후불결제시 해당 버튼 클릭하고,\n 선불금 차감인경우 취소버튼 이외의 버튼클릭하세요 ]",
+                                    {"현금", "카드", "외상", "적립금", "취소"}));
+        screen.show(1016, 631);
     }
 }
 
@@ -264,6 +312,7 @@ void CashBook(benchmark::State& state, Shop& s)
 
 const QString PeriodCondition = "GDate COLLATE NOCASE >= ?1 AND GDate COLLATE NOCASE <= ?2";
 
+// The day's entries in a bare view, with the period's two date boxes, the totals and the buttons.
 void CashBookPlain(benchmark::State& state, Shop& s)
 {
     const QString today = Now.date().toString("yyyy-MM-dd");
@@ -274,11 +323,20 @@ void CashBookPlain(benchmark::State& state, Shop& s)
     for (auto _ : state) {
         PlainScreen screen;
         auto* layout = new QVBoxLayout(&screen.window);
+        auto* period = new QHBoxLayout;
+        for (int i = 0; i < 2; ++i) {
+            auto* date = new QLineEdit(today);
+            date->setInputMask("9999-99-99");
+            period->addWidget(date);
+        }
+        layout->addLayout(period);
         layout->addWidget(screen.view(s, entries), 1);
         const QVariantList sums = totals.rows(entries.values).front();
         const double in = sums[0].toDouble(), out = sums[1].toDouble();
-        layout->addWidget(new QLabel(QStringList{numbers.toString(in, 'f', 0), numbers.toString(out, 'f', 0),
-                                                 numbers.toString(in - out, 'f', 0)}.join("  ")));
+        layout->addWidget(PlainForm({{"수입", numbers.toString(in, 'f', 0)},
+                                     {"지출", numbers.toString(out, 'f', 0)},
+                                     {"차액", numbers.toString(in - out, 'f', 0)}},
+                                    "기간", {"열기", "등록", "수정", "삭제", "계산", "출력", "자료삭제", "계정", "닫기"}));
         screen.show(1000, 640);
     }
 }
