@@ -6,7 +6,8 @@
 
 namespace {
 
-// Sets the week on the press that may open the calendar, then goes.
+// Sets the week on the first press of the mouse, which may be on the arrow that opens the calendar
+// (no key opens it), then goes.
 class SundayWeeks : public QObject {
 public:
     explicit SundayWeeks(QDateEdit& box) : QObject(&box), box_(box) { box.installEventFilter(this); }
@@ -14,7 +15,7 @@ public:
     bool eventFilter(QObject*, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress) {
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
             box_.calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
             box_.removeEventFilter(this);
             deleteLater();

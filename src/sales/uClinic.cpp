@@ -39,10 +39,11 @@ const QString IniName = "Velona.ini";
 DbGrid* MakeGrid(QWidget* parent, TDataSource* source, const QList<DbGrid::Column>& columns, const QString& hint)
 {
     auto* grid = new DbGrid(parent);
-    grid->SetDataSource(source);
-    grid->setToolTip(hint);
+    // The columns first: the dataset's fields then take their places once.
     if (!columns.isEmpty())
         grid->SetColumns(columns);
+    grid->SetDataSource(source);
+    grid->setToolTip(hint);
     return grid;
 }
 
