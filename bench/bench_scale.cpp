@@ -243,9 +243,14 @@ void VisitPlain(benchmark::State& state, Shop& s)
     }
     for (auto _ : state) {
         PlainScreen screen;
-        auto* layout = new QVBoxLayout(&screen.window);
-        for (const Grid& g : grids)
-            layout->addWidget(screen.view(s, g));
+        // Laid out as the screen lays out its grids, so that each shows as many rows: the catalogue over
+        // the packages beside the search over the products, and the two line grids at the bottom.
+        auto* top = new QHBoxLayout;
+        auto* left = new QVBoxLayout;
+        left->addWidget(screen.view(s, grids[0]));
+        left->addWidget(screen.view(s, grids[1]));
+        top->addLayout(left, 1);
+        auto* right = new QVBoxLayout;
         auto* search = new QHBoxLayout;
         search->addWidget(new QLabel("상품 찾기"));
         search->addWidget(new QLineEdit);
@@ -255,15 +260,23 @@ void VisitPlain(benchmark::State& state, Shop& s)
             kindsLayout->addWidget(new QRadioButton(kind));
         search->addWidget(kinds);
         search->addWidget(new QCheckBox("영수증 출력"));
-        layout->addLayout(search);
+        right->addLayout(search);
+        right->addWidget(screen.view(s, grids[2]));
+        top->addLayout(right, 1);
         auto* date = new QDateEdit(Now.date());
         date->setDisplayFormat("yyyy-MM-dd");
         date->setCalendarPopup(true);
+        auto* bottom = new QHBoxLayout;
+        bottom->addWidget(screen.view(s, grids[3]));
+        bottom->addWidget(screen.view(s, grids[4]));
+        auto* layout = new QVBoxLayout(&screen.window);
+        layout->addLayout(top, 3);
         layout->addWidget(date);
         layout->addWidget(PlainForm({{"합계금액", "0"}, {"크리닉 합계", "0"}, {"판매 합계", "0"}, {"후불 결제", "0"},
                                      {"정액 결제", "0"}},
                                     "[후불결제시 해당 버튼 클릭하고,\n 선불금 차감인경우 취소버튼 이외의 버튼클릭하세요 ]",
                                     {"현금", "카드", "외상", "적립금", "취소"}));
+        layout->addLayout(bottom, 2);
         screen.show(1016, 631);
     }
 }
