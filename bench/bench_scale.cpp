@@ -206,18 +206,15 @@ struct PlainScreen {
     }
 };
 
-// A screen's form beside its grids as plain widgets with the same texts: read-only boxes, each with its
-// caption over it, and a row of buttons after a caption. A plain program shows these as the screen does.
-using Box = std::pair<QString, QString>;  // caption, text
-QWidget* PlainForm(const QList<Box>& boxes, const QString& hint, const QStringList& buttons)
+// A screen's form beside its grids as plain widgets with the same texts: boxes, each with its caption
+// over it, and a row of buttons after a caption. A plain program shows these as the screen does.
+QWidget* PlainForm(const QList<std::pair<QString, QWidget*>>& boxes, const QString& hint, const QStringList& buttons)
 {
     auto* form = new QWidget;
     auto* grid = new QGridLayout(form);
     for (int i = 0; i < boxes.size(); ++i) {
         grid->addWidget(new QLabel(boxes[i].first), 0, i);
-        auto* box = new QLineEdit(boxes[i].second);
-        box->setReadOnly(true);
-        grid->addWidget(box, 1, i);
+        grid->addWidget(boxes[i].second, 1, i);
     }
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(hint));
@@ -225,6 +222,14 @@ QWidget* PlainForm(const QList<Box>& boxes, const QString& hint, const QStringLi
         row->addWidget(new QPushButton(caption));
     grid->addLayout(row, 2, 0, 1, std::max(1, int(boxes.size())));
     return form;
+}
+
+// A read-only box showing `text`.
+QLineEdit* Shown(const QString& text)
+{
+    auto* box = new QLineEdit(text);
+    box->setReadOnly(true);
+    return box;
 }
 
 // Its grids: the treatments, the customer's packages, the products and the visit's scratch lines; and
@@ -271,9 +276,8 @@ void VisitPlain(benchmark::State& state, Shop& s)
         bottom->addWidget(screen.view(s, grids[4]));
         auto* layout = new QVBoxLayout(&screen.window);
         layout->addLayout(top, 3);
-        layout->addWidget(date);
-        layout->addWidget(PlainForm({{"합계금액", "0"}, {"크리닉 합계", "0"}, {"판매 합계", "0"}, {"후불 결제", "0"},
-                                     {"정액 결제", "0"}},
+        layout->addWidget(PlainForm({{"방문일", date}, {"합계금액", Shown("0")}, {"크리닉 합계", Shown("0")},
+                                     {"판매 합계", Shown("0")}, {"후불 결제", Shown("0")}, {"정액 결제", Shown("0")}},
                                     "[후불결제시 해당 버튼 클릭하고,\n 선불금 차감인경우 취소버튼 이외의 버튼클릭하세요 ]",
                                     {"현금", "카드", "외상", "적립금", "취소"}));
         layout->addLayout(bottom, 2);
@@ -346,9 +350,9 @@ void CashBookPlain(benchmark::State& state, Shop& s)
         layout->addWidget(screen.view(s, entries), 1);
         const QVariantList sums = totals.rows(entries.values).front();
         const double in = sums[0].toDouble(), out = sums[1].toDouble();
-        layout->addWidget(PlainForm({{"수입", numbers.toString(in, 'f', 0)},
-                                     {"지출", numbers.toString(out, 'f', 0)},
-                                     {"차액", numbers.toString(in - out, 'f', 0)}},
+        layout->addWidget(PlainForm({{"수입", Shown(numbers.toString(in, 'f', 0))},
+                                     {"지출", Shown(numbers.toString(out, 'f', 0))},
+                                     {"차액", Shown(numbers.toString(in - out, 'f', 0))}},
                                     "기간", {"열기", "등록", "수정", "삭제", "계산", "출력", "자료삭제", "계정", "닫기"}));
         screen.show(1000, 640);
     }
