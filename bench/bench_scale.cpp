@@ -21,8 +21,16 @@
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -198,7 +206,34 @@ struct PlainScreen {
     }
 };
 
-// Its grids: the treatments, the customer's packages, the products and the visit's scratch lines.
+// A screen's form beside its grids as plain widgets with the same texts: boxes, each with its caption
+// over it, and a row of buttons after a caption. A plain program shows these as the screen does.
+QWidget* PlainForm(const QList<std::pair<QString, QWidget*>>& boxes, const QString& hint, const QStringList& buttons)
+{
+    auto* form = new QWidget;
+    auto* grid = new QGridLayout(form);
+    for (int i = 0; i < boxes.size(); ++i) {
+        grid->addWidget(new QLabel(boxes[i].first), 0, i);
+        grid->addWidget(boxes[i].second, 1, i);
+    }
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(hint));
+    for (const QString& caption : buttons)
+        row->addWidget(new QPushButton(caption));
+    grid->addLayout(row, 2, 0, 1, std::max(1, int(boxes.size())));
+    return form;
+}
+
+// A read-only box showing `text`.
+QLineEdit* Shown(const QString& text)
+{
+    auto* box = new QLineEdit(text);
+    box->setReadOnly(true);
+    return box;
+}
+
+// Its grids: the treatments, the customer's packages, the products and the visit's scratch lines; and
+// its form: the product search, the visit date, the totals and the payment buttons.
 void VisitPlain(benchmark::State& state, Shop& s)
 {
     std::vector<Grid> grids;
@@ -213,10 +248,40 @@ void VisitPlain(benchmark::State& state, Shop& s)
     }
     for (auto _ : state) {
         PlainScreen screen;
+        // Laid out as the screen lays out its grids, so that each shows as many rows: the catalogue over
+        // the packages beside the search over the products, and the two line grids at the bottom.
+        auto* top = new QHBoxLayout;
+        auto* left = new QVBoxLayout;
+        left->addWidget(screen.view(s, grids[0]));
+        left->addWidget(screen.view(s, grids[1]));
+        top->addLayout(left, 1);
+        auto* right = new QVBoxLayout;
+        auto* search = new QHBoxLayout;
+        search->addWidget(new QLabel("상품 찾기"));
+        search->addWidget(new QLineEdit);
+        auto* kinds = new QGroupBox("검색 조건");
+        auto* kindsLayout = new QHBoxLayout(kinds);
+        for (const char* kind : {"상품명", "바코드"})
+            kindsLayout->addWidget(new QRadioButton(kind));
+        search->addWidget(kinds);
+        search->addWidget(new QCheckBox("영수증 출력"));
+        right->addLayout(search);
+        right->addWidget(screen.view(s, grids[2]));
+        top->addLayout(right, 1);
+        auto* date = new QDateEdit(Now.date());
+        date->setDisplayFormat("yyyy-MM-dd");
+        date->setCalendarPopup(true);
+        auto* bottom = new QHBoxLayout;
+        bottom->addWidget(screen.view(s, grids[3]));
+        bottom->addWidget(screen.view(s, grids[4]));
         auto* layout = new QVBoxLayout(&screen.window);
-        for (const Grid& g : grids)
-            layout->addWidget(screen.view(s, g));
-        screen.show(1000, 700);
+        layout->addLayout(top, 3);
+        layout->addWidget(PlainForm({{"방문일", date}, {"합계금액", Shown("0")}, {"크리닉 합계", Shown("0")},
+                                     {"판매 합계", Shown("0")}, {"후불 결제", Shown("0")}, {"정액 결제", Shown("0")}},
+                                    "[후불결제시 해당 버튼 클릭하고,\n 선불금 차감인경우 취소버튼 이외의 버튼클릭하세요 ]",
+                                    {"현금", "카드", "외상", "적립금", "취소"}));
+        layout->addLayout(bottom, 2);
+        screen.show(1016, 631);
     }
 }
 
@@ -264,6 +329,7 @@ void CashBook(benchmark::State& state, Shop& s)
 
 const QString PeriodCondition = "GDate COLLATE NOCASE >= ?1 AND GDate COLLATE NOCASE <= ?2";
 
+// The day's entries in a bare view, with the period's two date boxes, the totals and the buttons.
 void CashBookPlain(benchmark::State& state, Shop& s)
 {
     const QString today = Now.date().toString("yyyy-MM-dd");
@@ -274,11 +340,20 @@ void CashBookPlain(benchmark::State& state, Shop& s)
     for (auto _ : state) {
         PlainScreen screen;
         auto* layout = new QVBoxLayout(&screen.window);
+        auto* period = new QHBoxLayout;
+        for (int i = 0; i < 2; ++i) {
+            auto* date = new QLineEdit(today);
+            date->setInputMask("9999-99-99");
+            period->addWidget(date);
+        }
+        layout->addLayout(period);
         layout->addWidget(screen.view(s, entries), 1);
         const QVariantList sums = totals.rows(entries.values).front();
         const double in = sums[0].toDouble(), out = sums[1].toDouble();
-        layout->addWidget(new QLabel(QStringList{numbers.toString(in, 'f', 0), numbers.toString(out, 'f', 0),
-                                                 numbers.toString(in - out, 'f', 0)}.join("  ")));
+        layout->addWidget(PlainForm({{"수입", Shown(numbers.toString(in, 'f', 0))},
+                                     {"지출", Shown(numbers.toString(out, 'f', 0))},
+                                     {"차액", Shown(numbers.toString(in - out, 'f', 0))}},
+                                    "기간", {"열기", "등록", "수정", "삭제", "계산", "출력", "자료삭제", "계정", "닫기"}));
         screen.show(1000, 640);
     }
 }

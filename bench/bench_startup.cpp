@@ -2,9 +2,10 @@
 // under an X server: from the process start to the login box shown, and from the password's Enter to
 // the customer screen shown (the main window's part and the customer screen's own, without the menu
 // clicks between). Beside it a minimal Qt program that opens the same database file and shows one
-// window, and on Enter the customer screen as a plain program shows it: loading the libraries the
-// program is made of (the plain side) and alone (the floor). A window counts as shown when the server
-// maps it, on every side (the main window when it has taken the whole screen).
+// window, on Enter a main window over the whole screen and on Enter again the customer screen as a
+// plain program shows it: loading the libraries the program is made of (the plain side) and alone (the
+// floor). A window counts as shown when the server maps it, on every side (the main window when it has
+// taken the whole screen).
 // Cold rows drop the page cache first (where the machine lets this process), warm ones do not.
 #include "data/uDm.h"
 #include "platform/IniFile.h"
@@ -135,6 +136,16 @@ QProcessEnvironment OnTheDisplay()
     return env;
 }
 
+// From the login's Enter to the main window over the whole screen (only then is it ready), and from
+// the Enter that `reach` leads up to, to the customer screen: the steps between are the user's.
+Clock::duration MainThenCustomers(Run& run, const std::function<void()>& reach)
+{
+    const auto toMain = run.pressUntil("Return", [](const ShownWindow& w) { return w.size == Screen; });
+    QThread::msleep(300);
+    reach();
+    return toMain + run.pressUntil("Return", [](const ShownWindow& w) { return w.title == CustomerTitle; });
+}
+
 // The built program in a program folder of its own, past its first start, on a copy of the large shop.
 struct Program {
     QTemporaryDir folder;
@@ -174,14 +185,12 @@ struct Program {
         Xdotool({"type", QString::fromUtf8(VELONA_INITIAL_PASSWORD)});
         if (cold)
             DropPageCache();
-        // The main window shows at its own size, then takes the whole screen: only then is it ready.
-        const auto toMain = run.pressUntil("Return", [](const ShownWindow& w) { return w.size == Screen; });
-        QThread::msleep(300);
-        // "관    리" on the menu bar, then its first item.
-        Xdotool({"mousemove", "15", "8", "click", "1"});
-        QThread::msleep(300);
-        Xdotool({"key", "Down"});
-        return toMain + run.pressUntil("Return", [](const ShownWindow& w) { return w.title == CustomerTitle; });
+        return MainThenCustomers(run, [] {
+            // "관    리" on the menu bar, then its first item.
+            Xdotool({"mousemove", "15", "8", "click", "1"});
+            QThread::msleep(300);
+            Xdotool({"key", "Down"});
+        });
     }
 };
 
@@ -212,7 +221,7 @@ struct PlainProgram {
         Run::focus(run.shown(IsFirst));
         if (cold)
             DropPageCache();
-        return run.pressUntil("Return", [](const ShownWindow& w) { return w.title == CustomerTitle; });
+        return MainThenCustomers(run, [] {});
     }
 };
 

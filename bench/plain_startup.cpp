@@ -1,6 +1,6 @@
 // The plain side of the start-up rows: a minimal Qt program that opens the shop's database file and
-// shows one window with the login box's two labels; Enter there shows the customer screen as a plain
-// program shows it. Built twice from this one object: alone (the floor), and loading every library
+// shows one window with the login box's two labels; Enter there shows a main window with a menu bar over
+// the whole screen, as the login does, and Enter again the customer screen as a plain program shows it. Built twice from this one object: alone (the floor), and loading every library
 // the program is made of (the plain side), for the program loads them all before its first window
 // and its browser engine makes its graphics context when the application object is made.
 //   plain_startup <data folder> <first customer> <columns of each customer grid, comma-separated>...
@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
 
 #include <sqlite3.h>
 
@@ -27,22 +31,37 @@ public:
         // The first text painted loads the Hangul font, as the program's first window does.
         (new QLabel(QStringLiteral("사 용 자"), this))->setGeometry(60, 100, 70, 22);
         (new QLabel(QStringLiteral("비밀번호"), this))->setGeometry(60, 135, 70, 22);
+        // Enter goes on whichever of the program's windows the keyboard is in.
+        qApp->installEventFilter(this);
     }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->key() != Qt::Key_Return || screen_)
-            return QWidget::keyPressEvent(event);
-        screen_ = std::make_unique<MinimalCustomerScreen>(db_, columns_, gono_);
-        screen_->setWindowTitle("고객관리");
-        screen_->show();
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Return)
+            return false;
+        if (!main_) {
+            main_ = std::make_unique<QMainWindow>();
+            for (const char* title : {"관    리", "기초항목", "자료관리", "도움말"})
+                main_->menuBar()->addMenu(QString::fromUtf8(title));
+            main_->statusBar()->showMessage(QStringLiteral("데이터 경로"));
+            main_->setGeometry(screen()->availableGeometry());
+            main_->showMaximized();
+            main_->activateWindow();
+            hide();
+        } else if (!screen_) {
+            screen_ = std::make_unique<MinimalCustomerScreen>(db_, columns_, gono_);
+            screen_->setWindowTitle("고객관리");
+            screen_->show();
+        }
+        return true;
     }
 
 private:
     sqlite3* db_;
     QList<QStringList> columns_;
     QString gono_;
+    std::unique_ptr<QMainWindow> main_;
     std::unique_ptr<MinimalCustomerScreen> screen_;
 };
 

@@ -10,24 +10,15 @@ namespace {
 const QString Format = QStringLiteral("yyyy-MM-dd");
 }
 
-CashDateBox::CashDateBox(QWidget* parent) : QLineEdit(parent), calendar_(new QCalendarWidget(this))
+CashDateBox::CashDateBox(QWidget* parent) : QLineEdit(parent)
 {
     setInputMask("9999-99-99");
     setMinimumWidth(fontMetrics().horizontalAdvance("0000-00-00") + 48);
-    calendar_->setWindowFlags(Qt::Popup);
-    calendar_->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
-    calendar_->setFirstDayOfWeek(Qt::Sunday);
-    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar_->setGridVisible(true);
-    calendar_->hide();
-    QAction* open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    // Read once: the style decodes its picture anew for every icon it gives.
+    static const QIcon* const arrow = new QIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    QAction* open = addAction(*arrow, QLineEdit::TrailingPosition);
     open->setToolTip("달력");
     connect(open, &QAction::triggered, this, &CashDateBox::ShowCalendar);
-    connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& date) {
-        calendar_->hide();
-        SetDate(date);
-        setFocus();
-    });
     connect(this, &QLineEdit::textChanged, this, &CashDateBox::settle);
 }
 
@@ -50,6 +41,20 @@ QDate CashDateBox::Date() const
 
 void CashDateBox::ShowCalendar()
 {
+    // Made at the first opening: most boxes never open theirs, and a calendar costs a screen's opening.
+    if (!calendar_) {
+        calendar_ = new QCalendarWidget(this);
+        calendar_->setWindowFlags(Qt::Popup);
+        calendar_->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
+        calendar_->setFirstDayOfWeek(Qt::Sunday);
+        calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        calendar_->setGridVisible(true);
+        connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& date) {
+            calendar_->hide();
+            SetDate(date);
+            setFocus();
+        });
+    }
     const QDate date = Date();
     calendar_->setSelectedDate(date.isValid() ? date : Clock().now().date());
     calendar_->adjustSize();

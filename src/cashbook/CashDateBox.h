@@ -19,6 +19,7 @@ public:
 
     // Shows the calendar under the box, on the date typed or else today.
     void ShowCalendar();
+    // The calendar of the last ShowCalendar; none before the first.
     QCalendarWidget* Calendar() const { return calendar_; }
 
 signals:
@@ -28,6 +29,6 @@ signals:
 private:
     void settle();
 
-    QCalendarWidget* calendar_;
+    QCalendarWidget* calendar_ = nullptr;
     QString settled_;
 };

@@ -277,9 +277,14 @@ void TFrmAccount::done(int result)
 
 bool TFrmAccount::event(QEvent* event)
 {
-    // The list follows what other windows changed whenever the screen is active again.
-    if (event->type() == QEvent::WindowActivate && shown_)
+    // The list follows what other windows changed whenever the screen is active again; its first
+    // activation follows the show that opened the period.
+    if (event->type() == QEvent::WindowDeactivate) {
+        left_ = true;
+    } else if (event->type() == QEvent::WindowActivate && left_) {
+        left_ = false;
         OpenPeriod();
+    }
     return QDialog::event(event);
 }
 

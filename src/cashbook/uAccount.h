@@ -65,4 +65,5 @@ private:
     qint64 currentNum() const;
 
     bool shown_ = false;
+    bool left_ = false;  // another window was active since the list was read
 };

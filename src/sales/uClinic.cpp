@@ -1,6 +1,7 @@
 #include "sales/uClinic.h"
 
 #include "common/ClosingSettings.h"
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "data/MemTable.h"
 #include "data/uDm.h"
@@ -18,7 +19,6 @@
 #include "sales/uSalesInput.h"
 
 #include <QButtonGroup>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
@@ -39,10 +39,11 @@ const QString IniName = "Velona.ini";
 DbGrid* MakeGrid(QWidget* parent, TDataSource* source, const QList<DbGrid::Column>& columns, const QString& hint)
 {
     auto* grid = new DbGrid(parent);
-    grid->SetDataSource(source);
-    grid->setToolTip(hint);
+    // The columns first: the dataset's fields then take their places once.
     if (!columns.isEmpty())
         grid->SetColumns(columns);
+    grid->SetDataSource(source);
+    grid->setToolTip(hint);
     return grid;
 }
 
@@ -113,9 +114,7 @@ TFrmClinic::TFrmClinic(QWidget* parent) : QDialog(parent)
     ChkPrn = new QCheckBox("영수증 출력", this);
 
     Vdate = new QDateEdit(this);
-    Vdate->setDisplayFormat("yyyy-MM-dd");
-    Vdate->setCalendarPopup(true);
-    Vdate->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    UseCalendarPopup(*Vdate);
     Vdate->setDate(Clock().now().date());
     dspTotal = MakeTotal(this);
     dspClinic = MakeTotal(this);
@@ -322,33 +321,30 @@ void TFrmClinic::AddSalesItem()
     edtFind->setFocus();
 }
 
-double TFrmClinic::sum(const QString& sql, const QString& gjong)
+TFrmClinic::LineSums TFrmClinic::sums(const QString& table)
 {
     db::Query& q = *Dm->QrTotal;
     q.Close();
-    q.SetSQL(gjong.isEmpty() ? sql : sql + " where Gjong = :Gjong");
-    if (!gjong.isEmpty())
-        q.ParamByName("Gjong").SetAsString(gjong);
+    q.SetSQL("Select SUM(OutPay) as Pay, SUM(case when Gjong = :Inpay then OutPay end) as Inpay, "
+             "SUM(case when Gjong = :PreInpay then OutPay end) as PreInpay from " + table);
+    q.ParamByName("Inpay").SetAsString("후불");
+    q.ParamByName("PreInpay").SetAsString("정액");
     q.Open();
-    return q.FieldByName("Pay").AsFloat();
+    const LineSums found{q.FieldByName("Pay").AsFloat(), q.FieldByName("Inpay").AsFloat(),
+                         q.FieldByName("PreInpay").AsFloat()};
+    q.Close();
+    return found;
 }
 
 void TFrmClinic::ShowTotals()
 {
-    const QString clinic = "Select SUM(OutPay) as Pay from ClinicTemp2";
-    const QString sales = "Select SUM(OutPay) as pay from SalesTemp2";
-    const double clinicSum = sum(clinic);
-    double preInpay = sum(clinic, "정액");
-    double inpay = sum(clinic, "후불");
-    const double salesSum = sum(sales);
-    inpay += sum(sales, "후불");
-    preInpay += sum(sales, "정액");
-    Dm->QrTotal->Close();
-    dspClinic->setText(Money(clinicSum));
-    dspPreInpay->setText(Money(preInpay));
-    dspInpay->setText(Money(inpay));
-    dspSales->setText(Money(salesSum));
-    dspTotal->setText(Money(clinicSum + salesSum));
+    const LineSums clinic = sums("ClinicTemp2");
+    const LineSums sales = sums("SalesTemp2");
+    dspClinic->setText(Money(clinic.all));
+    dspPreInpay->setText(Money(clinic.preInpay + sales.preInpay));
+    dspInpay->setText(Money(clinic.inpay + sales.inpay));
+    dspSales->setText(Money(sales.all));
+    dspTotal->setText(Money(clinic.all + sales.all));
 }
 
 void TFrmClinic::RestoreRegistryItems()

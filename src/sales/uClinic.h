@@ -73,7 +73,11 @@ private:
     void run(void (TFrmClinic::*operation)());
     // The payment rate of the settings row's field, as a multiplier.
     static double Rate(const char* field);
-    double sum(const QString& sql, const QString& gjong = {});
+    // A scratch table's sum of its lines, and of those paid afterwards (후불) and by the fixed amount (정액).
+    struct LineSums {
+        double all, inpay, preInpay;
+    };
+    static LineSums sums(const QString& table);
 
     QButtonGroup* findGroup_;
     bool activated_ = false;

@@ -123,7 +123,6 @@ void TFrmMain::FormActivate()
     QPixmap pixmap;
     if (QFileInfo::exists(picture) && pixmap.load(picture))
         Image1->setPixmap(pixmap);
-    Dialogs::Maximize(*this);
     db::Table* shop = Dm ? Dm->DbUser : nullptr;
     if (shop && shop->Active() && !shop->IsEmpty()) {
         shop->First();
@@ -220,8 +219,12 @@ void TFrmMain::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
-    // Once the show is complete, so that closing or maximising acts on a window that is up. Without a
-    // window manager no activation may ever come, so the first show is the moment.
+    // Maximised before it is first mapped, so that it comes up once at the screen's size rather than
+    // at its own and then again.
+    if (LoggedIn)
+        Dialogs::Maximize(*this);
+    // Once the show is complete, so that closing acts on a window that is up. Without a window
+    // manager no activation may ever come, so the first show is the moment.
     QMetaObject::invokeMethod(this, &TFrmMain::FormActivate, Qt::QueuedConnection);
 }
 

@@ -8,6 +8,7 @@
 #include "common/DbGrid.h"
 #include "support/Xvfb.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QHeaderView>
@@ -102,6 +103,25 @@ TEST_F(AccountTest, TheListOpensEmptyAndTheToDateLoadsThePeriodWithItsTotals)
     screen->Date1->setText("2025-03-02");
     screen->btnTerm->click();
     EXPECT_EQ(totals(), "0 / 0 / 0");
+}
+
+// What was written while another window was active shows once the screen is active again.
+TEST_F(AccountTest, TheListIsReadAgainWhenTheScreenIsActiveAgain)
+{
+    addEntry("2025-03-01", 10000, 0);
+    showMarch();
+    screen->show();
+    QApplication::setActiveWindow(screen.get());
+    EXPECT_EQ(listed(), 1);
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    addEntry("2025-03-02", 5000, 0);
+    EXPECT_EQ(listed(), 1);
+    QApplication::setActiveWindow(screen.get());
+    EXPECT_EQ(listed(), 2);
+    EXPECT_EQ(totals(), "15,000 / 0 / 15,000");
 }
 
 TEST_F(AccountTest, F8PostsAndStartsTheNextEntryAndF9RecomputesClosesAndReloads)
@@ -478,4 +498,8 @@ TEST_F(AccountTest, ADateBoxSettlesOnWholeDatesAndTheCalendarFillsIt)
     EXPECT_TRUE(box.Calendar()->isHidden());
     EXPECT_EQ(box.Text(), "2025-02-28");
     EXPECT_EQ(changes, 3);
+    // Opened again, it starts on the day the box holds now.
+    box.ShowCalendar();
+    EXPECT_EQ(box.Calendar()->selectedDate(), QDate(2025, 2, 28));
+    EXPECT_TRUE(box.Calendar()->isVisible());
 }
