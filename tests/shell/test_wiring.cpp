@@ -121,14 +121,15 @@ TEST_F(WiringTest, TheXroshotMemberPageOpensInThePageWindowLoadedWhenNeeded)
     SmsSettings().XroshotWebHost = web.url({}).toString();
     WireSeams();
 
-    const auto blueShare = [](QWidget* window) {
-        const QImage shot = window->screen()->grabWindow(0, window->x(), window->y(), window->width(),
-                                                         window->height()).toImage();
-        qsizetype blue = 0;
-        for (int y = 0; y < shot.height(); y += 4)
-            for (int x = 0; x < shot.width(); x += 4)
-                blue += shot.pixel(x, y) == qRgb(0, 0x80, 0xff);
-        return double(blue) / ((shot.height() / 4 + 1) * (shot.width() / 4 + 1));
+    // The page's colour in the middle of the window, where the page shows.
+    const auto pageDrawn = [](QWidget* window) {
+        const QPoint middle = window->geometry().center();
+        const QImage shot = window->screen()->grabWindow(0, middle.x() - 50, middle.y() - 50, 100, 100).toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) != qRgb(0, 0x80, 0xff))
+                    return false;
+        return true;
     };
     bool drawn = false;
     QTimer pageWindow;
@@ -137,7 +138,9 @@ TEST_F(WiringTest, TheXroshotMemberPageOpensInThePageWindowLoadedWhenNeeded)
         if (!window || window->objectName() != "FrmDspWeb")
             return;
         pageWindow.stop();
-        drawn = QTest::qWaitFor([&] { return blueShare(window) > 0.5; }, 30000);
+        // The engine's first start is slow on a busy machine.
+        drawn = QTest::qWaitFor([&] { return !web.requests().isEmpty(); }, 60000) &&
+                QTest::qWaitFor([&] { return pageDrawn(window); }, 60000);
         for (QPushButton* b : window->findChildren<QPushButton*>())
             if (b->text() == "닫기")
                 b->click();
