@@ -1,8 +1,8 @@
 // The plain side of the start-up rows: a minimal Qt program that opens the shop's database file and
-// shows one window with the login box's two labels; Enter there shows a main window with a menu bar over
-// the whole screen, as the login does, and Enter again the customer screen as a plain program shows it. Built twice from this one object: alone (the floor), and loading every library
-// the program is made of (the plain side), for the program loads them all before its first window
-// and its browser engine makes its graphics context when the application object is made.
+// shows one window with the login box's two labels; Enter there shows a main window with a menu bar
+// over the whole screen, as the login does, and Enter again the customer screen as a plain program
+// shows it. Built twice from this one object: alone (the floor), and loading every library the
+// program is made of (the plain side), for the program loads them all before its first window.
 //   plain_startup <data folder> <first customer> <columns of each customer grid, comma-separated>...
 #include "support/MinimalCustomerScreen.h"
 
