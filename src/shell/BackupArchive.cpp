@@ -94,7 +94,10 @@ QString checkExtracted(const QString& folder)
         database.Open(folder);
         database.Exec("PRAGMA trusted_schema=OFF");
         {
-            db::Statement check(database.Handle(), "PRAGMA integrity_check(1)");
+            // The rows are copied into a database made afresh, whose indexes are built anew: the
+            // archive's own indexes are never used, so their agreement with the rows (what
+            // integrity_check adds, at many times the cost) need not be checked.
+            db::Statement check(database.Handle(), "PRAGMA quick_check(1)");
             if (!check.step() || check.column(0).toString() != "ok")
                 return QString("백업 파일의 자료가 손상되었습니다 (%1).").arg(check.column(0).toString());
         }
@@ -133,8 +136,13 @@ QString copyIntoFresh(const QString& extracted, const QString& folder)
         fresh.Exec("ATTACH DATABASE ?1 AS archive", {QDir(extracted).filePath(db::Database::FileName())});
         QList<db::TableDef> tables = TableSet();
         tables << PackageUses::LinkTableDef();
-        for (const db::TableDef& def : std::as_const(tables))
+        // The indexes once the rows are in: built whole, they take a fraction of the time that
+        // keeping them up row by row does. The key's own index stays, to refuse a doubled key.
+        for (db::TableDef def : std::as_const(tables)) {
+            def.indexes.clear();
+            def.lookups.clear();
             fresh.CreateTable(def);
+        }
         const auto inArchive = [&](const QString& table) {
             db::Statement present(fresh.Handle(),
                                   "SELECT 1 FROM archive.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
@@ -159,6 +167,8 @@ QString copyIntoFresh(const QString& extracted, const QString& folder)
                        "JOIN main.sqlite_master m ON m.type = 'table' AND m.name = a.name COLLATE NOCASE "
                        "WHERE m.sql LIKE '%AUTOINCREMENT%' AND m.name NOT IN (SELECT name FROM main.sqlite_sequence)");
         }
+        for (const db::TableDef& def : std::as_const(tables))
+            fresh.CreateIndexes(def);
         tx.Commit();
         fresh.Exec("DETACH DATABASE archive");
     } catch (const std::exception& e) {
