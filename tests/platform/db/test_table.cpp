@@ -451,8 +451,8 @@ TEST_F(TableTest, EditStartsFromTheRowAsTheFileHasIt)
     a.SetIndexName("IGONO");
     db::Database other;
     other.Open(dir.path());
-    const auto nameOnEdit = [&a](const QString& gono) {
-        EXPECT_TRUE(a.FindKey({gono}));
+    // The name that an edit of the current row starts from.
+    const auto editedName = [&a] {
         a.Edit();
         const QString name = a.FieldByName("Name").AsString();
         a.Cancel();
@@ -462,9 +462,7 @@ TEST_F(TableTest, EditStartsFromTheRowAsTheFileHasIt)
     // Another connection, outside a transaction.
     ASSERT_TRUE(a.FindKey({"2"}));
     other.Exec("UPDATE Gomast SET Name = 'other' WHERE Gono = '2'");
-    a.Edit();
-    EXPECT_EQ(a.FieldByName("Name").AsString(), "other");
-    a.Cancel();
+    EXPECT_EQ(editedName(), "other");
     {
         // A row posted in the transaction is taken as posted.
         Transaction tx(db);
@@ -472,14 +470,13 @@ TEST_F(TableTest, EditStartsFromTheRowAsTheFileHasIt)
         a.Edit();
         a.FieldByName("Name").SetAsString("posted");
         a.Post();
-        EXPECT_EQ(nameOnEdit("3"), "posted");
+        EXPECT_TRUE(a.FindKey({"3"}));
+        EXPECT_EQ(editedName(), "posted");
         // This connection's own write that no hook tells of (a whole table emptied at once) after
         // the row was read: the row has gone.
         ASSERT_TRUE(a.FindKey({"3"}));
         ASSERT_EQ(sqlite3_exec(db.Handle(), "DELETE FROM Gomast", nullptr, nullptr, nullptr), SQLITE_OK);
-        a.Edit();
-        EXPECT_EQ(a.FieldByName("Name").AsString(), "");
-        a.Cancel();
+        EXPECT_EQ(editedName(), "");
     }
     // A row read in an ended transaction, changed since by another connection.
     {
@@ -488,13 +485,9 @@ TEST_F(TableTest, EditStartsFromTheRowAsTheFileHasIt)
         tx.Commit();
     }
     other.Exec("UPDATE Gomast SET Name = 'later' WHERE Gono = '1'");
-    {
-        Transaction tx(db);
-        a.Edit();
-        EXPECT_EQ(a.FieldByName("Name").AsString(), "later");
-        a.Cancel();
-        tx.Commit();
-    }
+    Transaction tx(db);
+    EXPECT_EQ(editedName(), "later");
+    tx.Commit();
 }
 
 TEST_F(TableTest, ValuesOfEveryTypeRoundTrip)
