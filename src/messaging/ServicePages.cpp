@@ -52,17 +52,17 @@ QByteArray FormValue(const QString& value)
 decltype(&VelonaOpenPostedPage) PageWindow()
 {
     static decltype(&VelonaOpenPostedPage) open = nullptr;
-    if (!open) {
-        if (!QOpenGLContext::globalShareContext()) {
-            auto* shared = new QOpenGLContext(qApp);
-            shared->create();
-            qt_gl_set_global_share_context(shared);
-        }
-        const QString path = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(VELONA_PAGE_WINDOW);
-        QLibrary library(path);
-        if (QFileInfo(path).isFile() && library.load())
-            open = reinterpret_cast<decltype(open)>(library.resolve("VelonaOpenPostedPage"));
+    const QString path = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(VELONA_PAGE_WINDOW);
+    if (open || !QFileInfo(path).isFile())
+        return open;
+    if (!QOpenGLContext::globalShareContext()) {
+        auto* shared = new QOpenGLContext(qApp);
+        shared->create();
+        qt_gl_set_global_share_context(shared);
     }
+    QLibrary library(path);
+    if (library.load())
+        open = reinterpret_cast<decltype(open)>(library.resolve("VelonaOpenPostedPage"));
     return open;
 }
 
