@@ -3,9 +3,10 @@
 // the customer screen shown (the main window's part and the customer screen's own, without the menu
 // clicks between). Beside it a minimal Qt program that opens the same database file and shows one
 // window, on Enter a main window over the whole screen and on Enter again the customer screen as a
-// plain program shows it: loading the libraries the program is made of (the plain side) and alone (the
-// floor). A window counts as shown when the server maps it, on every side (the main window when it has
-// taken the whole screen).
+// plain program shows it: alone (the floor), and loading the libraries the program is made of and doing
+// what the program must before its login box (the plain side: a splash painted at once, every table
+// read, the main window made). A window counts as shown when the server maps it, on every side (the
+// main window when it has taken the whole screen).
 // Cold rows drop the page cache first (where the machine lets this process), warm ones do not.
 #include "data/uDm.h"
 #include "platform/IniFile.h"
@@ -205,7 +206,7 @@ struct PlainProgram {
     QString exe;
     QStringList args;
 
-    explicit PlainProgram(const QString& program) : exe(program)
+    PlainProgram(const QString& program, const QStringList& options) : exe(program), args(options)
     {
         const TDm dm(shop().dataPath());
         args << shop().dataPath() << LargeShop::CustomerNumber(0);
@@ -227,13 +228,13 @@ struct PlainProgram {
 
 PlainProgram& plainProgram()
 {
-    static PlainProgram p(PLAIN_STARTUP_EXE);
+    static PlainProgram p(PLAIN_STARTUP_EXE, {"--before-login"});
     return p;
 }
 
 PlainProgram& floorProgram()
 {
-    static PlainProgram p(FLOOR_STARTUP_EXE);
+    static PlainProgram p(FLOOR_STARTUP_EXE, {});
     return p;
 }
 

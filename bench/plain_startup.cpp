@@ -3,11 +3,15 @@
 // over the whole screen, as the login does, and Enter again the customer screen as a plain program
 // shows it. Built twice from this one object: alone (the floor), and loading every library the
 // program is made of (the plain side), for the program loads them all before its first window.
-//   plain_startup <data folder> <first customer> <columns of each customer grid, comma-separated>...
+// The plain side, given "--before-login", first does what the program must do before its login box:
+// a splash picture painted at once, every table's columns, indexes and first row read, and the main
+// window made (hidden) with its menus and status bar.
+//   plain_startup [--before-login] <data folder> <first customer> <columns of each customer grid, comma-separated>...
 #include "support/MinimalCustomerScreen.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -21,10 +25,66 @@
 
 namespace {
 
+// A splash window of the program's size, its picture a caption in the Hangul font, painted at once.
+std::unique_ptr<QLabel> ShowSplash()
+{
+    QPixmap picture(375, 250);
+    picture.fill(QColor(240, 214, 226));
+    {
+        QPainter painter(&picture);
+        painter.setFont(QFont(QString(), 36, QFont::Bold));
+        painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("고객관리"));
+    }
+    auto splash = std::make_unique<QLabel>(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    splash->setPixmap(picture);
+    splash->setFixedSize(picture.size());
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+    return splash;
+}
+
+void Step(sqlite3* db, const QByteArray& sql, int columns)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        return;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < columns; ++i)
+            sqlite3_column_text(st, i);
+    sqlite3_finalize(st);
+}
+
+// Every table's columns and indexes, then each table's first row.
+void ReadEveryTable(sqlite3* db)
+{
+    Step(db, "SELECT m.name, c.name, c.type, c.pk FROM sqlite_master m, pragma_table_info(m.name) c "
+             "WHERE m.type = 'table'", 4);
+    Step(db, "SELECT m.name, l.name, l.\"unique\", x.name, x.\"desc\", x.coll FROM sqlite_master m, "
+             "pragma_index_list(m.name) l, pragma_index_xinfo(l.name) x WHERE m.type = 'table'", 6);
+    sqlite3_stmt* names = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &names, nullptr);
+    while (sqlite3_step(names) == SQLITE_ROW) {
+        QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(names, 0)));
+        Step(db, "SELECT * FROM \"" + name.replace('"', "\"\"") + "\" LIMIT 1", 0);
+    }
+    sqlite3_finalize(names);
+}
+
+std::unique_ptr<QMainWindow> MainWindow()
+{
+    auto main = std::make_unique<QMainWindow>();
+    for (const char* title : {"관    리", "기초항목", "자료관리", "도움말"})
+        main->menuBar()->addMenu(QString::fromUtf8(title));
+    main->statusBar()->showMessage(QStringLiteral("데이터 경로"));
+    return main;
+}
+
 class FirstWindow : public QWidget {
 public:
-    FirstWindow(sqlite3* db, const QList<QStringList>& columns, const QString& gono)
-        : db_(db), columns_(columns), gono_(gono)
+    FirstWindow(sqlite3* db, const QList<QStringList>& columns, const QString& gono,
+                std::unique_ptr<QMainWindow> main)
+        : db_(db), columns_(columns), gono_(gono), main_(std::move(main))
     {
         setWindowTitle("plain start-up");
         resize(372, 249);
@@ -40,11 +100,9 @@ protected:
     {
         if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Return)
             return false;
-        if (!main_) {
-            main_ = std::make_unique<QMainWindow>();
-            for (const char* title : {"관    리", "기초항목", "자료관리", "도움말"})
-                main_->menuBar()->addMenu(QString::fromUtf8(title));
-            main_->statusBar()->showMessage(QStringLiteral("데이터 경로"));
+        if (!main_ || !main_->isVisible()) {
+            if (!main_)
+                main_ = MainWindow();
             main_->setGeometry(screen()->availableGeometry());
             main_->showMaximized();
             main_->activateWindow();
@@ -70,18 +128,30 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = QApplication::arguments();
+    QStringList args = QApplication::arguments();
+    const bool beforeLogin = args.size() > 1 && args[1] == "--before-login";
+    if (beforeLogin)
+        args.removeAt(1);
     if (args.size() < 8)
         return 2;
+    std::unique_ptr<QLabel> splash;
+    if (beforeLogin)
+        splash = ShowSplash();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QDir(args[1]).filePath("Beauty.sqlite").toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
                         nullptr)
         != SQLITE_OK)
         return 1;
+    std::unique_ptr<QMainWindow> main;
+    if (beforeLogin) {
+        ReadEveryTable(db);
+        main = MainWindow();
+        splash.reset();
+    }
     QList<QStringList> columns;
     for (int i = 3; i < 8; ++i)
         columns << args[i].split(',');
-    FirstWindow window(db, columns, args[2]);
+    FirstWindow window(db, columns, args[2], std::move(main));
     window.show();
     window.activateWindow();
     const int result = QApplication::exec();

@@ -45,9 +45,10 @@ constexpr int BannerTop = 25;
 constexpr std::array<const char*, 3> BannerPages{
     "/notice/notice_List3_02.asp", "/notice/notice_List3_04.asp", "/notice/notice_List3.asp"};
 
+// One column of the gradient: the picture is stretched to the window anyway.
 QPixmap BuiltInBackground()
 {
-    QPixmap pixmap(792, 500);
+    QPixmap pixmap(1, 500);
     QPainter painter(&pixmap);
     QLinearGradient gradient(0, 0, 0, pixmap.height());
     gradient.setColorAt(0, QColor(252, 244, 248));

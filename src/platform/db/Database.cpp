@@ -176,8 +176,7 @@ void Database::Close() noexcept
     reading_.clear();
     statements_.clear();
     schemaVersion_.reset();
-    schemas_.clear();
-    schemaSeen_ = -1;
+    schemaCache_ = {};
     sqlite3_close_v2(handle_);
     handle_ = nullptr;
     savepoints_ = 0;
@@ -224,9 +223,7 @@ int Database::Exec(Statement& st, const QVariantList& values, const Table* origi
 
 bool Database::TableExists(const QString& name) const
 {
-    Statement st(Handle(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE");
-    st.bind(1, name);
-    return st.step();
+    return schemas().tables.contains(name.toLower());
 }
 
 QStringList Database::TableNames() const
@@ -240,62 +237,98 @@ QStringList Database::TableNames() const
 
 QList<ColumnInfo> Database::Columns(const QString& table) const
 {
-    Statement st(Handle(), "SELECT name, type, pk FROM pragma_table_info(?1)");
-    st.bind(1, table);
-    QList<ColumnInfo> cols;
-    int keyColumns = 0;
-    int keyIndex = -1;
-    while (st.step()) {
-        cols << ColumnFromDecl(st.column(0).toString(), st.column(1).toString());
-        if (st.columnInt64(2) > 0) {
-            ++keyColumns;
-            keyIndex = int(cols.size()) - 1;
-        }
-    }
-    if (cols.isEmpty())
-        throw DbError(tableNotFound(table));
-    // Only an AutoInc field is ever made SQLite's row-number key.
-    if (keyColumns == 1 && cols[keyIndex].type == FieldType::Integer)
-        cols[keyIndex].type = FieldType::AutoInc;
-    return cols;
+    return schemaOf(table).columns;
 }
 
 QList<IndexInfo> Database::Indexes(const QString& table) const
 {
-    const QList<ColumnInfo> cols = Columns(table);
-    QList<IndexInfo> result;
-    for (const ColumnInfo& c : cols)
-        if (c.type == FieldType::AutoInc) {
-            Statement pk(Handle(), "SELECT 1 FROM pragma_table_info(?1) WHERE pk > 0 AND name = ?2");
-            pk.bind(1, table);
-            pk.bind(2, c.name);
-            if (pk.step())
-                result << IndexInfo{QString(), {c.name}, {false}, {false}, true, true, true};
+    return schemaOf(table).indexes;
+}
+
+const TableSchema& Database::schemaOf(const QString& table) const
+{
+    const auto& tables = schemas().tables;
+    const auto it = tables.find(table.toLower());
+    if (it == tables.end())
+        throw DbError(tableNotFound(table));
+    return *it;
+}
+
+// Every table's columns and indexes in two statements, the first time they are asked for after the
+// file's schema has changed: opening the program asks for all of them.
+const Database::SchemaCache& Database::schemas() const
+{
+    if (!schemaVersion_)
+        schemaVersion_ = std::make_unique<Statement>(Handle(), "PRAGMA schema_version");
+    schemaVersion_->reset();
+    const qint64 version = schemaVersion_->step() ? schemaVersion_->columnInt64(0) : -1;
+    schemaVersion_->reset();
+    if (version == schemaCache_.version)
+        return schemaCache_;
+    SchemaCache cache;
+    cache.version = version;
+    {
+        Statement st(Handle(), "SELECT m.name, c.name, c.type, c.pk FROM sqlite_master m, pragma_table_info(m.name) c "
+                               "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'");
+        QString table;
+        TableSchema* schema = nullptr;
+        QList<bool> keys;
+        const auto finish = [&] {
+            if (!schema)
+                return;
+            // Only an AutoInc field is ever made SQLite's row-number key.
+            if (keys.count(true) == 1 && schema->columns[keys.indexOf(true)].type == FieldType::Integer)
+                schema->columns[keys.indexOf(true)].type = FieldType::AutoInc;
+            for (int i = 0; i < keys.size(); ++i)
+                if (keys[i] && schema->columns[i].type == FieldType::AutoInc)
+                    schema->indexes << IndexInfo{QString(), {schema->columns[i].name}, {false}, {false}, true, true, true};
+        };
+        while (st.step()) {
+            const QString name = st.column(0).toString();
+            if (!schema || name != table) {
+                finish();
+                table = name;
+                schema = &cache.tables[name.toLower()];
+                keys.clear();
+            }
+            schema->columns << ColumnFromDecl(st.column(1).toString(), st.column(2).toString());
+            keys << (st.columnInt64(3) > 0);
         }
-    Statement list(Handle(), "SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin = 'c'");
-    list.bind(1, table);
-    while (list.step()) {
-        const QString sqlName = list.column(0).toString();
-        if (sqlName.contains(LookupMark))
-            continue;
-        IndexInfo info;
-        const int dollar = int(sqlName.indexOf('$'));
-        info.name = dollar >= 0 ? sqlName.mid(dollar + 1) : sqlName;
-        info.unique = list.columnInt64(1) != 0;
-        info.primary = dollar >= 0 && info.name.isEmpty();
-        Statement cols(Handle(), "SELECT name, \"desc\", coll FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno");
-        cols.bind(1, sqlName);
-        while (cols.step()) {
-            info.fields << cols.column(0).toString();
-            info.descending << (cols.columnInt64(1) != 0);
-            info.nocase << (cols.column(2).toString().compare("NOCASE", Qt::CaseInsensitive) == 0);
-        }
-        if (info.primary)
-            result.prepend(info);
-        else
-            result << info;
+        finish();
     }
-    return result;
+    Statement st(Handle(), "SELECT m.name, l.name, l.\"unique\", x.name, x.\"desc\", x.coll, x.key "
+                           "FROM sqlite_master m, pragma_index_list(m.name) l, pragma_index_xinfo(l.name) x "
+                           "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND l.origin = 'c'");
+    QString lastIndex;
+    TableSchema* schema = nullptr;
+    IndexInfo* info = nullptr;
+    while (st.step()) {
+        const QString sqlName = st.column(1).toString();
+        cache.indexNames.insert(sqlName);
+        if (sqlName.contains(LookupMark) || st.columnInt64(6) != 1)
+            continue;
+        if (!info || sqlName != lastIndex) {
+            lastIndex = sqlName;
+            schema = &cache.tables[st.column(0).toString().toLower()];
+            IndexInfo fresh;
+            const int dollar = int(sqlName.indexOf('$'));
+            fresh.name = dollar >= 0 ? sqlName.mid(dollar + 1) : sqlName;
+            fresh.unique = st.columnInt64(2) != 0;
+            fresh.primary = dollar >= 0 && fresh.name.isEmpty();
+            if (fresh.primary) {
+                schema->indexes.prepend(fresh);
+                info = &schema->indexes.first();
+            } else {
+                schema->indexes << fresh;
+                info = &schema->indexes.last();
+            }
+        }
+        info->fields << st.column(3).toString();
+        info->descending << (st.columnInt64(4) != 0);
+        info->nocase << (st.column(5).toString().compare("NOCASE", Qt::CaseInsensitive) == 0);
+    }
+    schemaCache_ = std::move(cache);
+    return schemaCache_;
 }
 
 StatementUse::~StatementUse()
@@ -324,23 +357,7 @@ StatementUse Database::Prepared(const QString& sql)
 
 TableSchema Database::Schema(const QString& table)
 {
-    if (!schemaVersion_)
-        schemaVersion_ = std::make_unique<Statement>(Handle(), "PRAGMA schema_version");
-    schemaVersion_->reset();
-    const qint64 version = schemaVersion_->step() ? schemaVersion_->columnInt64(0) : -1;
-    schemaVersion_->reset();
-    if (version != schemaSeen_) {
-        schemas_.clear();
-        schemaSeen_ = version;
-    }
-    const QString key = table.toLower();
-    auto it = schemas_.find(key);
-    if (it == schemas_.end()) {
-        if (!TableExists(table))
-            throw DbError(tableNotFound(table));
-        it = schemas_.insert(key, TableSchema{Columns(table), Indexes(table)});
-    }
-    return *it;
+    return schemaOf(table);
 }
 
 void Database::CreateTable(const TableDef& def)
@@ -378,16 +395,9 @@ bool Database::IndexesExist(const TableDef& def) const
     for (const IndexDef& i : def.indexes)
         if (!has(i.name, false))
             return false;
-    if (def.lookups.isEmpty())
-        return true;
-    Statement lookup(Handle(), "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
-    for (const QStringList& fields : def.lookups) {
-        lookup.reset();
-        lookup.bind(1, sqliteLookupName(def.name, fields));
-        if (!lookup.step())
-            return false;
-    }
-    return true;
+    const QSet<QString>& names = schemas().indexNames;
+    return std::all_of(def.lookups.begin(), def.lookups.end(),
+                       [&](const QStringList& fields) { return names.contains(sqliteLookupName(def.name, fields)); });
 }
 
 void Database::DropIndexes(const QString& table)

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QString>
 #include <QVariant>
@@ -153,9 +154,16 @@ private:
     bool recovering_ = false;
     QList<const Query*> reading_;
     QHash<QString, std::shared_ptr<Statement>> statements_;
-    std::unique_ptr<Statement> schemaVersion_;
-    qint64 schemaSeen_ = -1;
-    QHash<QString, TableSchema> schemas_;
+    struct SchemaCache {
+        qint64 version = -1;
+        // By lower-case name.
+        QHash<QString, TableSchema> tables;
+        QSet<QString> indexNames;
+    };
+    const SchemaCache& schemas() const;
+    const TableSchema& schemaOf(const QString& table) const;
+    mutable std::unique_ptr<Statement> schemaVersion_;
+    mutable SchemaCache schemaCache_;
 };
 
 // A transaction scope: rolls back unless committed. Scopes nest (as savepoints).

@@ -95,6 +95,30 @@ TEST_F(DatabaseTest, AddsAndRenamesColumnsKeepingData)
     EXPECT_THROW(db.AddColumn("NoTable", {"X", FieldType::Integer}), DbError);
 }
 
+TEST_F(DatabaseTest, TheSchemaAsReadFollowsWhatAnotherConnectionChanges)
+{
+    db.CreateTable(customers());
+    ASSERT_EQ(db.Columns("Gomast").size(), 6);
+    const auto idx = db.Indexes("Gomast");
+    ASSERT_EQ(idx.size(), 3);
+    EXPECT_TRUE(idx[0].rowid);
+    EXPECT_FALSE(db.TableExists("Setup"));
+
+    Database other;
+    other.Open(dir.path());
+    other.AddColumn("Gomast", {"imgpath", FieldType::String, 255});
+    other.CreateTable(settings());
+    other.DropIndexes("Gomast");
+
+    ASSERT_EQ(db.Columns("Gomast").size(), 7);
+    EXPECT_EQ(db.Columns("Gomast")[6].name, "imgpath");
+    EXPECT_TRUE(db.TableExists("setup"));
+    EXPECT_FALSE(db.IndexesExist(customers()));
+    ASSERT_EQ(db.Indexes("Gomast").size(), 1);
+    EXPECT_TRUE(db.Indexes("Gomast")[0].rowid);
+    EXPECT_THROW(db.Columns("NoTable"), DbError);
+}
+
 TEST_F(DatabaseTest, PackKeepsRowsAndIndexesAndGivesSpaceBack)
 {
     db.CreateTable(customers());
