@@ -8,6 +8,7 @@
 #include "analysis/uFillter.h"
 #include "analysis/uMyList.h"
 #include "common/ClosingSettings.h"
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "common/UserRights.h"
 #include "data/uDm.h"
@@ -19,7 +20,6 @@
 #include "platform/print/Output.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -48,9 +48,7 @@ void PutFooters(DbGrid& grid, const QList<ReportFooter>& footers)
 QDateEdit* dateEdit(QWidget* parent)
 {
     auto* e = new QDateEdit(parent);
-    e->setDisplayFormat("yyyy-MM-dd");
-    e->setCalendarPopup(true);
-    e->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    UseCalendarPopup(*e);
     return e;
 }
 

@@ -1,5 +1,6 @@
 #include "customers/uYeyak.h"
 
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "common/ListForm.h"
 #include "customers/Reservations.h"
@@ -13,7 +14,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
-#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -44,9 +44,7 @@ TFrmYeyak::TFrmYeyak(QWidget* parent) : QDialog(parent)
     auto* bar = new QHBoxLayout;
     const auto date = [this, bar] {
         auto* d = new QDateEdit(Clock().now().date(), this);
-        d->setDisplayFormat("yyyy-MM-dd");
-        d->setCalendarPopup(true);
-        d->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+        UseCalendarPopup(*d);
         bar->addWidget(d);
         return d;
     };

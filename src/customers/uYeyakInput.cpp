@@ -1,5 +1,6 @@
 #include "customers/uYeyakInput.h"
 
+#include "common/DateBox.h"
 #include "common/DbEdit.h"
 #include "common/TextHelpers.h"
 #include "customers/Reservations.h"
@@ -10,7 +11,6 @@
 #include "platform/SystemClock.h"
 #include "platform/db/Table.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -65,9 +65,7 @@ TFrmYeyakInput::TFrmYeyakInput(QWidget* parent) : QDialog(parent)
     form->addRow("접수일", EdGDate);
 
     DateEdit1 = new QDateEdit(this);
-    DateEdit1->setDisplayFormat("yyyy-MM-dd");
-    DateEdit1->setCalendarPopup(true);
-    DateEdit1->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    UseCalendarPopup(*DateEdit1);
     DateEdit1->installEventFilter(this);
     form->addRow("예약일", DateEdit1);
 

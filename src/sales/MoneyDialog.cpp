@@ -1,6 +1,7 @@
 #include "sales/MoneyDialog.h"
 
 #include "common/ClosingSettings.h"
+#include "common/DateBox.h"
 #include "data/MemTable.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
@@ -10,7 +11,6 @@
 #include "platform/db/Table.h"
 #include "sales/PaymentCommit.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
@@ -38,9 +38,7 @@ MoneyDialog::MoneyDialog(db::Table& row, const QString& caption, QWidget* parent
 void MoneyDialog::AddDateBox(const QString& label)
 {
     dateBox_ = new QDateEdit(this);
-    dateBox_->setDisplayFormat("yyyy-MM-dd");
-    dateBox_->setCalendarPopup(true);
-    dateBox_->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    UseCalendarPopup(*dateBox_);
     dateBox_->setDate(Clock().now().date());
     AddControl(label, dateBox_, Arrows);
 }

@@ -1,12 +1,12 @@
 #include "stock/uCompanyOutpay.h"
 
+#include "common/DateBox.h"
 #include "data/uDm.h"
 #include "platform/SystemClock.h"
 #include "platform/db/Table.h"
 #include "stock/StockPosting.h"
 #include "stock/StockUi.h"
 
-#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -22,9 +22,7 @@ TFrmCompanyOutpay::TFrmCompanyOutpay(QWidget* parent) : QDialog(parent)
     setWindowTitle("거래처 결제");
     db::Table& row = *Dm->DbSangpumIn;
     DateEdit1 = new QDateEdit(this);
-    DateEdit1->setDisplayFormat("yyyy-MM-dd");
-    DateEdit1->setCalendarPopup(true);
-    DateEdit1->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    UseCalendarPopup(*DateEdit1);
     DBEdit1 = new QLineEdit(row.FieldByName("CompanyName").AsString(), this);
     DBEdit1->setReadOnly(true);
     DBEdit1->setFocusPolicy(Qt::NoFocus);

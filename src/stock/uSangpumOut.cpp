@@ -1,6 +1,7 @@
 #include "stock/uSangpumOut.h"
 
 #include "common/DataSource.h"
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
@@ -10,7 +11,6 @@
 #include "stock/StockPosting.h"
 #include "stock/StockUi.h"
 
-#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
@@ -32,9 +32,7 @@ TFrmSangpumOut::TFrmSangpumOut(QWidget* parent) : QDialog(parent)
     DBGrid2->SetDataSource(Dm->DsSangpumOutTmp);
 
     GDate = new QDateEdit(this);
-    GDate->setDisplayFormat("yyyy-MM-dd");
-    GDate->setCalendarPopup(true);
-    GDate->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    UseCalendarPopup(*GDate);
     FlatSpeedButton1 = ListButton("상품 출고", this);
     FlatSpeedButton2 = ListButton("상품 환입", this);
     FlatSpeedButton3 = ListButton("출고 취소", this);

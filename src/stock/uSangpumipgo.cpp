@@ -1,5 +1,6 @@
 #include "stock/uSangpumipgo.h"
 
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
@@ -10,7 +11,6 @@
 #include "stock/StockUi.h"
 #include "stock/uBarPrint.h"
 
-#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -49,9 +49,7 @@ TFrmSangpumipgo::TFrmSangpumipgo(QWidget* parent) : QDialog(parent)
     edtCompany = MakeDisplay(this);
     edtCompany->setText(Dm->DbCompany->FieldByName("Sangho").AsString());
     GDate = new QDateEdit(this);
-    GDate->setDisplayFormat("yyyy-MM-dd");
-    GDate->setCalendarPopup(true);
-    GDate->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    UseCalendarPopup(*GDate);
     dspTotal = MakeDisplay(this, Qt::AlignRight);
     auto* header = new QFormLayout;
     header->addRow("입고처", edtCompany);

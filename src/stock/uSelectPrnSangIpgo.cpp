@@ -1,5 +1,6 @@
 #include "stock/uSelectPrnSangIpgo.h"
 
+#include "common/DateBox.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/SystemClock.h"
@@ -11,7 +12,6 @@
 #include "stock/uRepSangIO.h"
 
 #include <QButtonGroup>
-#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -27,9 +27,7 @@ namespace {
 QDateEdit* MakeDate(QWidget* parent)
 {
     auto* date = new QDateEdit(parent);
-    date->setDisplayFormat("yyyy-MM-dd");
-    date->setCalendarPopup(true);
-    date->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    UseCalendarPopup(*date);
     return date;
 }
 
