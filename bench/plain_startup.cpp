@@ -8,14 +8,15 @@
 // window made (hidden) with its menus and status bar.
 //   plain_startup [--before-login] <data folder> <first customer> <columns of each customer grid, comma-separated>...
 #include "support/MinimalCustomerScreen.h"
+#include "support/Plain.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QPainter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -44,31 +45,15 @@ std::unique_ptr<QLabel> ShowSplash()
     return splash;
 }
 
-void Step(sqlite3* db, const QByteArray& sql, int columns)
-{
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-        return;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int i = 0; i < columns; ++i)
-            sqlite3_column_text(st, i);
-    sqlite3_finalize(st);
-}
-
 // Every table's columns and indexes, then each table's first row.
 void ReadEveryTable(sqlite3* db)
 {
-    Step(db, "SELECT m.name, c.name, c.type, c.pk FROM sqlite_master m, pragma_table_info(m.name) c "
-             "WHERE m.type = 'table'", 4);
-    Step(db, "SELECT m.name, l.name, l.\"unique\", x.name, x.\"desc\", x.coll FROM sqlite_master m, "
-             "pragma_index_list(m.name) l, pragma_index_xinfo(l.name) x WHERE m.type = 'table'", 6);
-    sqlite3_stmt* names = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &names, nullptr);
-    while (sqlite3_step(names) == SQLITE_ROW) {
-        QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(names, 0)));
-        Step(db, "SELECT * FROM \"" + name.replace('"', "\"\"") + "\" LIMIT 1", 0);
-    }
-    sqlite3_finalize(names);
+    PlainStatement(db, "SELECT m.name, c.name, c.type, c.pk FROM sqlite_master m, pragma_table_info(m.name) c "
+                       "WHERE m.type = 'table'").rows();
+    PlainStatement(db, "SELECT m.name, l.name, l.\"unique\", x.name, x.\"desc\", x.coll FROM sqlite_master m, "
+                       "pragma_index_list(m.name) l, pragma_index_xinfo(l.name) x WHERE m.type = 'table'").rows();
+    for (const QVariantList& table : PlainStatement(db, "SELECT name FROM sqlite_master WHERE type = 'table'").rows())
+        PlainStatement(db, QString("SELECT * FROM \"%1\" LIMIT 1").arg(table[0].toString().replace('"', "\"\""))).rows();
 }
 
 std::unique_ptr<QMainWindow> MainWindow()

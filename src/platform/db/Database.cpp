@@ -355,7 +355,7 @@ StatementUse Database::Prepared(const QString& sql)
     return StatementUse(st);
 }
 
-TableSchema Database::Schema(const QString& table)
+TableSchema Database::Schema(const QString& table) const
 {
     return schemaOf(table);
 }

@@ -86,13 +86,13 @@ public:
     // The same with a statement prepared once and run many times.
     int Exec(Statement& st, const QVariantList& values = {}, const Table* origin = nullptr);
 
-    // Table names match without regard to case.
+    // Read for every table at once and kept until the file's schema changes. Table names match without
+    // regard to case; a missing table is a DbError.
     bool TableExists(const QString& name) const;
     QStringList TableNames() const;
     QList<ColumnInfo> Columns(const QString& table) const;
     QList<IndexInfo> Indexes(const QString& table) const;
-    // The same, read once and kept until the file's schema changes; throws DbError for a missing table.
-    TableSchema Schema(const QString& table);
+    TableSchema Schema(const QString& table) const;
 
     // A statement prepared once and kept for the connection (a cursor's reads and writes); a statement
     // of the same text still in use gives a new one.
