@@ -1,6 +1,7 @@
 #include "analysis/AnalysisLines.h"
 
 #include "analysis/uCommon.h"
+#include "analysis/uMyList.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ void suppliers() { OpenTableReport("Company"); }
 void received(const QString& s, const QString& e) { OpenStockMoveReport("SangpumIn", s, e); }
 void issued(const QString& s, const QString& e) { OpenStockMoveReport("SangpumOut", s, e); }
 void noCaptions() {}
+// For the staff member the screen has just asked for.
+ComputedReport incentives(const QString& s, const QString& e) { return BuildIncentiveReport(s, e, StaffFilter); }
 
 }
 
@@ -63,7 +66,7 @@ const QList<ReportLine>& ReportLines()
          periodReport<OpenUsedRegistryReport, LabelUsedRegistryColumns>, OpenUsedRegistryRecipients},
         {Separator + " ", true, false, Title::Unchanged, nullptr, nullptr},
         {"연령별 고객수", false, false, Title::Text, listReport<OpenAgeReport, noCaptions>, nullptr},
-        {"담당자 인센티브  합계", false, false, Title::Staff, BuildIncentiveReport, nullptr},
+        {"담당자 인센티브  합계", false, false, Title::Staff, incentives, nullptr},
         {"고객 예약 현황", true, false, Title::Period, periodReport<OpenReservationReport, LabelReservationColumns>,
          nullptr},
         {"적정재고 미달상품", true, false, Title::Text, listReport<OpenUnderStockReport, LabelProductColumns>, nullptr},

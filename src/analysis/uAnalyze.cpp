@@ -7,6 +7,7 @@
 #include "analysis/uDspSUM.h"
 #include "analysis/uFillter.h"
 #include "analysis/uMyList.h"
+#include "analysis/uSelectDamdang.h"
 #include "common/ClosingSettings.h"
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
@@ -288,6 +289,8 @@ void TFrmAnalyze::OpenReport()
     DBGrid->ClearFooters();
     const ReportLine* line = chosenLine();
     if (line && line->open) {
+        if (line->title == ReportLine::Title::Staff)
+            StaffFilter = SelectDamdang();
         onGrid_ = ComboBox1->currentIndex();
         db::Query& q = *Dm->QrAnalyze;
         // The grid takes the columns once they have their titles.

@@ -1,7 +1,6 @@
 #include "analysis/uCommon.h"
 
 #include "analysis/uMyList.h"
-#include "analysis/uSelectDamdang.h"
 #include "data/TableSet.h"
 #include "data/uDm.h"
 #include "platform/Cp949.h"
@@ -10,7 +9,6 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 
-#include <QComboBox>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -676,17 +674,13 @@ ComputedReport BuildMonthlyTakings(const QString& start, const QString& end)
     return buildTakings(start, end, true);
 }
 
-ComputedReport BuildIncentiveReport(const QString& start, const QString& end)
+ComputedReport BuildIncentiveReport(const QString& start, const QString& end, const QString& staff)
 {
-    {
-        TFrmSelectDamdang picker;
-        StaffFilter = picker.exec() == QDialog::Accepted ? picker.ComboBox1->currentText() : QString();
-    }
-    if (StaffFilter.isEmpty()) {
+    if (staff.isEmpty()) {
         Dm->QrAnalyze->Close();
         return {};
     }
-    return OpenIncentiveReport(start, end, StaffFilter);
+    return OpenIncentiveReport(start, end, staff);
 }
 
 ComputedReport OpenIncentiveReport(const QString& start, const QString& end, const QString& staff)

@@ -82,9 +82,9 @@ struct ComputedReport {
 ComputedReport BuildDailyTakings(const QString& start, const QString& end);
 ComputedReport BuildMonthlyTakings(const QString& start, const QString& end);
 
-// Asks for the staff member (StaffFilter) and lists the incentives; a cancelled or empty pick
-// closes Dm->QrAnalyze and gives no report.
-ComputedReport BuildIncentiveReport(const QString& start, const QString& end);
+// The incentives of the staff member picked for the report; no staff member (a cancelled or empty
+// pick) closes Dm->QrAnalyze and gives no report.
+ComputedReport BuildIncentiveReport(const QString& start, const QString& end, const QString& staff);
 // The lines of one staff member's incentives: deposits, packages open and used up, treatments and
 // product sales, in that order. A source row whose staff name was cut to its column's width counts.
 ComputedReport OpenIncentiveReport(const QString& start, const QString& end, const QString& staff);

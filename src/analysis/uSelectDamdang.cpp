@@ -38,6 +38,12 @@ void TFrmSelectDamdang::showEvent(QShowEvent* event)
         FormActivate();
 }
 
+QString SelectDamdang()
+{
+    TFrmSelectDamdang picker;
+    return picker.exec() == QDialog::Accepted ? picker.ComboBox1->currentText() : QString();
+}
+
 void TFrmSelectDamdang::FormActivate()
 {
     // Read row by row without moving the staff table's cursor.

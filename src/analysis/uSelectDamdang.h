@@ -23,3 +23,7 @@ private:
 
     bool shown_ = false;
 };
+
+// Asks for the staff member of the incentive report: the name chosen or typed, or empty when the
+// pick is cancelled.
+QString SelectDamdang();

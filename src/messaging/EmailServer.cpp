@@ -1,7 +1,10 @@
 #include "messaging/EmailServer.h"
 
+#include "common/TextHelpers.h"
+#include "messaging/RecipientList.h"
 #include "platform/Cp949.h"
 #include "platform/SystemClock.h"
+#include "platform/db/DataSet.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -519,4 +522,17 @@ void EmailRun::next(int connection)
         return;
     server_.Recipients[connection] = address;
     server_.Send(connection);
+}
+
+QList<EmailRecipient> ReadEmailRecipients(db::DataSet& list)
+{
+    QList<EmailRecipient> rows;
+    ReadRecipientList(list, [&] {
+        const QString address = list.FieldByName("Email").AsString().trimmed();
+        if (!IsValidEmail(address))
+            return;
+        const QString name = list.FieldByName("Name").AsString().trimmed();
+        rows.append({name.isEmpty() ? "없음" : name, address});
+    });
+    return rows;
 }

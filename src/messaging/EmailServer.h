@@ -11,6 +11,9 @@
 #include <vector>
 
 class QSocketNotifier;
+namespace db {
+class DataSet;
+}
 
 // The SMTP sender of the bulk e-mail form: one session per recipient through the relay host, up to
 // `Connections` sessions at once, AUTH LOGIN, STARTTLS whenever the relay offers it. It works on the
@@ -139,3 +142,12 @@ private:
     int sent_ = 0;
     int failed_ = 0;
 };
+
+// A recipient of the bulk e-mail form's list.
+struct EmailRecipient {
+    QString name;  // "없음" when the list gives none
+    QString address;
+};
+
+// The rows of the list (fields Name and Email) whose address is one.
+QList<EmailRecipient> ReadEmailRecipients(db::DataSet& list);

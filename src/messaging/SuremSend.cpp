@@ -40,32 +40,26 @@ QString SuremDateText(const QString& date, const QString& time, bool isReservati
     return isReservation ? text + " " + time : text;
 }
 
-QList<SuremRecipient> ReadSuremRecipients(db::DataSet& list, bool isReservation,
-                                          const std::function<void(int, int)>& progress)
+QList<SuremRecipient> ReadSuremRecipients(db::DataSet& list, bool isReservation, const ListProgress& progress)
 {
     QList<SuremRecipient> rows;
-    list.DisableControls();
-    struct Enable {
-        db::DataSet& list;
-        ~Enable() { list.EnableControls(); }
-    } enable{list};
-    const int count = list.RecordCount();
-    for (list.First(); !list.Eof(); list.Next()) {
-        SuremRecipient r;
-        r.name = Field(list, "Name").trimmed();
-        if (isReservation) {
-            r.date1 = SuremDateText(Field(list, "YDate"), Field(list, "yTime"), true);
-        } else {
-            r.date1 = SuremDateText(Field(list, "YBIRTHDAY"), {}, false);
-            r.date2 = SuremDateText(Field(list, "YMARRYDAY"), {}, false);
-        }
-        if (r.name.isEmpty())
-            r.name = "고객";
-        if (SplitPhoneNumber(Field(list, "Handphone"), r.hp1, r.hp2, r.hp3))
-            rows << r;
-        if (progress)
-            progress(list.RecNo(), count);
-    }
+    ReadRecipientList(
+        list,
+        [&] {
+            SuremRecipient r;
+            r.name = Field(list, "Name").trimmed();
+            if (isReservation) {
+                r.date1 = SuremDateText(Field(list, "YDate"), Field(list, "yTime"), true);
+            } else {
+                r.date1 = SuremDateText(Field(list, "YBIRTHDAY"), {}, false);
+                r.date2 = SuremDateText(Field(list, "YMARRYDAY"), {}, false);
+            }
+            if (r.name.isEmpty())
+                r.name = "고객";
+            if (SplitPhoneNumber(Field(list, "Handphone"), r.hp1, r.hp2, r.hp3))
+                rows << r;
+        },
+        progress);
     return rows;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "messaging/RecipientList.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -27,8 +29,7 @@ QString SuremDateText(const QString& date, const QString& time, bool isReservati
 // The rows of the list (fields Name, YDate, yTime, Handphone of a reservation list, or Name,
 // YBIRTHDAY, YMARRYDAY, Handphone of a customer list) that have a mobile number that splits into
 // its three parts. `progress` receives each row's record number.
-QList<SuremRecipient> ReadSuremRecipients(db::DataSet& list, bool isReservation,
-                                          const std::function<void(int recNo, int count)>& progress = {});
+QList<SuremRecipient> ReadSuremRecipients(db::DataSet& list, bool isReservation, const ListProgress& progress = {});
 
 // A grid row as the queue reads it.
 struct SuremGridRow {

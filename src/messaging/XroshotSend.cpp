@@ -5,7 +5,6 @@
 #include "platform/Cp949.h"
 #include "platform/db/DataSet.h"
 
-
 namespace {
 
 QString Digits(const QString& text)
@@ -19,26 +18,26 @@ QString Digits(const QString& text)
 
 }
 
-QList<XroshotRecipient> ReadXroshotRecipients(db::DataSet& list, const std::function<void(int, int)>& progress)
+QList<XroshotRecipient> ReadXroshotRecipients(db::DataSet& list, const ListProgress& progress)
 {
     QList<XroshotRecipient> rows;
-    const int count = list.RecordCount();
-    for (list.First(); !list.Eof(); list.Next()) {
-        XroshotRecipient r;
-        r.name = RemoveStr(RemoveStr(RemoveStr(list.FieldByName("Name").AsString(), " "), ":"), ";");
-        if (r.name.isEmpty())
-            r.name = "성명없음";
-        const QString phone = Digits(list.FieldByName("Tel1").AsString());
-        if (phone.size() > 8 && phone.startsWith('0'))
-            r.phone = phone;
-        const QString mobile = Digits(list.FieldByName("HandPhone").AsString());
-        if (mobile.size() > 9 && mobile.startsWith("01"))
-            r.mobile = mobile;
-        if (!r.phone.isEmpty() || !r.mobile.isEmpty())
-            rows << r;
-        if (progress)
-            progress(list.RecNo(), count);
-    }
+    ReadRecipientList(
+        list,
+        [&] {
+            XroshotRecipient r;
+            r.name = RemoveStr(RemoveStr(RemoveStr(list.FieldByName("Name").AsString(), " "), ":"), ";");
+            if (r.name.isEmpty())
+                r.name = "성명없음";
+            const QString phone = Digits(list.FieldByName("Tel1").AsString());
+            if (phone.size() > 8 && phone.startsWith('0'))
+                r.phone = phone;
+            const QString mobile = Digits(list.FieldByName("HandPhone").AsString());
+            if (mobile.size() > 9 && mobile.startsWith("01"))
+                r.mobile = mobile;
+            if (!r.phone.isEmpty() || !r.mobile.isEmpty())
+                rows << r;
+        },
+        progress);
     return rows;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "messaging/RecipientList.h"
 #include "messaging/SmsLibraries.h"
 
 #include <QDate>
@@ -23,8 +24,7 @@ struct XroshotRecipient {
 };
 
 // The rows of the list (fields Name, Tel1, HandPhone) that have a usable mobile or phone number.
-QList<XroshotRecipient> ReadXroshotRecipients(db::DataSet& list,
-                                              const std::function<void(int recNo, int count)>& progress = {});
+QList<XroshotRecipient> ReadXroshotRecipients(db::DataSet& list, const ListProgress& progress = {});
 
 enum class XroshotKind { Sms = 1, Voice = 2 };
 

@@ -2,10 +2,10 @@
 
 #include "common/ClosingSettings.h"
 #include "common/TextHelpers.h"
-#include "common/uNumIntEdit.h"
 #include "data/uDm.h"
 #include "messaging/EmailServer.h"
 #include "messaging/RecipientGrid.h"
+#include "messaging/RecipientPage.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/InputMode.h"
@@ -43,24 +43,10 @@ TFrmEmail::TFrmEmail(QWidget* owner) : QDialog(owner)
     EmailServer1 = new TEmailServer(this);
 
     Pages = new QTabWidget(this);
-    auto* listPage = new QWidget(Pages);
-    Grid = new RecipientGrid(listPage);
+    Recipients = new RecipientPage({"명단 읽기", "모두선택", "선택해제", "전체 발송할 인원 :"}, Pages);
+    Grid = Recipients->Grid;
     Grid->SetColumns({"순번", "선택", "성명", "이메일"}, {50, 37, 60, 117});
-    btnRead = new QPushButton("명단 읽기", listPage);
-    btnAllSelect = new QPushButton("모두선택", listPage);
-    btnSelectCancel = new QPushButton("선택해제", listPage);
-    lbTotal = new QLabel("0", listPage);
-    auto* listButtons = new QHBoxLayout;
-    listButtons->addWidget(btnRead);
-    listButtons->addWidget(btnAllSelect);
-    listButtons->addWidget(btnSelectCancel);
-    listButtons->addStretch();
-    listButtons->addWidget(new QLabel("전체 발송할 인원 :", listPage));
-    listButtons->addWidget(lbTotal);
-    auto* listLayout = new QVBoxLayout(listPage);
-    listLayout->addLayout(listButtons);
-    listLayout->addWidget(Grid, 1);
-    Pages->addTab(listPage, "발송 예정 명단");
+    Pages->addTab(Recipients, "발송 예정 명단");
     MemoSuccess = new QPlainTextEdit(Pages);
     MemoSuccess->setReadOnly(true);
     Pages->addTab(MemoSuccess, "성공명단");
@@ -145,9 +131,9 @@ TFrmEmail::TFrmEmail(QWidget* owner) : QDialog(owner)
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TFrmEmail::Timer1Timer);
-    connect(btnRead, &QPushButton::clicked, this, &TFrmEmail::btnReadClick);
-    connect(btnAllSelect, &QPushButton::clicked, this, &TFrmEmail::btnAllSelectClick);
-    connect(btnSelectCancel, &QPushButton::clicked, this, &TFrmEmail::btnSelectCancelClick);
+    connect(Recipients->ReadButton, &QPushButton::clicked, this, &TFrmEmail::btnReadClick);
+    connect(Recipients->AllButton, &QPushButton::clicked, this, &TFrmEmail::btnAllSelectClick);
+    connect(Recipients->NoneButton, &QPushButton::clicked, this, &TFrmEmail::btnSelectCancelClick);
     connect(btnSend, &QPushButton::clicked, this, &TFrmEmail::btnSendClick);
     connect(btnAbort, &QPushButton::clicked, this, &TFrmEmail::btnAbortClick);
     connect(btnAddfFile, &QPushButton::clicked, this, &TFrmEmail::btnAddfFileClick);
@@ -217,20 +203,10 @@ void TFrmEmail::done(int result)
 
 void TFrmEmail::btnReadClick()
 {
-    Grid->setRowCount(0);
-    db::Query& list = *Dm->DmQuery;
-    if (!list.Active() || list.IsEmpty())
-        return;
-    list.DisableControls();
-    for (list.First(); !list.Eof(); list.Next()) {
-        const QString address = list.FieldByName("Email").AsString().trimmed();
-        if (!IsValidEmail(address))
-            continue;
-        const QString name = list.FieldByName("Name").AsString().trimmed();
-        Grid->AppendRecipient({name.isEmpty() ? "없음" : name, address});
-    }
-    list.EnableControls();
-    lbTotal->setText(NumIntNumberText(Grid->rowCount(), 0, '.'));
+    QList<QStringList> recipients;
+    for (const EmailRecipient& r : ReadEmailRecipients(*Dm->DmQuery))
+        recipients << QStringList{r.name, r.address};
+    Recipients->List(recipients);
 }
 
 void TFrmEmail::btnAllSelectClick() { Grid->Mark(RecipientGrid::Marks::All); }
@@ -250,7 +226,7 @@ void TFrmEmail::btnSendClick()
     if (EmailServer1->Active())
         return;
     const QStringList addresses = CheckedAddresses();
-    lbTotal->setText(NumIntNumberText(int(addresses.size()), 0, '.'));
+    Recipients->ShowCount(int(addresses.size()));
     if (addresses.isEmpty()) {
         Dialogs::ShowMessage("발송할 인원이 없습니다.");
         return;

@@ -2,12 +2,12 @@
 #include <QDialog>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class RecipientGrid;
+class RecipientPage;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
@@ -46,11 +46,8 @@ public:
 
     TEmailServer* EmailServer1;
     QTabWidget* Pages;
+    RecipientPage* Recipients;  // "발송 예정 명단"
     RecipientGrid* Grid;
-    QLabel* lbTotal;  // "전체 발송할 인원 :"
-    QPushButton* btnRead;
-    QPushButton* btnAllSelect;
-    QPushButton* btnSelectCancel;
     QTreeWidget* ListView1;
     QPlainTextEdit* MemoSuccess;  // "성공명단"
     QPlainTextEdit* MemoFail;     // "실패 명단"

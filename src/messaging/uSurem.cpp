@@ -9,6 +9,7 @@
 #include "messaging/Emoticons.h"
 #include "messaging/FormKeys.h"
 #include "messaging/RecipientGrid.h"
+#include "messaging/RecipientPage.h"
 #include "messaging/ServicePages.h"
 #include "messaging/SmsLibraries.h"
 #include "messaging/SmsSettings.h"
@@ -81,7 +82,8 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     setWindowTitle("문자 전송");
     auto* keys = new FormKeys(this);
 
-    Grid = new RecipientGrid(this);
+    Recipients = new RecipientPage(this);
+    Grid = Recipients->Grid;
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     GridMenu = new QMenu(this);
     connect(GridMenu->addAction("전체 선택"), &QAction::triggered, this, &TFrmSurem::MenuSellAllClick);
@@ -188,7 +190,7 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     side->addWidget(account);
     side->addWidget(message, 1);
     auto* top = new QHBoxLayout;
-    top->addWidget(Grid, 1);
+    top->addWidget(Recipients, 1);
     top->addLayout(side);
 
     // The collapsible panel: the palette and the phrase library.
@@ -316,17 +318,17 @@ void TFrmSurem::setHeaders(bool reservation)
 void TFrmSurem::LoadRecipients(db::DataSet& query, QProgressBar* progressBar, bool reservation)
 {
     setHeaders(reservation);
-    Grid->setRowCount(0);
     const auto progress = [progressBar](int recNo, int count) {
         if (!progressBar)
             return;
         progressBar->setRange(0, count);
         progressBar->setValue(recNo);
     };
+    QList<QStringList> recipients;
     for (const SuremRecipient& r : ReadSuremRecipients(query, reservation, progress))
-        Grid->AppendRecipient(reservation ? QStringList{r.name, r.hp1, r.hp2, r.hp3, r.date1, "준비"}
-                                          : QStringList{r.name, r.hp1, r.hp2, r.hp3, r.date1, r.date2, "준비"});
-    edtTotal->setText(Count(Grid->rowCount()));
+        recipients << (reservation ? QStringList{r.name, r.hp1, r.hp2, r.hp3, r.date1, "준비"}
+                                   : QStringList{r.name, r.hp1, r.hp2, r.hp3, r.date1, r.date2, "준비"});
+    edtTotal->setText(Count(Recipients->List(recipients)));
 }
 
 QList<SuremGridRow> TFrmSurem::GridRows() const

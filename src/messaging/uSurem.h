@@ -19,6 +19,7 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class RecipientGrid;
+class RecipientPage;
 class TDataSource;
 class TDynPanel;
 class TNumIntEdit;
@@ -59,6 +60,7 @@ public:
     const QList<SuremQueued>& SendQueue() const { return queue_; }
     int DllHandle() const { return dllHandle_; }
 
+    RecipientPage* Recipients;
     RecipientGrid* Grid;
     QMenu* GridMenu;
     QLineEdit* edtUserId;

@@ -2,11 +2,12 @@
 
 #include "common/ClosingSettings.h"
 #include "common/DbGrid.h"
-#include "common/uNumIntEdit.h"
 #include "data/uDm.h"
 #include "messaging/Emoticons.h"
 #include "messaging/FormKeys.h"
 #include "messaging/RecipientGrid.h"
+#include "messaging/RecipientPage.h"
+#include "messaging/ReservedSend.h"
 #include "messaging/ServicePages.h"
 #include "messaging/SmsSettings.h"
 #include "messaging/SmsTexts.h"
@@ -49,15 +50,6 @@ struct BindState {
     xroshot::Account account;
     bool bound = false;
 } Bound;
-
-QComboBox* Numbers(QWidget* parent, int from, int to, int step, const QString& chosen)
-{
-    auto* box = new QComboBox(parent);
-    for (int n = from; n <= to; n += step)
-        box->addItem(QString("%1").arg(n, 2, 10, QChar('0')));
-    box->setCurrentText(chosen);
-    return box;
-}
 
 QLabel* Help(const QString& text, QWidget* parent)
 {
@@ -146,46 +138,10 @@ TFrmXroshot::TFrmXroshot(QWidget* owner) : QDialog(owner)
 
     Pages = new QTabWidget(this);
 
-    // "전송 명단  ".
-    auto* listPage = new QWidget(Pages);
-    Grid = new RecipientGrid(listPage);
+    Recipients = new RecipientPage({"발송 명단 읽기", "모두 선택", "선택 해제", "명단수"}, Pages);
+    Grid = Recipients->Grid;
     Grid->SetColumns({"순번", "선택", "성명", "이동전화", "전화번호"}, {100, 57, 130, 130, 147});
-    BitBtn2 = new QPushButton("발송 명단 읽기", listPage);
-    btnAllSelect = new QPushButton("모두 선택", listPage);
-    btnSelectCancel = new QPushButton("선택 해제", listPage);
-    lbCount = new QLabel("0", listPage);
-    auto* listButtons = new QHBoxLayout;
-    listButtons->addWidget(BitBtn2);
-    listButtons->addWidget(btnAllSelect);
-    listButtons->addWidget(btnSelectCancel);
-    listButtons->addStretch();
-    listButtons->addWidget(new QLabel("명단수", listPage));
-    listButtons->addWidget(lbCount);
-    auto* listLayout = new QVBoxLayout(listPage);
-    listLayout->addLayout(listButtons);
-    listLayout->addWidget(Grid, 1);
-    Pages->addTab(listPage, "전송 명단  ");
-
-    // A reserved-send group of a page.
-    const auto reserveGroup = [](QWidget* page, QCheckBox*& check, QDateEdit*& date, QComboBox*& hour, QComboBox*& minute) {
-        check = new QCheckBox("예약발송", page);
-        date = new QDateEdit(Clock().now().date(), page);
-        date->setDisplayFormat("yyyy-MM-dd");
-        date->setCalendarPopup(true);
-        hour = Numbers(page, 0, 23, 1, "09");
-        minute = Numbers(page, 0, 50, 10, "00");
-        for (QWidget* w : {static_cast<QWidget*>(date), static_cast<QWidget*>(hour), static_cast<QWidget*>(minute)})
-            w->setEnabled(false);
-        auto* row = new QHBoxLayout;
-        row->addWidget(check);
-        row->addWidget(date);
-        row->addWidget(hour);
-        row->addWidget(new QLabel("시", page));
-        row->addWidget(minute);
-        row->addWidget(new QLabel("분", page));
-        row->addStretch();
-        return row;
-    };
+    Pages->addTab(Recipients, "전송 명단  ");
 
     // "문자  메세지   ".
     auto* smsPage = new QWidget(Pages);
@@ -209,7 +165,8 @@ TFrmXroshot::TFrmXroshot(QWidget* owner) : QDialog(owner)
     smsLeft->addWidget(new QLabel("내용을 입력하세요", smsPage));
     smsLeft->addWidget(edtSMS, 1);
     smsLeft->addWidget(lbSmsByte);
-    smsLeft->addLayout(reserveGroup(smsPage, chkSms, dtSms, cbSmsHour, cbSmsMinute));
+    SmsReserve = new ReservedSend(smsPage);
+    smsLeft->addWidget(SmsReserve);
     smsLeft->addWidget(btnSendSms);
     smsLeft->addWidget(pbSms);
     AdvGrid1 = NewSymbolTable(5, smsPage);
@@ -271,7 +228,8 @@ TFrmXroshot::TFrmXroshot(QWidget* owner) : QDialog(owner)
     voiceLeft->addWidget(new QLabel("전송할 내용을 입력하세요", voicePage));
     voiceLeft->addWidget(edtTTS, 1);
     voiceLeft->addWidget(lbTTSByte);
-    voiceLeft->addLayout(reserveGroup(voicePage, chkTTS, dtTTS, cbTTSHour, cbTTSMinute));
+    TTSReserve = new ReservedSend(voicePage);
+    voiceLeft->addWidget(TTSReserve);
     auto* answers = new QHBoxLayout;
     answers->addWidget(Anser);
     answers->addWidget(new QLabel("응답갯수", voicePage));
@@ -308,13 +266,13 @@ TFrmXroshot::TFrmXroshot(QWidget* owner) : QDialog(owner)
 
     connect(BindBtn, &QPushButton::clicked, this, &TFrmXroshot::BindBtnClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmXroshot::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFrmXroshot::BitBtn2Click);
-    connect(btnAllSelect, &QPushButton::clicked, this, &TFrmXroshot::btnAllSelectClick);
-    connect(btnSelectCancel, &QPushButton::clicked, this, &TFrmXroshot::btnSelectCancelClick);
+    connect(Recipients->ReadButton, &QPushButton::clicked, this, &TFrmXroshot::BitBtn2Click);
+    connect(Recipients->AllButton, &QPushButton::clicked, this, &TFrmXroshot::btnAllSelectClick);
+    connect(Recipients->NoneButton, &QPushButton::clicked, this, &TFrmXroshot::btnSelectCancelClick);
     connect(btnSendSms, &QPushButton::clicked, this, &TFrmXroshot::btnSendSmsClick);
     connect(btnSendTTS, &QPushButton::clicked, this, &TFrmXroshot::btnSendTTSClick);
-    connect(chkSms, &QCheckBox::clicked, this, &TFrmXroshot::chkSmsClick);
-    connect(chkTTS, &QCheckBox::clicked, this, &TFrmXroshot::chkTTSClick);
+    connect(SmsReserve->Check, &QCheckBox::clicked, this, &TFrmXroshot::chkSmsClick);
+    connect(TTSReserve->Check, &QCheckBox::clicked, this, &TFrmXroshot::chkTTSClick);
     connect(Anser, &QCheckBox::clicked, this, &TFrmXroshot::AnserClick);
     connect(edtSMS, &QPlainTextEdit::textChanged, this, &TFrmXroshot::edtSMSChange);
     connect(edtTTS, &QPlainTextEdit::textChanged, this, &TFrmXroshot::edtTTSChange);
@@ -436,14 +394,11 @@ void TFrmXroshot::BindBtnClick()
 
 void TFrmXroshot::BitBtn2Click()
 {
-    Grid->setRowCount(0);
     const auto progress = [](int, int) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    db::DataSet& list = *Dm->DmQuery;
-    if (!list.Active())
-        return;
-    for (const XroshotRecipient& r : ReadXroshotRecipients(list, progress))
-        Grid->AppendRecipient({r.name, r.mobile, r.phone});
-    lbCount->setText(NumIntNumberText(Grid->rowCount(), 0, '.'));
+    QList<QStringList> recipients;
+    for (const XroshotRecipient& r : ReadXroshotRecipients(*Dm->DmQuery, progress))
+        recipients << QStringList{r.name, r.mobile, r.phone};
+    Recipients->List(recipients);
 }
 
 void TFrmXroshot::btnAllSelectClick() { Grid->Mark(RecipientGrid::Marks::All); }
@@ -461,7 +416,7 @@ int TFrmXroshot::BuildSendBatches(const QString& kind)
 {
     batches_ = BuildXroshotBatches(gridRecipients(), kind == "TTS" ? XroshotKind::Voice : XroshotKind::Sms,
                                    rbPhone->isChecked());
-    lbCount->setText(NumIntNumberText(batches_.total, 0, '.'));
+    Recipients->ShowCount(batches_.total);
     if (batches_.overLimit) {
         Dialogs::ShowMessage("동시 전송할 인원수가 허용범위를 초과하였습니다.\r\r분할하여 발송하시기 바랍니다.");
         return -1;
@@ -484,10 +439,9 @@ void TFrmXroshot::send(XroshotKind kind)
     MemoLog->clear();
     MemoFail->clear();
     const QDateTime now = Clock().now();
-    const QString sendTime = sms ? XroshotSendTime(chkSms->isChecked(), dtSms->date(), cbSmsHour->currentText(),
-                                                   cbSmsMinute->currentText(), now)
-                                 : XroshotSendTime(chkTTS->isChecked(), dtTTS->date(), cbTTSHour->currentText(),
-                                                   cbTTSMinute->currentText(), now);
+    const ReservedSend& reserve = sms ? *SmsReserve : *TTSReserve;
+    const QString sendTime = XroshotSendTime(reserve.Check->isChecked(), reserve.Date->date(),
+                                             reserve.Hour->currentText(), reserve.Minute->currentText(), now);
     if (XroshotTimeIsPast(sendTime, now)) {
         Dialogs::ShowMessage(sms ? "예약시간을 과거시간으로 지정하셨습니다.\r에약시간을 다시 지정하세요"
                                  : "예약시간이 과거 시간으로 지정 되었습니다.\r예약 시간을  다시 지정하세요");
@@ -539,27 +493,14 @@ void TFrmXroshot::btnSendTTSClick()
     send(XroshotKind::Voice);
 }
 
-void TFrmXroshot::reserveClick(QCheckBox* check, QDateEdit* date, QComboBox* hour, QComboBox* minute)
-{
-    const bool on = check->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(date), static_cast<QWidget*>(hour), static_cast<QWidget*>(minute)})
-        w->setEnabled(on);
-    if (!on)
-        return;
-    // The hour of 72 minutes from now, on that moment's own date.
-    const QDateTime later = Clock().now().addSecs(4320);
-    date->setDate(later.date());
-    hour->setCurrentText(later.toString("HH"));
-}
-
 void TFrmXroshot::chkSmsClick()
 {
-    reserveClick(chkSms, dtSms, cbSmsHour, cbSmsMinute);
+    SmsReserve->TickClicked();
 }
 
 void TFrmXroshot::chkTTSClick()
 {
-    reserveClick(chkTTS, dtTTS, cbTTSHour, cbTTSMinute);
+    TTSReserve->TickClicked();
 }
 
 void TFrmXroshot::AnserClick()

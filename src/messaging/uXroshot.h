@@ -7,7 +7,6 @@ class DbGrid;
 class EmoticonLibrary;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -17,6 +16,8 @@ class QRadioButton;
 class QTabWidget;
 class QTableWidget;
 class RecipientGrid;
+class RecipientPage;
+class ReservedSend;
 
 // "크로샷 메세지  전송 프로그램": one SMS text or one voice message to the ticked people of the
 // hand-over list in the data module's DmQuery, in batches through the Xroshot service, whose
@@ -63,19 +64,13 @@ public:
     QPushButton* btnCharge;  // "요금 조회"
     QLineEdit *edtSendCount, *edtSuccessCount, *edtFailCount;
     QTabWidget* Pages;
+    RecipientPage* Recipients;  // "전송 명단  "
     RecipientGrid* Grid;
-    QPushButton* BitBtn2;
-    QPushButton* btnAllSelect;
-    QPushButton* btnSelectCancel;
-    QLabel* lbCount;  // "명단수"
     QLineEdit* edtSmsSubject;
     QLineEdit* edtSmsCallback;
     QPlainTextEdit* edtSMS;
     QLabel* lbSmsByte;
-    QCheckBox* chkSms;
-    QDateEdit* dtSms;
-    QComboBox* cbSmsHour;
-    QComboBox* cbSmsMinute;
+    ReservedSend* SmsReserve;
     QPushButton* btnSendSms;
     QProgressBar* pbSms;
     QTableWidget* AdvGrid1;
@@ -87,10 +82,7 @@ public:
     QLineEdit* edtTTSCallback;
     QPlainTextEdit* edtTTS;
     QLabel* lbTTSByte;
-    QCheckBox* chkTTS;
-    QDateEdit* dtTTS;
-    QComboBox* cbTTSHour;
-    QComboBox* cbTTSMinute;
+    ReservedSend* TTSReserve;
     QCheckBox* Anser;  // "답변 받기"
     QComboBox* cbAnswers;  // "응답갯수"
     QRadioButton* rbPhone;   // "전화번호"
@@ -106,7 +98,6 @@ protected:
 
 private:
     void send(XroshotKind kind);
-    void reserveClick(QCheckBox* check, QDateEdit* date, QComboBox* hour, QComboBox* minute);
     QList<XroshotRecipient> gridRecipients() const;
 
     int dllHandle_ = 0;

@@ -8,7 +8,6 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/db/Statement.h"
 
-#include <QComboBox>
 
 namespace {
 
@@ -41,11 +40,9 @@ TEST_F(ReportsTest, EveryLineWithAReportOpensAndTitlesItsColumns)
         if (!line.open)
             continue;
         SCOPED_TRACE(line.text.toStdString());
+        // The staff member that the screen asks for before it runs the line.
         if (line.title == ReportLine::Title::Staff)
-            onNextModal([](QDialog* d) {
-                d->findChild<QComboBox*>()->setCurrentIndex(0);
-                d->accept();
-            });
+            StaffFilter = "김실장";
         line.open(Start, End);
         ASSERT_TRUE(q().Active());
         for (int f = 0; f < q().FieldCount(); ++f) {

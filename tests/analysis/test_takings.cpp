@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 #include <QListWidget>
 
 #include <array>
@@ -401,22 +402,35 @@ TEST_F(TakingsShop, IncentivesOfEachStaffMemberByHand)
 
 TEST_F(TakingsShop, ThePickedStaffMemberRunsTheReportAndACancelledPickClosesIt)
 {
+    CurrentUserLevel = "제한없음";
+    TFrmAnalyze form;
+    form.show();
+    form.Edit1->setDate(QDate(2026, 3, 1));
+    form.Edit2->setDate(QDate(2026, 3, 31));
     QStringList offered;
     onNextModal([&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "담당자 선택");
         auto* combo = d->findChild<QComboBox*>();
         for (int i = 0; i < combo->count(); ++i)
             offered << combo->itemText(i);
         combo->setCurrentIndex(1);
         d->accept();
     });
-    BuildIncentiveReport(Start, End);
+    form.ComboBox1->setCurrentIndex(15);
+    form.ComboBox1Change();
     EXPECT_EQ(offered, (QStringList{"김실장", "이원장", Long, "최주임"}));
     EXPECT_EQ(StaffFilter, "이원장");
     EXPECT_EQ(Dm->QrAnalyze->RecordCount(), 4);
+    EXPECT_EQ(form.ListBox2->item(0)->text(), "담당자 : [이원장]");
+
+    // "열기" asks again; a cancelled pick empties the grid and leaves the count as it was.
     onNextModal([](QDialog* d) { d->reject(); });
-    BuildIncentiveReport(Start, End);
+    form.btnOpen->click();
     EXPECT_EQ(StaffFilter, "");
     EXPECT_FALSE(Dm->QrAnalyze->Active());
+    EXPECT_EQ(form.DBGrid->model()->rowCount(), 0);
+    EXPECT_EQ(form.dspCnt->text(), "4");
+    EXPECT_EQ(form.ListBox2->count(), 0);
 }
 
 TEST_F(TakingsShop, ProductSummaryByHand)

@@ -1,6 +1,7 @@
 #include "SmsFixture.h"
 
 #include "messaging/RecipientGrid.h"
+#include "messaging/RecipientPage.h"
 #include "messaging/EmailMessage.h"
 #include "messaging/EmailServer.h"
 #include "messaging/uEmail.h"
@@ -88,7 +89,7 @@ TEST_F(EmailFormTest, FortyFiveAddressesOverAtMostTwentySessions)
     customers(45);
     auto form = open(peer);
     EXPECT_EQ(form->Grid->rowCount(), 45);
-    EXPECT_EQ(form->lbTotal->text(), "45");
+    EXPECT_EQ(form->Recipients->Count->text(), "45");
     const QString attachment = folder.programPath() + "/할인 쿠폰.txt";
     {
         QFile f(attachment);

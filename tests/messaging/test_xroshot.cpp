@@ -1,6 +1,8 @@
 #include "SmsFixture.h"
 
 #include "messaging/RecipientGrid.h"
+#include "messaging/RecipientPage.h"
+#include "messaging/ReservedSend.h"
 #include "messaging/SmsLibraries.h"
 #include "messaging/SmsTexts.h"
 #include "messaging/XroshotSend.h"
@@ -11,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/RecordingClock.h"
 #include "support/Xvfb.h"
 
 #include <QCheckBox>
@@ -208,7 +211,7 @@ TEST_F(XroshotFormTest, ASmsRunAndItsCallbackWithFeeAndSendNumber)
 {
     bind();
     prepareSms();
-    EXPECT_EQ(form->lbCount->text(), "3");
+    EXPECT_EQ(form->Recipients->Count->text(), "3");
     form->btnSendSmsClick();
     EXPECT_EQ(dialogs.texts(), QStringList{"전송요청을 완료하였습니다...."});
     EXPECT_FALSE(form->btnSendSms->isEnabled());
@@ -283,10 +286,10 @@ TEST_F(XroshotFormTest, AReservedTimeInThePastSendsNothing)
 {
     bind();
     prepareSms();
-    form->chkSms->setChecked(true);
+    form->SmsReserve->Check->setChecked(true);
     form->chkSmsClick();
-    EXPECT_TRUE(form->dtSms->isEnabled());
-    form->dtSms->setDate(QDate(2020, 1, 1));
+    EXPECT_TRUE(form->SmsReserve->Date->isEnabled());
+    form->SmsReserve->Date->setDate(QDate(2020, 1, 1));
     form->btnSendSmsClick();
     EXPECT_EQ(dialogs.texts(), QStringList{"예약시간을 과거시간으로 지정하셨습니다.\r에약시간을 다시 지정하세요"});
     EXPECT_TRUE(sim.calls("fn_x_submit_2").isEmpty());
@@ -295,6 +298,43 @@ TEST_F(XroshotFormTest, AReservedTimeInThePastSendsNothing)
     form->btnSelectCancelClick();
     form->btnSendSmsClick();
     EXPECT_EQ(dialogs.texts(), QStringList{"전송할 인원이 없습니다."});
+}
+
+TEST_F(XroshotFormTest, EachPageSendsAtTheTimeItsOwnReservationSays)
+{
+    const RecordingClock clock(QDateTime(QDate(2026, 3, 2), QTime(23, 30)));
+    bind();
+    prepareSms();
+    form->edtTTSSubject->setText("안내");
+    form->edtTTSCallback->setText("025551234");
+    form->edtTTS->setPlainText("내일 예약이 있습니다");
+    struct Page {
+        ReservedSend* reserve;
+        QPushButton* send;
+        const char* hour;
+        const char* minute;
+    };
+    for (const Page& p : {Page{form->SmsReserve, form->btnSendSms, "10", "30"},
+                          Page{form->TTSReserve, form->btnSendTTS, "11", "50"}}) {
+        EXPECT_FALSE(p.reserve->Date->isEnabled() || p.reserve->Hour->isEnabled() || p.reserve->Minute->isEnabled());
+        p.reserve->Check->click();
+        EXPECT_TRUE(p.reserve->Date->isEnabled() && p.reserve->Hour->isEnabled() && p.reserve->Minute->isEnabled());
+        // 72 minutes after 23:30 is the next day.
+        EXPECT_EQ(p.reserve->Date->date(), QDate(2026, 3, 3));
+        EXPECT_EQ(p.reserve->Hour->currentText(), "00");
+        p.reserve->Hour->setCurrentText(p.hour);
+        p.reserve->Minute->setCurrentText(p.minute);
+        p.send->click();
+    }
+    const QList<QJsonObject> calls = sim.calls("fn_x_submit_2");
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[0]["args"]["sendTime"].toString(), "20260303103000");
+    EXPECT_EQ(calls[1]["args"]["kind"].toInt(), 2);
+    EXPECT_EQ(calls[1]["args"]["sendTime"].toString(), "20260303115000");
+
+    form->TTSReserve->Check->click();
+    EXPECT_FALSE(form->TTSReserve->Date->isEnabled() || form->TTSReserve->Hour->isEnabled());
+    EXPECT_TRUE(form->SmsReserve->Date->isEnabled());
 }
 
 TEST_F(XroshotFormTest, TheVoiceBoxKeepsItsFirstThousandBytes)
