@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -43,13 +42,6 @@ void PutFooters(DbGrid& grid, const QList<ReportFooter>& footers)
         grid.SetFooter(f.field, DbGrid::FooterKind::Text,
                        f.title.isEmpty() ? db::FormatValue(f.sum, db::FieldType::Float, format) : f.title);
     }
-}
-
-QDateEdit* dateEdit(QWidget* parent)
-{
-    auto* e = new QDateEdit(parent);
-    UseCalendarPopup(*e);
-    return e;
 }
 
 // Shows the progress panel while it lives.
@@ -95,8 +87,8 @@ TFrmAnalyze::TFrmAnalyze(QWidget* parent) : QDialog(parent)
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
 
     auto* top = new QHBoxLayout;
-    Edit1 = dateEdit(this);
-    Edit2 = dateEdit(this);
+    Edit1 = new DateBox(Clock().now().date(), this);
+    Edit2 = new DateBox(Clock().now().date(), this);
     ComboBox1 = new QComboBox(this);
     for (const ReportLine& line : ReportLines())
         ComboBox1->addItem(line.text);

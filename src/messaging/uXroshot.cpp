@@ -1,6 +1,7 @@
 #include "messaging/uXroshot.h"
 
 #include "common/ClosingSettings.h"
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "common/uNumIntEdit.h"
 #include "data/uDm.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEventLoop>
 #include <QFile>
 #include <QFormLayout>
@@ -167,11 +167,9 @@ TFrmXroshot::TFrmXroshot(QWidget* owner) : QDialog(owner)
     Pages->addTab(listPage, "전송 명단  ");
 
     // A reserved-send group of a page.
-    const auto reserveGroup = [](QWidget* page, QCheckBox*& check, QDateEdit*& date, QComboBox*& hour, QComboBox*& minute) {
+    const auto reserveGroup = [](QWidget* page, QCheckBox*& check, DateBox*& date, QComboBox*& hour, QComboBox*& minute) {
         check = new QCheckBox("예약발송", page);
-        date = new QDateEdit(Clock().now().date(), page);
-        date->setDisplayFormat("yyyy-MM-dd");
-        date->setCalendarPopup(true);
+        date = new DateBox(Clock().now().date(), page);
         hour = Numbers(page, 0, 23, 1, "09");
         minute = Numbers(page, 0, 50, 10, "00");
         for (QWidget* w : {static_cast<QWidget*>(date), static_cast<QWidget*>(hour), static_cast<QWidget*>(minute)})
@@ -539,7 +537,7 @@ void TFrmXroshot::btnSendTTSClick()
     send(XroshotKind::Voice);
 }
 
-void TFrmXroshot::reserveClick(QCheckBox* check, QDateEdit* date, QComboBox* hour, QComboBox* minute)
+void TFrmXroshot::reserveClick(QCheckBox* check, DateBox* date, QComboBox* hour, QComboBox* minute)
 {
     const bool on = check->isChecked();
     for (QWidget* w : {static_cast<QWidget*>(date), static_cast<QWidget*>(hour), static_cast<QWidget*>(minute)})

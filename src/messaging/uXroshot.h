@@ -3,11 +3,11 @@
 
 #include <QDialog>
 
+class DateBox;
 class DbGrid;
 class EmoticonLibrary;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -73,7 +73,7 @@ public:
     QPlainTextEdit* edtSMS;
     QLabel* lbSmsByte;
     QCheckBox* chkSms;
-    QDateEdit* dtSms;
+    DateBox* dtSms;
     QComboBox* cbSmsHour;
     QComboBox* cbSmsMinute;
     QPushButton* btnSendSms;
@@ -88,7 +88,7 @@ public:
     QPlainTextEdit* edtTTS;
     QLabel* lbTTSByte;
     QCheckBox* chkTTS;
-    QDateEdit* dtTTS;
+    DateBox* dtTTS;
     QComboBox* cbTTSHour;
     QComboBox* cbTTSMinute;
     QCheckBox* Anser;  // "답변 받기"
@@ -106,7 +106,7 @@ protected:
 
 private:
     void send(XroshotKind kind);
-    void reserveClick(QCheckBox* check, QDateEdit* date, QComboBox* hour, QComboBox* minute);
+    void reserveClick(QCheckBox* check, DateBox* date, QComboBox* hour, QComboBox* minute);
     QList<XroshotRecipient> gridRecipients() const;
 
     int dllHandle_ = 0;

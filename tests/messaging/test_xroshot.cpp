@@ -1,5 +1,6 @@
 #include "SmsFixture.h"
 
+#include "common/DateBox.h"
 #include "messaging/RecipientGrid.h"
 #include "messaging/SmsLibraries.h"
 #include "messaging/SmsTexts.h"
@@ -15,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
