@@ -4,6 +4,7 @@
 #include "staff/uTimeSelect.h"
 
 #include "StaffFixture.h"
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "staff/StaffBoxes.h"
 #include "support/SntpResponder.h"
