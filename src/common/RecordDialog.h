@@ -59,8 +59,8 @@ protected:
     void AddControl(const QString& label, QWidget* control, int flags = Plain);
     // A line of text under the boxes above it.
     QLabel* AddNote(const QString& text);
-    // The boxes added after it go on a page of their own of the dialog's tabs, which stand below
-    // whatever the dialog holds at the first page (the buttons, when they come first).
+    // The boxes added after it go on a new page of the dialog's tabs; the tabs stand below what the
+    // dialog holds when the first page is added (its buttons, when they come first).
     void AddPage(const QString& title);
     QTabWidget* Pages() const { return pages_; }
     // A button in the row of "적용" and "취소", in front of them when it comes before AddButtons.
