@@ -1,8 +1,8 @@
 // How the opening of the screens that open on a large table grows with the shop: each at 10,000,
 // 100,000 and 1,000,000 customers (a visit for each), beside a minimal Qt view painting the same rows
 // of the same file. A flat or slowly growing row is what a screen that reads a page at a time shows.
-#include "cashbook/CashDateBox.h"
 #include "cashbook/uAccount.h"
+#include "common/DateBox.h"
 #include "customers/uCustomer.h"
 #include "sales/uClinic.h"
 #include "data/uDm.h"
@@ -321,8 +321,8 @@ void CashBook(benchmark::State& state, Shop& s)
     Open(state, s, [] {
         auto screen = std::make_unique<TFrmAccount>();
         const QDate today = Clock().now().date();
-        screen->Date1->SetDate(today);
-        screen->Date2->SetDate(today);
+        screen->Date1->setDate(today);
+        screen->Date2->setDate(today);
         return screen;
     });
 }

@@ -1,12 +1,12 @@
 #pragma once
 #include "analysis/uAnalyze.h"
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "data/uDm.h"
 #include "platform/ProgramFolder.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QDateEdit>
 #include <QTemporaryDir>
 
 #include <memory>

@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -44,13 +43,6 @@ void PutFooters(DbGrid& grid, const QList<ReportFooter>& footers)
         grid.SetFooter(f.field, DbGrid::FooterKind::Text,
                        f.title.isEmpty() ? db::FormatValue(f.sum, db::FieldType::Float, format) : f.title);
     }
-}
-
-QDateEdit* dateEdit(QWidget* parent)
-{
-    auto* e = new QDateEdit(parent);
-    UseCalendarPopup(*e);
-    return e;
 }
 
 // Shows the progress panel while it lives.
@@ -96,8 +88,8 @@ TFrmAnalyze::TFrmAnalyze(QWidget* parent) : QDialog(parent)
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
 
     auto* top = new QHBoxLayout;
-    Edit1 = dateEdit(this);
-    Edit2 = dateEdit(this);
+    Edit1 = new DateBox(Clock().now().date(), this);
+    Edit2 = new DateBox(Clock().now().date(), this);
     ComboBox1 = new QComboBox(this);
     for (const ReportLine& line : ReportLines())
         ComboBox1->addItem(line.text);

@@ -5,10 +5,10 @@
 
 #include <QDialog>
 
+class DateBox;
 class DbGrid;
 class QAction;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -59,8 +59,8 @@ public:
     // Runs the chosen line's report with the conditions and the sort as they stand.
     void OpenReport();
 
-    QDateEdit* Edit1;
-    QDateEdit* Edit2;
+    DateBox* Edit1;
+    DateBox* Edit2;
     QComboBox* ComboBox1;
     QToolButton* btnOpen;
     QToolButton* btnFix;

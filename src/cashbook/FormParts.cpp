@@ -1,6 +1,6 @@
 #include "cashbook/FormParts.h"
 
-#include "cashbook/CashDateBox.h"
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -26,7 +26,7 @@ PeriodGroup MakePeriodGroup(const QString& title, QWidget* parent)
 {
     auto* group = new QGroupBox(title, parent);
     auto* layout = new QHBoxLayout(group);
-    PeriodGroup period{group, new CashDateBox(group), new CashDateBox(group)};
+    PeriodGroup period{group, new DateBox(group), new DateBox(group)};
     layout->addWidget(period.from, 1);
     layout->addWidget(new QLabel("에서", group));
     layout->addWidget(period.to, 1);

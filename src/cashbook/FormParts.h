@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-class CashDateBox;
+class DateBox;
 class DbGrid;
 class QGroupBox;
 class QHBoxLayout;
@@ -21,8 +21,8 @@ void FitColumn(DbGrid* grid, const QString& fieldName, const QString& sample);
 // A titled group with two date boxes: from "에서", to "까지".
 struct PeriodGroup {
     QGroupBox* group;
-    CashDateBox* from;
-    CashDateBox* to;
+    DateBox* from;
+    DateBox* to;
 };
 PeriodGroup MakePeriodGroup(const QString& title, QWidget* parent);
 

@@ -1,13 +1,13 @@
 #include "cashbook/uAccount.h"
 
 #include "cashbook/CashBook.h"
-#include "cashbook/CashDateBox.h"
 #include "cashbook/FormParts.h"
 #include "cashbook/uAccountInput.h"
 #include "cashbook/uAccountPrint.h"
 #include "cashbook/uGaejung.h"
 #include "cashbook/uRebuild.h"
 #include "common/ALProgressBar.h"
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
@@ -54,7 +54,7 @@ QLineEdit* TotalBox(QWidget* parent)
     return box;
 }
 
-void BindPeriod(db::Query& query, const QString& statement, const CashDateBox* from, const CashDateBox* to)
+void BindPeriod(db::Query& query, const QString& statement, const DateBox* from, const DateBox* to)
 {
     query.Close();
     query.SetSQL(statement);
@@ -68,8 +68,8 @@ void BindPeriod(db::Query& query, const QString& statement, const CashDateBox* f
 TFrmAccount::TFrmAccount(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("금전출납부");
-    Date1 = new CashDateBox(this);
-    Date2 = new CashDateBox(this);
+    Date1 = new DateBox(this);
+    Date2 = new DateBox(this);
     btnTerm = ListButton("열기", this);
     btnInput = ListButton("등록", this);
     btnEdit = ListButton("수정", this);
@@ -133,7 +133,7 @@ TFrmAccount::TFrmAccount(QWidget* parent) : QDialog(parent)
     connect(btnGaejung, &QPushButton::clicked, this, &TFrmAccount::btnGaejungClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     // Before the first show the dates are only being set: the show opens the period once.
-    connect(Date2, &CashDateBox::DateChanged, this, [this] {
+    connect(Date2, &DateBox::dateChanged, this, [this] {
         if (shown_)
             OpenPeriod();
     });
@@ -181,10 +181,9 @@ void TFrmAccount::btnInputClick()
     db::Table& t = *Dm->DbAccount;
     if (!Dialogs::Guarded([&] { t.Append(); }))
         return;
-    dialog.DateEdit1->SetDate(Clock().now().date());
+    dialog.DateEdit1->setDate(Clock().now().date());
     t.FieldByName("Inpay").SetAsFloat(0);
     t.FieldByName("Outpay").SetAsFloat(0);
-    dialog.ShowEntry();
     dialog.exec();
 }
 
@@ -198,7 +197,6 @@ void TFrmAccount::btnEditClick()
         return;
     dialog.DateEdit1->setText(t.FieldByName("GDate").AsString());
     dialog.edtCode->setText(t.FieldByName("GaejungCode").AsString());
-    dialog.ShowEntry();
     dialog.exec();
 }
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class CashDateBox;
+class DateBox;
 class DbGrid;
 class QFrame;
 class QLineEdit;
@@ -32,8 +32,8 @@ public:
     void btnRebuildClick();
     void btnGaejungClick();
 
-    CashDateBox* Date1;
-    CashDateBox* Date2;
+    DateBox* Date1;
+    DateBox* Date2;
     QPushButton* btnTerm;      // "열기"
     QPushButton* btnInput;     // "등록"
     QPushButton* btnEdit;      // "수정"

@@ -1,16 +1,14 @@
 #include "cashbook/uAccountInput.h"
 
-#include "cashbook/CashDateBox.h"
 #include "cashbook/FormParts.h"
 #include "cashbook/uAccount.h"
-#include "common/DbEdit.h"
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/InputMode.h"
 #include "platform/db/Table.h"
 
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -31,60 +29,48 @@ const std::initializer_list<int> EnterKeys = {Qt::Key_Return, Qt::Key_Enter};
 
 }
 
-TFrmAccountInPut::TFrmAccountInPut(TFrmAccount* account) : QDialog(account), account_(account)
+TFrmAccountInPut::TFrmAccountInPut(TFrmAccount* account)
+    : PostingRecordDialog(*Dm->DbAccount, "출납", account), account_(account)
 {
-    setWindowTitle("출납");
-    db::Table& entry = *Dm->DbAccount;
     db::Table& categories = *Dm->DbGaejung;
     gaejungIndex_ = categories.IndexName();
     categories.SetIndexName("iGaejungCode");
 
-    DateEdit1 = new CashDateBox(this);
+    DateEdit1 = new DateBox(this);
+    AddControl("월  일", DateEdit1, Arrows);
     edtCode = new QLineEdit(this);
-    GaejungName = new DbEdit(entry, "GaejungName", DbEdit::Plain, this);
-    InOutText = new DbEdit(entry, "InOutText", DbEdit::Plain, this);
+    AddControl("계정코드", edtCode);
+    GaejungName = AddEdit("계정명", "GaejungName", Arrows);
+    InOutText = AddEdit("내    용", "InOutText");
     SetHangulInput(InOutText);
-    Inpay = new DbEdit(entry, "Inpay", DbEdit::Plain, this);
-    Outpay = new DbEdit(entry, "Outpay", DbEdit::Plain, this);
-    btnNext = new QPushButton("계속F8", this);
-    btnSave = new QPushButton("저장F9", this);
-    btnCancel = new QPushButton("취소", this);
+    Inpay = AddEdit("수입금액", "Inpay");
+    Outpay = AddEdit("지출금액", "Outpay");
+    btnNext = AddButton("계속F8");
+    AddButtons("저장F9");
+    btnSave = BtnApply();
+    btnCancel = BtnCancel();
     DBGrid1 = new DbGrid(this);
     DBGrid1->SetDataSource(Dm->DsGaejung);
     FitColumn(DBGrid1, "GaejungCode", "0000");
     DBGrid1->setFocusPolicy(Qt::ClickFocus);
+    DBGrid1->installEventFilter(this);
 
-    auto* form = new QFormLayout;
-    form->addRow("월  일", DateEdit1);
-    form->addRow("계정코드", edtCode);
-    form->addRow("계정명", GaejungName);
-    form->addRow("내    용", InOutText);
-    form->addRow("수입금액", Inpay);
-    form->addRow("지출금액", Outpay);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {btnNext, btnSave, btnCancel})
-        buttons->addWidget(b);
-    auto* left = new QVBoxLayout;
-    left->addLayout(form);
-    left->addStretch(1);
-    left->addLayout(buttons);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left, 3);
-    layout->addWidget(DBGrid1, 2);
+    // The boxes and their buttons at the left, the categories beside them.
+    QWidget* entry = TakeContents();
+    static_cast<QVBoxLayout*>(entry->layout())->insertStretch(1);
+    auto* side = new QHBoxLayout;
+    side->addWidget(entry, 3);
+    side->addWidget(DBGrid1, 2);
+    static_cast<QVBoxLayout*>(layout())->addLayout(side);
 
     QWidget* order[] = {edtCode, GaejungName, InOutText, Inpay, Outpay, DateEdit1, btnNext, btnSave, btnCancel};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
-    for (QWidget* w : QList<QWidget*>{DateEdit1, edtCode, GaejungName, InOutText, Inpay, Outpay, DBGrid1})
-        w->installEventFilter(this);
 
     connect(edtCode, &QLineEdit::textChanged, this, &TFrmAccountInPut::findCategory);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFrmAccountInPut::copyCategory);
     connect(btnNext, &QPushButton::clicked, this, &TFrmAccountInPut::btnNextClick);
-    connect(btnSave, &QPushButton::clicked, this, &TFrmAccountInPut::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TFrmAccountInPut::reject);
     resize(720, 320);
-    edtCode->setFocus();
 }
 
 TFrmAccountInPut::~TFrmAccountInPut()
@@ -92,10 +78,10 @@ TFrmAccountInPut::~TFrmAccountInPut()
     Dm->DbGaejung->SetIndexName(gaejungIndex_);
 }
 
-void TFrmAccountInPut::ShowEntry()
+void TFrmAccountInPut::FirstShown()
 {
-    for (DbEdit* box : {GaejungName, InOutText, Inpay, Outpay})
-        box->Load();
+    PostingRecordDialog::FirstShown();
+    edtCode->setFocus();
 }
 
 void TFrmAccountInPut::findCategory(const QString& typed)
@@ -113,25 +99,22 @@ void TFrmAccountInPut::copyCategory()
     db::Table& categories = *Dm->DbGaejung;
     if (!categories.IsEmpty()) {
         const QString code = categories.FieldByName("GaejungCode").AsString();
-        db::Table& entry = *Dm->DbAccount;
-        entry.FieldByName("GaejungCode").SetAsString(code);
-        entry.FieldByName("GaejungName").SetAsString(categories.FieldByName("GaejungName").AsString());
+        SetField("GaejungCode", code);
+        SetField("GaejungName", categories.FieldByName("GaejungName").AsString());
         edtCode->setText(code);
-        GaejungName->Load();
     }
     InOutText->setFocus(Qt::TabFocusReason);
 }
 
 bool TFrmAccountInPut::postEntry(bool save)
 {
-    if (!DateEdit1->Date().isValid()) {
+    if (!DateEdit1->date().isValid()) {
         Dialogs::Warning("날짜를 바르게 입력하세요.");
         DateEdit1->setFocus();
         return false;
     }
-    for (DbEdit* box : {GaejungName, InOutText, Inpay, Outpay})
-        if (!box->UpdateRecord())
-            return false;
+    if (!Store())
+        return false;
     // A line that names no category or moves no money says nothing in the book.
     db::Table& entry = *Dm->DbAccount;
     if (Dm->DbGaejung->IsEmpty()) {
@@ -186,21 +169,13 @@ void TFrmAccountInPut::btnSaveClick()
         account_->btnTerm->click();
 }
 
-void TFrmAccountInPut::reject()
-{
-    db::Table& entry = *Dm->DbAccount;
-    if (entry.State() == db::DataSetState::Insert || entry.State() == db::DataSetState::Edit)
-        entry.Cancel();
-    QDialog::reject();
-}
-
 void TFrmAccountInPut::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F8)
         return btnNextClick();
     if (event->key() == Qt::Key_F9)
         return btnSaveClick();
-    QDialog::keyPressEvent(event);
+    PostingRecordDialog::keyPressEvent(event);
 }
 
 bool TFrmAccountInPut::eventFilter(QObject* watched, QEvent* event)
@@ -243,15 +218,6 @@ bool TFrmAccountInPut::eventFilter(QObject* watched, QEvent* event)
             btnNext->setFocus(Qt::TabFocusReason);
             return true;
         }
-    } else if (watched == DateEdit1 || watched == GaejungName) {
-        if (IsKey(event, {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down})) {
-            focusNextChild();
-            return true;
-        }
-        if (IsKey(event, {Qt::Key_Up})) {
-            focusPreviousChild();
-            return true;
-        }
     }
-    return QDialog::eventFilter(watched, event);
+    return PostingRecordDialog::eventFilter(watched, event);
 }

@@ -1,12 +1,10 @@
 #pragma once
 #include "cashbook/CashBook.h"
-
-#include <QDialog>
+#include "common/RecordDialog.h"
 
 #include <optional>
 
-class CashDateBox;
-class DbEdit;
+class DateBox;
 class DbGrid;
 class QLineEdit;
 class QPushButton;
@@ -15,19 +13,19 @@ class TFrmAccount;
 // One cash-book entry, the current row of Dm.DbAccount, which the cash book has put into insert or
 // edit: "계속F8" posts it and starts the next, "저장F9" posts it, recomputes the balances from the
 // earliest entry it posted on, closes and reloads the cash book, "취소" drops the entry being typed.
-class TFrmAccountInPut : public QDialog {
+class TFrmAccountInPut : public PostingRecordDialog {
     Q_OBJECT
 public:
     explicit TFrmAccountInPut(TFrmAccount* account);
     ~TFrmAccountInPut() override;
 
     // Puts the entry's fields in their boxes.
-    void ShowEntry();
+    void ShowEntry() { Reload(); }
 
     void btnNextClick();
     void btnSaveClick();
 
-    CashDateBox* DateEdit1;        // "월  일", written into GDate when the entry is posted
+    DateBox* DateEdit1;        // "월  일", written into GDate when the entry is posted
     QLineEdit* edtCode;        // "계정코드", looks the category up as it is typed
     DbEdit* GaejungName;
     DbEdit* InOutText;
@@ -38,9 +36,9 @@ public:
     QPushButton* btnCancel;    // "취소"
     DbGrid* DBGrid1;           // the categories in code order
 
-    void reject() override;
-
 protected:
+    void FirstShown() override;
+    void BitBtn1Click() override { btnSaveClick(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -1,12 +1,12 @@
 #include "cashbook/uAccountPrint.h"
 
 #include "cashbook/CashBook.h"
-#include "cashbook/CashDateBox.h"
 #include "cashbook/FormParts.h"
 #include "cashbook/uAccount.h"
 #include "cashbook/uAccountReport1.h"
 #include "cashbook/uAccountReport2.h"
 #include "cashbook/uAccountReport3.h"
+#include "common/DateBox.h"
 #include "platform/Dialogs.h"
 
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-class CashDateBox;
+class DateBox;
 class QRadioButton;
 class QPushButton;
 class TFrmAccount;
@@ -17,8 +17,8 @@ public:
     QRadioButton* rbAccount;   // "현금 출납부"
     QRadioButton* rbTotals;    // "계정별 합계"
     QRadioButton* rbLedger;    // "계정별 원장"
-    CashDateBox* Date1;            // "에서"
-    CashDateBox* Date2;            // "까지"
+    DateBox* Date1;            // "에서"
+    DateBox* Date2;            // "까지"
     QPushButton* btnPrint;
     QPushButton* btnClose;
 

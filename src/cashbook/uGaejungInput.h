@@ -1,14 +1,12 @@
 #pragma once
-#include <QDialog>
+#include "common/RecordDialog.h"
 
-class DbEdit;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 
 // One account category, the current row of Dm.DbGaejung, which the list has put into insert or edit:
 // "확인" writes the boxes into the row and ends with OK, "취소" ends with Cancel.
-class TFrmGaejungInput : public QDialog {
+class TFrmGaejungInput : public RecordDialog {
     Q_OBJECT
 public:
     explicit TFrmGaejungInput(QWidget* parent = nullptr);
@@ -18,10 +16,4 @@ public:
     QComboBox* InorOut;
     QPushButton* btnOk;
     QPushButton* btnCancel;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void btnOkClick();
 };

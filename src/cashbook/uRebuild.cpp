@@ -1,9 +1,9 @@
 #include "cashbook/uRebuild.h"
 
 #include "cashbook/CashBook.h"
-#include "cashbook/CashDateBox.h"
 #include "cashbook/FormParts.h"
 #include "cashbook/uAccount.h"
+#include "common/DateBox.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 
@@ -36,7 +36,7 @@ void TFrmRebuild::btnDeleteClick()
     const QString from = Date1->Text(), to = Date2->Text();
     if (!ValidPeriod(from, to)) {
         Dialogs::Warning("기간을 설정하세요...");
-        (Date1->Date().isValid() ? Date2 : Date1)->setFocus();
+        (Date1->date().isValid() ? Date2 : Date1)->setFocus();
         return;
     }
     if (Dialogs::MessageDlg("선택한 기간의 자료를 삭제합니다.?\r\r삭제 할까요?.", Dialogs::Kind::Confirmation,

@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-class CashDateBox;
+class DateBox;
 class QProgressBar;
 class QPushButton;
 class TFrmAccount;
@@ -14,8 +14,8 @@ public:
 
     void btnDeleteClick();
 
-    CashDateBox* Date1;   // "에서"
-    CashDateBox* Date2;   // "까지"
+    DateBox* Date1;   // "에서"
+    DateBox* Date2;   // "까지"
     QProgressBar* Gauge1;
     QPushButton* btnDelete;
     QPushButton* btnCancel;

@@ -7,7 +7,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 
-#include <QDate>
 
 QValidator::State Cp949Width::validate(QString& input, int&) const
 {
@@ -21,15 +20,8 @@ QValidator::State Cp949Width::validate(QString& input, int&) const
     return cp949::byteLength(input) <= bytes_ ? Acceptable : Invalid;
 }
 
-QString DateTextError(const QString& text)
-{
-    if (text.isEmpty() || (text.size() == 10 && QDate::fromString(text, "yyyy-MM-dd").isValid()))
-        return {};
-    return QString("'%1'은(는) 올바른 날짜가 아닙니다.").arg(text);
-}
-
-DbEdit::DbEdit(db::DataSet& dataSet, const QString& fieldName, int options, QWidget* parent)
-    : QLineEdit(parent), dataSet_(dataSet), fieldName_(fieldName), options_(options)
+DbEdit::DbEdit(db::DataSet& dataSet, const QString& fieldName, QWidget* parent)
+    : QLineEdit(parent), dataSet_(dataSet), fieldName_(fieldName)
 {
     setObjectName(fieldName);
     const db::Field& f = Field();
@@ -53,21 +45,19 @@ bool DbEdit::UpdateRecord()
     if (!isModified() || !dataSet_.Active())
         return true;
     const QString typed = Field().IsNumeric() ? RemoveStr(text(), ",") : text();
-    QString error = options_ & Date ? DateTextError(typed) : QString();
-    if (error.isEmpty()) {
-        const bool startsEdit = dataSet_.State() == db::DataSetState::Browse;
-        try {
-            if (startsEdit)
-                dataSet_.Edit();
-            Field().SetAsString(typed);
-            setModified(false);
-            emit Updated();
-            return true;
-        } catch (const db::DbError& e) {
-            error = e.message();
-            if (startsEdit && dataSet_.State() == db::DataSetState::Edit)
-                dataSet_.Cancel();
-        }
+    const bool startsEdit = dataSet_.State() == db::DataSetState::Browse;
+    QString error;
+    try {
+        if (startsEdit)
+            dataSet_.Edit();
+        Field().SetAsString(typed);
+        setModified(false);
+        emit Updated();
+        return true;
+    } catch (const db::DbError& e) {
+        error = e.message();
+        if (startsEdit && dataSet_.State() == db::DataSetState::Edit)
+            dataSet_.Cancel();
     }
     // The old value is back before the message takes the focus, so that leaving the box again is quiet.
     Load();

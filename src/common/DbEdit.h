@@ -10,15 +10,13 @@ class Field;
 // A box bound to one field of a dataset's current row, as the forms' data-aware edits: it shows the
 // field through its display format (a number as stored, without separators or rounding, while it has
 // the focus), takes no more than a String field's width in bytes of code page 949, and writes back
-// only what the user typed, parsed from the typed text (an amount's separators dropped). A value the field refuses, or a date box's text
-// that is no date, is answered with a Korean message, and the box shows the field's value again.
+// only what the user typed, parsed from the typed text (an amount's separators dropped). A value the
+// field refuses is answered with a Korean message, and the box shows the field's value again.
 // Leaving the box writes what was typed.
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:
-    enum Option { Plain = 0, Date = 1 };
-
-    DbEdit(db::DataSet& dataSet, const QString& fieldName, int options = Plain, QWidget* parent = nullptr);
+    DbEdit(db::DataSet& dataSet, const QString& fieldName, QWidget* parent = nullptr);
 
     const QString& FieldName() const { return fieldName_; }
     db::Field& Field() const;
@@ -40,7 +38,6 @@ protected:
 private:
     db::DataSet& dataSet_;
     QString fieldName_;
-    int options_;
 };
 
 // Refuses any text longer than a String field's width in bytes of code page 949, so that nothing is
@@ -54,6 +51,3 @@ public:
 private:
     int bytes_;
 };
-
-// The message for a date box holding no date ("yyyy-MM-dd"); empty when the text is a date or empty.
-QString DateTextError(const QString& text);

@@ -1,5 +1,6 @@
 #include "common/FieldBoxes.h"
 
+#include "common/DateBox.h"
 #include "common/DbEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/db/DataSet.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <utility>
 
@@ -30,9 +32,17 @@ void MoveFocus(QWidget* w, bool next)
 
 TFieldBoxes::TFieldBoxes(db::DataSet& data, QWidget* form) : QObject(form), data_(data), form_(form) {}
 
+QWidget* TFieldBoxes::add(const QString& field, QWidget* widget, int flags)
+{
+    widget->setObjectName(field);
+    boxes_.append({field, widget, flags, {}});
+    show(boxes_.last());
+    return widget;
+}
+
 DbEdit* TFieldBoxes::Edit(const QString& field, int flags)
 {
-    auto* edit = new DbEdit(data_, field, DbEdit::Plain, form_);
+    auto* edit = new DbEdit(data_, field, form_);
     if (flags & ReadOnly)
         edit->setReadOnly(true);
     boxes_.append({field, edit, flags, {}});
@@ -42,15 +52,22 @@ DbEdit* TFieldBoxes::Edit(const QString& field, int flags)
 QComboBox* TFieldBoxes::Combo(const QString& field, const QStringList& items, bool editable, int flags)
 {
     auto* box = new QComboBox(form_);
-    box->setObjectName(field);
     box->setEditable(editable);
     box->addItems(items);
     const db::Field& f = data_.FieldByName(field);
     if (editable && f.Size() > 0)
         LimitBytes(box->lineEdit(), f.Size());
-    boxes_.append({field, box, flags, {}});
-    show(boxes_.last());
-    return box;
+    return static_cast<QComboBox*>(add(field, box, flags));
+}
+
+DateBox* TFieldBoxes::Date(const QString& field, int flags)
+{
+    return static_cast<DateBox*>(add(field, new DateBox(form_), flags));
+}
+
+QPlainTextEdit* TFieldBoxes::Memo(const QString& field)
+{
+    return static_cast<QPlainTextEdit*>(add(field, new QPlainTextEdit(form_), Plain));
 }
 
 void TFieldBoxes::Walk(QWidget* w, int flags)
@@ -67,23 +84,47 @@ QWidget* TFieldBoxes::Editor(const QString& field) const
     return nullptr;
 }
 
+namespace {
+
+// What a box other than an edit shows.
+QString TextOf(const QWidget* w)
+{
+    if (auto* date = qobject_cast<const DateBox*>(w))
+        return date->Text();
+    if (auto* memo = qobject_cast<const QPlainTextEdit*>(w))
+        return memo->toPlainText();
+    return static_cast<const QComboBox*>(w)->currentText();
+}
+
+}
+
 void TFieldBoxes::show(Box& box)
 {
     if (auto* edit = qobject_cast<DbEdit*>(box.widget)) {
         edit->Load();
         return;
     }
-    auto* combo = static_cast<QComboBox*>(box.widget);
-    box.shown = data_.FieldByName(box.field).AsString();
-    const QSignalBlocker block(combo);
-    if (combo->isEditable()) {
-        combo->setEditText(box.shown);
-        return;
+    const QString value = data_.FieldByName(box.field).AsString();
+    if (auto* date = qobject_cast<DateBox*>(box.widget)) {
+        date->setText(value);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(box.widget)) {
+        memo->setPlainText(value);
+    } else {
+        auto* combo = static_cast<QComboBox*>(box.widget);
+        const QSignalBlocker block(combo);
+        if (combo->isEditable()) {
+            combo->setEditText(value);
+        } else {
+            if (!value.isEmpty() && combo->findText(value) < 0)
+                combo->addItem(value);
+            const int index = combo->findText(value);
+            combo->setCurrentIndex(index < 0 && (box.flags & FirstWhenEmpty) ? 0 : index);
+        }
     }
-    if (!box.shown.isEmpty() && combo->findText(box.shown) < 0)
-        combo->addItem(box.shown);
-    const int index = combo->findText(box.shown);
-    combo->setCurrentIndex(index < 0 && (box.flags & FirstWhenEmpty) ? 0 : index);
+    // As the box shows it: what the user did not change is not written, whatever the field held.
+    box.shown = TextOf(box.widget);
+    if (box.flags & FirstWhenEmpty && value.isEmpty())
+        box.shown.clear();
 }
 
 void TFieldBoxes::Load()
@@ -98,20 +139,23 @@ bool TFieldBoxes::store(Box& box)
         return true;
     if (auto* edit = qobject_cast<DbEdit*>(box.widget))
         return edit->UpdateRecord();
-    auto* combo = static_cast<QComboBox*>(box.widget);
-    const QString text = combo->currentText();
+    const QString text = TextOf(box.widget);
     if (text == box.shown || !data_.Active())
         return true;
-    try {
-        data_.FieldByName(box.field).SetAsString(text);
-        box.shown = text;
-        return true;
-    } catch (const std::exception& e) {
-        show(box);
-        combo->setFocus();
-        Dialogs::ShowError(e);
-        return false;
+    QString error = qobject_cast<DateBox*>(box.widget) ? DateTextError(text) : QString();
+    if (error.isEmpty()) {
+        try {
+            data_.FieldByName(box.field).SetAsString(text);
+            box.shown = text;
+            return true;
+        } catch (const std::exception& e) {
+            error = Dialogs::ErrorText(e);
+        }
     }
+    show(box);
+    box.widget->setFocus();
+    Dialogs::Error(error);
+    return false;
 }
 
 bool TFieldBoxes::Store()

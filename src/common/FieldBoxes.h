@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+class DateBox;
 class QComboBox;
+class QPlainTextEdit;
 class QVariant;
 class QWidget;
 namespace db {
@@ -17,9 +19,9 @@ class DataSet;
 void LimitBytes(QLineEdit* edit, int bytes);
 
 // The boxes of a form that edits one row of a dataset in place. Each box shows its field, takes no
-// more than the field's code-page-949 width and writes back only what the user changed: on leaving
-// the box, on Enter and on Store(). A value that the field cannot take is answered with the field's
-// Korean message, and the box shows the old value again.
+// more than the field's code-page-949 width and writes back only what the user changed: an edit on
+// leaving it, every box on Enter and on Store(). A value that the field cannot take is answered with
+// the field's Korean message, and the box shows the old value again.
 class TFieldBoxes : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +42,10 @@ public:
     // A drop-down of the items; an editable one takes typed text as well. A value that is not among
     // fixed items (a staff member who has left) still shows, and stays unless changed.
     QComboBox* Combo(const QString& field, const QStringList& items, bool editable, int flags = Plain);
+    // A date box that may be left empty; a text that is no date is refused with its message.
+    DateBox* Date(const QString& field, int flags = Plain);
+    // A box of several lines, which takes Enter as a new line.
+    QPlainTextEdit* Memo(const QString& field);
 
     // Enter in w moves to the next control and is swallowed (a bound box is written first, and a
     // refused value keeps the focus); flags as for the boxes.
@@ -63,8 +69,9 @@ private:
         QString field;
         QWidget* widget;
         int flags;
-        QString shown;  // a drop-down's text as loaded from the field
+        QString shown;  // the text of a box other than an edit as loaded from the field
     };
+    QWidget* add(const QString& field, QWidget* widget, int flags);
     void show(Box& box);
     bool store(Box& box);
 

@@ -1,5 +1,6 @@
 #include "common/RecordDialog.h"
 
+#include "common/DateBox.h"
 #include "common/DbEdit.h"
 #include "common/FieldBoxes.h"
 #include "platform/Dialogs.h"
@@ -12,19 +13,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 RecordDialog::RecordDialog(db::DataSet& row, const QString& caption, QWidget* parent)
-    : QDialog(parent), row_(row), boxes_(new TFieldBoxes(row, this))
+    : FirstShow<QDialog>(parent), row_(row), boxes_(new TFieldBoxes(row, this))
 {
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     // The boxes sit on a widget of their own, so that a dialog can move them onto a page.
-    auto* body = new QWidget(this);
-    form_ = new QFormLayout(body);
+    body_ = new QWidget(this);
+    form_ = new QFormLayout(body_);
     form_->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(body);
+    layout->addWidget(body_);
 }
 
 QWidget* RecordDialog::Editor(const QString& fieldName) const { return boxes_->Editor(fieldName); }
@@ -36,7 +39,24 @@ void RecordDialog::bind(QWidget* box, int flags)
     box->installEventFilter(this);
 }
 
-QLineEdit* RecordDialog::AddEdit(const QString& label, const QString& field, int flags, const QString& suffix)
+void RecordDialog::addRow(const QString& label, QWidget* box, QWidget* beside)
+{
+    if (!beside) {
+        form_->addRow(label, box);
+        return;
+    }
+    auto* row = new QHBoxLayout;
+    row->addWidget(box, 1);
+    row->addWidget(beside);
+    form_->addRow(label, row);
+}
+
+DbEdit* RecordDialog::AddEdit(const QString& label, const QString& field, int flags, const QString& suffix)
+{
+    return AddEdit(label, field, flags, suffix.isEmpty() ? nullptr : new QLabel(suffix, this));
+}
+
+DbEdit* RecordDialog::AddEdit(const QString& label, const QString& field, int flags, QWidget* beside)
 {
     DbEdit* edit = boxes_->Edit(field, flags);
     if (flags & ReadOnly) {
@@ -44,14 +64,7 @@ QLineEdit* RecordDialog::AddEdit(const QString& label, const QString& field, int
         edit->setFocusPolicy(Qt::NoFocus);
     }
     bind(edit, flags);
-    if (suffix.isEmpty()) {
-        form_->addRow(label, edit);
-    } else {
-        auto* row = new QHBoxLayout;
-        row->addWidget(edit);
-        row->addWidget(new QLabel(suffix, this));
-        form_->addRow(label, row);
-    }
+    addRow(label, edit, beside);
     return edit;
 }
 
@@ -61,12 +74,28 @@ QComboBox* RecordDialog::AddKindBox(const QString& label, const QString& field)
 }
 
 QComboBox* RecordDialog::AddChoiceBox(const QString& label, const QString& field, const QStringList& items,
-                                      bool editable)
+                                      bool editable, int flags)
 {
-    QComboBox* box = boxes_->Combo(field, items, editable, TFieldBoxes::FirstWhenEmpty);
+    QComboBox* box = boxes_->Combo(field, items, editable, flags);
     bind(box, Plain);
     form_->addRow(label, box);
     return box;
+}
+
+DateBox* RecordDialog::AddDate(const QString& label, const QString& field, int flags)
+{
+    DateBox* box = boxes_->Date(field, flags);
+    bind(box, flags);
+    form_->addRow(label, box);
+    return box;
+}
+
+QPlainTextEdit* RecordDialog::AddMemo(const QString& label, const QString& field)
+{
+    QPlainTextEdit* memo = boxes_->Memo(field);
+    memo->setTabChangesFocus(true);
+    form_->addRow(label, memo);
+    return memo;
 }
 
 void RecordDialog::SetReadOnly(QLineEdit* edit)
@@ -83,16 +112,65 @@ void RecordDialog::AddControl(const QString& label, QWidget* control, int flags)
     form_->addRow(label, control);
 }
 
-void RecordDialog::AddButtons(const QString& apply)
+QLabel* RecordDialog::AddNote(const QString& text)
 {
-    auto* buttons = new QDialogButtonBox(this);
-    apply_ = buttons->addButton(apply, QDialogButtonBox::AcceptRole);
-    cancel_ = buttons->addButton("취소", QDialogButtonBox::RejectRole);
-    apply_->setAutoDefault(false);
+    auto* note = new QLabel(text, this);
+    form_->addRow(QString(), note);
+    return note;
+}
+
+void RecordDialog::AddPage(const QString& title)
+{
+    if (!pages_) {
+        pages_ = new QTabWidget(this);
+        layout()->addWidget(pages_);
+        if (form_->rowCount() == 0) {
+            delete body_;
+            body_ = nullptr;
+        }
+    }
+    auto* page = new QWidget;
+    form_ = new QFormLayout(page);
+    pages_->addTab(page, title);
+}
+
+QDialogButtonBox* RecordDialog::buttonRow()
+{
+    if (!buttons_) {
+        buttons_ = new QDialogButtonBox(this);
+        layout()->addWidget(buttons_);
+    }
+    return buttons_;
+}
+
+QPushButton* RecordDialog::AddButton(const QString& caption)
+{
+    // One role for all, so that the row shows them in the order they were added.
+    QPushButton* button = buttonRow()->addButton(caption, QDialogButtonBox::AcceptRole);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void RecordDialog::AddButtons(const QString& apply, const QString& cancel)
+{
+    apply_ = AddButton(apply);
+    cancel_ = buttonRow()->addButton(cancel, QDialogButtonBox::RejectRole);
     cancel_->setAutoDefault(false);
     connect(apply_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    static_cast<QVBoxLayout*>(layout())->addWidget(buttons);
+}
+
+QWidget* RecordDialog::TakeContents()
+{
+    auto* contents = new QWidget(this);
+    auto* layout = new QVBoxLayout(contents);
+    layout->setContentsMargins(0, 0, 0, 0);
+    while (QLayoutItem* item = this->layout()->takeAt(0)) {
+        if (item->widget())
+            layout->addWidget(item->widget());
+        delete item;
+    }
+    return contents;
 }
 
 bool RecordDialog::Store() { return boxes_->Store(); }
@@ -100,6 +178,12 @@ bool RecordDialog::Store() { return boxes_->Store(); }
 void RecordDialog::SetField(const QString& field, const QVariant& value) { boxes_->SetField(field, value); }
 
 void RecordDialog::Reload() { boxes_->Load(); }
+
+void RecordDialog::CancelRow()
+{
+    if (row_.State() == db::DataSetState::Edit || row_.State() == db::DataSetState::Insert)
+        row_.Cancel();
+}
 
 void PostingRecordDialog::DBComboBox1Change(const QString& kind, const QString& amountField,
                                             const QString& incentiveField)
@@ -124,8 +208,7 @@ void PostingRecordDialog::BitBtn2Click() { reject(); }
 
 void PostingRecordDialog::reject()
 {
-    if (Row().State() == db::DataSetState::Edit || Row().State() == db::DataSetState::Insert)
-        Row().Cancel();
+    CancelRow();
     QDialog::reject();
 }
 

@@ -14,7 +14,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
-#include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,8 +42,7 @@ TFrmYeyak::TFrmYeyak(QWidget* parent) : QDialog(parent)
 
     auto* bar = new QHBoxLayout;
     const auto date = [this, bar] {
-        auto* d = new QDateEdit(Clock().now().date(), this);
-        UseCalendarPopup(*d);
+        auto* d = new DateBox(Clock().now().date(), this);
         bar->addWidget(d);
         return d;
     };

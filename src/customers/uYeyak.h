@@ -1,8 +1,8 @@
 #pragma once
 #include <QDialog>
 
+class DateBox;
 class DbGrid;
-class QDateEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -25,7 +25,7 @@ public:
     void menuXroshotClick(); // "크로샷 메세지 전송"
     void menuSuremClick();   // "슈어엠 문자 전송"
 
-    QDateEdit *DateEdit1, *DateEdit2;
+    DateBox *DateEdit1, *DateEdit2;
     QPushButton *btnFind, *btnInsert, *btnEdit, *btnDelete, *btnPrint, *btnMessage, *btnClose;
     DbGrid* DBGrid1;
     QMenu* PopupMenu1;

@@ -1,10 +1,10 @@
 #include "messaging/ReservedSend.h"
 
+#include "common/DateBox.h"
 #include "platform/SystemClock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -24,9 +24,7 @@ QComboBox* Numbers(QWidget* parent, int from, int to, int step, const QString& c
 ReservedSend::ReservedSend(QWidget* parent) : QWidget(parent)
 {
     Check = new QCheckBox("예약발송", this);
-    Date = new QDateEdit(Clock().now().date(), this);
-    Date->setDisplayFormat("yyyy-MM-dd");
-    Date->setCalendarPopup(true);
+    Date = new DateBox(Clock().now().date(), this);
     Hour = Numbers(this, 0, 23, 1, "09");
     Minute = Numbers(this, 0, 50, 10, "00");
     enableMoment(false);

@@ -3,7 +3,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 
 // The "예약발송" row of a message page: the tick, the date, the hour ("00" to "23", "09" at first)
 // and the minute ("00" to "50" in tens, "00" at first); the three are enabled only while ticked.
@@ -15,7 +15,7 @@ public:
     void TickClicked();
 
     QCheckBox* Check;
-    QDateEdit* Date;
+    DateBox* Date;
     QComboBox* Hour;
     QComboBox* Minute;
 

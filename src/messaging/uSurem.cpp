@@ -2,6 +2,7 @@
 
 #include "common/ClosingSettings.h"
 #include "common/DataSource.h"
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "common/DynPanel.h"
 #include "common/uNumIntEdit.h"
@@ -24,7 +25,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -152,9 +152,7 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     phones->addStretch();
     senderForm->addRow("상호", edtSangho);
     senderForm->addRow("번호", phones);
-    edtSendDate = new QDateEdit(message);
-    edtSendDate->setDisplayFormat("yyyy-MM-dd");
-    edtSendDate->setCalendarPopup(true);
+    edtSendDate = new DateBox(Clock().now().date(), message);
     edtSendTime = new QLineEdit(message);
     edtSendTime->setInputMask("99:99;_");  // hours and minutes, every digit required
     edtSendTime->setMaximumWidth(60);

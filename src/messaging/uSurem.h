@@ -7,10 +7,10 @@ namespace db {
 class DataSet;
 class Query;
 }
+class DateBox;
 class DbGrid;
 class EmoticonLibrary;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -79,7 +79,7 @@ public:
     QLineEdit* edtPhone1;
     QLineEdit* edtPhone2;
     QLineEdit* edtPhone3;
-    QDateEdit* edtSendDate;
+    DateBox* edtSendDate;
     QLineEdit* edtSendTime;
     QLineEdit* edtTotal;  // "전체"
     QLineEdit* edtSent;   // "발송"

@@ -1,6 +1,7 @@
 #include "messaging/uXroshot.h"
 
 #include "common/ClosingSettings.h"
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "data/uDm.h"
 #include "messaging/Emoticons.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEventLoop>
 #include <QFile>
 #include <QFormLayout>

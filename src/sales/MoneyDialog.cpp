@@ -12,7 +12,6 @@
 #include "sales/PaymentCommit.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QVBoxLayout>
 
@@ -37,9 +36,7 @@ MoneyDialog::MoneyDialog(db::Table& row, const QString& caption, QWidget* parent
 
 void MoneyDialog::AddDateBox(const QString& label)
 {
-    dateBox_ = new QDateEdit(this);
-    UseCalendarPopup(*dateBox_);
-    dateBox_->setDate(Clock().now().date());
+    dateBox_ = new ::DateBox(Clock().now().date(), this);
     AddControl(label, dateBox_, Arrows);
 }
 

@@ -4,8 +4,8 @@
 #include <QStringList>
 
 struct RowPlan;
+class DateBox;
 class QCheckBox;
-class QDateEdit;
 namespace db {
 class Table;
 }
@@ -21,7 +21,7 @@ class MoneyDialog : public RecordDialog {
 public:
     MoneyDialog(db::Table& row, const QString& caption, QWidget* parent);
 
-    QDateEdit* DateBox() const { return dateBox_; }
+    ::DateBox* DateBox() const { return dateBox_; }
     QCheckBox* ChkPrn() const { return chkPrn_; }
 
 protected:
@@ -37,7 +37,7 @@ protected:
 
 private:
     db::Table& table_;
-    QDateEdit* dateBox_ = nullptr;
+    ::DateBox* dateBox_ = nullptr;
     QCheckBox* chkPrn_ = nullptr;
     bool shown_ = false;
     bool closed_ = false;

@@ -20,7 +20,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -113,9 +112,7 @@ TFrmClinic::TFrmClinic(QWidget* parent) : QDialog(parent)
     }
     ChkPrn = new QCheckBox("영수증 출력", this);
 
-    Vdate = new QDateEdit(this);
-    UseCalendarPopup(*Vdate);
-    Vdate->setDate(Clock().now().date());
+    Vdate = new DateBox(Clock().now().date(), this);
     dspTotal = MakeTotal(this);
     dspClinic = MakeTotal(this);
     dspSales = MakeTotal(this);

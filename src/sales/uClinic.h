@@ -1,10 +1,10 @@
 #pragma once
 #include <QDialog>
 
+class DateBox;
 class DbGrid;
 class QButtonGroup;
 class QCheckBox;
-class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -40,7 +40,7 @@ public:
     QLineEdit* edtFind;
     QGroupBox* FindSangpum;
     QCheckBox* ChkPrn;
-    QDateEdit* Vdate;
+    DateBox* Vdate;
     QLineEdit* dspTotal;
     QLineEdit* dspClinic;
     QLineEdit* dspSales;

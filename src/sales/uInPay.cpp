@@ -1,5 +1,6 @@
 #include "sales/uInPay.h"
 
+#include "common/DateBox.h"
 #include "data/uDm.h"
 #include "devices/CardHandover.h"
 #include "devices/uMiniPrn.h"
@@ -9,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 
 TFrmInPay::TFrmInPay(PaymentKind kind, QWidget* parent)

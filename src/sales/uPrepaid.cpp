@@ -1,5 +1,6 @@
 #include "sales/uPrepaid.h"
 
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "data/MemTable.h"
 #include "data/uDm.h"
@@ -12,12 +13,10 @@
 #include "sales/PaymentCommit.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 TFrmPrepaid::TFrmPrepaid(Mode mode, QWidget* parent)
     : MoneyDialog(*Dm->DbRegistry, mode == Mode::New ? "크리닉 등록" : "크리닉 수정", parent), mode_(mode)
@@ -44,14 +43,7 @@ TFrmPrepaid::TFrmPrepaid(Mode mode, QWidget* parent)
     }
 
     // Everything built so far is the page "main"; the catalogue is the page "clinicstyle".
-    auto* main = new QWidget(this);
-    auto* mainLayout = new QVBoxLayout(main);
-    mainLayout->setContentsMargins(0, 0, 0, 0);
-    while (QLayoutItem* item = layout()->takeAt(0)) {
-        if (item->widget())
-            mainLayout->addWidget(item->widget());
-        delete item;
-    }
+    QWidget* main = TakeContents();
     DBGrid1 = new DbGrid(this);
     DBGrid1->SetDataSource(Dm->DsClinicstyle);
     DBGrid1->installEventFilter(this);

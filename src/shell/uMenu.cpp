@@ -1,8 +1,8 @@
 #include "shell/uMenu.h"
 
 #include "analysis/uAnalyze.h"
-#include "cashbook/CashDateBox.h"
 #include "cashbook/uAccount.h"
+#include "common/DateBox.h"
 #include "common/ShowModal.h"
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uCustomer.h"
@@ -75,8 +75,8 @@ void ShowCashBook(QWidget* owner)
 {
     TFrmAccount form(owner);
     const QDate today = Clock().now().date();
-    form.Date1->SetDate(today);
-    form.Date2->SetDate(today);
+    form.Date1->setDate(today);
+    form.Date2->setDate(today);
     form.exec();
 }
 

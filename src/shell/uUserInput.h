@@ -1,14 +1,12 @@
 #pragma once
-#include <QDialog>
+#include "common/RecordDialog.h"
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
-class TFieldBoxes;
 
 // "사용자 [등록/수정]": edits the current row of Dm->DbUserList, which the caller appended or put into
 // edit. "확인" posts it; "취소" and the close box cancel it.
-class TFrmUserInput : public QDialog {
+class TFrmUserInput : public PostingRecordDialog {
     Q_OBJECT
 public:
     explicit TFrmUserInput(QWidget* owner = nullptr);
@@ -16,7 +14,7 @@ public:
 
     void btnOKClick();
     void btnCancelClick() { reject(); }
-    void FormClose();
+    void FormClose() { CancelRow(); }
 
     QLineEdit* DBEdit1;        // dName
     QComboBox* DBComboBox1;    // Level
@@ -25,13 +23,12 @@ public:
     QPushButton* btnOk;
     QPushButton* btnCancel;
 
-    void done(int result) override;
+protected:
+    void BitBtn1Click() override { btnOKClick(); }
 
 private:
     // The names of every user but the row being edited.
     QStringList otherNames() const;
-
-    TFieldBoxes* boxes_;
 };
 
 // Shown while open; null otherwise.

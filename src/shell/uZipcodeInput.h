@@ -1,24 +1,19 @@
 #pragma once
-#include <QDialog>
+#include "common/RecordDialog.h"
 
-class QPushButton;
-class TFieldBoxes;
 namespace db {
 class DataSet;
 }
 
 // "우편번호 수정": the boxes of one post-code row; "적용" writes them and closes with OK.
-class TFrmZipcodeInput : public QDialog {
+class TFrmZipcodeInput : public RecordDialog {
     Q_OBJECT
 public:
     TFrmZipcodeInput(db::DataSet& row, QWidget* owner = nullptr);
 
-    void btnApplyClick();
-    QWidget* box(const QString& field) const;
+    void btnApplyClick() { BitBtn1Click(); }
+    QWidget* box(const QString& field) const { return Editor(field); }
 
     QPushButton* btnApply;
     QPushButton* btnCancel;
-
-private:
-    TFieldBoxes* boxes_;
 };

@@ -1,12 +1,11 @@
 #pragma once
-#include <QDialog>
+#include "common/RecordDialog.h"
 
 class QLineEdit;
-class QPushButton;
 
 // The staff record dialog: edits the current row of Dm->DbDamdang in place (the list has put it
 // into edit or insert); "적용" ends it with OK and "취소" with Cancel.
-class TFrmDamdangInput : public QDialog {
+class TFrmDamdangInput : public RecordDialog {
     Q_OBJECT
 public:
     explicit TFrmDamdangInput(QWidget* parent = nullptr);
@@ -16,10 +15,4 @@ public:
 
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QLineEdit* addEdit(const QString& field);
 };

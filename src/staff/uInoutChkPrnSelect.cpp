@@ -1,5 +1,6 @@
 #include "staff/uInoutChkPrnSelect.h"
 
+#include "common/DateBox.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/SystemClock.h"
@@ -11,7 +12,6 @@
 #include "staff/uSumRepInoutChk.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -35,10 +35,7 @@ TFrmInoutChkPrnSelect::TFrmInoutChkPrnSelect(QWidget* parent) : QDialog(parent)
 
     auto* dateGroup = new QGroupBox(" 출력 기준일 ", this);
     auto* dateLayout = new QHBoxLayout(dateGroup);
-    DateEdit1 = new QDateEdit(dateGroup);
-    DateEdit1->setDisplayFormat("yyyy-MM-dd");
-    DateEdit1->setCalendarPopup(true);
-    DateEdit1->setDate(Clock().now().date());
+    DateEdit1 = new DateBox(Clock().now().date(), dateGroup);
     dateLayout->addWidget(DateEdit1);
     layout->addWidget(dateGroup);
 

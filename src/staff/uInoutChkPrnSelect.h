@@ -1,8 +1,8 @@
 #pragma once
 #include <QDialog>
 
+class DateBox;
 class QButtonGroup;
-class QDateEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -20,7 +20,7 @@ public:
     void SpeedButton2Click() { close(); }
 
     QButtonGroup* RadioGroup1;
-    QDateEdit* DateEdit1;
+    DateBox* DateEdit1;
     QPushButton* SpeedButton1;
     QPushButton* SpeedButton2;
 

@@ -1,5 +1,6 @@
 #include "staff/uTimeSelect.h"
 
+#include "common/DateBox.h"
 #include "platform/Dialogs.h"
 #include "staff/Attendance.h"
 #include "staff/StaffBoxes.h"
@@ -30,7 +31,7 @@ TFrmTimeSelect::TFrmTimeSelect(QWidget* parent) : QDialog(parent)
     BitBtn1->setAutoDefault(false);
     layout->addWidget(BitBtn1);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmTimeSelect::BitBtn1Click);
-    DateEdit1->Edit->installEventFilter(this);
+    DateEdit1->installEventFilter(this);
     MaskEdit1->installEventFilter(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -58,7 +59,7 @@ bool TFrmTimeSelect::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (watched == DateEdit1->Edit && enter) {
+        if (watched == DateEdit1 && enter) {
             MaskEdit1->setFocus();
             return true;
         }

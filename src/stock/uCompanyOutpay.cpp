@@ -7,7 +7,6 @@
 #include "stock/StockPosting.h"
 #include "stock/StockUi.h"
 
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -21,8 +20,7 @@ TFrmCompanyOutpay::TFrmCompanyOutpay(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("거래처 결제");
     db::Table& row = *Dm->DbSangpumIn;
-    DateEdit1 = new QDateEdit(this);
-    UseCalendarPopup(*DateEdit1);
+    DateEdit1 = new DateBox(Clock().now().date(), this);
     DBEdit1 = new QLineEdit(row.FieldByName("CompanyName").AsString(), this);
     DBEdit1->setReadOnly(true);
     DBEdit1->setFocusPolicy(Qt::NoFocus);

@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 class QPushButton;
 
@@ -12,7 +12,7 @@ class TFrmCompanyOutpay : public QDialog {
 public:
     explicit TFrmCompanyOutpay(QWidget* parent = nullptr);
 
-    QDateEdit* DateEdit1;  // 결  제  일
+    DateBox* DateEdit1;  // 결  제  일
     QLineEdit* DBEdit1;    // 거  래  처
     QLineEdit* DBEdit2;    // 결제 금액
     QPushButton* BitBtn1;

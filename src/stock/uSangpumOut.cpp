@@ -11,7 +11,6 @@
 #include "stock/StockPosting.h"
 #include "stock/StockUi.h"
 
-#include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -31,8 +30,7 @@ TFrmSangpumOut::TFrmSangpumOut(QWidget* parent) : QDialog(parent)
     DBGrid2 = new DbGrid(this);
     DBGrid2->SetDataSource(Dm->DsSangpumOutTmp);
 
-    GDate = new QDateEdit(this);
-    UseCalendarPopup(*GDate);
+    GDate = new DateBox(Clock().now().date(), this);
     FlatSpeedButton1 = ListButton("상품 출고", this);
     FlatSpeedButton2 = ListButton("상품 환입", this);
     FlatSpeedButton3 = ListButton("출고 취소", this);

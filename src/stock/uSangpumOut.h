@@ -1,9 +1,9 @@
 #pragma once
 #include <QDialog>
 
+class DateBox;
 class DbGrid;
 class ProductPicker;
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
@@ -16,7 +16,7 @@ public:
 
     ProductPicker* Picker;
     DbGrid* DBGrid2;
-    QDateEdit* GDate;
+    DateBox* GDate;
     QLineEdit* DBEdit1;  // the current line's quantity
     QPushButton* btnEditSu;
     QPushButton* FlatSpeedButton1;  // 상품 출고

@@ -11,7 +11,6 @@
 #include "stock/StockUi.h"
 #include "stock/uBarPrint.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -48,8 +47,7 @@ TFrmSangpumipgo::TFrmSangpumipgo(QWidget* parent) : QDialog(parent)
 
     edtCompany = MakeDisplay(this);
     edtCompany->setText(Dm->DbCompany->FieldByName("Sangho").AsString());
-    GDate = new QDateEdit(this);
-    UseCalendarPopup(*GDate);
+    GDate = new DateBox(Clock().now().date(), this);
     dspTotal = MakeDisplay(this, Qt::AlignRight);
     auto* header = new QFormLayout;
     header->addRow("입고처", edtCompany);

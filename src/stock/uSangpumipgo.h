@@ -1,9 +1,9 @@
 #pragma once
 #include <QDialog>
 
+class DateBox;
 class DbGrid;
 class ProductPicker;
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
@@ -21,7 +21,7 @@ public:
     ProductPicker* Picker;
     DbGrid* DBGrid2;
     QLineEdit* edtCompany;
-    QDateEdit* GDate;
+    DateBox* GDate;
     QLineEdit* dspTotal;
     QLineEdit* edtSu;
     QList<QPushButton*> btnDigits;  // "0" to "9"

@@ -12,7 +12,6 @@
 #include "stock/uRepSangIO.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,12 +23,6 @@ TFrmSelectPrnSangIpgo* FrmSelectPrnSangIpgo = nullptr;
 
 namespace {
 
-QDateEdit* MakeDate(QWidget* parent)
-{
-    auto* date = new QDateEdit(parent);
-    UseCalendarPopup(*date);
-    return date;
-}
 
 }
 
@@ -38,8 +31,8 @@ TFrmSelectPrnSangIpgo::TFrmSelectPrnSangIpgo(QWidget* parent) : QDialog(parent)
     setWindowTitle("출력 선택");
     auto* period = new QGroupBox("기간 선택", this);
     auto* dates = new QFormLayout(period);
-    DateStart = MakeDate(period);
-    DateEnd = MakeDate(period);
+    DateStart = new DateBox(Clock().now().date(), period);
+    DateEnd = new DateBox(Clock().now().date(), period);
     dates->addRow("시 작", DateStart);
     dates->addRow("종 료", DateEnd);
     auto* reports = new QGroupBox("레포트 선택", this);

@@ -3,8 +3,8 @@
 
 #include <QDialog>
 
+class DateBox;
 class QButtonGroup;
-class QDateEdit;
 class QPushButton;
 
 // The chooser of the stock reports: the goods of a period, or every supplier's goods.
@@ -15,8 +15,8 @@ public:
 
     explicit TFrmSelectPrnSangIpgo(QWidget* parent = nullptr);
 
-    QDateEdit* DateStart;  // 시 작
-    QDateEdit* DateEnd;    // 종 료
+    DateBox* DateStart;  // 시 작
+    DateBox* DateEnd;    // 종 료
     QButtonGroup* RadioGroup1;
     QPushButton* btnPrint;
     QPushButton* BitBtn2;

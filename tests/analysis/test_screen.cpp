@@ -7,6 +7,7 @@
 #include "analysis/uAnalyze.h"
 #include "analysis/uDspSUM.h"
 #include "analysis/uFillter.h"
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "common/UserRights.h"
 #include "analysis/XlsWriter.h"
@@ -21,7 +22,6 @@
 #include "support/Xvfb.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QJsonArray>

@@ -7,6 +7,7 @@
 #include "analysis/GridPrint.h"
 #include "analysis/uAnalyze.h"
 #include "analysis/uCommon.h"
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "common/TextHelpers.h"
 #include "customers/CustomerLines.h"
@@ -20,7 +21,6 @@
 #include "support/Xvfb.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>

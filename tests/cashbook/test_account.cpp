@@ -1,15 +1,14 @@
 #include "CashbookFixture.h"
 
-#include "cashbook/CashDateBox.h"
 #include "cashbook/uAccount.h"
 #include "cashbook/uAccountInput.h"
 #include "common/ALProgressBar.h"
+#include "common/DateBox.h"
 #include "common/DbEdit.h"
 #include "common/DbGrid.h"
 #include "support/Xvfb.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -376,7 +375,7 @@ TEST_F(AccountTest, TheEntryDialogsKeysUnderX)
         return;
     dm->DbAccount->Append();
     TFrmAccountInPut d(screen.get());
-    d.DateEdit1->SetDate(QDate(2025, 3, 14));
+    d.DateEdit1->setDate(QDate(2025, 3, 14));
     d.ShowEntry();
     d.show();
     d.activateWindow();
@@ -473,33 +472,4 @@ TEST_F(AccountTest, TheScreenFitsTheSmallestScreenUnderX)
     screen->DBGrid1->setFocus();
     QTest::mouseClick(screen->btnRecalu, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), screen->DBGrid1);
-}
-
-TEST_F(AccountTest, ADateBoxSettlesOnWholeDatesAndTheCalendarFillsIt)
-{
-    CashDateBox box;
-    int changes = 0;
-    QObject::connect(&box, &CashDateBox::DateChanged, [&] { ++changes; });
-    EXPECT_EQ(box.Text(), "");
-    EXPECT_FALSE(box.Date().isValid());
-    for (const char* typed : {"2025", "2025-03-1", "2025-02-30"})
-        box.setText(typed);
-    EXPECT_EQ(changes, 0);
-    box.setText("2025-03-14");
-    EXPECT_EQ(box.Date(), QDate(2025, 3, 14));
-    box.setText("");
-    EXPECT_EQ(changes, 2);
-
-    // The calendar opens on today, weeks from Sunday, and a click puts the day in the box.
-    box.ShowCalendar();
-    EXPECT_EQ(box.Calendar()->selectedDate(), QDate(2025, 3, 14));
-    EXPECT_EQ(box.Calendar()->firstDayOfWeek(), Qt::Sunday);
-    emit box.Calendar()->clicked(QDate(2025, 2, 28));
-    EXPECT_TRUE(box.Calendar()->isHidden());
-    EXPECT_EQ(box.Text(), "2025-02-28");
-    EXPECT_EQ(changes, 3);
-    // Opened again, it starts on the day the box holds now.
-    box.ShowCalendar();
-    EXPECT_EQ(box.Calendar()->selectedDate(), QDate(2025, 2, 28));
-    EXPECT_TRUE(box.Calendar()->isVisible());
 }

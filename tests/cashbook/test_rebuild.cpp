@@ -1,9 +1,9 @@
 #include "CashbookFixture.h"
 
 #include "cashbook/CashBook.h"
-#include "cashbook/CashDateBox.h"
 #include "cashbook/uAccount.h"
 #include "cashbook/uRebuild.h"
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 
 #include <QProgressBar>

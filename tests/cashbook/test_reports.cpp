@@ -1,12 +1,12 @@
 #include "CashbookFixture.h"
 
 #include "cashbook/CashBook.h"
-#include "cashbook/CashDateBox.h"
 #include "cashbook/uAccount.h"
 #include "cashbook/uAccountPrint.h"
 #include "cashbook/uAccountReport1.h"
 #include "cashbook/uAccountReport2.h"
 #include "cashbook/uAccountReport3.h"
+#include "common/DateBox.h"
 #include "platform/print/Output.h"
 #include "support/PdfWords.h"
 

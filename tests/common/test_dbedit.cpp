@@ -1,3 +1,4 @@
+#include "common/DateBox.h"
 #include "common/DbEdit.h"
 #include "common/FieldBoxes.h"
 #include "platform/db/Database.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,55 @@ TEST(FieldBoxesTest, AFixedDropDownKeepsWhatItDidNotChange)
         table.Edit();
         ASSERT_TRUE(boxes.Store());
         EXPECT_EQ(table.FieldByName("Level").AsString(), QString::fromUtf8(c.written));
+    }
+}
+
+// A date box and a box of lines write back only what the user changed: a field the box cannot show as
+// it is stays as it was, a text that is no date is refused with its message and the old value shown.
+TEST(FieldBoxesTest, DateAndMemoBoxesWriteOnlyWhatChanged)
+{
+    struct Case {
+        const char* stored;
+        const char* typed;  // null: left as shown
+        const char* written;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"    -  -  ", nullptr, "    -  -  ", ""},
+        {"2025-03-14", nullptr, "2025-03-14", ""},
+        {"2025-03-14", "2025-04-01", "2025-04-01", ""},
+        {"2025-03-14", "", "", ""},
+        {"2025-03-14", "2025-02-30", "2025-03-14", "'2025-02-30'은(는) 올바른 날짜가 아닙니다."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " " + (c.typed ? c.typed : "-"));
+        TempProgramFolder folder;
+        ScriptedDialogs dialogs;
+        db::Database database;
+        database.Open(folder.path());
+        database.CreateTable({"Gomast",
+                              {{"No", FieldType::AutoInc}, {"BirthDay", FieldType::String, 10}, {"Memo", FieldType::Memo}},
+                              {"No"},
+                              {}});
+        database.Exec("INSERT INTO Gomast (BirthDay, Memo) VALUES (?, ?)", {QString(c.stored), QString("첫 줄")});
+        db::Table table(database, "Gomast.DB");
+        table.Open();
+        QWidget form;
+        TFieldBoxes boxes(table, &form);
+        DateBox* birthday = boxes.Date("BirthDay");
+        QPlainTextEdit* memo = boxes.Memo("Memo");
+        if (c.typed)
+            birthday->setText(c.typed);
+        memo->setPlainText("첫 줄\n둘째 줄");
+        table.Edit();
+        EXPECT_EQ(boxes.Store(), *c.message == 0);
+        EXPECT_EQ(table.FieldByName("BirthDay").AsString(), c.written);
+        EXPECT_EQ(dialogs.last(), c.message);
+        if (*c.message) {
+            EXPECT_EQ(birthday->Text(), c.stored);
+            ASSERT_TRUE(boxes.Store());
+        }
+        EXPECT_EQ(table.FieldByName("Memo").AsString(), "첫 줄\n둘째 줄");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "CustomerFixture.h"
 
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "customers/uGoInput.h"
 #include "customers/uPostFind.h"

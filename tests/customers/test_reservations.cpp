@@ -1,5 +1,6 @@
 #include "CustomerFixture.h"
 
+#include "common/DateBox.h"
 #include "common/DbEdit.h"
 #include "common/DbGrid.h"
 #include "customers/Reservations.h"
@@ -12,11 +13,11 @@
 #include "support/PdfWords.h"
 #include "support/RecordingClock.h"
 #include "support/Typing.h"
+#include "support/Xvfb.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -245,6 +246,40 @@ TEST_F(ReservationTest, AddingStoresTheDayTimeAndWeekdayAndRefusesATimeThatIsNon
     });
     b->btnInsertClick();
     EXPECT_EQ(stored().size(), 1);
+}
+
+// The dialog starts in the date box: digits typed where the day stands take its place, and the
+// arrows move to the controls beside it without changing the day.
+TEST_F(ReservationTest, TheDateBoxTakesDigitsInItsDayAndItsArrowsMoveOn)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    auto b = board();
+    onModal<TFrmYeyakInput>([](TFrmYeyakInput* d) {
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        const auto focus = [] { return QApplication::focusWidget(); };
+        ASSERT_EQ(focus(), d->DateEdit1);
+        d->DateEdit1->setCursorPosition(8);
+        QTest::keyClicks(d->DateEdit1, "25");
+        EXPECT_EQ(d->DateEdit1->text(), "2025-03-25");
+        QTest::keyClick(d->DateEdit1, Qt::Key_Down);
+        EXPECT_EQ(focus(), d->MaskEdit1);
+        QTest::keyClicks(d->MaskEdit1, "1030");
+        QTest::keyClick(d->MaskEdit1, Qt::Key_Up);
+        EXPECT_EQ(focus(), d->DateEdit1);
+        QTest::keyClick(d->DateEdit1, Qt::Key_Up);
+        EXPECT_NE(focus(), d->DateEdit1);
+        EXPECT_EQ(d->DateEdit1->date(), QDate(2025, 3, 25));
+        // Entered by the keyboard, the box is typed over whole.
+        d->DateEdit1->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(d->DateEdit1, "20250401");
+        QTest::keyClick(d->DateEdit1, Qt::Key_Return);
+        EXPECT_EQ(focus(), d->MaskEdit1);
+        d->BitBtn1Click();
+    });
+    b->btnInsertClick();
+    EXPECT_EQ(stored("YDate, YTime, YWeek"), QStringList{"2025-04-01|10:30|화"});
 }
 
 TEST_F(ReservationTest, EditingAndCancellingTakeTheListedRowOnly)

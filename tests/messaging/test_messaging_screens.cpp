@@ -33,9 +33,11 @@ void ExpectLaidOut(QWidget& form)
         EXPECT_TRUE(form.rect().contains(inForm))
             << form.objectName().toStdString() << ": " << w->metaObject()->className() << " "
             << w->objectName().toStdString();
-        // Boxes and buttons of the form's own (a spin box's or a list's inner edit is theirs to size).
-        const bool inner =
-            qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget());
+        // Boxes and buttons of the form's own (a spin box's or a list's inner edit, a box's button, are
+        // theirs to size).
+        const QWidget* p = w->parentWidget();
+        const bool inner = qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p)
+                           || qobject_cast<const QLineEdit*>(p);
         if (!inner && (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w))) {
             EXPECT_GE(w->height(), w->minimumSizeHint().height())
                 << form.objectName().toStdString() << ": " << w->metaObject()->className() << " at " << inForm.y();

@@ -1,5 +1,6 @@
 #include "SmsFixture.h"
 
+#include "common/DateBox.h"
 #include "common/DynPanel.h"
 #include "common/uNumIntEdit.h"
 #include "messaging/RecipientGrid.h"
@@ -13,7 +14,6 @@
 #include "support/RecordingShell.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,5 +1,6 @@
 #include "SmsFixture.h"
 
+#include "common/DateBox.h"
 #include "messaging/RecipientGrid.h"
 #include "messaging/RecipientPage.h"
 #include "messaging/ReservedSend.h"
@@ -18,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

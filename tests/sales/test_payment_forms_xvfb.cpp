@@ -2,12 +2,12 @@
 #include "support/Typing.h"
 #include "support/Xvfb.h"
 
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "sales/uInPay.h"
 #include "sales/uPrepaid.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -18,7 +18,7 @@ namespace {
 class FormsXvfbTest : public PaymentTest {
 protected:
     // The form lies on the screen with every label and box inside it, and typing starts in the date box.
-    static void expectReady(QDialog* form, QDateEdit* date)
+    static void expectReady(QDialog* form, DateBox* date)
     {
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form));

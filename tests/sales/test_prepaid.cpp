@@ -1,11 +1,11 @@
 #include "PaymentFixture.h"
 #include "support/Typing.h"
 
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "sales/uPrepaid.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 

@@ -2,8 +2,8 @@
 #include "shell/uMain.h"
 #include "shell/uMenu.h"
 
-#include "cashbook/CashDateBox.h"
 #include "cashbook/uAccount.h"
+#include "common/DateBox.h"
 #include "common/Password.h"
 #include "common/SellerInfo.h"
 #include "common/UserRights.h"

@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFormLayout>
 #include <QLabel>
@@ -115,8 +114,6 @@ void Type(QWidget& window, const QString& label, const QString& text)
     QWidget* box = Box(window, label);
     if (auto* edit = qobject_cast<QLineEdit*>(box)) {
         TypeInto(edit, text);
-    } else if (auto* date = qobject_cast<QDateEdit*>(box)) {
-        date->setDate(QDate::fromString(text, "yyyy-MM-dd"));
     } else if (auto* combo = qobject_cast<QComboBox*>(box)) {
         if (combo->isEditable()) {
             TypeInto(combo->lineEdit(), text);

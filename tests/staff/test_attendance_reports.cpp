@@ -1,10 +1,10 @@
 #include "staff/uInoutChkPrnSelect.h"
 
 #include "StaffFixture.h"
+#include "common/DateBox.h"
 #include "support/PdfWords.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>

@@ -4,6 +4,7 @@
 #include "staff/uTimeSelect.h"
 
 #include "StaffFixture.h"
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "staff/StaffBoxes.h"
 #include "support/SntpResponder.h"
@@ -57,7 +58,7 @@ protected:
         onNextModal([=](QDialog* d) {
             auto* dialog = qobject_cast<TFrmTimeSelect*>(d);
             ASSERT_TRUE(dialog);
-            QTest::keyClicks(dialog->DateEdit1->Edit, date);
+            QTest::keyClicks(dialog->DateEdit1, date);
             QTest::keyClicks(dialog->MaskEdit1, time);
             dialog->BitBtn1Click();
             if (stayedOpen)
@@ -177,7 +178,7 @@ TEST_F(Attendance, LateEntries)
         const QStringList before = attendance(3);
         TFrmTimeSelect dialog;
         dialog.show();
-        QTest::keyClicks(dialog.DateEdit1->Edit, c.date);
+        QTest::keyClicks(dialog.DateEdit1, c.date);
         QTest::keyClicks(dialog.MaskEdit1, c.time);
         QTest::keyClick(dialog.MaskEdit1, Qt::Key_Return);
         if (*c.row) {

@@ -103,6 +103,7 @@ TEST_F(StaffRecords, TheDialogRefusesTextBeyondTheFieldsWidth)
     name->clear();
     typeHangul(name, "가나다라마바사아자차카");  // eleven syllables, 22 bytes of code page 949
     EXPECT_EQ(name->text(), "가나다라마바사아자차");
+    QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(dm->DbDamdang->FieldByName("Name").AsString(), "가나다라마바사아자차");
     dm->DbDamdang->Cancel();
 }

@@ -1,10 +1,10 @@
 #include "StockFixture.h"
 
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "stock/ProductPicker.h"
 #include "stock/uSangpumOut.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>

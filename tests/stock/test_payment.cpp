@@ -1,5 +1,6 @@
 #include "StockFixture.h"
 
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "stock/uCompany.h"
 #include "stock/uCompanyOutpay.h"
@@ -8,7 +9,6 @@
 #include "stock/uSangpumipgo.h"
 #include "stock/uSelectPrnSangIpgo.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>

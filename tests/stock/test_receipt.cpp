@@ -1,5 +1,6 @@
 #include "StockFixture.h"
 
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
@@ -7,7 +8,6 @@
 #include "stock/uBarPrint.h"
 #include "stock/uSangpumipgo.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>

@@ -1,12 +1,12 @@
 #include "StockFixture.h"
 
+#include "common/DateBox.h"
 #include "platform/print/Output.h"
 #include "stock/uRepSangIO.h"
 #include "stock/uSelectPrnSangIpgo.h"
 #include "support/PdfWords.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
