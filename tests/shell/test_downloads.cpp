@@ -166,7 +166,7 @@ protected:
     }
 };
 
-TEST_F(Downloads, HelpFileReplacesTheOldOneWithTheRequestOfTheOriginalClient)
+TEST_F(Downloads, HelpFileReplacesTheOldOneWithTheRequestTheHostsExpect)
 {
     writeFile(program("velona.chm"), "old help");
     const QByteArray help(48 * 1024, 'h');
