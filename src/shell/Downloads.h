@@ -18,8 +18,8 @@ namespace downloads {
 QString DefaultDownloadHost();
 inline QString DownloadHost = DefaultDownloadHost();
 
-// The request settings of every download: the accepted types, content type and user agent of the
-// original client; a redirect is not followed but reported as the answer's status line.
+// The request settings of every download: the accepted types, content type and user agent that the
+// download hosts expect; a redirect is not followed but reported as the answer's status line.
 http::Options RequestOptions();
 
 // The text of the status panel while data arrives: the speed in KB/s with two decimals, "; ", and

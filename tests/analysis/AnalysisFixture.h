@@ -2,10 +2,10 @@
 #include "analysis/uMyList.h"
 #include "data/uDm.h"
 #include "platform/db/Query.h"
+#include "support/DataModuleTest.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingClock.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestDataFolder.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,15 +19,14 @@
 // A data folder of a shop with rows over several years, the data module open on it as the global
 // Dm, the analysis state, scripted message boxes and the clock at 2 March 2026. The period of the
 // tests is March 2026.
-class AnalysisFixture : public ::testing::Test {
+class AnalysisFixture : public DataModuleTest {
 protected:
     static constexpr const char* Start = "2026-03-01";
     static constexpr const char* End = "2026-03-31";
 
     void SetUp() override
     {
-        dm = std::make_unique<TDm>(folder.dataPath());
-        Dm = dm.get();
+        DataModuleTest::SetUp();
         AnalysisFilters = std::make_unique<TMyCollection>();
         AnalysisSortField.clear();
         AnalysisSortOrder.clear();
@@ -39,8 +38,7 @@ protected:
         for (QTimer* t : pending_)
             delete t;
         AnalysisFilters.reset();
-        Dm = nullptr;
-        dm.reset();
+        DataModuleTest::TearDown();
     }
 
     void insert(const QString& table, const QStringList& columns, const QVariantList& values)
@@ -79,9 +77,7 @@ protected:
         timer->start();
     }
 
-    TestDataFolder folder;
     RecordingClock clock;
-    std::unique_ptr<TDm> dm;
     ScriptedDialogs dialogs;
 
     // The shop's rows; a fixture of another shop writes its own.

@@ -2,11 +2,11 @@
 #include "data/uDm.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "support/DataModuleTest.h"
 #include "support/Modal.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingClock.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestDataFolder.h"
 #include "support/Typing.h"
 
 #include <gtest/gtest.h>
@@ -26,39 +26,20 @@ struct Entry {
 
 // A fresh data folder with the data module open on it as the global Dm, scripted message boxes and
 // a clock standing on 2025-03-14.
-class CashbookFixture : public ::testing::Test {
+class CashbookFixture : public DataModuleTest {
 protected:
-    void SetUp() override
-    {
-        dm = std::make_unique<TDm>(folder.dataPath());
-        Dm = dm.get();
-    }
-    void TearDown() override
-    {
-        Dm = nullptr;
-        dm.reset();
-    }
-
     // Appends a category through the data module; gives nothing back.
     void addCategory(const QString& code, const QString& name, const QString& kind)
     {
-        addRow(*dm->DbGaejung, {{"GaejungCode", code}, {"GaejungName", name}, {"InorOut", kind}});
+        AddRow(dm->DbGaejung, {{"GaejungCode", code}, {"GaejungName", name}, {"InorOut", kind}});
     }
     // Appends an entry through the data module, without a balance; gives its number.
     qint64 addEntry(const QString& date, const QVariant& in, const QVariant& out, const QString& code = "0001",
                     const QString& name = "매출", const QString& text = {})
     {
-        addRow(*dm->DbAccount, {{"GDate", date}, {"GaejungCode", code}, {"GaejungName", name}, {"InOutText", text},
-                                {"Inpay", in}, {"Outpay", out}});
+        AddRow(dm->DbAccount, {{"GDate", date}, {"GaejungCode", code}, {"GaejungName", name}, {"InOutText", text},
+                               {"Inpay", in}, {"Outpay", out}});
         return dm->DbAccount->FieldByName("Num").AsLargeInt();
-    }
-
-    static void addRow(db::Table& table, const QList<QPair<QString, QVariant>>& values)
-    {
-        table.Append();
-        for (const auto& [name, value] : values)
-            table.FieldByName(name).SetValue(value);
-        table.Post();
     }
 
     // The whole book straight from the file, by number.
@@ -93,16 +74,6 @@ protected:
         return wrong;
     }
 
-    QVariant value(const QString& sql)
-    {
-        db::Query q(dm->Database);
-        q.SetSQL(sql);
-        q.Open();
-        return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
-    }
-
     RecordingClock clock{QDateTime(QDate(2025, 3, 14), QTime(10, 30))};
-    TestDataFolder folder;
-    std::unique_ptr<TDm> dm;
     ScriptedDialogs dialogs;
 };

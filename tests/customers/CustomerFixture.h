@@ -4,9 +4,9 @@
 #include "data/uDm.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "support/DataModuleTest.h"
 #include "support/Modal.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestDataFolder.h"
 
 
 #include <gtest/gtest.h>
@@ -15,13 +15,12 @@
 #include <memory>
 
 // A fresh data folder with the data module on it, one settings row and scripted message boxes.
-class CustomerTest : public ::testing::Test {
+class CustomerTest : public DataModuleTest {
 protected:
     void SetUp() override
     {
-        dm = std::make_unique<TDm>(folder.dataPath());
-        Dm = dm.get();
-        add(Dm->DbSetup, {{"ReadEnd", 5}, {"ReadStart", 1}, {"BirthChk", 7}, {"MarryChk", 7}});
+        DataModuleTest::SetUp();
+        AddRow(Dm->DbSetup, {{"ReadEnd", 5}, {"ReadStart", 1}, {"BirthChk", 7}, {"MarryChk", 7}});
     }
 
     void TearDown() override
@@ -34,21 +33,16 @@ protected:
         OpenSms = nullptr;
         OpenCapture = nullptr;
         CurrentUserLevel.clear();
-        Dm = nullptr;
+        DataModuleTest::TearDown();
     }
 
-    static void add(db::Table* table, const QList<QPair<QString, QVariant>>& values)
-    {
-        table->Append();
-        for (const auto& [name, value] : values)
-            table->FieldByName(name).SetValue(value);
-        table->Post();
-    }
+    // The name this folder's tests call AddRow by.
+    static constexpr auto& add = AddRow;
 
     void addCustomer(const QString& gono, const QString& name = {}, const QList<QPair<QString, QVariant>>& more = {})
     {
         QList<QPair<QString, QVariant>> values{{"Gono", gono}, {"Name", name}};
-        add(Dm->DbGomast, values + more);
+        AddRow(Dm->DbGomast, values + more);
     }
 
     // Rows of a table (all customers) whose Gono is the number.
@@ -76,7 +70,5 @@ protected:
         OnModal<T>(std::move(act));
     }
 
-    TestDataFolder folder;
-    std::unique_ptr<TDm> dm;
     ScriptedDialogs dialogs;
 };

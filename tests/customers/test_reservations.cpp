@@ -87,17 +87,7 @@ protected:
 
     QStringList stored(const QString& columns = "Name, YDate, YTime")
     {
-        db::Query q(Dm->Database);
-        q.SetSQL("SELECT " + columns + " FROM Yeyak ORDER BY No");
-        q.Open();
-        QStringList rows;
-        for (q.First(); !q.Eof(); q.Next()) {
-            QStringList values;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                values << q.Fields(i).AsString();
-            rows << values.join('|');
-        }
-        return rows;
+        return rows("SELECT " + columns + " FROM Yeyak ORDER BY No");
     }
 
     // The board on the period, shown; the list is read at its first show.

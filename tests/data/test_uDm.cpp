@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/FaultyDisk.h"
+#include "support/DataModuleTest.h"
 #include "support/TestDataFolder.h"
 
 #include <QCoreApplication>
@@ -15,18 +16,8 @@
 
 namespace {
 
-class DmTest : public ::testing::Test {
+class DmTest : public DataModuleTest {
 protected:
-    void SetUp() override { dm = std::make_unique<TDm>(folder.dataPath()); }
-
-    void addRow(db::Table* table, const QList<QPair<QString, QVariant>>& values)
-    {
-        table->Append();
-        for (const auto& [name, value] : values)
-            table->FieldByName(name).SetValue(value);
-        table->Post();
-    }
-
     // The values of one field of a dataset, in its order.
     static QStringList column(db::DataSet* ds, const QString& field)
     {
@@ -35,27 +26,24 @@ protected:
             values << ds->FieldByName(field).AsString();
         return values;
     }
-
-    TestDataFolder folder;
-    std::unique_ptr<TDm> dm;
 };
 
 TEST_F(DmTest, MovingTheCustomerMovesEveryDetailTable)
 {
-    addRow(dm->DbGomast, {{"Gono", "A1"}, {"Name", "김하나"}});
-    addRow(dm->DbGomast, {{"Gono", "B2"}, {"Name", "이두리"}});
+    AddRow(dm->DbGomast, {{"Gono", "A1"}, {"Name", "김하나"}});
+    AddRow(dm->DbGomast, {{"Gono", "B2"}, {"Name", "이두리"}});
     // The details are appended while their customer is current, so the link fills Gono.
     dm->DbGomast->First();
-    addRow(dm->DbClinic, {{"GDate", "2024-01-05"}, {"GTime", "10:00"}, {"ClinicName", "old"}});
-    addRow(dm->DbClinic, {{"GDate", "2024-03-01"}, {"GTime", "09:00"}, {"ClinicName", "new-early"}});
-    addRow(dm->DbClinic, {{"GDate", "2024-03-01"}, {"GTime", "15:30"}, {"ClinicName", "new-late"}});
-    addRow(dm->DbRegistry, {{"ClinicName", "pack-A"}});
-    addRow(dm->DbSales, {{"GDate", "2024-02-01"}, {"SangpumName", "s-old"}});
-    addRow(dm->DbSales, {{"GDate", "2024-04-01"}, {"SangpumName", "s-new"}});
-    addRow(dm->DbUsedRegistry, {{"GDate", "2023-01-01"}, {"ClinicName", "u-old"}});
-    addRow(dm->DbUsedRegistry, {{"GDate", "2023-06-01"}, {"ClinicName", "u-new"}});
+    AddRow(dm->DbClinic, {{"GDate", "2024-01-05"}, {"GTime", "10:00"}, {"ClinicName", "old"}});
+    AddRow(dm->DbClinic, {{"GDate", "2024-03-01"}, {"GTime", "09:00"}, {"ClinicName", "new-early"}});
+    AddRow(dm->DbClinic, {{"GDate", "2024-03-01"}, {"GTime", "15:30"}, {"ClinicName", "new-late"}});
+    AddRow(dm->DbRegistry, {{"ClinicName", "pack-A"}});
+    AddRow(dm->DbSales, {{"GDate", "2024-02-01"}, {"SangpumName", "s-old"}});
+    AddRow(dm->DbSales, {{"GDate", "2024-04-01"}, {"SangpumName", "s-new"}});
+    AddRow(dm->DbUsedRegistry, {{"GDate", "2023-01-01"}, {"ClinicName", "u-old"}});
+    AddRow(dm->DbUsedRegistry, {{"GDate", "2023-06-01"}, {"ClinicName", "u-new"}});
     dm->DbGomast->Last();
-    addRow(dm->DbRegistry, {{"ClinicName", "pack-B"}});
+    AddRow(dm->DbRegistry, {{"ClinicName", "pack-B"}});
 
     dm->DbGomast->First();
     EXPECT_EQ(column(dm->DbClinic, "ClinicName"), (QStringList{"new-late", "new-early", "old"}));
@@ -73,13 +61,13 @@ TEST_F(DmTest, MovingTheCustomerMovesEveryDetailTable)
 
 TEST_F(DmTest, AttendanceFollowsStaffAndGoodsFollowSupplier)
 {
-    addRow(dm->DbDamdang, {{"code", 1}, {"Name", "가"}});
-    addRow(dm->DbDamdang, {{"code", 2}, {"Name", "나"}});
-    addRow(dm->DbCompany, {{"Code", 7}, {"Sangho", "상사"}});
-    addRow(dm->DbCompany, {{"Code", 8}, {"Sangho", "물산"}});
+    AddRow(dm->DbDamdang, {{"code", 1}, {"Name", "가"}});
+    AddRow(dm->DbDamdang, {{"code", 2}, {"Name", "나"}});
+    AddRow(dm->DbCompany, {{"Code", 7}, {"Sangho", "상사"}});
+    AddRow(dm->DbCompany, {{"Code", 8}, {"Sangho", "물산"}});
     dm->DbDamdang->Last();
-    addRow(dm->DbInoutChk, {{"Gdate", "2024-05-01"}});
-    addRow(dm->DbSangpumIn, {{"SangpumName", "크림"}});
+    AddRow(dm->DbInoutChk, {{"Gdate", "2024-05-01"}});
+    AddRow(dm->DbSangpumIn, {{"SangpumName", "크림"}});
 
     dm->DbDamdang->First();
     EXPECT_TRUE(dm->DbInoutChk->IsEmpty());
@@ -113,13 +101,13 @@ TEST_F(DmTest, PostedAndDeletedRowsAreInTheFileAtOnce)
 
 TEST_F(DmTest, PackageStaffNameIsCutToEightSyllables)
 {
-    addRow(dm->DbGomast, {{"Gono", "A1"}});
-    addRow(dm->DbRegistry, {{"Damdang", "가나다라마바사아자"}});
+    AddRow(dm->DbGomast, {{"Gono", "A1"}});
+    AddRow(dm->DbRegistry, {{"Damdang", "가나다라마바사아자"}});
     EXPECT_EQ(dm->DbRegistry->FieldByName("Damdang").AsString(), "가나다라마바사아");
     dm->DbRegistry->Refresh();
     EXPECT_EQ(dm->DbRegistry->FieldByName("Damdang").AsString(), "가나다라마바사아");
     // The visit table keeps its own width: a 10-byte field takes five syllables.
-    addRow(dm->DbClinic, {{"Damdang", "가나다라마바사아자"}});
+    AddRow(dm->DbClinic, {{"Damdang", "가나다라마바사아자"}});
     EXPECT_EQ(dm->DbClinic->FieldByName("Damdang").AsString(), "가나다라마");
 }
 
@@ -153,12 +141,12 @@ TEST_F(DmTest, DeclaredTablesCarryCaptionsVisibilityFormatsAndWidths)
 
 TEST_F(DmTest, ReopeningAfterTheFileWasReplacedShowsTheNewFile)
 {
-    addRow(dm->DbGomast, {{"Gono", "OLD"}});
+    AddRow(dm->DbGomast, {{"Gono", "OLD"}});
     TestDataFolder other;
     {
         TDm second(other.dataPath());
-        addRow(second.DbGomast, {{"Gono", "NEW1"}});
-        addRow(second.DbGomast, {{"Gono", "NEW2"}});
+        AddRow(second.DbGomast, {{"Gono", "NEW1"}});
+        AddRow(second.DbGomast, {{"Gono", "NEW2"}});
     }
     dm->CloseAllTables();
     dm->Database.Close();
@@ -171,7 +159,7 @@ TEST_F(DmTest, ReopeningAfterTheFileWasReplacedShowsTheNewFile)
 
 TEST_F(DmTest, AnalysisQueriesFormatEveryNumber)
 {
-    addRow(dm->DbGomast, {{"Gono", "A1"}, {"Outpay", 1234567.6}, {"Incount", -2500}});
+    AddRow(dm->DbGomast, {{"Gono", "A1"}, {"Outpay", 1234567.6}, {"Incount", -2500}});
     for (db::Query* q : {dm->QrAnalyze, dm->QrTotal, dm->QrYeyak, dm->QrYeyakChk}) {
         q->SetSQL("SELECT Gono, Outpay, Incount, COUNT(*) AS n FROM Gomast");
         q->Open();
@@ -188,9 +176,9 @@ TEST_F(DmTest, AnalysisQueriesFormatEveryNumber)
 
 TEST_F(DmTest, PickerPackagesFollowTheChosenCustomer)
 {
-    addRow(dm->DbGomast, {{"Gono", "A1"}});
-    addRow(dm->DbRegistry, {{"ClinicName", "얼굴"}, {"JanCnt", 3}, {"Damdang", "박"}});
-    addRow(dm->DbGomast, {{"Gono", "B2"}});
+    AddRow(dm->DbGomast, {{"Gono", "A1"}});
+    AddRow(dm->DbRegistry, {{"ClinicName", "얼굴"}, {"JanCnt", 3}, {"Damdang", "박"}});
+    AddRow(dm->DbGomast, {{"Gono", "B2"}});
 
     dm->QrYeyakTemp1->SetSQL("SELECT gono FROM gomast ORDER BY gono");
     dm->QrYeyakTemp1->Open();
@@ -241,8 +229,8 @@ TEST_F(DmTest, DataSourcesReportChangesOfTheirDataset)
     int changes = 0;
     QObject counter;
     QObject::connect(dm->DsGomast, &TDataSource::DataChange, &counter, [&] { ++changes; });
-    addRow(dm->DbGomast, {{"Gono", "A1"}});
-    addRow(dm->DbGomast, {{"Gono", "B2"}});
+    AddRow(dm->DbGomast, {{"Gono", "A1"}});
+    AddRow(dm->DbGomast, {{"Gono", "B2"}});
     const int afterPosts = changes;
     EXPECT_GT(afterPosts, 0);
     dm->DbGomast->First();

@@ -6,10 +6,10 @@
 #include "platform/ProgramFolder.h"
 #include "platform/db/Table.h"
 #include "support/PtyDevice.h"
+#include "support/DataModuleTest.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingClock.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestDataFolder.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,15 +21,14 @@
 
 // A data module with several customers, a stand-in for the customer screen that records what the
 // devices ask of it, and scripted message boxes.
-class CardDeviceTest : public ::testing::Test {
+class CardDeviceTest : public DataModuleTest {
 protected:
     void SetUp() override
     {
-        dm = std::make_unique<TDm>(folder.dataPath());
-        Dm = dm.get();
-        add(Dm->DbSetup, {{"ReadStart", 1}, {"ReadEnd", 5}, {"Title", "고운피부 회원카드"}});
+        DataModuleTest::SetUp();
+        AddRow(Dm->DbSetup, {{"ReadStart", 1}, {"ReadEnd", 5}, {"Title", "고운피부 회원카드"}});
         for (const char* gono : {"00012", "00042", "00077"})
-            add(Dm->DbGomast, {{"Gono", gono}, {"Name", QString("고객") + gono}});
+            AddRow(Dm->DbGomast, {{"Gono", gono}, {"Name", QString("고객") + gono}});
         Dm->DbGomast->First();
         auto* layout = new QVBoxLayout(&screen);
         for (QPushButton** b : {&read, &issue, &init}) {
@@ -46,15 +45,7 @@ protected:
     void TearDown() override
     {
         delete devices;
-        Dm = nullptr;
-    }
-
-    static void add(db::Table* table, const QList<QPair<QString, QVariant>>& values)
-    {
-        table->Append();
-        for (const auto& [name, value] : values)
-            table->FieldByName(name).SetValue(value);
-        table->Post();
+        DataModuleTest::TearDown();
     }
 
     static void settings(const QString& reader, const QString& port)
@@ -86,8 +77,6 @@ protected:
     }
 
     RecordingClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
-    TestDataFolder folder;
-    std::unique_ptr<TDm> dm;
     ScriptedDialogs dialogs;
     QWidget screen;
     QPushButton *read = nullptr, *issue = nullptr, *init = nullptr;

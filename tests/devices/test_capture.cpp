@@ -4,8 +4,8 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/db/Table.h"
+#include "support/DataModuleTest.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestDataFolder.h"
 #include "support/Xvfb.h"
 
 #include <QApplication>
@@ -128,19 +128,14 @@ QImage gradient(const QSize& size)
     return image;
 }
 
-class CaptureTest : public ::testing::Test {
+class CaptureTest : public DataModuleTest {
 protected:
     void SetUp() override
     {
-        dm = std::make_unique<TDm>(folder.dataPath());
-        Dm = dm.get();
-        for (const char* no : {"0001", "0002", "../x", "0004"}) {
-            Dm->DbGomast->Append();
-            Dm->DbGomast->FieldByName("Gono").SetAsString(no);
-            Dm->DbGomast->Post();
-        }
+        DataModuleTest::SetUp();
+        for (const char* no : {"0001", "0002", "../x", "0004"})
+            AddRow(Dm->DbGomast, {{"Gono", no}});
     }
-    void TearDown() override { Dm = nullptr; }
 
     void choose(const QString& gono) { ASSERT_TRUE(Dm->DbGomast->Locate("Gono", {gono})); }
     QString imgpath(const QString& gono)
@@ -159,8 +154,6 @@ protected:
         QTest::mouseRelease(w, Qt::LeftButton, {}, to);
     }
 
-    TestDataFolder folder;
-    std::unique_ptr<TDm> dm;
     ScriptedDialogs dialogs;
     TestFrames frames;
 };

@@ -2,11 +2,11 @@
 #include "devices/uMiniPrn.h"
 #include "platform/db/Table.h"
 #include "platform/print/Printers.h"
+#include "support/DataModuleTest.h"
 #include "support/PdfWords.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingClock.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestDataFolder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,21 +17,20 @@
 
 namespace {
 
-class ReceiptPrintTest : public ::testing::Test {
+class ReceiptPrintTest : public DataModuleTest {
 protected:
     void SetUp() override
     {
-        dm = std::make_unique<TDm>(folder.dataPath());
-        Dm = dm.get();
-        addRow(Dm->DbUser, {{"Sangho", "고운피부"}, {"SaNo", "123-45-67890"}, {"Name", "이사장"},
+        DataModuleTest::SetUp();
+        AddRow(Dm->DbUser, {{"Sangho", "고운피부"}, {"SaNo", "123-45-67890"}, {"Name", "이사장"},
                             {"Tel", "02-555-0100"}, {"Juso1", "서울 중구 을지로 1"}, {"Juso2", "2층"}});
-        addRow(Dm->DbGomast, {{"Gono", "0001"}, {"Name", "김하나"}});
-        addRow(Dm->DbGomast, {{"Gono", "0002"}, {"Name", "이두리"}, {"Handphone", "010-9876-5432"},
+        AddRow(Dm->DbGomast, {{"Gono", "0001"}, {"Name", "김하나"}});
+        AddRow(Dm->DbGomast, {{"Gono", "0002"}, {"Name", "이두리"}, {"Handphone", "010-9876-5432"},
                               {"Tel1", "031-222-3333"}, {"BonusJanPay", 4500}, {"MiPay", 70000}});
-        addRow(Dm->DbClinicTemp, {{"Gjong", "후불"}, {"ClinicName", "얼굴관리"}, {"OutPay", 50000}, {"Damdang", "박실장"}});
-        addRow(Dm->DbClinicTemp, {{"Gjong", "선불"}, {"ClinicName", "바디 10회"}, {"OutPay", 0}, {"Jancnt", 6},
+        AddRow(Dm->DbClinicTemp, {{"Gjong", "후불"}, {"ClinicName", "얼굴관리"}, {"OutPay", 50000}, {"Damdang", "박실장"}});
+        AddRow(Dm->DbClinicTemp, {{"Gjong", "선불"}, {"ClinicName", "바디 10회"}, {"OutPay", 0}, {"Jancnt", 6},
                                   {"Damdang", "최"}});
-        addRow(Dm->DbSalesTemp, {{"Gjong", "후불"}, {"SangpumName", "영양크림"}, {"OutPay", 15000}, {"DAMDANG", "박실장"}});
+        AddRow(Dm->DbSalesTemp, {{"Gjong", "후불"}, {"SangpumName", "영양크림"}, {"OutPay", 15000}, {"DAMDANG", "박실장"}});
         Dm->DbGomast->Last();
         TMiniPrnter::SetOutput([this](const print::Document& document) {
             printed << document;
@@ -43,15 +42,7 @@ protected:
     {
         TMiniPrnter::SetOutput({});
         print::SetPrinterNamesSource({});
-        Dm = nullptr;
-    }
-
-    static void addRow(db::Table* table, const QList<QPair<QString, QVariant>>& values)
-    {
-        table->Append();
-        for (const auto& [name, value] : values)
-            table->FieldByName(name).SetValue(value);
-        table->Post();
+        DataModuleTest::TearDown();
     }
 
     void writeLogo(const QByteArray& bytes = {})
@@ -76,8 +67,6 @@ protected:
         return false;
     }
 
-    TestDataFolder folder;
-    std::unique_ptr<TDm> dm;
     RecordingClock clock{QDateTime(QDate(2026, 3, 2), QTime(14, 30, 5))};
     ScriptedDialogs dialogs;
     QList<print::Document> printed;

@@ -7,9 +7,9 @@
 #include "devices/TP3700Workflow.h"
 #include "devices/TP3XXProcess.h"
 #include "platform/db/Table.h"
+#include "support/DataModuleTest.h"
 #include "support/RecordingClock.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestDataFolder.h"
 
 #include "devices/FakeTP3700.h"
 #include "devices/JohabOracle.h"
@@ -22,27 +22,17 @@
 
 namespace {
 
-class TerminalOnALine : public ::testing::Test {
+class TerminalOnALine : public DataModuleTest {
 protected:
     void SetUp() override
     {
-        Dm = &dm;
-        add(Dm->DbSetup, {{"Title", "고운피부 관리실"}, {"Reader", "TP3700"}, {"Port", "COM3"}});
-        add(Dm->DbGomast, {{"Gono", "00041"}, {"Name", "김하나"}, {"IssueCnt", 0}, {"BonusJanPay", 0}});
-        add(Dm->DbGomast, {{"Gono", "00042"}, {"Name", "이두리"}, {"IssueCnt", 12}, {"BonusJanPay", 12345}});
+        DataModuleTest::SetUp();
+        AddRow(Dm->DbSetup, {{"Title", "고운피부 관리실"}, {"Reader", "TP3700"}, {"Port", "COM3"}});
+        AddRow(Dm->DbGomast, {{"Gono", "00041"}, {"Name", "김하나"}, {"IssueCnt", 0}, {"BonusJanPay", 0}});
+        AddRow(Dm->DbGomast, {{"Gono", "00042"}, {"Name", "이두리"}, {"IssueCnt", 12}, {"BonusJanPay", 12345}});
         ReadFlag = IssueBusy = InpayFlag = 0;
         SellerInfo.Tel = "02-555-0100";
         line.mapAs("COM3");
-    }
-
-    void TearDown() override { Dm = nullptr; }
-
-    static void add(db::DataSet* table, const QList<QPair<QString, QVariant>>& values)
-    {
-        table->Append();
-        for (const auto& [name, value] : values)
-            table->FieldByName(name).SetValue(value);
-        table->Post();
     }
 
     static void goTo(const QString& gono)
@@ -56,8 +46,6 @@ protected:
     // The text of a frame as the terminal shows it.
     static QString shown(const QByteArray& johab) { return FromJohab(johab); }
 
-    TestDataFolder folder;
-    TDm dm{folder.dataPath()};
     ScriptedDialogs dialogs;
     RecordingClock clock;
     PtyDevice line;
@@ -111,7 +99,7 @@ TEST_F(TerminalOnALine, ACardInsertedTakesTheVisitAndItsPackage)
     ASSERT_TRUE(PtyDevice::waitUntil([] { return ReadFlag == 1; }));
     EXPECT_EQ(Dm->DbGomast->FieldByName("Gono").AsString(), "00042");
 
-    add(Dm->MemTable, {{"clinicname", "등관리"}, {"jancnt", 4}});
+    AddRow(Dm->MemTable, {{"clinicname", "등관리"}, {"jancnt", 4}});
     InpayFlag = 1;
     LastVisitDate = "0302";
     LastVisitTotal = 30000;

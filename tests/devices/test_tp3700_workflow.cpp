@@ -5,6 +5,7 @@
 #include "devices/TP3700Workflow.h"
 #include "platform/Cp949.h"
 #include "platform/db/Table.h"
+#include "support/DataModuleTest.h"
 #include "support/PtyDevice.h"
 #include "support/RecordingClock.h"
 #include "support/ScriptedDialogs.h"
@@ -158,7 +159,7 @@ public:
         }
         dm = std::make_unique<TDm>(dataPath);
         Dm = dm.get();
-        add(Dm->DbSetup, {{"Title", "고운피부"}, {"Reader", "TP3700"}});
+        AddRow(Dm->DbSetup, {{"Title", "고운피부"}, {"Reader", "TP3700"}});
         addCustomer("00041", "김하나", 0, 5000);
         addCustomer("00042", "이두리", 12, 12345.4);
         addCustomer("00043", "박세나", 1, -3000);
@@ -173,17 +174,9 @@ public:
     }
     ~Desk() { Dm = nullptr; }
 
-    static void add(db::DataSet* table, const QList<QPair<QString, QVariant>>& values)
-    {
-        table->Append();
-        for (const auto& [name, value] : values)
-            table->FieldByName(name).SetValue(value);
-        table->Post();
-    }
-
     static void addCustomer(const QString& gono, const QString& name, int issueCnt, double balance)
     {
-        add(Dm->DbGomast, {{"Gono", gono}, {"Name", name}, {"IssueCnt", issueCnt}, {"BonusJanPay", balance}});
+        AddRow(Dm->DbGomast, {{"Gono", gono}, {"Name", name}, {"IssueCnt", issueCnt}, {"BonusJanPay", balance}});
     }
 
     static void goTo(const QString& gono)
@@ -207,7 +200,7 @@ public:
     static void packages(const QList<QPair<QString, int>>& rows)
     {
         for (const auto& [name, left] : rows)
-            add(Dm->MemTable, {{"clinicname", name}, {"jancnt", left}});
+            AddRow(Dm->MemTable, {{"clinicname", name}, {"jancnt", left}});
     }
 
     void event(int code, int value = 0) { flow.WMTP3XXEvent(TP3XXMessage(code, value)); }

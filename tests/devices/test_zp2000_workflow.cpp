@@ -46,7 +46,7 @@ protected:
 
     void package(const QString& gono, const QString& name, int left)
     {
-        add(Dm->DbRegistry, {{"Gono", gono}, {"ClinicName", name}, {"JanCnt", left}});
+        AddRow(Dm->DbRegistry, {{"Gono", gono}, {"ClinicName", name}, {"JanCnt", left}});
     }
 
     static double issueCount(const QString& gono)
@@ -120,7 +120,7 @@ TEST_F(Zp2000Test, OnlyABlankCardIsIssuedAndOnlyToAFiveDigitNumber)
 
     dialogs.clear();
     device.commands.clear();
-    add(Dm->DbGomast, {{"Gono", "000123"}, {"Name", "여섯자리"}});
+    AddRow(Dm->DbGomast, {{"Gono", "000123"}, {"Name", "여섯자리"}});
     issue->click();
     settle();
     EXPECT_EQ(dialogs.texts(), QStringList{"카드에는 다섯 자리 고객번호만 기록할 수 있습니다."});

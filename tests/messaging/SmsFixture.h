@@ -4,9 +4,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "sms/SmsSimulator.h"
+#include "support/DataModuleTest.h"
 #include "support/Modal.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestDataFolder.h"
 
 #include <QFile>
 #include <QPointer>
@@ -20,14 +20,13 @@
 // A data folder with the data module, scripted message boxes, the settings as a test wants them
 // (downloads into the temp folder), and the simulated SMS service with the stand-in libraries
 // pointed at it.
-class SmsTest : public ::testing::Test {
+class SmsTest : public DataModuleTest {
 protected:
     void SetUp() override
     {
         saved_ = SmsSettings();
         SmsSettings().DownloadFolder = folder.programPath() + "/downloads";
-        dm = std::make_unique<TDm>(folder.dataPath());
-        Dm = dm.get();
+        DataModuleTest::SetUp();
     }
 
     void TearDown() override
@@ -35,8 +34,7 @@ protected:
         // A dialog that never showed leaves no watcher for the next test.
         for (const QPointer<QTimer>& t : watchers_)
             delete t.data();
-        Dm = nullptr;
-        dm.reset();
+        DataModuleTest::TearDown();
         SmsSettings() = saved_;
     }
 
@@ -47,13 +45,8 @@ protected:
         ASSERT_TRUE(QFile::copy(SmsSimulator::XroshotLibrary(), folder.programPath() + "/x_msggate_r.dll"));
     }
 
-    static void add(db::Table* table, const QList<QPair<QString, QVariant>>& values)
-    {
-        table->Append();
-        for (const auto& [name, value] : values)
-            table->FieldByName(name).SetValue(value);
-        table->Post();
-    }
+    // The name this folder's tests call AddRow by.
+    static constexpr auto& add = AddRow;
 
     // Opens the data module's hand-over query on a statement over the customer table.
     static db::Query& handOver(const QString& sql)
@@ -71,8 +64,6 @@ protected:
         watchers_ << OnModal<T>(std::move(act));
     }
 
-    TestDataFolder folder;
-    std::unique_ptr<TDm> dm;
     ScriptedDialogs dialogs;
 
 private:

@@ -8,9 +8,9 @@
 #include "platform/db/Table.h"
 #include "sales/uClinic.h"
 #include "shell/Wiring.h"
+#include "support/DataModuleTest.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestDataFolder.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -26,17 +26,16 @@
 
 namespace {
 
-class CardScreenTest : public ::testing::Test {
+class CardScreenTest : public DataModuleTest {
 protected:
     void SetUp() override
     {
-        dm = std::make_unique<TDm>(folder.dataPath());
-        Dm = dm.get();
-        add(Dm->DbSetup, {{"ReadStart", 1}, {"ReadEnd", 5}, {"Port", "COM2"}});
+        DataModuleTest::SetUp();
+        AddRow(Dm->DbSetup, {{"ReadStart", 1}, {"ReadEnd", 5}, {"Port", "COM2"}});
         for (const char* gono : {"00012", "00042", "00077"})
-            add(Dm->DbGomast, {{"Gono", gono}, {"Name", QString("고객") + gono}, {"IssueCnt", 1}});
-        add(Dm->DbRegistry, {{"Gono", "00042"}, {"ClinicName", "필링"}, {"JanCnt", 0}});
-        add(Dm->DbRegistry, {{"Gono", "00042"}, {"ClinicName", "바디"}, {"JanCnt", 3}});
+            AddRow(Dm->DbGomast, {{"Gono", gono}, {"Name", QString("고객") + gono}, {"IssueCnt", 1}});
+        AddRow(Dm->DbRegistry, {{"Gono", "00042"}, {"ClinicName", "필링"}, {"JanCnt", 0}});
+        AddRow(Dm->DbRegistry, {{"Gono", "00042"}, {"ClinicName", "바디"}, {"JanCnt", 3}});
         Dm->DbGomast->SetIndexName("IGONO");
         Dm->DbGomast->First();
         WireSeams();
@@ -58,15 +57,7 @@ protected:
         screen.reset();
         for (Seam<void()>* seam : {&CustomerSeams::SetupReader, &CustomerSeams::CloseDevices, &CustomerSeams::CardStep})
             *seam = nullptr;
-        Dm = nullptr;
-    }
-
-    static void add(db::Table* table, const QList<QPair<QString, QVariant>>& values)
-    {
-        table->Append();
-        for (const auto& [name, value] : values)
-            table->FieldByName(name).SetValue(value);
-        table->Post();
+        DataModuleTest::TearDown();
     }
 
     void open(const char* reader)
@@ -78,8 +69,6 @@ protected:
         screen->show();
     }
 
-    TestDataFolder folder;
-    std::unique_ptr<TDm> dm;
     ScriptedDialogs dialogs;
     std::unique_ptr<TFrmCustomer> screen;
     QTimer visitCloser;

@@ -9,10 +9,10 @@
 #include "data/uDm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "support/DataModuleTest.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestDataFolder.h"
 #include "AdminTestSupport.h"
 #include "platform/FileBytes.h"
 
@@ -90,24 +90,22 @@ QByteArray OtherDatabaseFile()
     return readFile(QDir(dir.path()).filePath(db::Database::FileName()));
 }
 
-class Downloads : public ::testing::Test {
+class Downloads : public DataModuleTest {
 protected:
     PinnedTestKey key;
-    TestDataFolder folder;
-    TDm dm{folder.dataPath()};
     ScriptedDialogs dialogs;
     LoopbackHttpServer server;
 
     void SetUp() override
     {
-        Dm = &dm;
+        DataModuleTest::SetUp();
         downloads::DownloadHost = QString("127.0.0.1:%1").arg(server.port());
         LoggedIn = true;
     }
     void TearDown() override
     {
         downloads::DownloadHost = downloads::DefaultDownloadHost();
-        Dm = nullptr;
+        DataModuleTest::TearDown();
         LoggedIn = false;
     }
 
@@ -125,7 +123,7 @@ protected:
     QStringList zipRows()
     {
         QStringList r;
-        db::Table t(dm.Database, "Zipcode.DB");
+        db::Table t(dm->Database, "Zipcode.DB");
         t.Open();
         for (t.First(); !t.Eof(); t.Next())
             r << t.FieldByName("Zipcode").AsString() + " " + t.FieldByName("Dong").AsString();
@@ -166,7 +164,7 @@ protected:
     }
 };
 
-TEST_F(Downloads, HelpFileReplacesTheOldOneWithTheRequestOfTheOriginalClient)
+TEST_F(Downloads, HelpFileReplacesTheOldOneWithTheRequestTheHostsExpect)
 {
     writeFile(program("velona.chm"), "old help");
     const QByteArray help(48 * 1024, 'h');
@@ -314,14 +312,14 @@ TEST_F(Downloads, ASlowDownloadIsStoppedByItsButtonOrItsCloseBox)
 
 TEST_F(Downloads, PostCodeTableReplacesTheRowsAndTheOldIndexFiles)
 {
-    dm.Database.Exec("INSERT INTO Zipcode (Zipcode, Dong) VALUES ('100-01', '옛동')");
+    dm->Database.Exec("INSERT INTO Zipcode (Zipcode, Dong) VALUES ('100-01', '옛동')");
     const QByteArray table = ZipcodeFile({{"135-080", "서울", "강남구", "역삼동", "", "", "", ""},
                                           {"612-020", "부산", "해운대구", "우동", "", "", "", "센텀빌딩"}});
     serve("zipcode/Zipcode.DB", table);
     for (const char* name : {"ZIPCODE.PX", "zipcode.Xg0", "post.db", "POST.YG0", "keep.px"})
         writeFile(data(name), "old");
     writeFile(program("zipcode.px"), "outside the data folder");
-    const QByteArray database = readFile(dm.Database.FilePath());
+    const QByteArray database = readFile(dm->Database.FilePath());
 
     TFrmZipcodeDownload form;
     form.btnDownClick();
@@ -329,17 +327,17 @@ TEST_F(Downloads, PostCodeTableReplacesTheRowsAndTheOldIndexFiles)
     EXPECT_FALSE(LoggedIn);
     EXPECT_EQ(zipRows(), (QStringList{"135-080 역삼동", "612-020 우동"}));
     // The table takes the field widths of the file it came in.
-    EXPECT_EQ(dm.Database.Columns("Zipcode")[1].size, 7);
-    EXPECT_TRUE(dm.Database.IndexesExist(*FindTableDef("Zipcode")));
+    EXPECT_EQ(dm->Database.Columns("Zipcode")[1].size, 7);
+    EXPECT_TRUE(dm->Database.IndexesExist(*FindTableDef("Zipcode")));
     EXPECT_EQ(dataFiles(), (QStringList{"Beauty.sqlite", "keep.px"}));
     EXPECT_EQ(readFile(program("zipcode.px")), "outside the data folder");
-    EXPECT_NE(readFile(dm.Database.FilePath()), database);  // taken in, not laid over it
-    EXPECT_EQ(dm.Database.TableNames().size(), TableSet().size());
+    EXPECT_NE(readFile(dm->Database.FilePath()), database);  // taken in, not laid over it
+    EXPECT_EQ(dm->Database.TableNames().size(), TableSet().size());
 }
 
 TEST_F(Downloads, PostCodeFileThatIsNoTableChangesNothing)
 {
-    dm.Database.Exec("INSERT INTO Zipcode (Zipcode, Dong) VALUES ('100-01', '옛동')");
+    dm->Database.Exec("INSERT INTO Zipcode (Zipcode, Dong) VALUES ('100-01', '옛동')");
     writeFile(data("zipcode.px"), "old");
     const QString partMessage = "서버에 파일[Zipcode.DB]이 없거나, 서버에 연결할 수 없습니다.";
     const QString notATable = "받은 파일[Zipcode.DB]이 우편번호 자료가 아닙니다.";

@@ -11,11 +11,11 @@
 #include "platform/SystemClock.h"
 #include "platform/db/Table.h"
 #include "staff/uInoutChk.h"
+#include "support/DataModuleTest.h"
 #include "support/RecordingClock.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SntpResponder.h"
-#include "support/TestDataFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,23 +35,21 @@ std::string Str(const QString& s) { return s.toStdString(); }
 
 const QDateTime ServerTime(QDate(2026, 5, 4), QTime(10, 20, 30), Qt::UTC);
 
-class Login : public ::testing::Test {
+class Login : public DataModuleTest {
 protected:
-    TestDataFolder folder;
-    TDm dm{folder.dataPath()};
     ScriptedDialogs dialogs;
     RecordingClock clock;
     SntpResponder responder{SntpResponder::Reply::Good, ServerTime};
 
     void SetUp() override
     {
-        Dm = &dm;
+        DataModuleTest::SetUp();
         LoginTimeServer.host = "127.0.0.1";
         LoginTimeServer.port = responder.port();
     }
     void TearDown() override
     {
-        Dm = nullptr;
+        DataModuleTest::TearDown();
         LoginTimeServer = TimeServer{};
         LoggedIn = false;
         CurrentUserName.clear();
@@ -60,7 +58,7 @@ protected:
 
     void addUser(const QString& name, const QString& password, const QString& level)
     {
-        db::Table& users = *dm.DbUserList;
+        db::Table& users = *dm->DbUserList;
         users.Append();
         users.FieldByName("dName").SetAsString(name);
         users.FieldByName("Passwd").SetAsString(password.isNull() ? QString() : EncodePassword(password, PasswordKey));
@@ -109,7 +107,7 @@ TEST_F(Login, FirstStartCreatesMasterShowsTheInitialPasswordAndLogsInWithIt)
     ASSERT_EQ(form.edtUser->count(), 1);
     EXPECT_EQ(Str(form.edtUser->currentText()), "마스터");
     EXPECT_EQ(Str(form.btnOk->text()), std::string("로그인(초기암호:") + InitialPassword + ")");
-    db::Table& users = *dm.DbUserList;
+    db::Table& users = *dm->DbUserList;
     users.First();
     EXPECT_EQ(users.FieldByName("Passwd").AsString(), EncodePassword(InitialPassword, PasswordKey));
     EXPECT_NE(Str(users.FieldByName("Passwd").AsString()), InitialPassword);
@@ -140,7 +138,7 @@ TEST_F(Login, WrongUserAndWrongPasswordShowInTheButtonAndTheFormStaysOpen)
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(LoggedIn);
     EXPECT_TRUE(dialogs.shown().isEmpty());
-    EXPECT_EQ(dm.DbUserList->RecordCount(), 1);
+    EXPECT_EQ(dm->DbUserList->RecordCount(), 1);
 }
 
 TEST_F(Login, NameInOtherCaseLogsInAsTypedAndEmptyPasswordMatchesEmptyBox)
@@ -275,10 +273,10 @@ TEST_F(Login, AttendanceAndStockGuardsShowTheirMessageOnEmptyTables)
     EXPECT_EQ(dialogs.texts(), (QStringList{"등록된 직원이 없습니다.\r\r직원(담당자)을 등록 후 사용하세요",
                                             "등록된 상품이 없습니다.\r\r상품과 거래처를 등록 후 입고처리하세요"}));
     dialogs.clear();
-    dm.DbDamdang->Append();
-    dm.DbDamdang->Post();
-    dm.DbSangpum->Append();
-    dm.DbSangpum->Post();
+    dm->DbDamdang->Append();
+    dm->DbDamdang->Post();
+    dm->DbSangpum->Append();
+    dm->DbSangpum->Post();
     // With a staff member the attendance screen opens, and with a product the stock screen; each is
     // closed again at once.
     QStringList opened;

@@ -7,9 +7,9 @@
 #include "platform/IniFile.h"
 #include "platform/db/Table.h"
 #include "platform/print/Printers.h"
+#include "support/DataModuleTest.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestDataFolder.h"
 #include "support/Typing.h"
 #include "AdminTestSupport.h"
 
@@ -24,22 +24,20 @@
 
 namespace {
 
-class Settings : public ::testing::Test {
+class Settings : public DataModuleTest {
 protected:
-    TestDataFolder folder;
-    TDm dm{folder.dataPath()};
     ScriptedDialogs dialogs;
     QString ini = folder.programPath() + "/Velona.ini";
 
     void SetUp() override
     {
-        Dm = &dm;
+        DataModuleTest::SetUp();
         print::SetPrinterNamesSource([] { return QStringList{"Office", "Receipt", "PDF"}; });
     }
     void TearDown() override
     {
         print::SetPrinterNamesSource({});
-        Dm = nullptr;
+        DataModuleTest::TearDown();
     }
 
     void writeIni(const QString& section, const QString& key, int value) { IniFile(ini).WriteInteger(section, key, value); }
@@ -47,13 +45,13 @@ protected:
 
     void setupRow(const QList<QPair<QString, QVariant>>& values)
     {
-        db::Table& t = *dm.DbSetup;
+        db::Table& t = *dm->DbSetup;
         t.IsEmpty() ? t.Append() : t.Edit();
         for (const auto& [field, value] : values)
             t.FieldByName(field).SetValue(value);
         t.Post();
     }
-    QString setup(const QString& field) { return dm.DbSetup->FieldByName(field).AsString(); }
+    QString setup(const QString& field) { return dm->DbSetup->FieldByName(field).AsString(); }
 
     static void check(TFrmSetup& f, int row, bool on)
     {
@@ -107,7 +105,7 @@ TEST(SetupPrinter, TheLastCheckedEntryWins)
 TEST_F(Settings, EmptyTableGetsARowWithOnlyTheTypedFields)
 {
     writeIni("UPDATE", "AUTO", 0);
-    ASSERT_TRUE(dm.DbSetup->IsEmpty());
+    ASSERT_TRUE(dm->DbSetup->IsEmpty());
     WhenShown<TFrmSetup>([](TFrmSetup& f) {
         EXPECT_EQ(Dm->DbSetup->State(), db::DataSetState::Insert);
         TypeText(f.box("BirthChk"), "7");
@@ -115,12 +113,12 @@ TEST_F(Settings, EmptyTableGetsARowWithOnlyTheTypedFields)
         QTest::mouseClick(f.btnApply, Qt::LeftButton);
     });
     ShowSetup(nullptr);
-    ASSERT_EQ(dm.DbSetup->RecordCount(), 1);
-    EXPECT_EQ(dm.DbSetup->State(), db::DataSetState::Browse);
+    ASSERT_EQ(dm->DbSetup->RecordCount(), 1);
+    EXPECT_EQ(dm->DbSetup->State(), db::DataSetState::Browse);
     EXPECT_EQ(setup("BirthChk"), "7");
     EXPECT_EQ(setup("Reader"), "TW2000");
     for (const char* f : {"Port", "ReadEnd", "SaleCash", "BackupChk", "BackupPath", "Title"})
-        EXPECT_TRUE(dm.DbSetup->FieldByName(f).IsNull()) << f;
+        EXPECT_TRUE(dm->DbSetup->FieldByName(f).IsNull()) << f;
 }
 
 TEST_F(Settings, CloseBoxDropsTheRowsEditButStoresBothChoices)
@@ -141,7 +139,7 @@ TEST_F(Settings, CloseBoxDropsTheRowsEditButStoresBothChoices)
         // Left by the close box.
     });
     ShowSetup(nullptr);
-    EXPECT_EQ(dm.DbSetup->State(), db::DataSetState::Browse);
+    EXPECT_EQ(dm->DbSetup->State(), db::DataSetState::Browse);
     EXPECT_EQ(setup("Reader"), "KT2220");
     EXPECT_EQ(setup("BackupChk"), "7");
     EXPECT_EQ(readIni("UPDATE", "AUTO"), 1);
@@ -234,7 +232,7 @@ TEST_F(Settings, ShopDataIsPostedOnlyByApply)
         EXPECT_FALSE(f.isVisible());
     });
     ShowShopInfo(nullptr);
-    db::Table& shop = *dm.DbUser;
+    db::Table& shop = *dm->DbUser;
     ASSERT_EQ(shop.RecordCount(), 1);
     EXPECT_EQ(shop.FieldByName("Sangho").AsString(), "벨로나 피부관리");
     EXPECT_EQ(shop.FieldByName("Tel").AsString(), "02-555-1234");

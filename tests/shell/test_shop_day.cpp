@@ -350,7 +350,7 @@ TEST_F(ShopDay, EveryFigureOfTheDayHoldsAfterARestartAndARestore)
     }));
     EXPECT_EQ(takings.toStdString(), "2026-03-02|30,000|300,000|45,000|375,000|375,000|");
 
-    // The figures as the Parts' rules give them.
+    // The figures the program's money, stock and attendance rules give for the day.
     const auto figures = [] {
         return QStringList{
             Rows("SELECT Gono, Name, Handphone, Incount, Outpay, MiPay, BonusJanPay, LastDate FROM Gomast ORDER BY Gono"),

@@ -8,8 +8,8 @@
 #include "platform/db/Table.h"
 #include "sales/uClinic.h"
 #include "shell/Wiring.h"
+#include "support/DataModuleTest.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestDataFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,14 +22,14 @@
 
 namespace {
 
-class TerminalScreenTest : public ::testing::Test {
+class TerminalScreenTest : public DataModuleTest {
 protected:
     void SetUp() override
     {
-        Dm = &dm;
-        add(Dm->DbSetup, {{"Reader", "TP3700"}, {"Port", "COM3"}});
+        DataModuleTest::SetUp();
+        AddRow(Dm->DbSetup, {{"Reader", "TP3700"}, {"Port", "COM3"}});
         for (const char* gono : {"00012", "00042"})
-            add(Dm->DbGomast, {{"Gono", gono}, {"Name", QString("고객") + gono}, {"IssueCnt", 2}, {"BonusJanPay", 7000}});
+            AddRow(Dm->DbGomast, {{"Gono", gono}, {"Name", QString("고객") + gono}, {"IssueCnt", 2}, {"BonusJanPay", 7000}});
         Dm->DbGomast->SetIndexName("IGONO");
         Dm->DbGomast->First();
         line.mapAs("COM3");
@@ -53,21 +53,11 @@ protected:
         using namespace CustomerSeams;
         for (Seam<void()>* seam : {&SetupReader, &CloseDevices, &CardStep, &TerminalCardUpdate})
             *seam = nullptr;
-        Dm = nullptr;
-    }
-
-    static void add(db::Table* table, const QList<QPair<QString, QVariant>>& values)
-    {
-        table->Append();
-        for (const auto& [name, value] : values)
-            table->FieldByName(name).SetValue(value);
-        table->Post();
+        DataModuleTest::TearDown();
     }
 
     bool framesReach(int n) { return PtyDevice::waitUntil([&] { return fake.frames.size() >= n; }); }
 
-    TestDataFolder folder;
-    TDm dm{folder.dataPath()};
     ScriptedDialogs dialogs;
     PtyDevice line;
     FakeTP3700 fake{line};

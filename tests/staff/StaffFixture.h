@@ -3,8 +3,8 @@
 #include "platform/SystemClock.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "support/DataModuleTest.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestDataFolder.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -45,63 +45,27 @@ inline QDateTime At(const char* moment) { return QDateTime::fromString(moment, "
 // A fresh data folder with the data module open on it as the global Dm, three staff members
 // (codes 1 to 3: "김미영", "이수진", "박하늘"), scripted message boxes and a movable clock on
 // Wednesday 2024-03-06 08:55.
-class StaffFixture : public ::testing::Test {
+class StaffFixture : public DataModuleTest {
 protected:
     void SetUp() override
     {
-        dm = std::make_unique<TDm>(folder.dataPath());
-        Dm = dm.get();
+        DataModuleTest::SetUp();
         for (const auto& [code, name] : {std::pair{1, "김미영"}, {2, "이수진"}, {3, "박하늘"}})
-            addRow(dm->DbDamdang, {{"code", code}, {"Name", name}, {"Status", false}});
-    }
-    void TearDown() override
-    {
-        Dm = nullptr;
-        dm.reset();
+            AddRow(dm->DbDamdang, {{"code", code}, {"Name", name}, {"Status", false}});
     }
 
-    static void addRow(db::DataSet* table, const QList<QPair<QString, QVariant>>& values)
-    {
-        table->Append();
-        for (const auto& [name, value] : values)
-            table->FieldByName(name).SetValue(value);
-        table->Post();
-    }
+    // The name this folder's tests call AddRow by.
+    static constexpr auto& addRow = AddRow;
 
     // Weekdays 09:00 to 18:00, Saturday 09:00 to 13:00.
     void setHours()
     {
-        addRow(dm->DbBasic,
+        AddRow(dm->DbBasic,
                {{"FulltimeIn", "09:00"}, {"FulltimeOut", "18:00"}, {"HalfTimeIn", "09:00"}, {"HalfTimeOut", "13:00"}});
     }
 
     // Makes the staff member of the code the current one.
     void choose(int code) { ASSERT_TRUE(dm->DbDamdang->Locate("code", {code})); }
-
-    // One value read straight from the file.
-    QVariant value(const QString& sql)
-    {
-        db::Query q(dm->Database);
-        q.SetSQL(sql);
-        q.Open();
-        return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
-    }
-    int count(const QString& table) { return value("SELECT COUNT(*) FROM " + table).toInt(); }
-    // The rows of a statement, each as its values joined by "|" (NULL as empty).
-    QStringList rows(const QString& sql)
-    {
-        db::Query q(dm->Database);
-        q.SetSQL(sql);
-        q.Open();
-        QStringList out;
-        for (q.First(); !q.Eof(); q.Next()) {
-            QStringList values;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                values << q.Fields(i).AsString();
-            out << values.join('|');
-        }
-        return out;
-    }
 
     // Runs `act` on the next modal dialog that opens; a watch that saw none ends with the test.
     void onNextModal(std::function<void(QDialog*)> act)
@@ -117,8 +81,6 @@ protected:
         timer->start();
     }
 
-    TestDataFolder folder;
-    std::unique_ptr<TDm> dm;
     ScriptedDialogs dialogs;
     MovableClock clock{At("2024-03-06 08:55:00")};
 

@@ -46,20 +46,7 @@ protected:
     void chooseSupplier(int code) { ASSERT_TRUE(dm->DbCompany->Locate("Code", {code})); }
 
     // Every row of a statement, its columns joined by "|", the rows by ";".
-    QString rows(const QString& sql)
-    {
-        db::Query q(dm->Database);
-        q.SetSQL(sql);
-        q.Open();
-        QStringList out;
-        for (q.First(); !q.Eof(); q.Next()) {
-            QStringList cells;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                cells << q.Fields(i).AsString();
-            out << cells.join('|');
-        }
-        return out.join(';');
-    }
+    QString rows(const QString& sql) { return SalesFixture::rows(sql).join(';'); }
     double stock(int code) { return value(QString("SELECT Jaego FROM Sangpum WHERE Code = %1").arg(code)).toDouble(); }
     double owed(int code) { return value(QString("SELECT JanPay FROM Company WHERE Code = %1").arg(code)).toDouble(); }
     // Every table a posting may write, as text: equal before and after a posting that failed.

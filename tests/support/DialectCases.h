@@ -2,8 +2,8 @@
 #include <QList>
 #include <QString>
 
-// Every statement the program writes in the original engine's dialect, with the SQLite text it
-// must become (several statements are joined by ";\n").
+// Every statement the program writes in its own dialect, with the SQLite text it must become
+// (several statements are joined by ";\n").
 struct DialectCase {
     QString name;
     QString original;

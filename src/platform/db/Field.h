@@ -11,8 +11,8 @@ namespace db {
 class DataSet;
 
 // One column of a dataset, reading and writing the dataset's current row. Values are held as SQLite
-// stores them: NULL, a 64-bit integer, a double, text or bytes. An empty text is stored as NULL, as the
-// original tables keep a blank field.
+// stores them: NULL, a 64-bit integer, a double, text or bytes. An empty text is stored as NULL, so
+// that a blank field is kept as NULL, like a field never written.
 class Field {
 public:
     Field(DataSet& owner, int index, QString name, FieldType type, int size);

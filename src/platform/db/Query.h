@@ -53,8 +53,8 @@ private:
     bool bound_ = false;
 };
 
-// A statement with `:name` parameters, in the original engine's dialect (rewritten for SQLite on every
-// run). Open() runs a statement that gives rows and shows them as a read-only dataset; ExecSQL() runs
+// A statement with `:name` parameters, in the dialect the program's statements are written in
+// (rewritten for SQLite on every run). Open() runs a statement that gives rows and shows them as a read-only dataset; ExecSQL() runs
 // any other statement, or several separated by ';' as one transaction.
 //
 // Opening reads only the first rows: the rest are read as the cursor or a grid comes to them, and the

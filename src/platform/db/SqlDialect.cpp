@@ -252,7 +252,7 @@ QString joined(const QList<Token>& tokens)
     return s.trimmed();
 }
 
-// The engine layer's column type for a type name of the original engine.
+// The engine layer's column type for a type name that the program's statements use.
 QString sqliteType(const QString& typeName)
 {
     static const QSet<QString> text{"CHAR", "VARCHAR", "CHARACTER", "ALPHA", "MEMO", "DATE", "TIME", "TIMESTAMP"};

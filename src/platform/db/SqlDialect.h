@@ -3,8 +3,8 @@
 #include <QStringList>
 
 namespace db {
-// Rewrites a statement written in the original engine's dialect (double-quoted string literals,
-// table names given as file names, multi-column ALTER TABLE … ADD …) into SQLite.
+// Rewrites a statement written in the dialect of the program's statements (double-quoted string
+// literals, table names given as file names, multi-column ALTER TABLE … ADD …) into SQLite.
 QString ToSqlite(const QString& statement);
 
 // The same rewrite, one SQLite statement per entry: a multi-column ALTER TABLE becomes one

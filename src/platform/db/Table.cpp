@@ -893,70 +893,81 @@ void Table::initNewRow(Row& row, QList<bool>& changed)
     }
 }
 
-bool Table::cursorWrite(bool inserting, const Row& values, const QList<bool>& changed)
+QVariantList Table::insertValues(const Row& values)
+{
+    const int rowidCol = rowidColumn();
+    QVariantList vals;
+    for (int i = 0; i < columns_.size(); ++i) {
+        if (i == rowidCol)
+            continue;
+        if (columns_[i].type != FieldType::AutoInc) {
+            vals << values[i];
+            continue;
+        }
+        const StatementUse use = prepared(QString("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2")
+                                              .arg(QuoteName(columns_[i].name), QuoteName(tableName_)));
+        Statement& next = *use;
+        next.step();
+        vals << next.columnInt64(0);
+    }
+    return vals;
+}
+
+Table::Written Table::writeRow(const QString& sql, QVariantList values)
 {
     Database& db = GetDatabase();
-    const QString table = QuoteName(tableName_);
     // The row as the file holds it after the write, if it is in the cursor: the write gives it back
     // with whether it meets the cursor's conditions, so that it is not read again.
     const Sql in = filter();
     const QString returning =
         QString(" RETURNING rowid, %1, %2").arg(columnList_, in.text.isEmpty() ? "1" : "(" + in.text + ")");
-    std::optional<Entry> e;
-    bool wrote = false;
-    const auto write = [&](const QString& sql, const QVariantList& vals) {
+    Written written;
+    try {
         const StatementUse use = prepared(sql + returning);
         Statement& st = *use;
         db.FinishReads();
-        bindAll(st, vals);
+        bindAll(st, values << in.values);
         while (st.step()) {
-            wrote = true;
+            written.any = true;
             if (st.columnInt64(1 + int(columns_.size())) != 0)
-                e = readEntry(st);
+                written.entry = readEntry(st);
         }
         st.reset();
-        db.NotifyChanges(this);
-    };
-    bool moved = inserting;
-    try {
-        if (inserting) {
-            const int rowidCol = rowidColumn();
-            QVariantList vals;
-            for (int i = 0; i < columns_.size(); ++i) {
-                if (i == rowidCol)
-                    continue;
-                QVariant v = values[i];
-                if (columns_[i].type == FieldType::AutoInc) {
-                    const StatementUse use = prepared(QString("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(QuoteName(columns_[i].name), table));
-                    Statement& next = *use;
-                    next.step();
-                    v = next.columnInt64(0);
-                }
-                vals << v;
-            }
-            write(insertInto_, vals << in.values);
-        } else {
-            QStringList sets;
-            QVariantList vals;
-            for (int i = 0; i < columns_.size(); ++i)
-                if (changed[i]) {
-                    sets << QuoteName(columns_[i].name) + " = ?";
-                    vals << values[i];
-                    for (const Part& p : order_)
-                        moved = moved || p.column == i;
-                }
-            if (sets.isEmpty())
-                return true;
-            vals << win_[size_t(cur_)].rowid << in.values;
-            write(QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(", ")), vals);
-            if (!wrote)
-                throw DbError("수정하려는 자료가 이미 삭제되었습니다.");
-        }
     } catch (const DbError& error) {
         if (error.code() == SQLITE_CONSTRAINT_UNIQUE || error.code() == SQLITE_CONSTRAINT_PRIMARYKEY)
             throw DbError("키 값이 중복되었습니다.\n" + error.message(), error.code());
         throw;
     }
+    db.NotifyChanges(this);
+    return written;
+}
+
+bool Table::cursorWrite(bool inserting, const Row& values, const QList<bool>& changed)
+{
+    if (inserting)
+        return placeWritten(true, true, writeRow(insertInto_, insertValues(values)).entry);
+    QStringList sets;
+    QVariantList vals;
+    bool moved = false;
+    for (int i = 0; i < columns_.size(); ++i)
+        if (changed[i]) {
+            sets << QuoteName(columns_[i].name) + " = ?";
+            vals << values[i];
+            for (const Part& p : order_)
+                moved = moved || p.column == i;
+        }
+    if (sets.isEmpty())
+        return true;
+    vals << win_[size_t(cur_)].rowid;
+    const QString update = QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(QuoteName(tableName_), sets.join(", "));
+    const Written written = writeRow(update, vals);
+    if (!written.any)
+        throw DbError("수정하려는 자료가 이미 삭제되었습니다.");
+    return placeWritten(false, moved, written.entry);
+}
+
+bool Table::placeWritten(bool inserting, bool moved, const std::optional<Entry>& e)
+{
     forgetPages();
     if (!moved) {
         // Its place in the order is the same.

@@ -153,6 +153,21 @@ private:
     // After the current row (`gone`) left the window and the cursor: on the row after it, else on the
     // new last row.
     bool dropCurrent(const Entry& gone);
+
+    // A post's three steps. The values of a new row for the insert (its every column but the rowid's),
+    // each AutoInc one numbered after the highest in the table.
+    QVariantList insertValues(const Row& values);
+    struct Written {
+        bool any = false;
+        // The row as written, when it meets the cursor's conditions.
+        std::optional<Entry> entry;
+    };
+    // Runs the insert or update of one row, the cursor's conditions bound after `values`; a key
+    // already taken gives the key-conflict message.
+    Written writeRow(const QString& sql, QVariantList values);
+    // The window after a write: the row in its place in the order, or gone where it left the cursor.
+    // `moved`: the write may have changed its place.
+    bool placeWritten(bool inserting, bool moved, const std::optional<Entry>& e);
     void resolveBase();
     Page readPageAt(int start);
     // Re-reads the rows, staying on the current one where it is still there, else on the row now at
