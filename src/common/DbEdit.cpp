@@ -64,7 +64,7 @@ bool DbEdit::UpdateRecord()
             emit Updated();
             return true;
         } catch (const db::DbError& e) {
-            error = e.message();
+            error = Dialogs::ErrorText(e);
             if (startsEdit && dataSet_.State() == db::DataSetState::Edit)
                 dataSet_.Cancel();
         }

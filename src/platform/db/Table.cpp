@@ -954,7 +954,7 @@ bool Table::cursorWrite(bool inserting, const Row& values, const QList<bool>& ch
         }
     } catch (const DbError& error) {
         if (error.code() == SQLITE_CONSTRAINT_UNIQUE || error.code() == SQLITE_CONSTRAINT_PRIMARYKEY)
-            throw DbError("키 값이 중복되었습니다.\n" + error.message(), error.code());
+            throw DbError("키 값이 중복되었습니다.\n" + error.message(), error.code(), "키 값이 중복되었습니다.");
         throw;
     }
     forgetPages();
