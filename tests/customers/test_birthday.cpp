@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -150,12 +151,16 @@ TEST_F(BirthdayTest, ASolarLeapDayBirthdayIsGreetedOnTheLastDayOfFebruary)
     EXPECT_EQ(dialogs.texts(), QStringList{"완료 되었습니다."});
 
     QStringList greeted;
-    for (const QString& gono : {"00001", "00002"}) {
-        ASSERT_TRUE(Dm->DbGomast->Locate("Gono", {gono}));
-        onModal<TFrmMessage>([&](TFrmMessage* box) {
+    QTimer closer;
+    closer.callOnTimeout([&] {
+        if (auto* box = qobject_cast<TFrmMessage*>(QApplication::activeModalWidget())) {
             greeted << box->Label1->text() + "|" + box->Label2->text();
             box->accept();
-        });
+        }
+    });
+    closer.start(5);
+    for (const QString& gono : {"00001", "00002"}) {
+        ASSERT_TRUE(Dm->DbGomast->Locate("Gono", {gono}));
         GreetCustomer();
     }
     EXPECT_EQ(greeted, QStringList{"윤윤달님의 2026-02-28일|생일을 축하드립니다."});
