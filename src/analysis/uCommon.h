@@ -86,7 +86,7 @@ ComputedReport BuildMonthlyTakings(const QString& start, const QString& end);
 // pick) closes Dm->QrAnalyze and gives no report.
 ComputedReport BuildIncentiveReport(const QString& start, const QString& end, const QString& staff);
 // The lines of one staff member's incentives: deposits, packages open and used up, treatments and
-// product sales, in that order. A source row whose staff name was cut to its column's width counts.
+// product sales, in that order. A source row counts only when its staff name is exactly `staff`.
 ComputedReport OpenIncentiveReport(const QString& start, const QString& end, const QString& staff);
 
 // Per product, the sale rows and their amount, and the quantity issued, in the period.

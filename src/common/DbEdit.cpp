@@ -7,7 +7,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 
-
 QValidator::State Cp949Width::validate(QString& input, int&) const
 {
     if (!cp949::encodable(input)) {
@@ -55,7 +54,7 @@ bool DbEdit::UpdateRecord()
         emit Updated();
         return true;
     } catch (const db::DbError& e) {
-        error = e.message();
+        error = Dialogs::ErrorText(e);
         if (startsEdit && dataSet_.State() == db::DataSetState::Edit)
             dataSet_.Cancel();
     }

@@ -21,7 +21,7 @@ std::optional<QString> ThisYearDate(TSolarLunar& calendar, const QString& date, 
     const QString monthDay = date.mid(4, 6);  // "-MM-DD"
     const QString y = QString::number(year);
     if (flag == "양")
-        return y + monthDay;
+        return y + (monthDay == "-02-29" && !QDate::isLeapYear(year) ? QStringLiteral("-02-28") : monthDay);
     if (flag != "음")
         return std::nullopt;
     calendar.SetIntercalaryMoon(false);

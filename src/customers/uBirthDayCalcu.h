@@ -10,7 +10,8 @@ class TSolarLunar;
 namespace db { class Database; }
 
 // This year's date of a date "YYYY-MM-DD" kept with the flag "양" (solar) or "음" (lunar, ordinary
-// month); nothing for any other flag or a date the calendar cannot convert.
+// month); nothing for any other flag or a date the calendar cannot convert. A solar 29 February
+// falls on 28 February in a year without one.
 std::optional<QString> ThisYearDate(TSolarLunar& calendar, const QString& date, const QString& flag, int year);
 // Korean age in `year` of someone born on the date.
 int KoreanAge(const QString& birthDay, int year);

@@ -8,7 +8,6 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SystemClock.h"
 #include "platform/db/Database.h"
-#include "platform/db/DbError.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/Table.h"
 
@@ -135,12 +134,7 @@ bool CreateTables(const std::function<bool()>& engineReady,
     try {
         CreateMissingTables();
     } catch (const std::exception& e) {
-        // The box speaks Korean only; the engine's own words go to the log.
-        qWarning("%s", e.what());
-        if (const auto* dbError = dynamic_cast<const db::DbError*>(&e))
-            Dialogs::Error(dbError->shopText());
-        else
-            Dialogs::ShowError(e);
+        Dialogs::ShowError(e);
         return false;
     }
     return true;

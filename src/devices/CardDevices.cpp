@@ -43,6 +43,8 @@ CardDevices::CardDevices(CardScreen screen)
     : QObject(screen.screen), ApdComPort2(new SerialPort(this)), screen_(std::move(screen))
 {
     setObjectName("CardDevices");
+    // The plain readers have no [초기화]: the screen opens their port when it opens.
+    ApdComPort2->SetReconnectStep(QStringLiteral("장치를 다시 연결한 뒤 고객관리 화면을 닫고 다시 여세요."));
     connect(ApdComPort2, &SerialPort::Received, this, &CardDevices::ApdComPort2TriggerAvail);
 }
 

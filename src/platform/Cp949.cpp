@@ -13,7 +13,7 @@ public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from))
     {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error("iconv cannot convert to code page 949");
+            throw std::runtime_error("코드 페이지 949의 글자 변환을 쓸 수 없습니다.");
     }
     ~Converter() { iconv_close(cd_); }
     Converter(const Converter&) = delete;

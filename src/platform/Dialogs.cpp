@@ -150,15 +150,19 @@ QString GetExistingDirectory(const QString& caption, const QString& folder)
 
 QString ErrorText(const std::exception& error)
 {
+    QString text;
     if (const auto* db = dynamic_cast<const db::DbError*>(&error))
-        return db->message();
-    if (dynamic_cast<const std::bad_alloc*>(&error))
-        return QString::fromUtf8("메모리가 부족합니다. 다른 프로그램을 닫고 다시 해 보세요.");
-    // Our own errors carry Korean texts in UTF-8; a library's text is kept after an explanation.
-    const QString what = QString::fromUtf8(error.what());
-    if (dynamic_cast<const std::runtime_error*>(&error))
-        return what;
-    return QString::fromUtf8("처리하지 못한 오류가 생겼습니다.\r\r") + what;
+        text = db->shopText();
+    else if (dynamic_cast<const std::bad_alloc*>(&error))
+        text = QString::fromUtf8("메모리가 부족합니다. 다른 프로그램을 닫고 다시 해 보세요.");
+    else if (dynamic_cast<const std::runtime_error*>(&error))
+        text = QString::fromUtf8(error.what());  // our own errors carry Korean texts in UTF-8
+    else
+        text = QString::fromUtf8("처리하지 못한 오류가 생겼습니다.");
+    // What the shop is not shown (the engine's words, the statement, a library's text) is kept in the log.
+    if (text != QString::fromUtf8(error.what()))
+        qWarning("%s", error.what());
+    return text;
 }
 
 void ShowError(const std::exception& error) { Error(ErrorText(error)); }

@@ -46,7 +46,8 @@ QString GetOpenFileName(const QString& caption, const QString& folder = {}, cons
 QString GetSaveFileName(const QString& caption, const QString& folder = {}, const QString& filter = {});
 QString GetExistingDirectory(const QString& caption, const QString& folder = {});
 
-// Any failure as the user reads it: the engine's and the files' own Korean texts, the rest explained.
+// Any failure as the user reads it, in Korean: the engine's text for the shop, the program's own texts,
+// a general word for the rest. What it leaves out (SQLite's words, the statement) goes to the log.
 QString ErrorText(const std::exception& error);
 void ShowError(const std::exception& error);
 // The failure after what failed ("… 저장하지 못했습니다."), on lines of its own.

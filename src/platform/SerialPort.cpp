@@ -53,9 +53,7 @@ void SerialPort::lost()
     losing_ = false;
     port_->clearError();
     port_->close();
-    error_ = QString("%1 포트(%2)의 카드 장치 연결이 끊어졌습니다.\r\r장치를 다시 연결한 뒤 [초기화]를 누르거나 "
-                     "고객관리 화면을 다시 여세요.")
-                 .arg(portName_, DeviceOf(portName_));
+    error_ = QString("%1 포트(%2)의 카드 장치 연결이 끊어졌습니다.\r\r%3").arg(portName_, DeviceOf(portName_), reconnect_);
     emit Disconnected();
     Dialogs::Warning(error_);
 }

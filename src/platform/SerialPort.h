@@ -49,6 +49,8 @@ public:
     // The settings of the last Open, whether or not the device could show them.
     const SerialSettings& Settings() const { return settings_; }
     const QString& ErrorText() const { return error_; }
+    // What the warning of a lost device tells the user to do to take it up again.
+    void SetReconnectStep(const QString& step) { reconnect_ = step; }
 
 signals:
     void Received(const QByteArray& bytes);
@@ -63,5 +65,6 @@ private:
     QString portName_;
     SerialSettings settings_;
     QString error_;
+    QString reconnect_ = QStringLiteral("장치를 다시 연결한 뒤 [초기화]를 누르거나 고객관리 화면을 다시 여세요.");
     bool losing_ = false;
 };

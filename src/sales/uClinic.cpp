@@ -477,6 +477,5 @@ void TFrmClinic::SaveVisit(const QString& payKind, double clinicRate, double sal
     } catch (const std::exception& e) {
         Dialogs::ShowError("방문 내역은 저장되었습니다. 화면을 다시 읽지 못했습니다.", e);
     }
-    ShowTotals();
     accept();
 }

@@ -14,6 +14,8 @@
 
 namespace StartUp {
 
+QString ApplicationTitle() { return QStringLiteral("고객관리"); }
+
 void SpeakKorean()
 {
     static QTranslator qtKorean;
@@ -28,7 +30,7 @@ bool PrepareData(DataFolderClaim& claim)
     if (!CreateTables({}, [&claim](const QString& folder) { return claim.Take(folder); }))
         return false;
     UpgradeTables();
-    Dialogs::SetTitle(QStringLiteral("고객관리"));
+    Dialogs::SetTitle(ApplicationTitle());
     return true;
 }
 
@@ -38,9 +40,7 @@ bool OpenDataModule()
         Dm = new TDm(GetAliasDataPath("Beauty"));
         return true;
     } catch (const db::DbError& e) {
-        // The box speaks Korean only; the engine's own words go to the log.
-        qWarning("%s", e.what());
-        Dialogs::Error(e.shopText());
+        Dialogs::ShowError(e);
         return false;
     }
 }

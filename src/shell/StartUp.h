@@ -1,9 +1,14 @@
 #pragma once
+#include <QString>
 
 class DataFolderClaim;
 
 // The steps of the program's start and end that the entry point and the whole-program tests share.
 namespace StartUp {
+
+// The application title: the message boxes carry it once the data store is set up, and the windows
+// without a name of their own (the splash, the login, the main window of a shop without a name).
+QString ApplicationTitle();
 
 // Qt's own dialogs, buttons and calendars speak Korean like the rest of the program, whatever the
 // PC's locale.

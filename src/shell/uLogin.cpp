@@ -6,6 +6,7 @@
 #include "data/uDm.h"
 #include "platform/InputMode.h"
 #include "platform/db/Table.h"
+#include "shell/StartUp.h"
 #include "shell/uMain.h"
 
 #include <QComboBox>
@@ -49,6 +50,7 @@ TFrmLogIn::TFrmLogIn(QWidget* parent)
       btnCancel(new QPushButton(QStringLiteral("취소"), this)), btnOk(new QPushButton(QStringLiteral("로그인"), this))
 {
     setObjectName("FrmLogIn");
+    setWindowTitle(StartUp::ApplicationTitle());
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setFixedSize(372, 249);
     Image1->setObjectName("Image1");

@@ -8,6 +8,7 @@
 #include "platform/Shell.h"
 #include "shell/AutoBackup.h"
 #include "shell/ShellSeams.h"
+#include "shell/StartUp.h"
 #include "shell/uLogin.h"
 #include "shell/uMenu.h"
 
@@ -83,6 +84,7 @@ TFrmMain::TFrmMain(QWidget* parent)
       banner1(new QLabel(Image1)), banner2(new QLabel(Image1)), banner3(new QLabel(Image1))
 {
     setObjectName("FrmMain");
+    setWindowTitle(StartUp::ApplicationTitle());
     resize(792, 560);
     Image1->setObjectName("Image1");
     Image1->setScaledContents(true);
@@ -127,7 +129,8 @@ void TFrmMain::FormActivate()
     db::Table* shop = Dm ? Dm->DbUser : nullptr;
     if (shop && shop->Active() && !shop->IsEmpty()) {
         shop->First();
-        setWindowTitle(shop->FieldByName("Sangho").AsString());
+        const QString name = shop->FieldByName("Sangho").AsString();
+        setWindowTitle(name.isEmpty() ? StartUp::ApplicationTitle() : name);
     }
     LoadSellerInfo();
     StatusBar1->SetText(3, QStringLiteral("판매자"));

@@ -1,6 +1,7 @@
 #include "shell/uSplash.h"
 
 #include "platform/ProgramFolder.h"
+#include "shell/StartUp.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,7 +28,7 @@ QPixmap BuiltInPicture()
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(QColor(90, 40, 70));
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("고객관리"));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, StartUp::ApplicationTitle());
     return pixmap;
 }
 }
@@ -36,6 +37,7 @@ TFrmSplash::TFrmSplash(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), picture_(new QLabel(this))
 {
     setObjectName("FrmSplash");
+    setWindowTitle(StartUp::ApplicationTitle());
     setFixedSize(SplashSize);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

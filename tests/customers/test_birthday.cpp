@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -16,15 +18,31 @@ using BirthdayTest = CustomerTest;
 
 TEST(ThisYearDate, SolarLunarAndOtherFlags)
 {
+    const struct {
+        const char* date;
+        const char* flag;
+        int year;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"1975-03-02", "양", 2025, "2025-03-02"},
+        {"1980-05-05", "양", 2025, "2025-05-05"},
+        {"1980-05-05", "", 2025, std::nullopt},
+        {"1980-05-05", "x", 2025, std::nullopt},
+        // A solar 29 February is kept on the last day of February.
+        {"1992-02-29", "양", 2026, "2026-02-28"},
+        {"1992-02-29", "양", 2028, "2028-02-29"},
+        {"1992-02-29", "양", 2100, "2100-02-28"},
+        {"1992-02-29", "양", 2000, "2000-02-29"},
+        {"1992-02-28", "양", 2028, "2028-02-28"},
+        // Lunar 2025-01-01 is solar 2025-01-29.
+        {"1980-01-01", "음", 2025, "2025-01-29"},
+        // Lunar 2025-12-20 falls in 2026: the lunar 2024-12-20 of this January is taken.
+        {"1980-12-20", "음", 2025, "2025-01-19"},
+        {"1980-13-40", "음", 2025, std::nullopt},
+    };
     TSolarLunar calendar;
-    EXPECT_EQ(ThisYearDate(calendar, "1975-03-02", "양", 2025), "2025-03-02");
-    EXPECT_EQ(ThisYearDate(calendar, "1980-05-05", "양", 2025), "2025-05-05");
-    EXPECT_EQ(ThisYearDate(calendar, "1980-05-05", "", 2025), std::nullopt);
-    // Lunar 2025-01-01 is solar 2025-01-29.
-    EXPECT_EQ(ThisYearDate(calendar, "1980-01-01", "음", 2025), "2025-01-29");
-    // Lunar 2025-12-20 falls in 2026: the lunar 2024-12-20 of this January is taken.
-    EXPECT_EQ(ThisYearDate(calendar, "1980-12-20", "음", 2025), "2025-01-19");
-    EXPECT_EQ(ThisYearDate(calendar, "1980-13-40", "음", 2025), std::nullopt);
+    for (const auto& c : cases)
+        EXPECT_EQ(ThisYearDate(calendar, c.date, c.flag, c.year), c.expected) << c.date << " " << c.flag << " " << c.year;
     EXPECT_EQ(KoreanAge("1975-03-02", 2025), 51);
 }
 
@@ -112,6 +130,40 @@ TEST(GreetingLines, InsideTheWindowsOnly)
     EXPECT_EQ(GreetingLines("김", d(0), "", 0, 0, today).has_value(), true);
     EXPECT_EQ(GreetingLines("김", d(1), "", 0, 0, today), std::nullopt);
     EXPECT_EQ(GreetingLines("김", d(0), d(0), -1, -1, today), std::nullopt);
+}
+
+TEST_F(BirthdayTest, ASolarLeapDayBirthdayIsGreetedOnTheLastDayOfFebruary)
+{
+    const RecordingClock clock(QDateTime(QDate(2026, 2, 28), QTime(10, 0)));
+    Dm->DbSetup->First();
+    Dm->DbSetup->Edit();
+    Dm->DbSetup->FieldByName("BirthChk").SetAsInteger(0);
+    Dm->DbSetup->Post();
+    addCustomer("00001", "윤윤달", {{"BirthDay", "1992-02-29"}, {"bEm", "양"}});
+    addCustomer("00002", "김삼월", {{"BirthDay", "1990-03-01"}, {"bEm", "양"}});
+    {
+        TFrmBirthDayCalcu update;
+        update.show();
+        for (QPushButton* b : update.findChildren<QPushButton*>())
+            if (b->text() == "정리")
+                b->click();
+    }
+    EXPECT_EQ(dialogs.texts(), QStringList{"완료 되었습니다."});
+
+    QStringList greeted;
+    QTimer closer;
+    closer.callOnTimeout([&] {
+        if (auto* box = qobject_cast<TFrmMessage*>(QApplication::activeModalWidget())) {
+            greeted << box->Label1->text() + "|" + box->Label2->text();
+            box->accept();
+        }
+    });
+    closer.start(5);
+    for (const QString& gono : {"00001", "00002"}) {
+        ASSERT_TRUE(Dm->DbGomast->Locate("Gono", {gono}));
+        GreetCustomer();
+    }
+    EXPECT_EQ(greeted, QStringList{"윤윤달님의 2026-02-28일|생일을 축하드립니다."});
 }
 
 TEST_F(BirthdayTest, GreetingBoxShowsForTheCurrentCustomerWhenDue)

@@ -295,7 +295,9 @@ TEST_F(Zp2000Test, AnUnpluggedDeviceIsToldOnceAndInitTakesItUpAgain)
     ASSERT_TRUE(PtyDevice::waitUntil([&] { return !zp->ApdComPort1->IsOpen(); }));
     settle();
     ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.last().contains("카드 장치 연결이 끊어졌습니다")) << dialogs.last().toStdString();
+    EXPECT_TRUE(dialogs.last().endsWith("카드 장치 연결이 끊어졌습니다.\r\r장치를 다시 연결한 뒤 [초기화]를 누르거나 "
+                                        "고객관리 화면을 다시 여세요."))
+        << dialogs.last().toStdString();
 
     device.commands.clear();
     init->click();

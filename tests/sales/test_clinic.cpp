@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -416,11 +417,19 @@ TEST_F(ClinicTest, ACommittedVisitTakesItsLinesWithItAndGivesNothingBackLater)
     EXPECT_EQ(count("Clinic"), 2);
 }
 
-TEST_F(ClinicTest, AFailureAfterTheCommitIsReportedAsSuchAndTheScreenCloses)
+// What the screen reads again once the visit is written, made to fail: the product list, the totals.
+struct RereadFault {
+    const char* name;
+    const char* fault;
+    const char* mend;
+};
+
+class ClinicRereadTest : public ClinicTest, public ::testing::WithParamInterface<RereadFault> {};
+
+TEST_P(ClinicRereadTest, AFailureAfterTheCommitIsReportedOnceInKoreanAndTheScreenCloses)
 {
-    // The product list cannot be read again once the visit is written.
     TMiniPrnter::SetOutput([&](const print::Document&) {
-        dm->Database.Exec("ALTER TABLE Sangpum RENAME TO Sangpum_gone");
+        dm->Database.Exec(GetParam().fault);
         return true;
     });
     form->ChkPrn->setChecked(true);
@@ -428,14 +437,25 @@ TEST_F(ClinicTest, AFailureAfterTheCommitIsReportedAsSuchAndTheScreenCloses)
 
     form->btnCash->click();
 
-    EXPECT_TRUE(dialogs.last().startsWith("방문 내역은 저장되었습니다.")) << dialogs.last().toStdString();
+    ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join('|').toStdString();
+    EXPECT_TRUE(dialogs.last().startsWith("방문 내역은 저장되었습니다. 화면을 다시 읽지 못했습니다.\r\r"))
+        << dialogs.last().toStdString();
+    EXPECT_FALSE(dialogs.last().contains(QRegularExpression("[A-Za-z]"))) << dialogs.last().toStdString();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(count("ClinicTemp2") + count("SalesTemp2"), 0);
     EXPECT_EQ(InpayFlag, 1);
-    dm->Database.Exec("ALTER TABLE Sangpum_gone RENAME TO Sangpum");
+    dm->Database.Exec(GetParam().mend);
     form->btnCash->click();  // a second press finds no lines: the visit is there once
     EXPECT_EQ(count("Clinic"), 2);
     EXPECT_EQ(count("Sales"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WhatIsReadAgain, ClinicRereadTest,
+    ::testing::Values(RereadFault{"products", "ALTER TABLE Sangpum RENAME TO Sangpum_gone",
+                                  "ALTER TABLE Sangpum_gone RENAME TO Sangpum"},
+                      RereadFault{"totals", "ALTER TABLE SalesTemp2 RENAME COLUMN OutPay TO Gone",
+                                  "ALTER TABLE SalesTemp2 RENAME COLUMN Gone TO OutPay"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }

@@ -107,6 +107,28 @@ TEST_F(CardScreenTest, ASwipeOpensTheVisitOfTheCardsCustomerAndOneUnderItIsDropp
     EXPECT_FALSE(CardDevices::Of(screen.get())->ApdComPort2->IsOpen());
 }
 
+TEST_F(CardScreenTest, AnUnpluggedPlainReaderIsToldToOpenTheScreenAgainWhichTakesItUp)
+{
+    PtyDevice reader;
+    reader.mapAs("COM2");
+    open("KT2220");
+    SerialPort* port = CardDevices::Of(screen.get())->ApdComPort2;
+    ASSERT_TRUE(port->IsOpen());
+    EXPECT_FALSE(screen->btnInit->isEnabled());
+
+    reader.hangUp();
+    ASSERT_TRUE(PtyDevice::waitUntil([&] { return !port->IsOpen(); }));
+    PtyDevice::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(dialogs.texts(), QStringList{"COM2 포트(" + reader.path() + ")의 카드 장치 연결이 끊어졌습니다.\r\r"
+                                           "장치를 다시 연결한 뒤 고객관리 화면을 닫고 다시 여세요."});
+
+    screen->reject();
+    open("KT2220");
+    reader.send("00042\r");
+    ASSERT_TRUE(PtyDevice::waitUntil([&] { return !visits.isEmpty(); }));
+    EXPECT_EQ(visits, QStringList{"00042"});
+}
+
 TEST_F(CardScreenTest, AVisitOnAReadCardIsPrintedOnItWithThePackagesItUsedUp)
 {
     FakeZp2000 device;

@@ -166,6 +166,18 @@ bool IsMessageBox(const Window& w) { return w.size != LoginSize && w.size != Spl
 void Keys(const QStringList& keys) { Xdotool(QStringList{"key", "--delay", "100"} + keys); }
 void Type(const QString& text) { Xdotool({"type", "--delay", "50", text}); }
 
+// Logs in on the login window, which has the keyboard: Enter in the user box goes on to the
+// password, Enter there logs in. The main window over the whole screen, once it shows.
+std::optional<Window> LogIn(QProcess& process, const QString& user, const QString& password)
+{
+    Keys({"ctrl+a"});
+    Type(user);
+    Keys({"Return"});
+    Type(password);
+    Keys({"Return"});
+    return WaitForWindow(process, [](const Window& w) { return w.size == QSize(1024, 768); });
+}
+
 }
 
 TEST_F(Program, SecondInstanceEndsAtOnceWithoutTouchingAnything)
@@ -234,13 +246,7 @@ TEST_F(Program, RestrictedUserHasNoAnalysisItemWithoutAWindowManager)
         QProcess process;
         start(process);
         ASSERT_TRUE(WaitForWindow(process, IsLogin));
-        // The user box has the keyboard; Enter goes on to the password, Enter there logs in.
-        Keys({"ctrl+a"});
-        Type(c.user);
-        Keys({"Return"});
-        Type(c.password);
-        Keys({"Return"});
-        const std::optional<Window> main = WaitForWindow(process, [](const Window& w) { return w.size == QSize(1024, 768); });
+        const std::optional<Window> main = LogIn(process, c.user, c.password);
         ASSERT_TRUE(main) << "no main window over the whole screen";
         // Open "관    리" and go down six items. The keyboard passes over a disabled "분     석", so a
         // restricted user lands on "종     료", the others on "로그오프".
@@ -270,16 +276,39 @@ TEST_F(Program, TheMainWindowsTitleIsTheShopsNameAlone)
     QProcess process;
     start(process);
     ASSERT_TRUE(WaitForWindow(process, IsLogin));
-    Keys({"ctrl+a"});
-    Type("boss");
-    Keys({"Return"});
-    Type("1234");
-    Keys({"Return"});
-    const std::optional<Window> main = WaitForWindow(process, [](const Window& w) { return w.size == QSize(1024, 768); });
+    const std::optional<Window> main = LogIn(process, "boss", "1234");
     ASSERT_TRUE(main) << "no main window over the whole screen";
     EXPECT_EQ(Xdotool({"getwindowname", main->id}).toStdString(), "고운피부");
     process.kill();
     process.waitForFinished();
+}
+
+TEST_F(Program, TheWindowsOfAShopWithoutANameReadTheApplicationTitle)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    prepareUsers({{"boss", "1234", "제한없음"}});
+    const auto title = [](const std::optional<Window>& w) { return Xdotool({"getwindowname", w->id}).toStdString(); };
+    QProcess process;
+    start(process);
+    const std::optional<Window> login = WaitForWindow(process, IsLogin);
+    ASSERT_TRUE(login);
+    EXPECT_EQ(title(login), "고객관리");
+    const std::optional<Window> main = LogIn(process, "boss", "1234");
+    ASSERT_TRUE(main) << "no main window over the whole screen";
+    EXPECT_EQ(title(main), "고객관리");
+
+    // A second program's splash stays while it says that the data folder is taken.
+    QTemporaryDir otherSession;
+    QProcess second;
+    start(second, otherSession.path());
+    const std::optional<Window> splash = WaitForWindow(second, [](const Window& w) { return w.size == SplashSize; });
+    ASSERT_TRUE(splash);
+    EXPECT_EQ(title(splash), "고객관리");
+    for (QProcess* p : {&second, &process}) {
+        p->kill();
+        p->waitForFinished();
+    }
 }
 
 TEST_F(Program, SecondProgramOnTheSameDataFolderIsRefusedFromAnotherSession)

@@ -91,7 +91,7 @@ TEST_F(Rebuild, AfterManyDeletesTheFileShrinksAndKeepsEveryRowAndIndex)
     EXPECT_EQ(customers.RecordCount(), 200);
 }
 
-TEST_F(Rebuild, DataHeldByAnotherProgramStopsTheRunWithTheEngineMessageAndEveryTableOpen)
+TEST_F(Rebuild, DataHeldByAnotherProgramStopsTheRunSayingSoAndEveryTableOpen)
 {
     fillAndThin(50);
     db::Database other;
@@ -101,11 +101,11 @@ TEST_F(Rebuild, DataHeldByAnotherProgramStopsTheRunWithTheEngineMessageAndEveryT
     form.BitBtn1Click();
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().kind, Dialogs::Kind::Error);
-    // The first table that could not be packed names itself before the engine's text, and the run
+    // The first table that could not be packed names itself before what the engine met, and the run
     // stops there.
     const QString text = dialogs.last();
-    EXPECT_TRUE(QRegularExpression("^\\w+ 자료를 정리하지 못했습니다\\.\r\r").match(text).hasMatch()) << text.toStdString();
-    EXPECT_TRUE(text.contains("database is locked")) << text.toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\w+ 자료를 정리하지 못했습니다\\.\r\r다른 프로그램이 자료를 쓰고 있습니다\\.").match(text).hasMatch())
+        << text.toStdString();
     EXPECT_LT(form.bar1->value(), 29);
     expectEveryTableOpen();
     EXPECT_EQ(dm.DbGomast->RecordCount(), 5);

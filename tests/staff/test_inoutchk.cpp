@@ -224,7 +224,7 @@ TEST_F(Attendance, AFailedCheckWritesNothing)
     dm->Database.Exec("CREATE TRIGGER fail BEFORE UPDATE OF Status ON Damdang WHEN OLD.code = 2 "
                       "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
     screen->btnCheckIn->click();
-    EXPECT_TRUE(dialogs.last().contains("disk I/O error"));
+    EXPECT_TRUE(dialogs.last().endsWith("저장하지 못했습니다.")) << dialogs.last().toStdString();
     EXPECT_EQ(dialogs.shown().last().kind, Dialogs::Kind::Error);
     EXPECT_EQ(count("InoutChk"), 0);
     EXPECT_FALSE(status(2));

@@ -144,7 +144,7 @@ TEST_F(StaffRecords, AFailedDeleteLeavesEveryRow)
     choose(2);
     dialogs.answer(Dialogs::Answer::Yes);
     list.btnDeleteClick();
-    EXPECT_TRUE(dialogs.last().contains("disk I/O error")) << dialogs.last().toStdString();
+    EXPECT_TRUE(dialogs.last().endsWith("저장하지 못했습니다.")) << dialogs.last().toStdString();
     EXPECT_EQ(codes(), "1,2,3");
     EXPECT_EQ(count("InoutChk"), 34);
     // The screens read the rows as they are.

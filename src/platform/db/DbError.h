@@ -5,17 +5,27 @@
 
 namespace db {
 
+// What a failure of SQLite means for the shop, in Korean; a general word for a failure without a
+// word of its own.
+QString SqliteMeaning(int code);
+// The same followed by SQLite's own text.
+QString SqliteErrorText(int code, const QString& sqliteText);
+
 // Every failure of the engine layer: a bad statement, a missing table, a full disk, a refused edit.
 class DbError : public std::runtime_error {
 public:
-    // `shopText` is the message without the engine's own words, when it has any.
+    // `message` is everything known of the failure, the engine's words and the statement included;
+    // `shopText` the Korean text alone (by default SQLite's meaning of `code`, or the message of a
+    // refusal of the layer itself).
     explicit DbError(const QString& message, int code = 0, const QString& shopText = {})
-        : std::runtime_error(message.toStdString()), message_(message), shopText_(shopText), code_(code)
+        : std::runtime_error(message.toStdString()), message_(message),
+          shopText_(!shopText.isEmpty() ? shopText : code != 0 ? SqliteMeaning(code) : message), code_(code)
     {
     }
+    // For the log.
     const QString& message() const { return message_; }
-    // The Korean text alone, for a message box where the engine's English would only confuse.
-    const QString& shopText() const { return shopText_.isEmpty() ? message_ : shopText_; }
+    // For a message box, where the engine's English and the statement would only confuse.
+    const QString& shopText() const { return shopText_; }
     // SQLite's extended result code; 0 for a refusal of the layer itself.
     int code() const { return code_; }
 
@@ -24,10 +34,5 @@ private:
     QString shopText_;
     int code_;
 };
-
-// What a failure of SQLite means for the shop, in Korean.
-QString SqliteMeaning(int code);
-// The same followed by SQLite's own text (that text alone for a failure without a Korean word).
-QString SqliteErrorText(int code, const QString& sqliteText);
 
 }

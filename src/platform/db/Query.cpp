@@ -395,7 +395,8 @@ QList<ColumnInfo> Query::openCursor()
     firstPage_.clear();
     const int n = st->columnCount();
     if (n == 0)
-        throw DbError("행을 돌려주지 않는 문장입니다. ExecSQL로 실행해야 합니다.\n" + sql_);
+        throw DbError("행을 돌려주지 않는 문장입니다. ExecSQL로 실행해야 합니다.\n" + sql_, 0,
+                      "행을 돌려주지 않는 문장입니다.");
     QStringList columnNames, declared;
     for (int i = 0; i < n; ++i) {
         columnNames << st->columnName(i);

@@ -20,15 +20,21 @@ QString SqliteMeaning(int code)
         return "디스크를 읽거나 쓰는 중에 오류가 났습니다.";
     case SQLITE_READONLY:
         return "자료 파일이 읽기 전용이라 바꿀 수 없습니다.";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "자료 파일이 손상되었습니다. 백업한 자료로 복구하십시오.";
+    case SQLITE_CANTOPEN:
+        return "자료 파일을 열 수 없습니다.";
+    case SQLITE_CONSTRAINT:
+        return "같은 자료가 이미 있거나 받을 수 없는 값이라 저장하지 못했습니다.";
     default:
-        return {};
+        return "자료를 읽거나 쓰지 못했습니다.";
     }
 }
 
 QString SqliteErrorText(int code, const QString& sqliteText)
 {
-    const QString meaning = SqliteMeaning(code);
-    return meaning.isEmpty() ? sqliteText : meaning + "\n" + sqliteText;
+    return SqliteMeaning(code) + "\n" + sqliteText;
 }
 
 void throwSqliteError(sqlite3* handle, const QString& context)
@@ -37,7 +43,7 @@ void throwSqliteError(sqlite3* handle, const QString& context)
     QString text = SqliteErrorText(code, QString::fromUtf8(sqlite3_errmsg(handle)));
     if (!context.isEmpty())
         text += "\n" + context;
-    throw DbError(text, code, SqliteMeaning(code));
+    throw DbError(text, code);
 }
 
 Statement::Statement(sqlite3* handle, const QString& sql, QString* rest) : db_(handle)
@@ -59,7 +65,8 @@ Statement::Statement(sqlite3* handle, const QString& sql, QString* rest) : db_(h
         // A second statement after a ';' would run unseen.
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        throw DbError("한 번에 하나의 문장만 실행할 수 있습니다.\n" + sql);
+        const QString refusal = "한 번에 하나의 문장만 실행할 수 있습니다.";
+        throw DbError(refusal + "\n" + sql, 0, refusal);
     }
 }
 

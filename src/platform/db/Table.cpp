@@ -935,7 +935,7 @@ Table::Written Table::writeRow(const QString& sql, QVariantList values)
         st.reset();
     } catch (const DbError& error) {
         if (error.code() == SQLITE_CONSTRAINT_UNIQUE || error.code() == SQLITE_CONSTRAINT_PRIMARYKEY)
-            throw DbError("키 값이 중복되었습니다.\n" + error.message(), error.code());
+            throw DbError("키 값이 중복되었습니다.\n" + error.message(), error.code(), "키 값이 중복되었습니다.");
         throw;
     }
     db.NotifyChanges(this);

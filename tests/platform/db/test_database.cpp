@@ -300,7 +300,7 @@ TEST(DatabaseOpen, WritesNothingSoAFullDiskOrAnotherWriterStillLetsTheShopRead)
     EXPECT_EQ(disk.WritesAsked(), othersWrites);
 }
 
-// Each failure of the disk or the file reaches the user in Korean, with SQLite's own words after it.
+// Each failure of the disk or the file says in Korean what happened, with SQLite's own words after it for the log.
 TEST(DatabaseErrors, FailuresOfTheDiskAndTheFileSayWhatHappened)
 {
     using Fault = FaultyDisk::Fault;
