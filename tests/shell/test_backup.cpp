@@ -268,14 +268,20 @@ TEST_F(BackupTest, WhatAKilledBackupLeftIsRemovedByTheNext)
 
 namespace {
 
+// The first column of every row that `sql` gives.
+QStringList Column(db::Database& database, const QString& sql)
+{
+    db::Statement st(database.Handle(), sql);
+    QStringList values;
+    while (st.step())
+        values << st.column(0).toString();
+    return values;
+}
+
 // The objects of a database's schema as "type name", sorted.
 QStringList Schema(db::Database& database)
 {
-    db::Statement st(database.Handle(), "SELECT type || ' ' || name FROM sqlite_master ORDER BY 1");
-    QStringList objects;
-    while (st.step())
-        objects << st.column(0).toString();
-    return objects;
+    return Column(database, "SELECT type || ' ' || name FROM sqlite_master ORDER BY 1");
 }
 
 // What a hostile archive holds beside a shop's database, and what the restore makes of it.
@@ -427,24 +433,17 @@ TEST_F(BackupTest, HostileArchivesAreRefusedOrTakenWithoutWhatIsNotTheShopsOwn)
 
 namespace {
 
+const QString CustomerRows = "SELECT Gono || '|' || Name || '|' || ifnull(Juso11, '') FROM Gomast ORDER BY Gono";
+
 // Rows of Gomast as sqlite3 itself reads them from the database file in folder, with whatever lies
 // beside it; its error, when it cannot read them.
 QStringList CustomersBySqlite3(const QString& folder)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("sqlite3", {"-batch", QDir(folder).filePath("Beauty.sqlite"), "SELECT Gono || '|' || Name || '|' || ifnull(Juso11, '') FROM Gomast ORDER BY Gono"});
+    p.start("sqlite3", {"-batch", QDir(folder).filePath("Beauty.sqlite"), CustomerRows});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAll()).split('\n', Qt::SkipEmptyParts);
-}
-
-QStringList Customers(db::Database& database)
-{
-    db::Statement st(database.Handle(), "SELECT Gono || '|' || Name || '|' || ifnull(Juso11, '') FROM Gomast ORDER BY Gono");
-    QStringList rows;
-    while (st.step())
-        rows << st.column(0).toString();
-    return rows;
 }
 
 // A transaction left open: a small cache spills its change of every address into the database file
@@ -539,7 +538,7 @@ TEST_F(BackupTest, ArchiveOfACrashedShopRestoresAsSqliteReadsItWithItsJournalOrL
 
             const archive::Result r = backup::RestoreBackup(archive, folder.dataPath(), dm.get());
             ASSERT_TRUE(r.ok) << Str(r.error);
-            EXPECT_EQ(Customers(dm->Database), expected);
+            EXPECT_EQ(Column(dm->Database, CustomerRows), expected);
             EXPECT_TRUE(r.notice.isEmpty()) << Str(r.notice);
             EXPECT_EQ(QDir(folder.dataPath()).entryList(QDir::Files), QStringList{"Beauty.sqlite"});
         }
