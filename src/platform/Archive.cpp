@@ -40,11 +40,63 @@ Result failure(const QString& text)
     return r;
 }
 
-QString libzipText(int code)
+// libzip's words for each of its error codes, in Korean: its own texts are English.
+QString zipCodeText(int code)
+{
+    switch (code) {
+    case ZIP_ER_OK: return "오류가 없습니다";
+    case ZIP_ER_MULTIDISK: return "여러 개로 나뉜 압축 파일은 읽을 수 없습니다";
+    case ZIP_ER_RENAME: return "임시 파일의 이름을 바꿀 수 없습니다";
+    case ZIP_ER_CLOSE: return "압축 파일을 닫을 수 없습니다";
+    case ZIP_ER_SEEK: return "파일의 읽을 위치로 옮겨 갈 수 없습니다";
+    case ZIP_ER_READ: return "파일을 읽을 수 없습니다";
+    case ZIP_ER_WRITE: return "파일을 쓸 수 없습니다";
+    case ZIP_ER_CRC: return "풀린 내용의 검사 값이 맞지 않습니다";
+    case ZIP_ER_ZIPCLOSED: return "압축 파일이 이미 닫혔습니다";
+    case ZIP_ER_NOENT: return "파일이 없습니다";
+    case ZIP_ER_EXISTS: return "같은 이름의 항목이 이미 있습니다";
+    case ZIP_ER_OPEN: return "파일을 열 수 없습니다";
+    case ZIP_ER_TMPOPEN: return "임시 파일을 만들 수 없습니다";
+    case ZIP_ER_ZLIB: return "압축된 내용을 풀 수 없습니다";
+    case ZIP_ER_MEMORY: return "메모리가 부족합니다";
+    case ZIP_ER_CHANGED: return "항목이 바뀌었습니다";
+    case ZIP_ER_COMPNOTSUPP: return "지원하지 않는 압축 방식입니다";
+    case ZIP_ER_EOF: return "파일이 중간에 끝납니다";
+    case ZIP_ER_INVAL: return "잘못된 요청입니다";
+    case ZIP_ER_NOZIP: return "압축 파일이 아닙니다";
+    case ZIP_ER_INTERNAL: return "압축 처리 중 내부 오류가 났습니다";
+    case ZIP_ER_INCONS: return "압축 파일의 목록과 내용이 서로 맞지 않습니다";
+    case ZIP_ER_REMOVE: return "파일을 지울 수 없습니다";
+    case ZIP_ER_DELETED: return "항목이 지워졌습니다";
+    case ZIP_ER_ENCRNOTSUPP: return "지원하지 않는 암호화 방식입니다";
+    case ZIP_ER_RDONLY: return "읽기 전용 압축 파일입니다";
+    case ZIP_ER_NOPASSWD: return "암호가 걸린 항목이어서 풀 수 없습니다";
+    case ZIP_ER_WRONGPASSWD: return "암호가 맞지 않습니다";
+    case ZIP_ER_OPNOTSUPP: return "지원하지 않는 작업입니다";
+    case ZIP_ER_INUSE: return "아직 사용 중입니다";
+    case ZIP_ER_TELL: return "파일의 현재 위치를 알 수 없습니다";
+    case ZIP_ER_COMPRESSED_DATA: return "압축된 내용이 올바르지 않습니다";
+    case ZIP_ER_CANCELLED: return "작업이 취소되었습니다";
+    }
+    return QString("압축 처리 오류 %1번").arg(code);
+}
+
+// The user's text of a libzip error: its meaning, with the system's reason where there is one, a
+// full disk said as such.
+QString zipErrorText(const zip_error_t* error)
+{
+    const QString text = zipCodeText(zip_error_code_zip(error));
+    const int system = zip_error_code_system(error);
+    if (zip_error_system_type(error) != ZIP_ET_SYS || system == 0)
+        return text;
+    return disk::IsFull(system) ? disk::ErrorText(system) : text + ": " + disk::ErrorText(system);
+}
+
+QString zipErrorText(int code)
 {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    const QString text = zipErrorText(&error);
     zip_error_fini(&error);
     return text;
 }
@@ -56,18 +108,27 @@ QString deviceErrorText(const QFileDevice& file)
     return disk::ErrorText(error, file.error() == QFileDevice::NoError ? QString() : file.errorString());
 }
 
-// The text of libzip's last error on an archive, a full disk said as such.
-QString archiveErrorText(zip_t* za)
-{
-    zip_error_t* error = zip_get_error(za);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(error));
-    return zip_error_system_type(error) == ZIP_ET_SYS ? disk::ErrorText(zip_error_code_system(error), text) : text;
-}
-
 struct ZipCloser {
     void operator()(zip_t* za) const { zip_discard(za); }
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+
+// zip_open, keeping the system's reason of a failure (zip_open gives only libzip's code).
+ZipHandle openZip(const QString& path, int flags, QString* error)
+{
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_t* za = nullptr;
+    if (zip_source_t* src = zip_source_file_create(libzipPath(path).constData(), 0, -1, &e)) {
+        za = zip_open_from_source(src, flags, &e);
+        if (!za)
+            zip_source_free(src);
+    }
+    if (!za)
+        *error = zipErrorText(&e);
+    zip_error_fini(&e);
+    return ZipHandle(za);
+}
 
 // Reports progress over a fixed list of files, on behalf of both directions.
 class Reporter {
@@ -239,10 +300,10 @@ struct OpenArchive {
 
 bool openArchive(const QString& archivePath, OpenArchive* out, QString* error)
 {
-    int code = 0;
-    out->za.reset(zip_open(libzipPath(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    QString why;
+    out->za = openZip(archivePath, ZIP_RDONLY | ZIP_CHECKCONS, &why);
     if (!out->za) {
-        *error = QString("압축 파일을 열 수 없습니다: %1 (%2)").arg(native(archivePath), libzipText(code));
+        *error = QString("압축 파일을 열 수 없습니다: %1 (%2)").arg(native(archivePath), why);
         return false;
     }
     const zip_int64_t count = zip_get_num_entries(out->za.get(), 0);
@@ -250,7 +311,7 @@ bool openArchive(const QString& archivePath, OpenArchive* out, QString* error)
         zip_stat_t st;
         if (zip_stat_index(out->za.get(), zip_uint64_t(i), 0, &st) != 0) {
             *error = QString("압축 파일이 손상되었습니다: %1 (%2)")
-                         .arg(native(archivePath), QString::fromLocal8Bit(zip_strerror(out->za.get())));
+                         .arg(native(archivePath), zipErrorText(zip_get_error(out->za.get())));
             return false;
         }
         Entry e;
@@ -285,7 +346,7 @@ bool extractEntry(zip_t* za, zip_uint64_t index, const Entry& entry, const QStri
     zip_file_t* zf = zip_fopen_index(za, index, 0);
     if (!zf) {
         *error = QString("압축 파일에서 %1 파일을 읽을 수 없습니다 (%2)")
-                     .arg(entry.name, QString::fromLocal8Bit(zip_strerror(za)));
+                     .arg(entry.name, zipErrorText(zip_get_error(za)));
         return false;
     }
     reporter.begin(entry.name, entry.size);
@@ -305,10 +366,10 @@ bool extractEntry(zip_t* za, zip_uint64_t index, const Entry& entry, const QStri
         total += n;
         reporter.advance(n);
     }
-    const QString readError = n < 0 ? QString::fromLocal8Bit(zip_file_strerror(zf)) : QString();
+    const QString readError = n < 0 ? zipErrorText(zip_file_get_error(zf)) : QString();
     const int closeCode = zip_fclose(zf);
     if (n < 0 || closeCode != 0 || total != entry.size)
-        return damaged(!readError.isEmpty() ? readError : closeCode != 0 ? libzipText(closeCode) : QString("크기 불일치"));
+        return damaged(!readError.isEmpty() ? readError : closeCode != 0 ? zipErrorText(closeCode) : QString("크기 불일치"));
     errno = 0;
     if ((entry.modified.isValid() && !out.setFileTime(entry.modified, QFile::FileModificationTime))
         || !disk::SyncFile(out))
@@ -340,10 +401,10 @@ Result ZipFolder(const QString& folder, const QString& archivePath, const Progre
     const auto cannotCreate = [&](const QString& detail) {
         return failure(QString("압축 파일을 만들 수 없습니다: %1 (%2)").arg(native(archivePath), detail));
     };
-    int code = 0;
-    ZipHandle za(zip_open(libzipPath(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    QString why;
+    ZipHandle za = openZip(archivePath, ZIP_CREATE | ZIP_TRUNCATE, &why);
     if (!za)
-        return cannotCreate(libzipText(code));
+        return cannotCreate(why);
 
     QString fileFailure;
     for (const QFileInfo& f : files) {
@@ -353,22 +414,22 @@ Result ZipFolder(const QString& folder, const QString& archivePath, const Progre
         if (!src) {
             zip_error_fini(&state->error);
             delete state;
-            return cannotCreate(QString::fromLocal8Bit(zip_strerror(za.get())));
+            return cannotCreate(zipErrorText(zip_get_error(za.get())));
         }
         const QByteArray name = f.fileName().toUtf8();
         const zip_int64_t index = zip_file_add(za.get(), name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
             zip_source_free(src);
-            return cannotCreate(QString::fromLocal8Bit(zip_strerror(za.get())));
+            return cannotCreate(zipErrorText(zip_get_error(za.get())));
         }
         if (zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, DeflateLevel) != 0
             || zip_file_set_mtime(za.get(), zip_uint64_t(index), time_t(f.lastModified().toSecsSinceEpoch()), 0) != 0)
-            return cannotCreate(QString::fromLocal8Bit(zip_strerror(za.get())));
+            return cannotCreate(zipErrorText(zip_get_error(za.get())));
     }
     // libzip writes a temporary file beside the archive and renames it only on success; on failure
     // it removes the temporary file itself.
     if (zip_close(za.get()) != 0)
-        return fileFailure.isEmpty() ? cannotCreate(archiveErrorText(za.get())) : failure(fileFailure);
+        return fileFailure.isEmpty() ? cannotCreate(zipErrorText(zip_get_error(za.get()))) : failure(fileFailure);
     za.release();
     // Done only once the archive and its name are on the disk: a power cut never leaves an empty
     // archive under the final name.
@@ -429,9 +490,11 @@ Result ExtractToTempFolderBeside(const QString& archivePath, const QString& fold
                            .arg((bytesTotal + (1 << 20) - 1) >> 20)
                            .arg(disk.bytesAvailable() >> 20)
                            .arg(native(target.absolutePath())));
+    errno = 0;
     QTemporaryDir temp(target.absolutePath() + "/" + target.fileName() + ".extract-XXXXXX");
     if (!temp.isValid())
-        return failure(QString("임시 폴더를 만들 수 없습니다: %1 (%2)").arg(native(target.absolutePath()), temp.errorString()));
+        return failure(QString("임시 폴더를 만들 수 없습니다: %1 (%2)")
+                           .arg(native(target.absolutePath()), disk::ErrorText(errno, temp.errorString())));
     Reporter reporter(progress, int(taken.size()), bytesTotal);
     for (const zip_uint64_t i : taken) {
         const Entry& e = a.entries[qsizetype(i)];
@@ -462,7 +525,7 @@ Result ExtractInto(const QString& archivePath, const QString& folder, const Prog
         if (ec && r.ok) {
             r.ok = false;
             r.error = QString("파일을 바꿀 수 없습니다: %1 (%2)")
-                          .arg(native(QDir(folder).filePath(name)), QString::fromStdString(ec.message()));
+                          .arg(native(QDir(folder).filePath(name)), disk::ErrorText(ec.value(), QString::fromStdString(ec.message())));
         }
     }
     QDir(tempFolder).removeRecursively();

@@ -76,6 +76,17 @@ Converter& decoder()
     return c;
 }
 
+// ASCII is the same in code page 949; such text, however long, needs no trip through iconv.
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool isAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 } // namespace
 
 namespace cp949 {
@@ -84,6 +95,8 @@ QByteArray encode(const QString& text)
 {
     if (text.isEmpty())
         return {};
+    if (isAscii(text))
+        return text.toLatin1();
     // Nothing outside the Basic Plane has a code: each such character becomes '?' here, since iconv's
     // way past a character it lacks costs microseconds each. The runs between go to iconv whole. No
     // character takes more than two bytes.
@@ -118,6 +131,8 @@ QString decode(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return {};
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     static const QByteArray replacement("?\0", 2);
     const QByteArray utf16 = decoder().run(bytes, replacement, 1);
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(utf16.constData()), utf16.size() / 2);

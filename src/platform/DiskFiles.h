@@ -13,9 +13,12 @@ bool SyncFile(const QFileDevice& openFile);
 // Flushes a folder's entries, so that the names renames and new files put there survive a power cut.
 bool SyncFolder(const QString& path);
 
-// The user's text for a failed file operation: "디스크 공간이 부족합니다." for a full disk, otherwise
-// `detail` (the library's own text) or, when that is empty, the system's text of the error number.
-// An error number of 0 with no detail gives "알 수 없는 오류입니다.".
+// A full disk, or a used-up quota.
+bool IsFull(int errorNumber);
+
+// The user's text for a failed file operation, in Korean: "디스크 공간이 부족합니다." for a full disk,
+// the meaning of the other common error numbers, otherwise `detail` (the library's own text) or,
+// when that is empty, the error number. An error number of 0 with no detail gives "알 수 없는 오류입니다.".
 QString ErrorText(int errorNumber, const QString& detail = {});
 
 }

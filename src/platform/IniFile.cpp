@@ -40,8 +40,9 @@ QList<Section> load(const QString& path)
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
         return sections;
-    const QString content = cp949::decode(f.readAll());
-    for (QString raw : content.split('\n')) {
+    QStringList lines = cp949::decode(f.readAll()).split('\n');
+    // Each line in place, never copied: a line may be megabytes long.
+    for (QString& raw : lines) {
         if (raw.endsWith('\r'))
             raw.chop(1);
         if (raw.size() > MaxLineLength) {
@@ -85,8 +86,13 @@ void save(const QString& path, const QList<Section>& sections)
     for (const Section& s : sections) {
         if (!s.name.isNull())
             out += '[' + s.name + "]\r\n";
-        for (const Line& l : s.lines)
-            out += (l.key.isEmpty() ? l.text : l.key + '=' + l.value) + "\r\n";
+        for (const Line& l : s.lines) {
+            if (l.key.isEmpty())
+                out += l.text;
+            else
+                out += l.key + '=' + l.value;
+            out += "\r\n";
+        }
     }
     const QByteArray bytes = cp949::encode(out);
     const QString target = writeTarget(path);

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <cerrno>
 #include <exception>
@@ -76,6 +77,30 @@ bool reopenData(TDm* dm, QString* error)
 // The files a backup of the data folder holds when the data is at rest: the database alone.
 bool IsDataFile(const QString& name) { return name == db::Database::FileName(); }
 
+// What an archive of a folder zipped while its database was written may hold beside the database:
+// the rollback journal of an unfinished transaction, which undoes it, and the write-ahead log (with
+// its index) that holds committed rows. Read together they give the database as it stands.
+bool IsDataFileOrItsJournal(const QString& name)
+{
+    const QString database = db::Database::FileName();
+    return name == database || name == database + "-journal" || name == database + "-wal" || name == database + "-shm";
+}
+
+// A rollback journal may name a super-journal, a file anywhere: SQLite then undoes the journal only
+// when that file lists it, and deletes the file; otherwise it takes the unfinished transaction as
+// done. The program never writes one.
+bool namesSuperJournal(const QString& journalPath)
+{
+    QFile journal(journalPath);
+    const qint64 size = journal.size();
+    if (size < 16 || !journal.open(QIODevice::ReadOnly) || !journal.seek(size - 16))
+        return false;
+    const QByteArray tail = journal.read(16);
+    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    const quint32 length = qFromBigEndian<quint32>(tail.constData());
+    return tail.size() == 16 && tail.mid(8) == magic && length > 0 && length <= size - 16;
+}
+
 bool sameKind(const db::FieldDef& field, const db::ColumnInfo& column)
 {
     // An integer that is a table's whole key reads back as the row number.
@@ -89,7 +114,11 @@ QString checkExtracted(const QString& folder)
 {
     if (!QFile::exists(QDir(folder).filePath(db::Database::FileName())))
         return QString("백업 파일에 자료 파일(%1)이 없습니다.").arg(db::Database::FileName());
+    if (namesSuperJournal(QDir(folder).filePath(rollbackJournal())))
+        return QString("백업 파일의 %1 항목은 다른 파일을 가리키고 있어 가져올 수 없습니다.").arg(rollbackJournal());
     try {
+        // Opened as SQLite opens it: a journal beside it undoes the unfinished transaction, a
+        // write-ahead log brings in its committed rows.
         db::Database database;
         database.Open(folder);
         database.Exec("PRAGMA trusted_schema=OFF");
@@ -98,8 +127,11 @@ QString checkExtracted(const QString& folder)
             // archive's own indexes are never used, so their agreement with the rows (what
             // integrity_check adds, at many times the cost) need not be checked.
             db::Statement check(database.Handle(), "PRAGMA quick_check(1)");
-            if (!check.step() || check.column(0).toString() != "ok")
-                return QString("백업 파일의 자료가 손상되었습니다 (%1).").arg(check.column(0).toString());
+            if (!check.step() || check.column(0).toString() != "ok") {
+                // The engine's own words are for the log.
+                qWarning("%s", qPrintable(check.column(0).toString()));
+                return "백업 파일의 자료가 손상되었습니다.";
+            }
         }
         for (const db::TableDef& def : TableSet()) {
             if (!database.TableExists(def.name))
@@ -224,8 +256,9 @@ public:
             *error = QString("자료 복구 기록을 읽을 수 없습니다: %1 (%2)").arg(native(file.fileName()), why);
             return false;
         };
+        errno = 0;
         if (!file.open(QIODevice::ReadOnly))
-            return bad(file.errorString());
+            return bad(disk::ErrorText(errno, file.errorString()));
         const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
         *swap = Swap(dataFolder, o.value("extracted").toString());
         const QString prefix = workPrefix(dataFolder);
@@ -412,7 +445,7 @@ archive::Result RestoreBackup(const QString& archivePath, const QString& dataFol
     if (!QDir().mkpath(dataFolder))
         return failure(QString("자료 폴더를 만들 수 없습니다: %1").arg(native(dataFolder)));
     QString archived;
-    archive::Result r = archive::ExtractToTempFolderBeside(archivePath, dataFolder, &archived, progress, IsDataFile);
+    archive::Result r = archive::ExtractToTempFolderBeside(archivePath, dataFolder, &archived, progress, IsDataFileOrItsJournal);
     if (!r.ok)
         return r;
     if (!r.skipped.isEmpty()) {
@@ -423,10 +456,13 @@ archive::Result RestoreBackup(const QString& archivePath, const QString& dataFol
     }
     QString bad = checkExtracted(archived);
     const QFileInfo data(QFileInfo(dataFolder).absoluteFilePath());
+    errno = 0;
     QTemporaryDir made(QDir(data.absolutePath()).filePath(workPrefix(dataFolder) + "XXXXXX"));
+    const int madeError = errno;
     if (bad.isEmpty())
         bad = made.isValid() ? copyIntoFresh(archived, made.path())
-                             : QString("임시 폴더를 만들 수 없습니다: %1 (%2)").arg(native(data.absolutePath()), made.errorString());
+                             : QString("임시 폴더를 만들 수 없습니다: %1 (%2)")
+                                   .arg(native(data.absolutePath()), disk::ErrorText(madeError, made.errorString()));
     QDir(archived).removeRecursively();
     if (!bad.isEmpty())
         return failure(bad);

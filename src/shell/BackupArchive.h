@@ -27,9 +27,11 @@ archive::Result WriteBackup(const QString& dataFolder, const QString& backupFold
                             const QString& prefix, TDm* dm, QString* archivePath,
                             const archive::ProgressFn& progress = {});
 
-// Brings the archive back over dataFolder: its database file alone is extracted beside the folder
-// (every other entry is left unwritten and named in the result's notice), checked to be whole and to
-// hold every table of the set with every field, and its rows copied into a database made afresh with
+// Brings the archive back over dataFolder: its database file is extracted beside the folder with the
+// rollback journal or write-ahead log that lies beside it in the archive (every other entry is left
+// unwritten and named in the result's notice), read as SQLite reads it (an unfinished transaction
+// undone, committed rows of the log brought in), checked to be whole and to hold every table of the
+// set with every field, and its rows copied into a database made afresh with
 // the program's own tables and indexes, so that nothing else of its schema comes along. That one is
 // swapped in while the data module's connection is closed, and the tables reopened. The swap is
 // recorded beside the data folder before its first rename, so a crash at any point is undone at the

@@ -96,11 +96,12 @@ TEST_F(HttpTest, FailuresLeaveTheOldFileAsItWas)
     cut.cutAfter = 40000;
     Response cutChunked = cut;
     cutChunked.chunked = true;
+    // These two never go on while the test lasts: only the time limit ends them.
     Response silent = LoopbackHttpServer::ok("late");
-    silent.headerDelayMs = 8000;
+    silent.headerDelayMs = 3600000;
     Response stalls = LoopbackHttpServer::ok(randomBytes(4000));
     stalls.chunkSize = 1000;
-    stalls.chunkDelayMs = 8000;
+    stalls.chunkDelayMs = 3600000;
     Response error500 = LoopbackHttpServer::ok("oops");
     error500.status = 500;
     error500.reason = "Internal Server Error";
@@ -124,14 +125,15 @@ TEST_F(HttpTest, FailuresLeaveTheOldFileAsItWas)
         QUrl url;
         bool followRedirects;
         QString errorHas;
+        bool timesOut = false;
     };
     const QList<Case> cases{
         {"not found", server.url("/missing"), true, "HTTP/1.1 404 Not Found"},
         {"server error", server.url("/error"), true, "500 Internal Server Error"},
         {"body cut short", server.url("/cut"), true, "끝까지 받지 못했습니다"},
         {"chunked body cut short", server.url("/cut-chunked"), true, "끝까지 받지 못했습니다"},
-        {"no answer", server.url("/silent"), true, "응답이 없어"},
-        {"answer stalls", server.url("/stalls"), true, "응답이 없어"},
+        {"no answer", server.url("/silent"), true, "응답이 없어", true},
+        {"answer stalls", server.url("/stalls"), true, "응답이 없어", true},
         {"redirect not followed", server.url("/moved"), false, "302 Found"},
         {"redirect to another scheme", server.url("/to-https"), true, "https://127.0.0.1"},
         {"connection refused", QUrl(QString("http://127.0.0.1:%1/x").arg(closedPort)), true, "서버에 연결할 수 없습니다"},
@@ -141,8 +143,9 @@ TEST_F(HttpTest, FailuresLeaveTheOldFileAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         http::Options options;
-        // Long enough that a busy machine never mistakes a slow answer for none.
-        options.timeoutMs = 2000;
+        // Short where only the limit can end the transfer; elsewhere far beyond what a busy machine
+        // takes to answer, so that no slow answer is mistaken for none.
+        options.timeoutMs = c.timesOut ? 300 : 60000;
         options.followRedirects = c.followRedirects;
         QString error;
         EXPECT_FALSE(http::DownloadFile(c.url, target, {}, &error, options));
@@ -165,12 +168,13 @@ TEST_F(HttpTest, RedirectWithinTheSameSchemeIsFollowed)
 
 TEST_F(HttpTest, TimeLimitCountsSilenceNotTheWholeTransfer)
 {
+    // Thirty short pauses, together longer than the limit; each far below it, however busy the machine.
     Response slow = LoopbackHttpServer::ok(randomBytes(6000));
-    slow.chunkSize = 1000;
-    slow.chunkDelayMs = 150;
+    slow.chunkSize = 200;
+    slow.chunkDelayMs = 50;
     server.respond("/slow", slow);
     http::Options options;
-    options.timeoutMs = 600;
+    options.timeoutMs = 1000;
     QString error;
     EXPECT_TRUE(http::DownloadFile(server.url("/slow"), target, {}, &error, options)) << error.toStdString();
     EXPECT_EQ(readFile(target), slow.body);

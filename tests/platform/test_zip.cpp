@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -285,30 +286,54 @@ TEST_F(ZipTest, ArchiveWithAPathInAnyEntryIsRefusedBeforeAnythingIsWritten)
     EXPECT_FALSE(QFile::exists(dir.filePath("x")));
 }
 
-TEST_F(ZipTest, DamagedArchiveIsRefusedAndLeavesTheFolderAsItWas)
+TEST_F(ZipTest, DamagedArchiveIsRefusedInKoreanAndLeavesTheFolderAsItWas)
 {
     writeFile(data + "/Gomast.DB", "current");
     const Snapshot before = snapshot(data);
     const QByteArray first = "first file, intact";
     const QByteArray second = "second file, whose stored bytes get damaged";
-    pythonZip({{archive, {{"A.DB", first}, {"B.DB", second}}}});
+    pythonZip({{archive, {{"A.DB", first}, {"B.DB", second}}}, {dir.filePath("twice.zip"), {{"A.DB", first}, {"A.DB", second}}}});
     const QByteArray good = readFile(archive);
 
     QByteArray badCrc = good;
     const qsizetype at = badCrc.indexOf(second);
     ASSERT_GT(at, 0);
     badCrc[at + 3] = 'X';
-    const QList<QPair<const char*, QByteArray>> cases{{"truncated", good.left(good.size() / 2)},
-                                                      {"bad CRC", badCrc},
-                                                      {"not a zip", "just some text"}};
-    for (const auto& [what, bytes] : cases) {
+    // The first local header's time, which its listing in the central directory still gives.
+    QByteArray otherTime = good;
+    otherTime[10] = char(otherTime[10] ^ 0x20);
+    const QString source = dir.filePath("secret");
+    ASSERT_TRUE(QDir().mkpath(source));
+    writeFile(source + "/A.DB", first);
+    const Tool zip = run("zip", {"-qj", "-P", "secret", dir.filePath("secret.zip"), source + "/A.DB"});
+    ASSERT_EQ(zip.exitCode, 0) << zip.output.toStdString();
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;  // empty: no archive at all
+        QString errorHas;
+    };
+    const QList<Case> cases{{"truncated", good.left(good.size() / 2), "압축 파일이 아닙니다"},
+                            {"bad CRC", badCrc, "검사 값이 맞지 않습니다"},
+                            {"not a zip", "just some text", "압축 파일이 아닙니다"},
+                            {"local header unlike its listing", otherTime, "서로 맞지 않습니다"},
+                            {"one name twice", readFile(dir.filePath("twice.zip")), "같은 이름의 항목이 이미 있습니다"},
+                            {"password", readFile(dir.filePath("secret.zip")), "암호가 걸린 항목"},
+                            {"missing", {}, "파일이 없습니다"}};
+    for (const auto& [what, bytes, errorHas] : cases) {
         SCOPED_TRACE(what);
-        writeFile(archive, bytes);
+        QFile::remove(archive);
+        if (!bytes.isEmpty())
+            writeFile(archive, bytes);
         const archive::Result r = archive::ExtractInto(archive, data);
         EXPECT_FALSE(r.ok);
-        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_TRUE(r.error.contains(errorHas)) << r.error.toStdString();
+        // Nothing but the names it quotes is in Latin letters: no library's English reaches the user.
+        QString words = r.error;
+        words.remove(QDir::toNativeSeparators(archive)).remove("A.DB").remove("B.DB");
+        EXPECT_FALSE(words.contains(QRegularExpression("[A-Za-z]"))) << r.error.toStdString();
         EXPECT_EQ(snapshot(data), before);
-        EXPECT_EQ(siblings(), (QStringList{"Backup", "Data"}));
+        EXPECT_EQ(siblings(), (QStringList{"Backup", "Data", "secret", "secret.zip", "twice.zip"}));
     }
 }
 

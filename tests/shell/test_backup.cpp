@@ -6,14 +6,19 @@
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Table.h"
+#include "support/FileFaults.h"
 #include "support/TestDataFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -263,14 +268,20 @@ TEST_F(BackupTest, WhatAKilledBackupLeftIsRemovedByTheNext)
 
 namespace {
 
+// The first column of every row that `sql` gives.
+QStringList Column(db::Database& database, const QString& sql)
+{
+    db::Statement st(database.Handle(), sql);
+    QStringList values;
+    while (st.step())
+        values << st.column(0).toString();
+    return values;
+}
+
 // The objects of a database's schema as "type name", sorted.
 QStringList Schema(db::Database& database)
 {
-    db::Statement st(database.Handle(), "SELECT type || ' ' || name FROM sqlite_master ORDER BY 1");
-    QStringList objects;
-    while (st.step())
-        objects << st.column(0).toString();
-    return objects;
+    return Column(database, "SELECT type || ' ' || name FROM sqlite_master ORDER BY 1");
 }
 
 // What a hostile archive holds beside a shop's database, and what the restore makes of it.
@@ -293,7 +304,7 @@ TEST_F(BackupTest, HostileArchivesAreRefusedOrTakenWithoutWhatIsNotTheShopsOwn)
         {"extra unique index", "CREATE UNIQUE INDEX OneVisit ON Clinic (Gono)", "", true},
         {"zip bomb", "",
          "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[2],'w',zipfile.ZIP_DEFLATED)\n"
-         "z.writestr('Beauty.sqlite',bytes(300<<20)); z.close()",
+         "with z.open('Beauty.sqlite','w') as f:\n    for _ in range(300): f.write(bytes(1<<20))\nz.close()",
          false},
         {"entry longer than declared", "",
          "import sys,zipfile,struct\nz=zipfile.ZipFile(sys.argv[2],'w',zipfile.ZIP_DEFLATED)\n"
@@ -310,6 +321,8 @@ TEST_F(BackupTest, HostileArchivesAreRefusedOrTakenWithoutWhatIsNotTheShopsOwn)
     addCustomer("00001", "김하나");
     const auto newShop = [](db::Database& database, const QString& folder) {
         database.Open(folder);
+        // Work files of the test, which no power cut threatens.
+        database.Exec("PRAGMA synchronous=OFF");
         for (const db::TableDef& def : TableSet())
             database.CreateTable(def);
     };
@@ -321,10 +334,20 @@ TEST_F(BackupTest, HostileArchivesAreRefusedOrTakenWithoutWhatIsNotTheShopsOwn)
         database.CreateTable(PackageUses::LinkTableDef());
         program = Schema(database);
     }
+    // Every archive first, those of Python in one run of it.
+    struct Made {
+        QTemporaryDir work;
+        QStringList archived;  // the customers' names in the archive's database
+        QString archive = work.filePath("hostile.zip");
+    };
+    std::vector<std::unique_ptr<Made>> made;
+    const auto hex = [](const QString& text) { return "bytes.fromhex('" + QString::fromLatin1(text.toUtf8().toHex()) + "').decode()"; };
+    QString python = "import sys\n";
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir work;
-        QStringList archived;
+        made.push_back(std::make_unique<Made>());
+        const QTemporaryDir& work = made.back()->work;
+        QStringList& archived = made.back()->archived;
         {
             db::Database database;
             newShop(database, work.path());
@@ -352,12 +375,18 @@ TEST_F(BackupTest, HostileArchivesAreRefusedOrTakenWithoutWhatIsNotTheShopsOwn)
             f.seek(qint64(page - 1) * 4096 + 8);
             f.write(QByteArray(4000, '\x5a'));
         }
-        const QString archive = work.filePath("hostile.zip");
+        const QString& archive = made.back()->archive;
         if (*c.python)
-            ASSERT_EQ(RunTool("python3", {"-c", c.python, database, archive}), 0);
+            python += QString("sys.argv = ['', %1, %2]\nexec(%3)\n").arg(hex(database), hex(archive), hex(c.python));
         else
             ASSERT_EQ(RunTool("zip", {"-qj", archive, database}), 0);
+    }
+    ASSERT_EQ(RunTool("python3", {"-c", python}), 0);
 
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Hostile& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString& archive = made[i]->archive;
         const QStringList before = Dump(*dm);
         const QMap<QString, QByteArray> bytes = Files(folder.dataPath());
         qint64 mostWritten = 0;
@@ -373,14 +402,15 @@ TEST_F(BackupTest, HostileArchivesAreRefusedOrTakenWithoutWhatIsNotTheShopsOwn)
             EXPECT_FALSE(r.error.isEmpty());
             EXPECT_EQ(Dump(*dm), before);
             EXPECT_EQ(Files(folder.dataPath()), bytes);
-            if (QString(c.name) != "damaged pages")  // refused before it is written, or at its declared size
+            if (QString(c.name) != "damaged pages") {  // refused before it is written, or at its declared size
                 EXPECT_LE(mostWritten, 4096);
+            }
             continue;
         }
         QStringList names;
         for (dm->DbGomast->First(); !dm->DbGomast->Eof(); dm->DbGomast->Next())
             names << dm->DbGomast->FieldByName("Name").AsString();
-        EXPECT_EQ(names, archived);
+        EXPECT_EQ(names, made[i]->archived);
         EXPECT_EQ(Schema(dm->Database), program);
         // The next visit of a customer keeps every customer.
         dm->Database.Exec("INSERT INTO Clinic (Gono, GDate) VALUES ('00002', '2025-03-06')");
@@ -399,4 +429,153 @@ TEST_F(BackupTest, HostileArchivesAreRefusedOrTakenWithoutWhatIsNotTheShopsOwn)
         addCustomer("00001", "김하나");
         dm->DbGomast->Refresh();
     }
+}
+
+namespace {
+
+const QString CustomerRows = "SELECT Gono || '|' || Name || '|' || ifnull(Juso11, '') FROM Gomast ORDER BY Gono";
+
+// Rows of Gomast as sqlite3 itself reads them from the database file in folder, with whatever lies
+// beside it; its error, when it cannot read them.
+QStringList CustomersBySqlite3(const QString& folder)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("sqlite3", {"-batch", QDir(folder).filePath("Beauty.sqlite"), CustomerRows});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// A transaction left open: a small cache spills its change of every address into the database file
+// (or the log) before it ends. The new text is as long as the old, so that each page written stays
+// whole by itself and only the journal tells that it never was.
+const QString Unfinished = "PRAGMA cache_size=10; BEGIN; UPDATE Gomast SET Juso11 = replace(Juso11, '주소', 'HALF__');";
+
+// A shop's folder as a crash left it: a writer ran `sql` on a shop of many customers and was killed
+// with its last transaction open and partly written (pages of the database, or frames of the log).
+void CrashMidTransaction(const QString& folder, const QString& sql)
+{
+    {
+        db::Database database;
+        database.Open(folder);
+        for (const db::TableDef& def : TableSet())
+            database.CreateTable(def);
+        db::Transaction tx(database);
+        for (int i = 1; i <= 2000; ++i)
+            database.Exec("INSERT INTO Gomast (Gono, Name, Juso11) VALUES (?, ?, ?)",
+                          {QString("%1").arg(i, 5, 10, QChar('0')), QString("고객 %1").arg(i), QString("주소 %1").arg(i)});
+        tx.Commit();
+    }
+    QProcess writer;
+    faults::StartChildTest(writer, "CrashingWriter.DISABLED_HoldsItsTransactionOpen",
+                           {{"VELONA_CRASH_DB", QDir(folder).filePath("Beauty.sqlite")}, {"VELONA_CRASH_SQL", sql}});
+    QByteArray output;
+    while (!output.contains("transaction open\n") && writer.waitForReadyRead(60000))
+        output += writer.readAll();
+    writer.kill();
+    writer.waitForFinished();
+    ASSERT_TRUE(output.contains("transaction open\n")) << output.toStdString();
+}
+
+}
+
+// Run in a child process; disabled so that only the tests below run it.
+TEST(CrashingWriter, DISABLED_HoldsItsTransactionOpen)
+{
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(qgetenv("VELONA_CRASH_DB").constData(), &h), SQLITE_OK);
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(h, qgetenv("VELONA_CRASH_SQL").constData(), nullptr, nullptr, &error), SQLITE_OK) << error;
+    std::printf("transaction open\n");
+    std::fflush(stdout);
+    std::getchar();  // until it is killed
+}
+
+TEST_F(BackupTest, ArchiveOfACrashedShopRestoresAsSqliteReadsItWithItsJournalOrLog)
+{
+    struct Case {
+        const char* name;
+        QString sql;
+        QString companion;  // the file beside the database that it cannot be read without
+        int customers;
+    };
+    const Case cases[] = {
+        {"rollback journal", Unfinished, "Beauty.sqlite-journal", 2000},
+        {"write-ahead log",
+         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+         "INSERT INTO Gomast (Gono, Name) VALUES ('09001', '로그에만 있는 고객');"
+         "UPDATE Gomast SET Name = '로그에서 바뀐 이름' WHERE Gono = '00002';" + Unfinished,
+         "Beauty.sqlite-wal", 2001},
+    };
+    addCustomer("00001", "김하나");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        const QString crashed = work.filePath("crashed");
+        QDir().mkpath(crashed);
+        CrashMidTransaction(crashed, c.sql);
+        const QStringList files = QDir(crashed).entryList(QDir::Files);
+        ASSERT_TRUE(files.contains(c.companion)) << Str(files.join(','));
+        QDir().mkpath(work.filePath("alone"));
+        QFile::copy(crashed + "/Beauty.sqlite", work.filePath("alone/Beauty.sqlite"));
+        const QStringList alone = CustomersBySqlite3(work.filePath("alone"));
+
+        QStringList args{"-qj", work.filePath("zip.zip")};
+        for (const QString& f : files)
+            args << crashed + "/" + f;
+        ASSERT_EQ(RunTool("zip", args), 0);
+        ASSERT_TRUE(archive::ZipFolder(crashed, work.filePath("libzip.zip")).ok);
+        for (const char* tool : {"zip", "libzip"}) {
+            SCOPED_TRACE(tool);
+            const QString archive = work.filePath(QString(tool) + ".zip");
+            const QString unzipped = work.filePath(QString(tool) + "-unzipped");
+            ASSERT_EQ(RunTool("unzip", {"-q", archive, "-d", unzipped}), 0);
+            const QStringList expected = CustomersBySqlite3(unzipped);
+            ASSERT_EQ(expected.size(), c.customers) << Str(expected.mid(0, 3).join('\n'));
+            ASSERT_EQ(expected.filter("HALF"), QStringList{});
+            // Read alone, the database file holds what never was, lacks what was committed, or is damaged.
+            ASSERT_NE(alone, expected);
+
+            const archive::Result r = backup::RestoreBackup(archive, folder.dataPath(), dm.get());
+            ASSERT_TRUE(r.ok) << Str(r.error);
+            EXPECT_EQ(Column(dm->Database, CustomerRows), expected);
+            EXPECT_TRUE(r.notice.isEmpty()) << Str(r.notice);
+            EXPECT_EQ(QDir(folder.dataPath()).entryList(QDir::Files), QStringList{"Beauty.sqlite"});
+        }
+    }
+}
+
+TEST_F(BackupTest, RestoreRefusesAJournalThatNamesAnotherFile)
+{
+    QTemporaryDir work;
+    const QString crashed = work.filePath("crashed");
+    QDir().mkpath(crashed);
+    CrashMidTransaction(crashed, Unfinished);
+    // A journal that names a super-journal is undone only when that file lists it, and the file then
+    // deleted; otherwise the unfinished transaction counts as done.
+    const QString victim = work.filePath("victim.txt");
+    QFile(victim).open(QIODevice::WriteOnly);
+    {
+        const QByteArray name = QFile::encodeName(victim);
+        quint32 sum = 0;
+        for (const char c : name)
+            sum += quint32(c);
+        QByteArray record = name + QByteArray(8, '\0');
+        qToBigEndian(quint32(name.size()), record.data() + name.size());
+        qToBigEndian(sum, record.data() + name.size() + 4);
+        record += QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+        QFile journal(crashed + "/Beauty.sqlite-journal");
+        ASSERT_TRUE(journal.open(QIODevice::Append));
+        journal.write(record);
+    }
+    const QString archive = work.filePath("crashed.zip");
+    ASSERT_TRUE(archive::ZipFolder(crashed, archive).ok);
+    addCustomer("00001", "김하나");
+    const QStringList before = Dump(*dm);
+
+    const archive::Result r = backup::RestoreBackup(archive, folder.dataPath(), dm.get());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains("Beauty.sqlite-journal")) << Str(r.error);
+    EXPECT_TRUE(QFile::exists(victim));
+    EXPECT_EQ(Dump(*dm), before);
 }

@@ -33,11 +33,13 @@ std::string Str(const QString& s) { return s.toStdString(); }
 
 const QDateTime When(QDate(2025, 3, 5), QTime(14, 7, 9));
 
-// One piece of work on a shop: the shop it starts from, and the work itself (run in the child).
+// One piece of work on a shop: the shop it starts from, and the work itself (run in the child). Its
+// cut points are tried in `parts` tests, so that each ends well within a minute.
 struct Work {
     const char* name;
     std::function<void(db::Database& shop, const QString& program)> prepare;
     std::function<void(TDm& dm, const QString& program)> run;
+    int parts = 1;
 };
 
 void customer(db::Database& shop, const QString& gono, const QString& name, double receivable = 0)
@@ -117,7 +119,8 @@ const std::vector<Work>& Works()
          [](TDm& dm, const QString& program) {
              const archive::Result r = backup::RestoreBackup(program + "/other.zip", program + "/Data", &dm);
              EXPECT_TRUE(r.ok) << Str(r.error);
-         }},
+         },
+         8},
         {"number change",
          [](db::Database& shop, const QString& program) {
              shop.Exec("INSERT INTO Gomast (Gono, Name, Imgpath) VALUES ('00042', '김하나', '00042.jpg'), "
@@ -131,7 +134,8 @@ const std::vector<Work>& Works()
              select(dm, "00042");
              dm.DbGomast->Edit();
              EXPECT_EQ(ChangeCustomerNumber("00042", "00099"), NumberChangeResult::Changed);
-         }},
+         },
+         2},
     };
     return works;
 }
@@ -240,58 +244,91 @@ TEST(PowerCutChild, DISABLED_RunsTheWork)
     std::printf("operations: %ld\n", operations);
 }
 
-TEST(PowerCut, AtEveryFileOperationTheNextStartFindsTheShopOfBeforeOrOfAfter)
+namespace {
+
+// One part of a work's cut points: the part-th of `parts` equal ranges of its file operations.
+struct CutRange {
+    const char* work;
+    int part;
+    int parts;
+};
+
+void PrintTo(const CutRange& range, std::ostream* out)
 {
-    QStringList tried;
-    for (const Work& work : Works()) {
-        SCOPED_TRACE(work.name);
-        QTemporaryDir shop;
-        for (const char* sub : {"Data", "Images", "Backup"})
-            QDir(shop.path()).mkpath(sub);
-        {
-            db::Database database;
-            database.Open(shop.filePath("Data"));
-            for (const db::TableDef& def : TableSet())
-                database.CreateTable(def);
-            work.prepare(database, shop.path());
-        }
-        QTemporaryDir untouched;
-        CopyFolder(shop.path(), untouched.filePath("shop"));
-        const QString before = ShopAfterStart(untouched.filePath("shop"));
-
-        // The whole work, then the power gone right after it returned.
-        Cut whole;
-        StartCut(whole, work.name, shop.path());
-        ASSERT_TRUE(whole.child.waitForFinished(120000));
-        const QString output = QString::fromLocal8Bit(whole.child.readAll());
-        ASSERT_EQ(whole.child.exitCode(), 0) << Str(output);
-        const long operations = output.section("operations: ", 1).section('\n', 0, 0).toLong();
-        ASSERT_GT(operations, 3) << Str(output);
-        const QString after = ShopAfterStart(whole.program);
-        ASSERT_NE(after, before);
-        ASSERT_EQ(faults::CutPower(whole.shadow), "");
-        EXPECT_EQ(Str(ShopAfterStart(whole.program)), Str(after)) << "the work was lost after it returned";
-
-        int outcomes[2] = {0, 0};
-        for (long first = 1; first <= operations; first += 4) {
-            std::vector<std::unique_ptr<Cut>> cuts;
-            for (long at = first; at < first + 4 && at <= operations; ++at) {
-                cuts.push_back(std::make_unique<Cut>());
-                cuts.back()->at = at;
-                StartCut(*cuts.back(), work.name, shop.path());
-            }
-            for (auto& cut : cuts) {
-                ASSERT_TRUE(cut->child.waitForFinished(120000));
-                ASSERT_EQ(faults::CutPower(cut->shadow), "");
-                const QString found = ShopAfterStart(cut->program);
-                EXPECT_TRUE(found == before || found == after)
-                    << "cut at file operation " << cut->at << "\n" << Str(found) << "\n--- before:\n" << Str(before)
-                    << "\n--- after:\n" << Str(after);
-                ++outcomes[found == after ? 1 : 0];
-            }
-        }
-        EXPECT_GT(outcomes[0], 0);
-        tried << QString("%1: %2 cuts (%3 before, %4 after)").arg(work.name).arg(operations + 1).arg(outcomes[0]).arg(outcomes[1] + 1);
-    }
-    std::printf("power cuts tried: %s\n", Str(tried.join("; ")).c_str());
+    *out << range.work << ", part " << range.part << " of " << range.parts;
 }
+
+std::vector<CutRange> CutRanges()
+{
+    std::vector<CutRange> ranges;
+    for (const Work& w : Works())
+        for (int part = 1; part <= w.parts; ++part)
+            ranges.push_back({w.name, part, w.parts});
+    return ranges;
+}
+
+class PowerCut : public ::testing::TestWithParam<CutRange> {};
+
+}
+
+TEST_P(PowerCut, AtEveryFileOperationTheNextStartFindsTheShopOfBeforeOrOfAfter)
+{
+    const Work& work = WorkNamed(GetParam().work);
+    QTemporaryDir shop;
+    for (const char* sub : {"Data", "Images", "Backup"})
+        QDir(shop.path()).mkpath(sub);
+    {
+        db::Database database;
+        database.Open(shop.filePath("Data"));
+        for (const db::TableDef& def : TableSet())
+            database.CreateTable(def);
+        work.prepare(database, shop.path());
+    }
+    QTemporaryDir untouched;
+    CopyFolder(shop.path(), untouched.filePath("shop"));
+    const QString before = ShopAfterStart(untouched.filePath("shop"));
+
+    // The whole work, then the power gone right after it returned.
+    Cut whole;
+    StartCut(whole, work.name, shop.path());
+    ASSERT_TRUE(whole.child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(whole.child.readAll());
+    ASSERT_EQ(whole.child.exitCode(), 0) << Str(output);
+    const long operations = output.section("operations: ", 1).section('\n', 0, 0).toLong();
+    ASSERT_GT(operations, 3) << Str(output);
+    const QString after = ShopAfterStart(whole.program);
+    ASSERT_NE(after, before);
+    ASSERT_EQ(faults::CutPower(whole.shadow), "");
+    EXPECT_EQ(Str(ShopAfterStart(whole.program)), Str(after)) << "the work was lost after it returned";
+
+    const long firstCut = (GetParam().part - 1) * operations / GetParam().parts + 1;
+    const long lastCut = GetParam().part * operations / GetParam().parts;
+    int outcomes[2] = {0, 0};
+    for (long first = firstCut; first <= lastCut; first += 4) {
+        std::vector<std::unique_ptr<Cut>> cuts;
+        for (long at = first; at < first + 4 && at <= lastCut; ++at) {
+            cuts.push_back(std::make_unique<Cut>());
+            cuts.back()->at = at;
+            StartCut(*cuts.back(), work.name, shop.path());
+        }
+        for (auto& cut : cuts) {
+            ASSERT_TRUE(cut->child.waitForFinished(120000));
+            ASSERT_EQ(faults::CutPower(cut->shadow), "");
+            const QString found = ShopAfterStart(cut->program);
+            EXPECT_TRUE(found == before || found == after)
+                << "cut at file operation " << cut->at << "\n" << Str(found) << "\n--- before:\n" << Str(before)
+                << "\n--- after:\n" << Str(after);
+            ++outcomes[found == after ? 1 : 0];
+        }
+    }
+    // A cut at the first operation leaves the shop of before.
+    if (firstCut == 1) {
+        EXPECT_GT(outcomes[0], 0);
+    }
+    std::printf("power cuts %ld to %ld of %ld tried: %d before, %d after\n", firstCut, lastCut, operations, outcomes[0],
+                outcomes[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Works, PowerCut, ::testing::ValuesIn(CutRanges()), [](const auto& info) {
+    return QString("%1_%2_of_%3").arg(info.param.work).arg(info.param.part).arg(info.param.parts).replace(' ', '_').toStdString();
+});

@@ -118,7 +118,12 @@ TEST(RestoreChild, DISABLED_RestoresUnderFaults)
     std::printf("operations: %ld\nok: %d %s\n", operations, r.ok, r.error.toUtf8().constData());
 }
 
-TEST_F(RestoreCrash, NextStartOpensTheOldOrTheNewShopAfterAKillAtAnyFileOperation)
+// The kills at every file operation, in parts that each end well within a minute: the part-th of
+// KillParts equal ranges of the operations.
+constexpr int KillParts = 12;
+class RestoreKill : public RestoreCrash, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RestoreKill, NextStartOpensTheOldOrTheNewShopAfterAKillAtAnyFileOperation)
 {
     const faults::ChildRun whole = restoreInChild(0);
     ASSERT_EQ(whole.exitCode, 0) << Str(whole.output);
@@ -127,8 +132,10 @@ TEST_F(RestoreCrash, NextStartOpensTheOldOrTheNewShopAfterAKillAtAnyFileOperatio
     ASSERT_GT(operations, 10);
     EXPECT_EQ(Customers(data), NewShop);
 
+    const long firstKill = (GetParam() - 1) * operations / KillParts + 1;
+    const long lastKill = GetParam() * operations / KillParts;
     QMap<QString, int> outcomes;
-    for (long killAt = 1; killAt <= operations; ++killAt) {
+    for (long killAt = firstKill; killAt <= lastKill; ++killAt) {
         SCOPED_TRACE(killAt);
         resetData();
         const faults::ChildRun killed = restoreInChild(killAt);
@@ -146,10 +153,18 @@ TEST_F(RestoreCrash, NextStartOpensTheOldOrTheNewShopAfterAKillAtAnyFileOperatio
         EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList{db::Database::FileName()});
     }
     // Killed before the end the swap is undone; killed once it was done it stays.
-    EXPECT_GT(outcomes["old"], 0);
-    EXPECT_GT(outcomes["new"], 0);
+    if (firstKill == 1) {
+        EXPECT_GT(outcomes["old"], 0);
+    }
+    if (lastKill == operations) {
+        EXPECT_GT(outcomes["new"], 0);
+    }
     EXPECT_TRUE(dialogs.texts().isEmpty()) << Str(dialogs.texts().join('|'));
+    std::printf("kills %ld to %ld of %ld: %d old, %d new\n", firstKill, lastKill, operations, outcomes["old"], outcomes["new"]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Operations, RestoreKill, ::testing::Range(1, KillParts + 1),
+                         [](const auto& info) { return QString("part_%1_of_%2").arg(info.param).arg(KillParts).toStdString(); });
 
 TEST_F(RestoreCrash, OriginalsThatCannotBeMovedBackStayWhereTheMessageSaysAndNoEmptyShopIsMade)
 {
