@@ -20,6 +20,12 @@ QUrl SignatureUrl(const QUrl& manifestUrl)
     return url;
 }
 
+Result Failed(const QUrl& url, const QString& error, const http::Options& options)
+{
+    const bool stopped = options.stopper && options.stopper->Stopped();
+    return {stopped ? Result::Stopped : Result::Unreachable, error, url};
+}
+
 }
 
 QByteArray& MakerKey()
@@ -117,27 +123,28 @@ Result FetchManifest(const QUrl& manifestUrl, Manifest* manifest, const http::Op
         return {Result::Refused, NoKeyText};
     QByteArray text, signature;
     QString error;
-    if (!http::DownloadBytes(manifestUrl, &text, &error, options)
-        || !http::DownloadBytes(SignatureUrl(manifestUrl), &signature, &error, options)) {
-        const bool stopped = options.stopper && options.stopper->Stopped();
-        return {stopped ? Result::Stopped : Result::Unreachable, error};
-    }
+    const QUrl signatureUrl = SignatureUrl(manifestUrl);
+    if (!http::DownloadBytes(manifestUrl, &text, &error, options))
+        return Failed(manifestUrl, error, options);
+    if (!http::DownloadBytes(signatureUrl, &signature, &error, options))
+        return Failed(signatureUrl, error, options);
     return Verify(text, signature, manifest);
 }
 
 ManifestFetch::ManifestFetch(const QUrl& manifestUrl, const http::Options& options, DoneFn done, QObject* parent)
     : QObject(parent)
 {
-    const auto fail = [done](const QString& error) { done({Result::Unreachable, error}, {}); };
+    const auto fail = [done](const QUrl& url, const QString& error) { done({Result::Unreachable, error, url}, {}); };
     manifest_ = std::make_unique<http::AsyncGet>(manifestUrl, options, [=, this](const QByteArray& text, const QString& error) {
         if (!error.isEmpty()) {
-            fail(error);
+            fail(manifestUrl, error);
             return;
         }
+        const QUrl signatureUrl = SignatureUrl(manifestUrl);
         signature_ = std::make_unique<http::AsyncGet>(
-            SignatureUrl(manifestUrl), options, [text, fail, done](const QByteArray& signature, const QString& error) {
+            signatureUrl, options, [text, fail, done, signatureUrl](const QByteArray& signature, const QString& error) {
                 if (!error.isEmpty()) {
-                    fail(error);
+                    fail(signatureUrl, error);
                     return;
                 }
                 Manifest manifest;
@@ -165,8 +172,7 @@ Result Download(const QUrl& url, const Entry& entry, const QString& target, cons
     QString error;
     if (http::DownloadFile(url, target, progress, &error, options, added))
         return {};
-    const bool stopped = options.stopper && options.stopper->Stopped();
-    return {stopped ? Result::Stopped : Result::Unreachable, error};
+    return Failed(url, error, options);
 }
 
 }

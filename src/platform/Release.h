@@ -62,6 +62,7 @@ struct Result {
     };
     Kind kind = Done;
     QString text;
+    QUrl address;  // what could not be fetched, when it is unreachable or stopped
     bool ok() const { return kind == Done; }
 };
 
