@@ -20,6 +20,11 @@ QUrl SignatureUrl(const QUrl& manifestUrl)
     return url;
 }
 
+Result Refusal(const QString& why)
+{
+    return {Result::Refused, why, {}};
+}
+
 Result Failed(const QUrl& url, const QString& error, const http::Options& options)
 {
     const bool stopped = options.stopper && options.stopper->Stopped();
@@ -107,12 +112,12 @@ QUrl ManifestUrl(const QString& host, const QString& programFileName)
 Result Verify(const QByteArray& text, const QByteArray& signature, Manifest* manifest)
 {
     if (MakerKey().isEmpty())
-        return {Result::Refused, NoKeyText};
+        return Refusal(NoKeyText);
     if (!SignatureVerifies(text, signature, MakerKey()))
-        return {Result::Refused, BadSignature};
+        return Refusal(BadSignature);
     const std::optional<Manifest> read = ParseManifest(text);
     if (!read)
-        return {Result::Refused, Unreadable};
+        return Refusal(Unreadable);
     *manifest = *read;
     return {};
 }
@@ -120,7 +125,7 @@ Result Verify(const QByteArray& text, const QByteArray& signature, Manifest* man
 Result FetchManifest(const QUrl& manifestUrl, Manifest* manifest, const http::Options& options)
 {
     if (MakerKey().isEmpty())
-        return {Result::Refused, NoKeyText};
+        return Refusal(NoKeyText);
     QByteArray text, signature;
     QString error;
     const QUrl signatureUrl = SignatureUrl(manifestUrl);
@@ -161,7 +166,7 @@ Result Find(const Manifest& manifest, const QString& path, const Entry** entry)
     *entry = manifest.Find(path);
     if (*entry)
         return {};
-    return {Result::Refused, QStringLiteral("배포 목록에 없는 파일이라 받지 않았습니다: %1").arg(path)};
+    return Refusal(QStringLiteral("배포 목록에 없는 파일이라 받지 않았습니다: %1").arg(path));
 }
 
 Result Download(const QUrl& url, const Entry& entry, const QString& target, const http::ProgressFn& progress,

@@ -101,7 +101,8 @@ void TDownloadForm::btnDownClick()
     if (release::MakerKey().isEmpty())
         return;
     bool done = false;
-    if (running_.Press(*btnDown, [&] { Dialogs::Guarded([&] { done = Download(); }); }) && (done || running_.CloseAsked()))
+    const bool ran = running_.Press(*btnDown, [&] { Dialogs::Guarded([&] { done = Download(); }); });
+    if (ran && (done || running_.CloseAsked()))
         close();
 }
 
