@@ -151,7 +151,7 @@ release::Result DownloadSmsFile(const release::Manifest& manifest, const QUrl& u
         return listed;
     const QString folder = SmsSettings().DownloadFolder;
     if (!QDir().mkpath(folder))
-        return {release::Result::Unreachable, QString("받은 파일을 둘 폴더를 만들 수 없습니다: %1").arg(folder)};
+        return {release::Result::Unreachable, QString("받은 파일을 둘 폴더를 만들 수 없습니다: %1").arg(folder), url};
     http::Options options;
     options.stopper = stopper;
     return release::Download(url, *entry, QDir(folder).filePath(fileName), progress, options);

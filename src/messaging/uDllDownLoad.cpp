@@ -48,29 +48,18 @@ void TFrmDllDownLoad::showEvent(QShowEvent* event)
 
 void TFrmDllDownLoad::reject()
 {
-    if (busy_) {
-        closing_ = true;
-        stopper_.Stop();
-        return;
-    }
-    QDialog::reject();
+    if (!running_.StopToClose())
+        QDialog::reject();
 }
 
 void TFrmDllDownLoad::BitBtn1Click()
 {
-    if (busy_) {
-        stopper_.Stop();
-        return;
-    }
     if (release::MakerKey().isEmpty())
         return;
-    busy_ = true;
-    stopper_ = {};
-    BitBtn1->setText("취소");
-    const bool accepted = Download();
-    busy_ = false;
-    BitBtn1->setText("DLL 전송받기");
-    if (closing_)
+    bool accepted = false;
+    if (!running_.Press(*BitBtn1, [&] { accepted = Download(); }))
+        return;
+    if (running_.CloseAsked())
         QDialog::reject();
     else if (accepted)
         accept();
@@ -86,22 +75,19 @@ bool TFrmDllDownLoad::Download()
     const QUrl address(Address);
     const QString host = address.authority();
     http::Options options;
-    options.stopper = &stopper_;
+    options.stopper = running_.Stopper();
     release::Manifest manifest;
-    QUrl current = release::ManifestUrl(host);  // what a failure names
-    release::Result result = release::FetchManifest(current, &manifest, options);
+    release::Result result = release::FetchManifest(release::ManifestUrl(host), &manifest, options);
     // The Xroshot library reads the address of its service from the file beside it: both or neither.
     const bool withConf = FileName == "x_msggate_r.dll";
     const release::Entry* entry = nullptr;
     if (result.ok() && withConf)
         result = release::Find(manifest, "upfile/x_msggate.conf", &entry);
-    if (result.ok()) {
-        current = address;
-        result = DownloadSmsFile(manifest, current, FileName, progress, &stopper_);
-    }
+    if (result.ok())
+        result = DownloadSmsFile(manifest, address, FileName, progress, running_.Stopper());
     if (result.ok() && withConf) {
-        current = address.resolved(QUrl("x_msggate.conf"));
-        result = DownloadSmsFile(manifest, current, "x_msggate.conf", progress, &stopper_);
+        result = DownloadSmsFile(manifest, address.resolved(QUrl("x_msggate.conf")), "x_msggate.conf", progress,
+                                 running_.Stopper());
         // Without its file the library would never know its service, nor be offered again.
         if (!result.ok())
             QFile::remove(QDir(SmsSettings().DownloadFolder).filePath(FileName));
@@ -109,7 +95,7 @@ bool TFrmDllDownLoad::Download()
     if (result.kind == release::Result::Stopped)
         return false;
     if (result.kind == release::Result::Unreachable)
-        Dialogs::Error(QString("Error downloading URL: %1\r\r%2").arg(current.toDisplayString(), result.text));
+        Dialogs::Error(QString("Error downloading URL: %1\r\r%2").arg(result.address.toDisplayString(), result.text));
     else if (!result.ok())
         Dialogs::Error(result.text);
     return true;

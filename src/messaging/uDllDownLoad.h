@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Http.h"
+#include "common/RunningDownload.h"
 
 #include <QDialog>
 
@@ -33,7 +33,5 @@ protected:
 private:
     bool Download();
 
-    http::Stopper stopper_;
-    bool busy_ = false;
-    bool closing_ = false;
+    RunningDownload running_;
 };

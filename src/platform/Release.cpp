@@ -20,6 +20,17 @@ QUrl SignatureUrl(const QUrl& manifestUrl)
     return url;
 }
 
+Result Refusal(const QString& why)
+{
+    return {Result::Refused, why, {}};
+}
+
+Result Failed(const QUrl& url, const QString& error, const http::Options& options)
+{
+    const bool stopped = options.stopper && options.stopper->Stopped();
+    return {stopped ? Result::Stopped : Result::Unreachable, error, url};
+}
+
 }
 
 QByteArray& MakerKey()
@@ -101,12 +112,12 @@ QUrl ManifestUrl(const QString& host, const QString& programFileName)
 Result Verify(const QByteArray& text, const QByteArray& signature, Manifest* manifest)
 {
     if (MakerKey().isEmpty())
-        return {Result::Refused, NoKeyText};
+        return Refusal(NoKeyText);
     if (!SignatureVerifies(text, signature, MakerKey()))
-        return {Result::Refused, BadSignature};
+        return Refusal(BadSignature);
     const std::optional<Manifest> read = ParseManifest(text);
     if (!read)
-        return {Result::Refused, Unreadable};
+        return Refusal(Unreadable);
     *manifest = *read;
     return {};
 }
@@ -114,30 +125,31 @@ Result Verify(const QByteArray& text, const QByteArray& signature, Manifest* man
 Result FetchManifest(const QUrl& manifestUrl, Manifest* manifest, const http::Options& options)
 {
     if (MakerKey().isEmpty())
-        return {Result::Refused, NoKeyText};
+        return Refusal(NoKeyText);
     QByteArray text, signature;
     QString error;
-    if (!http::DownloadBytes(manifestUrl, &text, &error, options)
-        || !http::DownloadBytes(SignatureUrl(manifestUrl), &signature, &error, options)) {
-        const bool stopped = options.stopper && options.stopper->Stopped();
-        return {stopped ? Result::Stopped : Result::Unreachable, error};
-    }
+    const QUrl signatureUrl = SignatureUrl(manifestUrl);
+    if (!http::DownloadBytes(manifestUrl, &text, &error, options))
+        return Failed(manifestUrl, error, options);
+    if (!http::DownloadBytes(signatureUrl, &signature, &error, options))
+        return Failed(signatureUrl, error, options);
     return Verify(text, signature, manifest);
 }
 
 ManifestFetch::ManifestFetch(const QUrl& manifestUrl, const http::Options& options, DoneFn done, QObject* parent)
     : QObject(parent)
 {
-    const auto fail = [done](const QString& error) { done({Result::Unreachable, error}, {}); };
+    const auto fail = [done](const QUrl& url, const QString& error) { done({Result::Unreachable, error, url}, {}); };
     manifest_ = std::make_unique<http::AsyncGet>(manifestUrl, options, [=, this](const QByteArray& text, const QString& error) {
         if (!error.isEmpty()) {
-            fail(error);
+            fail(manifestUrl, error);
             return;
         }
+        const QUrl signatureUrl = SignatureUrl(manifestUrl);
         signature_ = std::make_unique<http::AsyncGet>(
-            SignatureUrl(manifestUrl), options, [text, fail, done](const QByteArray& signature, const QString& error) {
+            signatureUrl, options, [text, fail, done, signatureUrl](const QByteArray& signature, const QString& error) {
                 if (!error.isEmpty()) {
-                    fail(error);
+                    fail(signatureUrl, error);
                     return;
                 }
                 Manifest manifest;
@@ -154,7 +166,7 @@ Result Find(const Manifest& manifest, const QString& path, const Entry** entry)
     *entry = manifest.Find(path);
     if (*entry)
         return {};
-    return {Result::Refused, QStringLiteral("배포 목록에 없는 파일이라 받지 않았습니다: %1").arg(path)};
+    return Refusal(QStringLiteral("배포 목록에 없는 파일이라 받지 않았습니다: %1").arg(path));
 }
 
 Result Download(const QUrl& url, const Entry& entry, const QString& target, const http::ProgressFn& progress,
@@ -165,8 +177,7 @@ Result Download(const QUrl& url, const Entry& entry, const QString& target, cons
     QString error;
     if (http::DownloadFile(url, target, progress, &error, options, added))
         return {};
-    const bool stopped = options.stopper && options.stopper->Stopped();
-    return {stopped ? Result::Stopped : Result::Unreachable, error};
+    return Failed(url, error, options);
 }
 
 }

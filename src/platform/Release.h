@@ -17,7 +17,7 @@
 namespace release {
 
 // The maker's public key (32 bytes), a setting of the build; empty in a copy built without one,
-// which downloads nothing. Tests pin another in place.
+// which downloads nothing. A build of the tests without one pins a test key made for it.
 QByteArray& MakerKey();
 // Shown where a download would be offered in a copy without the key.
 inline const char* const NoKeyText = "이 프로그램에는 배포 서명 키가 없어 파일을 받을 수 없습니다.";
@@ -62,6 +62,7 @@ struct Result {
     };
     Kind kind = Done;
     QString text;
+    QUrl address;  // what could not be fetched, when it is unreachable or stopped
     bool ok() const { return kind == Done; }
 };
 

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -14,6 +15,29 @@
 
 #include <algorithm>
 #include <limits>
+
+namespace {
+
+// The status panel: a text longer than the panel ends in "…" (the list above holds it whole), so
+// that no status line widens the form.
+class StatusPanel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+}
 
 TDownloadForm::TDownloadForm(const QString& caption, const QString& explanation, bool borderIcons, QWidget* parent)
     : QDialog(parent, borderIcons ? Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint
@@ -40,6 +64,9 @@ TDownloadForm::TDownloadForm(const QString& caption, const QString& explanation,
     selected.setColor(QPalette::Highlight, QColor(10, 95, 137));
     selected.setColor(QPalette::HighlightedText, Qt::white);
     DebugListBox->setPalette(selected);
+    // A long status line wraps within the list rather than widen it.
+    DebugListBox->setWordWrap(true);
+    DebugListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     btnDown = new QPushButton(QStringLiteral("다운로드"), this);
     btnDown->setAutoDefault(false);
     btnDown->setEnabled(keyed);
@@ -49,7 +76,7 @@ TDownloadForm::TDownloadForm(const QString& caption, const QString& explanation,
     auto* state = new QLabel(QStringLiteral("상태"), this);
     state->setAlignment(Qt::AlignCenter);
     state->setFixedWidth(50);
-    StatusText = new QLabel(this);
+    StatusText = new StatusPanel(this);
     StatusText->setObjectName("StatusText");
     for (QLabel* panel : {state, StatusText})
         panel->setFrameShape(QFrame::StyledPanel);
@@ -71,22 +98,12 @@ TDownloadForm::TDownloadForm(const QString& caption, const QString& explanation,
 
 void TDownloadForm::btnDownClick()
 {
-    if (busy_) {
-        stopper_.Stop();
-        return;
-    }
     if (release::MakerKey().isEmpty())
         return;
-    busy_ = true;
-    stopper_ = {};
-    btnDown->setText(QStringLiteral("취소"));
     bool done = false;
-    Dialogs::Guarded([&] { done = Download(); });
-    busy_ = false;
-    btnDown->setText(QStringLiteral("다운로드"));
-    if (done || closing_)
+    const bool ran = running_.Press(*btnDown, [&] { Dialogs::Guarded([&] { done = Download(); }); });
+    if (ran && (done || running_.CloseAsked()))
         close();
-    closing_ = false;
 }
 
 void TDownloadForm::IdHTTP1Status(const QString& text)
@@ -126,7 +143,7 @@ void TDownloadForm::IdHTTP1WorkEnd()
 http::Options TDownloadForm::options()
 {
     http::Options options = downloads::RequestOptions();
-    options.stopper = &stopper_;
+    options.stopper = running_.Stopper();
     return options;
 }
 
@@ -177,11 +194,6 @@ void TDownloadForm::ShowFailure(const release::Result& result, const QString& me
 
 void TDownloadForm::reject()
 {
-    // The close box stops a download that runs; the form closes once it has ended.
-    if (busy_) {
-        closing_ = true;
-        stopper_.Stop();
-        return;
-    }
-    QDialog::reject();
+    if (!running_.StopToClose())
+        QDialog::reject();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/RunningDownload.h"
 #include "platform/Release.h"
 
 #include <QDateTime>
@@ -57,10 +58,8 @@ protected:
 private:
     http::Options options();
 
-    http::Stopper stopper_;
-    bool closing_ = false;
+    RunningDownload running_;
     QDateTime start_;
     qint64 size_ = 0;
     double speed_ = 0;
-    bool busy_ = false;
 };

@@ -45,7 +45,7 @@ protected:
     void serve(TestSigner signer = TestSigner::Maker)
     {
         http.serveRelease({{"upfile/surem.dll", surem}, {"upfile/x_msggate_r.dll", xroshot}, {"upfile/x_msggate.conf", Conf}},
-                          TestManifestPath(), signer);
+                          TestProgramPath(), signer);
     }
 
     // Answers the download dialog by its button.
@@ -130,7 +130,12 @@ TEST_F(SmsLibraryTest, ABadLibraryDownloadLeavesNothing)
         {"another file", [&] { http.answer("/upfile/surem.dll").body = other; }, "Error downloading URL: ", 3},
         {"a truncated file", [&] { http.answer("/upfile/surem.dll").body.chop(100); }, "Error downloading URL: ", 3},
         {"closed mid-transfer", [&] { http.answer("/upfile/surem.dll").cutAfter = surem.size() / 2; }, "Error downloading URL: ", 3},
-        {"not there", [&] { http.respond("/upfile/surem.dll", {404, "Not Found", {}, {}}); }, "Error downloading URL: ", 3},
+        {"not there", [&] { http.respond("/upfile/surem.dll", {404, "Not Found", {}, {}}); },
+         "Error downloading URL: " + http.url("/upfile/surem.dll").toString() + "\r", 3},
+        {"no manifest", [&] { http.respond(manifest, {404, "Not Found", {}, {}}); },
+         "Error downloading URL: " + http.url(manifest).toString() + "\r", 1},
+        {"no signature", [&] { http.respond(manifest + ".sig", {404, "Not Found", {}, {}}); },
+         "Error downloading URL: " + http.url(manifest + ".sig").toString() + "\r", 2},
         {"another key's manifest", [&] { serve(TestSigner::Other); }, badSignature, 2},
         {"a broken signature", [&] { http.answer(manifest + ".sig").body[5] ^= 1; }, badSignature, 2},
         {"not listed", [&] { http.serveRelease({{"upfile/x_msggate_r.dll", xroshot}}); http.respond("/upfile/surem.dll", LoopbackHttpServer::ok(surem)); },

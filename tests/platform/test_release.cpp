@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,12 @@ TEST(ReleaseManifest, InfoFileNameAndAddresses)
     EXPECT_EQ(release::FileUrl("127.0.0.1:8080", "upfile/surem.dll").toString(), "http://127.0.0.1:8080/upfile/surem.dll");
 }
 
+// The tests run the program as a shop's copy is built: pinning a maker's key.
+TEST(ReleaseKey, TheTestBuildPinsAKey)
+{
+    EXPECT_EQ(release::MakerKey().size(), 32);
+}
+
 // The maker's script signs with openssl; the program checks with libsodium.
 class SignedRelease : public ::testing::Test {
 protected:
@@ -62,16 +69,27 @@ protected:
     {
         QDir(dir.path()).mkpath("upfile");
         QDir(dir.path()).mkpath("help");
-        writeFile(dir.filePath("upfile/vlutil.exe"), "utility");
+        writeFile(dir.filePath("upfile/Velona.exe"), "program");
         writeFile(dir.filePath("help/velona.chm"), "help");
-        SignTestRelease(dir.path(), "update/velona.inf", {{"upfile/vlutil.exe", 7}}, signer);
+        SignTestRelease(dir.path(), "upfile/Velona.exe", 7, signer);
         signature = readFile(dir.filePath("update/velona.inf.sig"));
         return readFile(dir.filePath("update/velona.inf"));
+    }
+    // The maker's script with these arguments after "sign <folder> <key>"; its exit code.
+    int runSign(const QStringList& args)
+    {
+        QProcess script;
+        script.setProcessChannelMode(QProcess::MergedChannels);
+        script.start(ReleaseScript(), QStringList{"sign", dir.path(), TestKeyFile(TestSigner::Maker)} + args);
+        script.waitForFinished(30000);
+        output = script.readAll();
+        return script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
     }
 
     PinnedTestKey key;
     QTemporaryDir dir;
     QByteArray signature;
+    QByteArray output;
 };
 
 TEST_F(SignedRelease, TheMakersScriptListsEveryFileAndTheProgramVerifiesIt)
@@ -82,17 +100,43 @@ TEST_F(SignedRelease, TheMakersScriptListsEveryFileAndTheProgramVerifiesIt)
     ASSERT_TRUE(r.ok()) << r.text.toStdString();
     ASSERT_EQ(manifest.entries.size(), 2);
     EXPECT_EQ(manifest.entries[0].path, "help/velona.chm");
-    EXPECT_EQ(manifest.entries[1].path, "upfile/vlutil.exe");
+    EXPECT_EQ(manifest.entries[0].version, 0);
+    EXPECT_EQ(manifest.entries[1].path, "upfile/Velona.exe");
     EXPECT_EQ(manifest.entries[1].size, 7);
-    EXPECT_EQ(manifest.entries[1].sha256, Hex("utility"));
+    EXPECT_EQ(manifest.entries[1].sha256, Hex("program"));
     EXPECT_EQ(manifest.entries[1].version, 7);
+}
+
+// The script names the manifest by the program's own rule, so that it lies where the program asks.
+TEST_F(SignedRelease, TheScriptWritesTheManifestWhereTheProgramFileAsksForIt)
+{
+    for (const char* program : {"velona", "Velona.exe", "VELONA.EXE", "a.exe.exe"}) {
+        SCOPED_TRACE(program);
+        const QString manifestPath = release::ManifestUrl("host", program).path().mid(1);
+        ASSERT_EQ(runSign({QString("upfile/") + program}), 0) << output.toStdString();
+        release::Manifest manifest;
+        const release::Result r = release::Verify(readFile(dir.filePath(manifestPath)),
+                                                  readFile(dir.filePath(manifestPath + ".sig")), &manifest);
+        EXPECT_TRUE(r.ok()) << r.text.toStdString();
+    }
+}
+
+TEST_F(SignedRelease, TheScriptRefusesAProgramFileTheProgramWouldNeverFetch)
+{
+    writeFile(dir.filePath("velona"), "program");
+    for (const QStringList& args : QList<QStringList>{{"velona", "5"}, {"update/velona", "5"}, {"upfile/velona", "5"},
+                                                       {"upfile/a/velona"}, {"upfile/velona", "five"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        EXPECT_EQ(runSign(args), 2) << output.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"velona"});
 }
 
 TEST_F(SignedRelease, AnyChangedByteAnotherKeyOrNoKeyIsRefused)
 {
     const QByteArray text = sign();
     QByteArray changedText = text;
-    changedText.replace("upfile/vlutil.exe 7", "upfile/vlutil.exe 8");
+    changedText.replace("upfile/Velona.exe 7", "upfile/Velona.exe 8");
     QByteArray changedSignature = signature;
     changedSignature[10] = char(changedSignature[10] ^ 1);
     release::Manifest manifest;
@@ -114,7 +158,7 @@ TEST(ReleaseHost, FetchesTheManifestAndItsSignatureOrSaysWhyNot)
     PinnedTestKey key;
     LoopbackHttpServer server;
     const QString host = QString("127.0.0.1:%1").arg(server.port());
-    server.serveRelease({{"help/velona.chm", "help"}}, "update/velona.inf");
+    server.serveRelease({{"help/velona.chm", "help"}}, "upfile/Velona.exe");
     release::Manifest manifest;
     const QUrl url = release::ManifestUrl(host, "Velona.exe");
     ASSERT_TRUE(release::FetchManifest(url, &manifest, {}).ok());

@@ -3,9 +3,12 @@
 #include "common/Password.h"
 #include "common/UserRights.h"
 #include "data/uDm.h"
+#include "messaging/SmsSettings.h"
 #include "platform/IniFile.h"
 #include "platform/db/Database.h"
+#include "shell/AutoUpdate.h"
 #include "shell/DataFolderClaim.h"
+#include "shell/Downloads.h"
 #include "shell/StartUp.h"
 #include "shell/uLogin.h"
 #include "shell/uMain.h"
@@ -151,6 +154,8 @@ ShopProgram::ShopProgram(const QDateTime& now) : clock(now)
 {
     for (const char* name : {"VELONA_MAKER_HOST", "VELONA_UPDATE_HOST", "VELONA_DLL_HOST"})
         qputenv(name, NowhereHost);
+    // The hosts were read from the environment when the process started.
+    downloads::DownloadHost = UpdateHost = SmsSettings().DllHost = NowhereHost;
     qputenv("VELONA_TIME_SERVER", "127.0.0.1");
     LoginTimeServer = DefaultLoginTimeServer();
     LoginTimeServer.timeoutMs = 50;

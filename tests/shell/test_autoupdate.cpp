@@ -13,9 +13,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,6 +93,7 @@ TEST(AutoUpdateAtStart, TheQuestionComesWithoutAnUpdateHost)
 
     LoopbackHttpServer server;
     UpdateHost = QString("127.0.0.1:%1").arg(server.port());
+    const PinnedTestKey restored;
     release::MakerKey().clear();
     CheckUpdateAtStart(main);
     EXPECT_EQ(dialogs.shown().size(), 1);
@@ -120,7 +123,7 @@ protected:
     void offer(int version, TestSigner signer = TestSigner::Maker)
     {
         server.serveRelease({{"upfile/Velona.exe", NewProgram, version}, {"upfile/vlutil.exe", "utility"}},
-                            "update/velona.inf", signer);
+                            "upfile/Velona.exe", signer);
     }
     std::optional<release::Entry> check(TAutoUpgrader& upgrader)
     {
@@ -181,7 +184,7 @@ TEST_F(Upgrade, NoOfferUnlessTheMakersManifestListsANewerVersion)
         {"a broken signature", [&] { offer(5); server.answer("/update/velona.inf.sig").body[3] ^= 1; }},
         {"no signature", [&] { offer(5); server.respond("/update/velona.inf.sig", {404, "Not Found", {}, {}}); }},
         {"a redirect", [&] { offer(5); server.respond("/update/velona.inf", LoopbackHttpServer::redirect(302, "Found", server.url("/x"))); }},
-        {"the program not listed", [&] { server.serveRelease({{"upfile/vlutil.exe", "utility"}}, "update/velona.inf"); }},
+        {"the program not listed", [&] { server.serveRelease({{"upfile/vlutil.exe", "utility"}}, "upfile/Velona.exe"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,13 +279,67 @@ TEST_F(Upgrade, CheckWaitsForTheWindowAndALogin)
 
 }
 
+// The README's release commands, run as written for the program file the build makes, publish an
+// update that the program pinning the key of those commands finds and installs.
+TEST(UpgradeAsTheReadmeSays, TheReadmesCommandsPublishAnUpdateTheProgramInstalls)
+{
+    const QDir scripts = QFileInfo(ReleaseScript()).absoluteDir();
+    const QString readme = QString::fromUtf8(readFile(scripts.filePath("../README.md")));
+    const QString commands = readme.section("## Downloads and updates", 1).section("\n## ", 0, 0).section("```", 1, 1);
+    ASSERT_TRUE(commands.contains("scripts/release sign")) << commands.toStdString();
+    const QString program = QFileInfo(VELONA_EXE).fileName();
+    QTemporaryDir work;
+    ASSERT_TRUE(QFile::link(scripts.absolutePath(), work.filePath("scripts")));
+    QDir(work.path()).mkpath("release/upfile");
+    WriteProgram(work.filePath("release/upfile/" + program), NewProgram);
+    writeFile(work.filePath("release/upfile/vlutil.exe"), "utility");
+    // cmake stands in for the build: its arguments are kept, the key among them.
+    QProcess shell;
+    shell.setWorkingDirectory(work.path());
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start("bash", {"-c", "set -e\ncmake() { printf '%s\\n' \"$@\" > cmake-arguments; }\n" + commands});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    ASSERT_EQ(shell.exitCode(), 0) << shell.readAll().toStdString();
+    const QStringList arguments = QString::fromUtf8(readFile(work.filePath("cmake-arguments"))).split('\n');
+    const QStringList keys = arguments.filter(QRegularExpression("^-DVELONA_RELEASE_KEY=[0-9a-f]{64}$"));
+    ASSERT_EQ(keys.size(), 1) << arguments.join(' ').toStdString();
+    struct Pinned {
+        QByteArray saved = release::MakerKey();
+        ~Pinned() { release::MakerKey() = saved; }
+    } pinned;
+    release::MakerKey() = QByteArray::fromHex(keys[0].section('=', 1).toLatin1());
+
+    LoopbackHttpServer server;
+    const QDir published(work.filePath("release"));
+    QDirIterator files(published.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        server.respond("/" + published.relativeFilePath(file), LoopbackHttpServer::ok(readFile(file)));
+    }
+    TempProgramFolder folder;
+    WriteProgram(folder.file(program), OldProgram);
+    ScriptedDialogs dialogs;
+    dialogs.answer(Dialogs::Answer::Yes);
+    QWidget main;
+    main.show();
+    LoggedIn = true;
+    TAutoUpgrader upgrader(MakeUpgradeSettings(QString("127.0.0.1:%1").arg(server.port()), folder.path(), program), &main);
+    upgrader.CheckAndUpgrade();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, 20000)) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(dialogs.texts(), (QStringList{"새 버전의 프로그램이 있습니다.\r\r지금 업데이트 하시겠습니까?",
+                                            "업데이트가 끝났습니다.\r\r프로그램을 다시 실행하세요."}));
+    EXPECT_EQ(Started(folder.file(program)), "version 5");
+    EXPECT_EQ(readFile(folder.file("backup/" + program)), OldProgram);
+    LoggedIn = false;
+}
+
 // Run in a child process with the file faults preloaded; disabled so that only the test below runs it.
 TEST(UpgradeChild, DISABLED_InstallsUnderFaults)
 {
     PinnedTestKey key;
     ScriptedDialogs dialogs;
     LoopbackHttpServer server;
-    server.serveRelease({{"upfile/Velona.exe", NewProgram, 5}}, "update/velona.inf");
+    server.serveRelease({{"upfile/Velona.exe", NewProgram, 5}}, "upfile/Velona.exe");
     const UpgradeSettings settings = MakeUpgradeSettings(QString("127.0.0.1:%1").arg(server.port()),
                                                          qEnvironmentVariable("VELONA_CHILD_FOLDER"), "Velona.exe");
     TFrmUpgrade form(settings, Listed(NewProgram, 5));

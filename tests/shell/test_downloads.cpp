@@ -1,3 +1,4 @@
+#include "shell/AutoUpgrader.h"
 #include "shell/Downloads.h"
 #include "shell/uDownload.h"
 #include "shell/uHelpDown.h"
@@ -14,8 +15,10 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 #include "AdminTestSupport.h"
+#include "WholeProgram.h"
 #include "platform/FileBytes.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -153,7 +156,7 @@ protected:
             {"another size", [=, this] { serve(path, good); server.answer(file).body = good + "tail"; }, partMessage},
             {"redirect", [=, this] { serve(path, good); server.respond(file, LoopbackHttpServer::redirect(302, "Found", server.url("/x"))); },
              "HTTP/1.1 302 Found"},
-            {"another key's manifest", [=, this] { server.serveRelease({{path, good}}, TestManifestPath(), TestSigner::Other); },
+            {"another key's manifest", [=, this] { server.serveRelease({{path, good}}, TestProgramPath(), TestSigner::Other); },
              badSignature, 2},
             {"a broken signature", [=, this] { serve(path, good); server.answer(manifest + ".sig").body[0] ^= 1; }, badSignature, 2},
             {"a manifest that moved", [=, this] { serve(path, good); server.respond(manifest, LoopbackHttpServer::redirect(302, "Found", server.url("/x"))); },
@@ -268,6 +271,75 @@ TEST_F(Downloads, ACopyWithoutTheMakersKeySaysSoAndAsksNothing)
     }
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// Whatever the status lines say, a download form keeps its place and size.
+TEST_F(Downloads, LongStatusLinesKeepEveryDownloadFormsSize)
+{
+    const QString longLine = " >> 서버에 연결할 수 없습니다: http://www.velona.co.kr/update/velonainf (Host www.velona.co.kr not found)";
+    TFrmHelpDown help;
+    TFrmDownload utility;
+    TFrmZipcodeDownload zipcode;
+    TFrmUpgrade upgrade(MakeUpgradeSettings("127.0.0.1:9", folder.programPath(), "velona"), {});
+    for (TDownloadForm* form : std::initializer_list<TDownloadForm*>{&help, &utility, &zipcode, &upgrade}) {
+        SCOPED_TRACE(form->windowTitle().toStdString());
+        form->show();
+        QApplication::processEvents();
+        const QRect before = form->geometry();
+        for (int i = 0; i < 20; ++i)
+            form->IdHTTP1Status(longLine + QString::number(i));
+        // The status bar, then the form, are laid out anew.
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(form->geometry(), before);
+        form->hide();
+    }
+}
+
+// A copy built without the maker's key, started as the program starts: every item of its menus that
+// offers a download says that this copy cannot download, and nothing is asked of the host.
+TEST(CopyWithoutTheKey, EveryDownloadItsMenusOfferSaysItCannotDownload)
+{
+    const PinnedTestKey restored;
+    release::MakerKey().clear();
+    ShopProgram program;
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.logIn());
+    LoopbackHttpServer server;
+    server.serveRelease({{"upfile/vlutil.exe", "utility"}, {"help/velona.chm", "help"}});
+    downloads::DownloadHost = QString("127.0.0.1:%1").arg(server.port());
+    ScriptedDialogs dialogs;
+    const struct {
+        const char* item;
+        const char* question;  // asked before the form opens, and answered Yes
+        const char* form;
+    } cases[] = {
+        {"도움말", "도움말 파일이 없습니다. \r다운로드 할까요?", "FrmHelpDown"},
+        {"프로그램 업데이트", "업데이트 유틸리티가 없습니다.\r\r유틸리티를 다운로드 할까요?", "FrmDownload"},
+        {"유틸리티 다운로드", nullptr, "FrmDownload"},
+        {"우편번호 다운로드", nullptr, "FrmZipcodeDownload"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        dialogs.clear();
+        if (c.question)
+            dialogs.answer(Dialogs::Answer::Yes);
+        QString shown, explanation;
+        bool offered = true;
+        WhenShown<TDownloadForm>([&](TDownloadForm& form) {
+            shown = form.objectName();
+            explanation = form.Image1->text();
+            offered = form.btnDown->isEnabled();
+            form.btnDownClick();
+        });
+        program.menuItem(c.item)->trigger();
+        EXPECT_EQ(shown, c.form);
+        EXPECT_TRUE(explanation.endsWith(QString("\n") + release::NoKeyText)) << explanation.toStdString();
+        EXPECT_FALSE(offered);
+        EXPECT_EQ(dialogs.texts(), c.question ? QStringList{c.question} : QStringList{});
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    downloads::DownloadHost = downloads::DefaultDownloadHost();
 }
 
 // A server that sends a byte now and then: 취소 and the close box end the download, and the old file stays.

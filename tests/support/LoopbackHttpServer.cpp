@@ -43,18 +43,31 @@ QByteArray ReadAll(const QString& path)
 
 }
 
-void SignTestRelease(const QString& folder, const QString& manifestPath, const QMap<QString, int>& versions,
-                     TestSigner signer)
+QString ReleaseScript()
 {
-    QStringList args{"sign", folder, QString(VELONA_TEST_KEYS) + (signer == TestSigner::Maker ? "/maker.pem" : "/other.pem"),
-                     manifestPath};
-    for (auto it = versions.begin(); it != versions.end(); ++it)
-        args << it.key() << QString::number(it.value());
+    return VELONA_RELEASE_SCRIPT;
+}
+
+QString TestKeyFile(TestSigner signer)
+{
+    return QString(VELONA_TEST_KEYS) + (signer == TestSigner::Maker ? "/maker.pem" : "/other.pem");
+}
+
+void SignTestRelease(const QString& folder, const QString& programPath, int version, TestSigner signer)
+{
+    QStringList args{"sign", folder, TestKeyFile(signer), programPath};
+    if (version > 0)
+        args << QString::number(version);
     QProcess sign;
     sign.setProcessChannelMode(QProcess::MergedChannels);
-    sign.start(VELONA_RELEASE_SCRIPT, args);
+    sign.start(ReleaseScript(), args);
     if (!sign.waitForFinished(30000) || sign.exitStatus() != QProcess::NormalExit || sign.exitCode() != 0)
         ADD_FAILURE() << "scripts/release sign failed: " << sign.readAll().toStdString();
+}
+
+QString TestProgramPath()
+{
+    return "upfile/" + release::ProgramFileName();
 }
 
 QString TestManifestPath()
@@ -77,29 +90,32 @@ QByteArray PinnedTestKey::Key()
     return QByteArray::fromHex(ReadAll(QString(VELONA_TEST_KEYS) + "/maker.pub").trimmed());
 }
 
-void LoopbackHttpServer::serveRelease(const QList<ReleaseFile>& files, const QString& manifestPath, TestSigner signer)
+void LoopbackHttpServer::serveRelease(const QList<ReleaseFile>& files, const QString& programPath, TestSigner signer)
 {
+    const QString manifestPath = "update/" + release::InfoFileName(QFileInfo(programPath).fileName());
     // Signed once per release: the tables of cases serve the same one again and again.
     static QHash<QByteArray, QPair<QByteArray, QByteArray>> signedReleases;
     QCryptographicHash id(QCryptographicHash::Sha256);
-    id.addData(manifestPath.toUtf8() + (signer == TestSigner::Maker ? "\nmaker\n" : "\nother\n"));
+    id.addData(programPath.toUtf8() + (signer == TestSigner::Maker ? "\nmaker\n" : "\nother\n"));
     for (const ReleaseFile& f : files)
         id.addData(f.path.toUtf8() + '\n' + QByteArray::number(f.version) + '\n'
                    + QCryptographicHash::hash(f.body, QCryptographicHash::Sha256));
     auto found = signedReleases.find(id.result());
     if (found == signedReleases.end()) {
         QTemporaryDir folder;
-        QMap<QString, int> versions;
+        int version = 0;
         for (const ReleaseFile& f : files) {
             const QString path = folder.filePath(f.path);
             QDir().mkpath(QFileInfo(path).path());
             QFile out(path);
             if (!out.open(QIODevice::WriteOnly) || out.write(f.body) != f.body.size())
                 ADD_FAILURE() << "cannot write " << path.toStdString();
-            if (f.version > 0)
-                versions.insert(f.path, f.version);
+            if (f.version > 0 && f.path != programPath)
+                ADD_FAILURE() << "only the program file has a version: " << f.path.toStdString();
+            if (f.path == programPath)
+                version = f.version;
         }
-        SignTestRelease(folder.path(), manifestPath, versions, signer);
+        SignTestRelease(folder.path(), programPath, version, signer);
         found = signedReleases.insert(id.result(), {ReadAll(folder.filePath(manifestPath)),
                                                     ReadAll(folder.filePath(manifestPath + ".sig"))});
     }

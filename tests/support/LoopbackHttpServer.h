@@ -13,12 +13,17 @@ class QTcpSocket;
 // The maker's side in the tests, with the maker's own script and keys the build made: "maker", the
 // key the tests pin, and "other", a key the program does not know.
 enum class TestSigner { Maker, Other };
-// Signs the files under folder (laid out as on the host: "upfile/vlutil.exe") into the manifest at
-// manifestPath ("update/velona.inf") and its signature beside it; `versions` gives program files
-// their version numbers.
-void SignTestRelease(const QString& folder, const QString& manifestPath, const QMap<QString, int>& versions = {},
+// The maker's script in the sources, and a test key's private half.
+QString ReleaseScript();
+QString TestKeyFile(TestSigner signer);
+// Signs the files under folder (laid out as on the host: "upfile/vlutil.exe") as the release of the
+// program file at programPath ("upfile/Velona.exe"), listed with `version` when it is above 0, into
+// that program's manifest and its signature.
+void SignTestRelease(const QString& folder, const QString& programPath, int version = 0,
                      TestSigner signer = TestSigner::Maker);
-// The manifest's path on a host for the running test binary ("update/test_shellinf").
+// The running test binary's program file on a host ("upfile/test_shell"), and its manifest
+// ("update/test_shellinf").
+QString TestProgramPath();
 QString TestManifestPath();
 
 // Pins the tests' maker key as the program's for the scope's life (a copy built without one).
@@ -71,14 +76,15 @@ public:
     // Requests whose connection the client closed before their answer was complete.
     int abandoned() const { return abandoned_; }
 
-    // A release of the maker as the host serves it: each file at its path, the manifest listing them
-    // at manifestPath (by default the running binary's), signed by signer, and its signature.
+    // A release of the maker as the host serves it: each file at its path, and the manifest of the
+    // program file at programPath (by default the running binary's) listing them, signed by signer,
+    // with its signature.
     struct ReleaseFile {
         QString path;  // "upfile/vlutil.exe"
         QByteArray body;
-        int version = 0;
+        int version = 0;  // the program file's only
     };
-    void serveRelease(const QList<ReleaseFile>& files, const QString& manifestPath = TestManifestPath(),
+    void serveRelease(const QList<ReleaseFile>& files, const QString& programPath = TestProgramPath(),
                       TestSigner signer = TestSigner::Maker);
 
 private:

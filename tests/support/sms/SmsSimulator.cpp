@@ -39,7 +39,7 @@ SmsSimulator::SmsSimulator(bool servesStandIns)
     if (conf.open(QIODevice::WriteOnly))
         conf.write("server=" + endpoint().toLatin1() + "\r\n");
     conf.close();
-    SignTestRelease(folder.path(), TestManifestPath());
+    SignTestRelease(folder.path(), TestProgramPath());
 }
 
 SmsSimulator::~SmsSimulator()
