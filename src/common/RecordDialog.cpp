@@ -1,12 +1,12 @@
 #include "common/RecordDialog.h"
 
 #include "common/DbEdit.h"
+#include "common/DialogButtons.h"
 #include "common/FieldBoxes.h"
 #include "platform/Dialogs.h"
 #include "platform/db/DataSet.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,14 +85,12 @@ void RecordDialog::AddControl(const QString& label, QWidget* control, int flags)
 
 void RecordDialog::AddButtons(const QString& apply)
 {
-    auto* buttons = new QDialogButtonBox(this);
-    apply_ = buttons->addButton(apply, QDialogButtonBox::AcceptRole);
-    cancel_ = buttons->addButton("취소", QDialogButtonBox::RejectRole);
-    apply_->setAutoDefault(false);
-    cancel_->setAutoDefault(false);
+    const DialogButtons buttons = MakeDialogButtons(apply, this);
+    apply_ = buttons.accept;
+    cancel_ = buttons.cancel;
     connect(apply_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    static_cast<QVBoxLayout*>(layout())->addWidget(buttons);
+    static_cast<QVBoxLayout*>(layout())->addWidget(buttons.row);
 }
 
 bool RecordDialog::Store() { return boxes_->Store(); }

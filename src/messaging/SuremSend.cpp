@@ -5,6 +5,7 @@
 #include "messaging/SmsSettings.h"
 #include "messaging/SmsTexts.h"
 #include "platform/Cp949.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/DataSet.h"
 
 #include <QDate>
@@ -44,11 +45,7 @@ QList<SuremRecipient> ReadSuremRecipients(db::DataSet& list, bool isReservation,
                                           const std::function<void(int, int)>& progress)
 {
     QList<SuremRecipient> rows;
-    list.DisableControls();
-    struct Enable {
-        db::DataSet& list;
-        ~Enable() { list.EnableControls(); }
-    } enable{list};
+    const db::ControlsOff quiet(list);
     const int count = list.RecordCount();
     for (list.First(); !list.Eof(); list.Next()) {
         SuremRecipient r;

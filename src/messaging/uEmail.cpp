@@ -1,6 +1,7 @@
 #include "messaging/uEmail.h"
 
 #include "common/ClosingSettings.h"
+#include "common/ShowModal.h"
 #include "common/TextHelpers.h"
 #include "common/uNumIntEdit.h"
 #include "data/uDm.h"
@@ -10,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/InputMode.h"
 #include "platform/ProgramFolder.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/Query.h"
 
 #include <QComboBox>
@@ -36,7 +38,7 @@ constexpr int kConnections = 20;
 
 }
 
-TFrmEmail::TFrmEmail(QWidget* owner) : QDialog(owner)
+TFrmEmail::TFrmEmail(QWidget* owner) : FirstShow(owner)
 {
     setObjectName("FrmEmail");
     setWindowTitle("이메일 발송");
@@ -184,12 +186,8 @@ TFrmEmail::TFrmEmail(QWidget* owner) : QDialog(owner)
 
 TFrmEmail::~TFrmEmail() = default;
 
-void TFrmEmail::showEvent(QShowEvent* event)
+void TFrmEmail::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
     if (QFile::exists(IniPath())) {
         const IniFile ini(IniPath());
         edtHost->setText(ini.ReadString("SMTP", "0", {}));
@@ -221,7 +219,7 @@ void TFrmEmail::btnReadClick()
     db::Query& list = *Dm->DmQuery;
     if (!list.Active() || list.IsEmpty())
         return;
-    list.DisableControls();
+    const db::ControlsOff quiet(list);
     for (list.First(); !list.Eof(); list.Next()) {
         const QString address = list.FieldByName("Email").AsString().trimmed();
         if (!IsValidEmail(address))
@@ -229,7 +227,6 @@ void TFrmEmail::btnReadClick()
         const QString name = list.FieldByName("Name").AsString().trimmed();
         Grid->AppendRecipient({name.isEmpty() ? "없음" : name, address});
     }
-    list.EnableControls();
     lbTotal->setText(NumIntNumberText(Grid->rowCount(), 0, '.'));
 }
 
@@ -349,10 +346,5 @@ void TFrmEmail::EmailServer1Finished()
 
 void ShowEmail(QWidget* owner)
 {
-    TFrmEmail form(owner);
-    FrmEmail = &form;
-    struct Clear {
-        ~Clear() { FrmEmail = nullptr; }
-    } clear;
-    form.exec();
+    ShowModal(FrmEmail, owner);
 }

@@ -2,6 +2,7 @@
 
 #include "common/ClosingSettings.h"
 #include "common/DbGrid.h"
+#include "common/ShowModal.h"
 #include "common/uNumIntEdit.h"
 #include "data/uDm.h"
 #include "messaging/Emoticons.h"
@@ -86,7 +87,7 @@ int32_t XroshotSubmitCallback(int32_t, int32_t, int32_t, int32_t result, int32_t
     return 1;
 }
 
-TFrmXroshot::TFrmXroshot(QWidget* owner) : QDialog(owner)
+TFrmXroshot::TFrmXroshot(QWidget* owner) : FirstShow(owner)
 {
     setObjectName("FrmXroshot");
     setWindowTitle("크로샷 메세지  전송 프로그램");
@@ -348,12 +349,8 @@ TFrmXroshot::~TFrmXroshot()
     FreeXroshotLibrary(dllHandle_);
 }
 
-void TFrmXroshot::showEvent(QShowEvent* event)
+void TFrmXroshot::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
     FillSymbolTable(AdvGrid1, XroshotSymbols());
     rbPhone->setChecked(true);
     if (QFile::exists(IniPath())) {
@@ -600,10 +597,5 @@ void TFrmXroshot::AdvGrid1ClickCell(int row, int column)
 
 void ShowXroshot(QWidget* owner)
 {
-    TFrmXroshot form(owner);
-    FrmXroshot = &form;
-    struct Clear {
-        ~Clear() { FrmXroshot = nullptr; }
-    } clear;
-    form.exec();
+    ShowModal(FrmXroshot, owner);
 }

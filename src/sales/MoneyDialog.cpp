@@ -29,7 +29,7 @@ QStringList StaffChoices()
 }
 
 MoneyDialog::MoneyDialog(db::Table& row, const QString& caption, QWidget* parent)
-    : RecordDialog(row, caption, parent), table_(row)
+    : FirstShow(row, caption, parent), table_(row)
 {
     // What the card gets from these forms is theirs alone: no package use of an earlier visit.
     Dm->MemTable->EmptyTable();
@@ -77,11 +77,8 @@ bool MoneyDialog::Commit(const RowPlan& plan, const QString& failure)
     return false;
 }
 
-void MoneyDialog::showEvent(QShowEvent* event)
+void MoneyDialog::FirstShown()
 {
-    RecordDialog::showEvent(event);
-    if (std::exchange(shown_, true))
-        return;
     const QString ini = ProgramFile("Velona.ini");
     if (chkPrn_ && QFile::exists(ini))
         chkPrn_->setChecked(IniFile(ini).ReadBool("ChkPrn", "0", false));

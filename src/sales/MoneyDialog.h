@@ -1,4 +1,5 @@
 #pragma once
+#include "common/FirstShow.h"
 #include "common/RecordDialog.h"
 
 #include <QStringList>
@@ -16,7 +17,7 @@ QStringList StaffChoices();
 // The package and payment forms: a date box of their own, the receipt check box kept in
 // "Velona.ini" (read at the first show, written at every close), and the commit of their row with
 // the customer's totals. The row is cancelled when the form closes without it.
-class MoneyDialog : public RecordDialog {
+class MoneyDialog : public FirstShow<RecordDialog> {
     Q_OBJECT
 public:
     MoneyDialog(db::Table& row, const QString& caption, QWidget* parent);
@@ -32,13 +33,12 @@ protected:
     // Writes the plan; a failure is shown, nothing is written and the form keeps its row for another try.
     bool Commit(const RowPlan& plan, const QString& failure);
 
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     void done(int result) override;
 
 private:
     db::Table& table_;
     QDateEdit* dateBox_ = nullptr;
     QCheckBox* chkPrn_ = nullptr;
-    bool shown_ = false;
     bool closed_ = false;
 };
