@@ -99,14 +99,11 @@ TFrmGonoEdit::TFrmGonoEdit(QWidget* parent) : FirstShow(parent)
     form->addRow("기존번호", EdOld);
     form->addRow("새 번호", EdNew);
     const DialogButtons buttons = MakeDialogButtons("변경", this);
-    QPushButton* change = buttons.accept;
-    QPushButton* cancel = buttons.cancel;
     form->addRow(buttons.row);
     EdNew->setValidator(new Cp949Width(Dm->DbGomast->FieldByName("Gono").Size(), EdNew));
-    for (QWidget* w : {static_cast<QWidget*>(EdNew), static_cast<QWidget*>(change), static_cast<QWidget*>(cancel)})
-        w->installEventFilter(this);
-    connect(change, &QPushButton::clicked, this, &TFrmGonoEdit::BitBtn1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    EdNew->installEventFilter(this);
+    connect(buttons.accept, &QPushButton::clicked, this, &TFrmGonoEdit::BitBtn1Click);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFrmGonoEdit::FirstShown()
@@ -119,12 +116,9 @@ bool TFrmGonoEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter in "새 번호" goes on to "변경"; Enter on a button presses it.
-            if (auto* button = qobject_cast<QPushButton*>(watched))
-                button->click();
-            else if (watched == EdNew)
-                focusNextChild();
+        if (watched == EdNew && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            // On to "변경", which Enter then presses.
+            focusNextChild();
             return true;
         }
     }
