@@ -40,6 +40,18 @@ protected:
         detail.SetMasterSource(&master, "Gono");
         detail.Open();
     }
+
+    // Customers 1 and 2, the master on 2, and the detail on the one visit of 2.
+    void twoCustomersAndAVisitOfTheSecond(Table& master, Table& detail)
+    {
+        master.Open();
+        addCustomers(master, {{"1", "a"}, {"2", "b"}});
+        followVisits(detail, master);
+        master.Last();
+        detail.Append();
+        detail.FieldByName("GDate").SetAsString("2024-01-01");
+        detail.Post();
+    }
 };
 
 TEST_F(TableTest, NavigatesWithBofEofRecNoAndMoveBy)
@@ -339,14 +351,8 @@ TEST_F(TableTest, DetailFollowsMasterInItsOwnOrderAndAppendFillsLink)
 TEST_F(TableTest, DisabledControlsStopSignalsAndDetailsUntilEnabled)
 {
     Table master(db, "Gomast");
-    master.Open();
-    addCustomers(master, {{"1", "a"}, {"2", "b"}});
     Table detail(db, "Clinic");
-    followVisits(detail, master);
-    master.Last();
-    detail.Append();
-    detail.FieldByName("GDate").SetAsString("2024-01-01");
-    detail.Post();
+    twoCustomersAndAVisitOfTheSecond(master, detail);
 
     QSignalSpy rows(&master, &db::DataSet::rowChanged);
     QSignalSpy data(&master, &db::DataSet::dataChanged);
@@ -366,21 +372,15 @@ TEST_F(TableTest, DisabledControlsStopSignalsAndDetailsUntilEnabled)
 TEST_F(TableTest, ControlsOffGivesTheGridsBackAlsoAfterAnError)
 {
     Table master(db, "Gomast");
-    master.Open();
-    addCustomers(master, {{"1", "a"}, {"2", "b"}});
     Table detail(db, "Clinic");
-    followVisits(detail, master);
-    master.First();
-    detail.Append();
-    detail.FieldByName("GDate").SetAsString("2024-01-01");
-    detail.Post();
+    twoCustomersAndAVisitOfTheSecond(master, detail);
 
     QSignalSpy masterData(&master, &db::DataSet::dataChanged);
     try {
         const db::ControlsOff outer{&master, &detail};
         {
             const db::ControlsOff inner(master);
-            master.Last();
+            master.First();
         }
         EXPECT_TRUE(master.ControlsDisabled());
         EXPECT_EQ(detail.RecordCount(), 1);
@@ -390,7 +390,7 @@ TEST_F(TableTest, ControlsOffGivesTheGridsBackAlsoAfterAnError)
     EXPECT_FALSE(master.ControlsDisabled());
     EXPECT_FALSE(detail.ControlsDisabled());
     EXPECT_EQ(masterData.count(), 1);
-    EXPECT_TRUE(detail.IsEmpty());  // followed the master to customer 2
+    EXPECT_TRUE(detail.IsEmpty());  // followed the master to customer 1
 }
 
 TEST_F(TableTest, DetailStaysWhileItsMasterKeepsTheLinkValues)
