@@ -15,6 +15,7 @@
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/SystemClock.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/Field.h"
 #include "platform/db/FloatFormat.h"
 #include "platform/db/Query.h"
@@ -79,7 +80,7 @@ bool MayOpenAnalysis()
     return false;
 }
 
-TFrmAnalyze::TFrmAnalyze(QWidget* parent) : QDialog(parent)
+TFrmAnalyze::TFrmAnalyze(QWidget* parent) : FirstShow(parent)
 {
     AnalysisFilters = std::make_unique<TMyCollection>();
     AnalysisSortField.clear();
@@ -202,11 +203,8 @@ QToolButton* TFrmAnalyze::button(const QString& caption)
     return b;
 }
 
-void TFrmAnalyze::showEvent(QShowEvent* event)
+void TFrmAnalyze::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (std::exchange(shown_, true))
-        return;
     Dialogs::Maximize(*this);
     const QDate today = Clock().now().date();
     Edit1->setDate(QDate(today.year(), today.month(), 1));
@@ -286,12 +284,8 @@ void TFrmAnalyze::OpenReport()
         onGrid_ = ComboBox1->currentIndex();
         db::Query& q = *Dm->QrAnalyze;
         // The grid takes the columns once they have their titles.
-        q.DisableControls();
         Dialogs::Guarded([&] {
-            struct Resume {
-                db::Query& q;
-                ~Resume() { q.EnableControls(); }
-            } resume{q};
+            const db::ControlsOff quiet(q);
             PutFooters(*DBGrid, line->open(start(), end()).footers);
         });
         if (line->title == ReportLine::Title::Staff && q.Active()) {

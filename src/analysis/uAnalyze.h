@@ -1,6 +1,7 @@
 #pragma once
 #include "analysis/GridExport.h"
 #include "analysis/GridLayout.h"
+#include "common/FirstShow.h"
 #include "platform/Seam.h"
 
 #include <QDialog>
@@ -33,7 +34,7 @@ bool MayOpenAnalysis();
 // The back office's window onto all data: a chooser of reports shown in a grid on Dm->QrAnalyze,
 // with column conditions and a sort, hidden columns, sums, print, export, column layouts kept per
 // report, and the customers of five reports handed to SMS, e-mail and labels.
-class TFrmAnalyze : public QDialog {
+class TFrmAnalyze : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmAnalyze(QWidget* parent = nullptr);
@@ -95,7 +96,7 @@ public:
     const QString& PrintTitleText() const { return printTitle_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     void done(int result) override;
 
 private:
@@ -121,7 +122,6 @@ private:
     int onGrid_ = -1;  // the line whose report is on the grid
     QString selectedName_;
     QString printTitle_;
-    bool shown_ = false;
 };
 
 // The analysis screen while it is open.

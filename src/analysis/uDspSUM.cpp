@@ -1,5 +1,6 @@
 #include "analysis/uDspSUM.h"
 
+#include "platform/db/ControlsOff.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/FloatFormat.h"
 #include "platform/db/Query.h"
@@ -18,11 +19,7 @@ ColumnSum SumColumn(db::DataSet& dataSet, int field)
         return s;
     }
     const int rows = dataSet.RecordCount();
-    dataSet.DisableControls();
-    struct Resume {
-        db::DataSet& ds;
-        ~Resume() { ds.EnableControls(); }
-    } resume{dataSet};
+    const db::ControlsOff quiet(dataSet);
     db::NumberSum sum;
     for (int r = 0; r < rows; ++r)
         sum.Add(dataSet.ValueAt(r, field).toDouble());

@@ -1,9 +1,9 @@
 #include "analysis/uFillter.h"
 
+#include "common/DialogButtons.h"
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,15 +66,10 @@ TFrmFillter::TFrmFillter(const QString& label, bool numeric, const QString& star
     grid->addWidget(edtStart, 0, 1);
     grid->addWidget(new QLabel("종료 조건", this), 1, 0);
     grid->addWidget(edtEnd, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    btnOk = new QPushButton("적용", this);
-    btnCancel = new QPushButton("취소", this);
-    buttons->addStretch();
-    for (QPushButton* b : {btnOk, btnCancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    const DialogButtons buttons = MakeDialogButtons("적용", this);
+    btnOk = buttons.accept;
+    btnCancel = buttons.cancel;
+    grid->addWidget(buttons.row, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     for (QWidget* w : {static_cast<QWidget*>(edtStart), static_cast<QWidget*>(edtEnd), static_cast<QWidget*>(btnOk),
                        static_cast<QWidget*>(btnCancel)})

@@ -1,15 +1,15 @@
 #include "analysis/uSelectDamdang.h"
 
+#include "common/DialogButtons.h"
 #include "data/uDm.h"
 #include "platform/db/Table.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmSelectDamdang::TFrmSelectDamdang(QWidget* parent) : QDialog(parent)
+TFrmSelectDamdang::TFrmSelectDamdang(QWidget* parent) : FirstShow(parent)
 {
     setWindowTitle("담당자 선택");
     auto* layout = new QVBoxLayout(this);
@@ -18,24 +18,18 @@ TFrmSelectDamdang::TFrmSelectDamdang(QWidget* parent) : QDialog(parent)
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     layout->addWidget(ComboBox1);
-    auto* buttons = new QHBoxLayout;
-    btnOk = new QPushButton("적용", this);
-    btnCancel = new QPushButton("취소", this);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
-    btnOk->setDefault(true);
+    const DialogButtons buttons = MakeDialogButtons("적용", this);
+    btnOk = buttons.accept;
+    btnCancel = buttons.cancel;
+    layout->addWidget(buttons.row);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(280);
 }
 
-void TFrmSelectDamdang::showEvent(QShowEvent* event)
+void TFrmSelectDamdang::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (!std::exchange(shown_, true))
-        FormActivate();
+    FormActivate();
 }
 
 QString SelectDamdang()

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FirstShow.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -6,7 +8,7 @@ class QPushButton;
 
 // The staff picker of the incentive report: the names of every row of the staff table, in the
 // table's order, to choose from or type.
-class TFrmSelectDamdang : public QDialog {
+class TFrmSelectDamdang : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmSelectDamdang(QWidget* parent = nullptr);
@@ -16,12 +18,10 @@ public:
     QPushButton* btnCancel;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
 
 private:
     void FormActivate();
-
-    bool shown_ = false;
 };
 
 // Asks for the staff member of the incentive report: the name chosen or typed, or empty when the

@@ -65,7 +65,7 @@ void BindPeriod(db::Query& query, const QString& statement, const DateBox* from,
 
 }
 
-TFrmAccount::TFrmAccount(QWidget* parent) : QDialog(parent)
+TFrmAccount::TFrmAccount(QWidget* parent) : FirstShow(parent)
 {
     setWindowTitle("금전출납부");
     Date1 = new DateBox(this);
@@ -134,7 +134,7 @@ TFrmAccount::TFrmAccount(QWidget* parent) : QDialog(parent)
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     // Before the first show the dates are only being set: the show opens the period once.
     connect(Date2, &DateBox::dateChanged, this, [this] {
-        if (shown_)
+        if (WasShown())
             OpenPeriod();
     });
     resize(1000, 640);
@@ -286,12 +286,8 @@ bool TFrmAccount::event(QEvent* event)
     return QDialog::event(event);
 }
 
-void TFrmAccount::showEvent(QShowEvent* event)
+void TFrmAccount::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
     OpenPeriod();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "cashbook/CashBook.h"
+#include "common/FirstShow.h"
 
 #include <QDialog>
 
@@ -14,7 +15,7 @@ class TALProgressBar;
 
 // The cash book: the entries of a period with its income and expense totals, the entry dialog, the
 // running balance over the whole book, and the category list, period deletion and reports.
-class TFrmAccount : public QDialog {
+class TFrmAccount : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmAccount(QWidget* parent = nullptr);
@@ -54,7 +55,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -64,6 +65,5 @@ private:
     // Num of the list's current entry; 0 when the list is empty.
     qint64 currentNum() const;
 
-    bool shown_ = false;
     bool left_ = false;  // another window was active since the list was read
 };

@@ -16,7 +16,7 @@
 
 #include <memory>
 
-TFrmAccountPrint::TFrmAccountPrint(TFrmAccount* account) : QDialog(account), account_(account)
+TFrmAccountPrint::TFrmAccountPrint(TFrmAccount* account) : FirstShow(account), account_(account)
 {
     setWindowTitle("인쇄");
     auto* choice = new QGroupBox("[출력물 선택]", this);
@@ -42,12 +42,10 @@ TFrmAccountPrint::TFrmAccountPrint(TFrmAccount* account) : QDialog(account), acc
     setFixedSize(sizeHint().expandedTo(QSize(400, 0)));
 }
 
-void TFrmAccountPrint::showEvent(QShowEvent* event)
+void TFrmAccountPrint::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (shown_ || !account_)
+    if (!account_)
         return;
-    shown_ = true;
     Date1->setText(account_->Date1->Text());
     Date2->setText(account_->Date2->Text());
 }

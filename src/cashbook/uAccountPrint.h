@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FirstShow.h"
+
 #include <QDialog>
 
 class DateBox;
@@ -7,7 +9,7 @@ class QPushButton;
 class TFrmAccount;
 
 // Chooses one of the three cash-book reports and its period, and previews it.
-class TFrmAccountPrint : public QDialog {
+class TFrmAccountPrint : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmAccountPrint(TFrmAccount* account);
@@ -23,9 +25,8 @@ public:
     QPushButton* btnClose;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
 
 private:
     TFrmAccount* account_;
-    bool shown_ = false;
 };

@@ -4,6 +4,7 @@
 #include "cashbook/FormParts.h"
 #include "cashbook/uAccount.h"
 #include "common/DateBox.h"
+#include "common/DialogButtons.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 
@@ -20,12 +21,13 @@ TFrmRebuild::TFrmRebuild(TFrmAccount* account) : QDialog(account), account_(acco
     Date2 = period.to;
     Gauge1 = new QProgressBar(this);
     Gauge1->setValue(0);
-    btnDelete = new QPushButton("삭제", this);
-    btnCancel = new QPushButton("취소", this);
+    const DialogButtons buttons = MakeDialogButtons("삭제", this);
+    btnDelete = buttons.accept;
+    btnCancel = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(period.group);
     layout->addWidget(Gauge1);
-    layout->addLayout(ButtonRow({btnDelete, btnCancel}));
+    layout->addWidget(buttons.row);
     connect(btnDelete, &QPushButton::clicked, this, &TFrmRebuild::btnDeleteClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(sizeHint().expandedTo(QSize(400, 0)));

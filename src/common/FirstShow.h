@@ -7,8 +7,12 @@
 // when a box or dialog that it opened closes, and not on activation, which needs a window manager.
 template <class Base>
 class FirstShow : public Base {
+    // Stacked twice, the work would run twice: a form on a base that has it overrides FirstShown().
+    static_assert(!requires { typename Base::FirstShowTag; }, "the base already runs FirstShown()");
+
 public:
     using Base::Base;
+    using FirstShowTag = void;
 
 protected:
     virtual void FirstShown() {}

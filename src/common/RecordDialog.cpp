@@ -2,12 +2,12 @@
 
 #include "common/DateBox.h"
 #include "common/DbEdit.h"
+#include "common/DialogButtons.h"
 #include "common/FieldBoxes.h"
 #include "platform/Dialogs.h"
 #include "platform/db/DataSet.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -145,17 +145,15 @@ QDialogButtonBox* RecordDialog::buttonRow()
 
 QPushButton* RecordDialog::AddButton(const QString& caption)
 {
-    // One role for all, so that the row shows them in the order they were added.
-    QPushButton* button = buttonRow()->addButton(caption, QDialogButtonBox::AcceptRole);
-    button->setAutoDefault(false);
-    return button;
+    // The role of the work button, so that the row shows them in the order they were added.
+    return buttonRow()->addButton(caption, QDialogButtonBox::AcceptRole);
 }
 
 void RecordDialog::AddButtons(const QString& apply, const QString& cancel)
 {
-    apply_ = AddButton(apply);
-    cancel_ = buttonRow()->addButton(cancel, QDialogButtonBox::RejectRole);
-    cancel_->setAutoDefault(false);
+    const DialogButtons buttons = AddDialogButtons(buttonRow(), apply, cancel);
+    apply_ = buttons.accept;
+    cancel_ = buttons.cancel;
     connect(apply_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 }

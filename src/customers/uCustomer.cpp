@@ -4,6 +4,7 @@
 #include "common/DataSource.h"
 #include "common/DbEdit.h"
 #include "common/DbGrid.h"
+#include "common/ShowModal.h"
 #include "common/TextHelpers.h"
 #include "common/UserRights.h"
 #include "customers/CustomerLines.h"
@@ -82,7 +83,7 @@ void deviceStep(const Seam<void()>& step)
 
 }
 
-TFrmCustomer::TFrmCustomer(QWidget* parent) : QDialog(parent)
+TFrmCustomer::TFrmCustomer(QWidget* parent) : FirstShow(parent)
 {
     setWindowTitle("고객관리");
     auto* layout = new QVBoxLayout(this);
@@ -317,12 +318,8 @@ void TFrmCustomer::FormActivate()
     btnDelete->setEnabled(CurrentUserLevel != "기능제한");
 }
 
-void TFrmCustomer::showEvent(QShowEvent* event)
+void TFrmCustomer::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (shownOnce_)
-        return;
-    shownOnce_ = true;
     Dialogs::Maximize(*this);
     LoadGridLayout();
     FormActivate();
@@ -330,7 +327,7 @@ void TFrmCustomer::showEvent(QShowEvent* event)
 
 bool TFrmCustomer::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && shownOnce_)
+    if (e->type() == QEvent::WindowActivate && WasShown())
         FormActivate();
     return QDialog::event(e);
 }
@@ -488,10 +485,7 @@ void TFrmCustomer::btnEditClick()
     } else if (focusedGrid_ == DBGrid1 || focusedGrid_ == nullptr) {
         if (!customer().IsEmpty()) {
             customer().Edit();
-            TFrmGoInput form(this);
-            FrmGoInput = &form;
-            form.exec();
-            FrmGoInput = nullptr;
+            ShowModal(FrmGoInput, this);
         }
     }
     DBGrid1->setFocus();

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/FirstShow.h"
 #include "common/ListForm.h"
 #include "devices/CardHandover.h"
 #include "platform/Seam.h"
@@ -39,7 +40,7 @@ inline Seam<void(int driver)> OpenCapture{"캠 사진"};  // driver from [CAMDRV
 }
 
 // "고객관리": the hub of the front desk.
-class TFrmCustomer : public QDialog {
+class TFrmCustomer : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmCustomer(QWidget* parent = nullptr);
@@ -81,7 +82,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
@@ -100,7 +101,6 @@ private:
 
     DbGrid* focusedGrid_ = nullptr;
     QList<QPair<QLineEdit*, QString>> shown_;
-    bool shownOnce_ = false;
 };
 
 // Shown while open; null otherwise.

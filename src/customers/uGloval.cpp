@@ -1,5 +1,6 @@
 #include "customers/uGloval.h"
 
+#include "common/ShowModal.h"
 #include "customers/uGoInput.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
@@ -46,11 +47,7 @@ void appendCustomer(db::Table& customers, const QString& gono, const QString& na
 
 void showInputForm(const QString& gono, const QString& name)
 {
-    TFrmGoInput form;
-    FrmGoInput = &form;
-    appendCustomer(*Dm->DbGomast, gono, name);
-    form.exec();
-    FrmGoInput = nullptr;
+    ShowModal(FrmGoInput, [&](TFrmGoInput&) { appendCustomer(*Dm->DbGomast, gono, name); });
 }
 
 }

@@ -59,7 +59,7 @@ void SearchCustomers(int choice, const QString& text)
     }
 }
 
-TFrmGoFind::TFrmGoFind(QWidget* parent) : QDialog(parent)
+TFrmGoFind::TFrmGoFind(QWidget* parent) : FirstShow(parent)
 {
     setWindowTitle("고객찾기");
     auto* layout = new QVBoxLayout(this);
@@ -94,12 +94,8 @@ TFrmGoFind::TFrmGoFind(QWidget* parent) : QDialog(parent)
     connect(RadioGroup1, &QComboBox::activated, Edit1, [this] { Edit1->setFocus(); });
 }
 
-void TFrmGoFind::showEvent(QShowEvent* event)
+void TFrmGoFind::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
     int choice = 0;
     if (QFile::exists(iniPath()))
         choice = IniFile(iniPath()).ReadInteger("GoFind", "0", 0);

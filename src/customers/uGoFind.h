@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FirstShow.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -12,7 +14,7 @@ QString CleanSearchText(const QString& text);
 void SearchCustomers(int choice, const QString& text);
 
 // "고객찾기": leaves Dm->DbGomast on the chosen customer.
-class TFrmGoFind : public QDialog {
+class TFrmGoFind : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmGoFind(QWidget* parent = nullptr);
@@ -25,11 +27,10 @@ public:
     DbGrid* DBGrid1;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void findNumber(const QString& text);
-    bool started_ = false;
 };

@@ -1,6 +1,7 @@
 #include "customers/uGonoEdit.h"
 
 #include "common/DbEdit.h"
+#include "common/DialogButtons.h"
 #include "customers/CustomerPhoto.h"
 #include "data/uDm.h"
 #include "platform/Cp949.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,7 +90,7 @@ NumberChangeResult ChangeCustomerNumber(const QString& oldNo, const QString& typ
     return NumberChangeResult::Changed;
 }
 
-TFrmGonoEdit::TFrmGonoEdit(QWidget* parent) : QDialog(parent)
+TFrmGonoEdit::TFrmGonoEdit(QWidget* parent) : FirstShow(parent)
 {
     setWindowTitle("고객번호변경");
     auto* form = new QFormLayout(this);
@@ -98,27 +98,16 @@ TFrmGonoEdit::TFrmGonoEdit(QWidget* parent) : QDialog(parent)
     EdNew = new QLineEdit;
     form->addRow("기존번호", EdOld);
     form->addRow("새 번호", EdNew);
-    auto* buttons = new QHBoxLayout;
-    auto* change = new QPushButton("변경");
-    auto* cancel = new QPushButton("취소");
-    change->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    buttons->addWidget(change);
-    buttons->addWidget(cancel);
-    form->addRow(buttons);
+    const DialogButtons buttons = MakeDialogButtons("변경", this);
+    form->addRow(buttons.row);
     EdNew->setValidator(new Cp949Width(Dm->DbGomast->FieldByName("Gono").Size(), EdNew));
-    for (QWidget* w : {static_cast<QWidget*>(EdNew), static_cast<QWidget*>(change), static_cast<QWidget*>(cancel)})
-        w->installEventFilter(this);
-    connect(change, &QPushButton::clicked, this, &TFrmGonoEdit::BitBtn1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    EdNew->installEventFilter(this);
+    connect(buttons.accept, &QPushButton::clicked, this, &TFrmGonoEdit::BitBtn1Click);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TFrmGonoEdit::showEvent(QShowEvent* event)
+void TFrmGonoEdit::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
     EdOld->setText(Dm->DbGomast->FieldByName("Gono").AsString());
     EdNew->setFocus();
 }
@@ -127,12 +116,9 @@ bool TFrmGonoEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter in "새 번호" goes on to "변경"; Enter on a button presses it.
-            if (auto* button = qobject_cast<QPushButton*>(watched))
-                button->click();
-            else if (watched == EdNew)
-                focusNextChild();
+        if (watched == EdNew && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            // On to "변경", which Enter then presses.
+            focusNextChild();
             return true;
         }
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FirstShow.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -14,7 +16,7 @@ enum class NumberChangeResult { Changed, Taken, NoCustomer, Empty };
 NumberChangeResult ChangeCustomerNumber(const QString& oldNo, const QString& newNo, QString* photoError = nullptr);
 
 // "고객번호변경"
-class TFrmGonoEdit : public QDialog {
+class TFrmGonoEdit : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmGonoEdit(QWidget* parent = nullptr);
@@ -25,9 +27,6 @@ public:
     QLineEdit* EdNew;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    bool started_ = false;
 };

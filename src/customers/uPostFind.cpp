@@ -1,10 +1,10 @@
 #include "customers/uPostFind.h"
 
 #include "common/DbGrid.h"
+#include "common/DialogButtons.h"
 #include "data/uDm.h"
 #include "platform/db/DataSet.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -43,17 +43,10 @@ TFrmPostFind::TFrmPostFind(QWidget* parent) : QDialog(parent)
     ShowPostCodeColumns(DBGrid1, *Dm->QrAnalyze, "대량발송처");
     DBGrid1->installEventFilter(this);
     layout->addWidget(DBGrid1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* choose = new QPushButton("선택", this);
-    auto* cancel = new QPushButton("취소", this);
-    for (QPushButton* b : {choose, cancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
-    connect(choose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DialogButtons buttons = MakeDialogButtons("선택", this);
+    layout->addWidget(buttons.row);
+    connect(buttons.accept, &QPushButton::clicked, this, &QDialog::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     resize(720, 360);
 }

@@ -3,6 +3,7 @@
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "common/ListForm.h"
+#include "common/ShowModal.h"
 #include "customers/Reservations.h"
 #include "customers/uRepYeyak.h"
 #include "customers/uYeyakInput.h"
@@ -22,8 +23,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <memory>
-
 namespace {
 
 db::Query& list() { return *Dm->QrYeyak; }
@@ -35,7 +34,7 @@ const QString NoRecipients = QStringLiteral("발송할 명단이 없습니다.")
 
 }
 
-TFrmYeyak::TFrmYeyak(QWidget* parent) : QDialog(parent)
+TFrmYeyak::TFrmYeyak(QWidget* parent) : FirstShow(parent)
 {
     setWindowTitle("예약");
     auto* layout = new QVBoxLayout(this);
@@ -101,19 +100,15 @@ void TFrmYeyak::FormActivate()
     btnFindClick();
 }
 
-void TFrmYeyak::showEvent(QShowEvent* event)
+void TFrmYeyak::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (shownOnce_)
-        return;
-    shownOnce_ = true;
     FormActivate();
     DBGrid1->setFocus();
 }
 
 bool TFrmYeyak::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && shownOnce_)
+    if (e->type() == QEvent::WindowActivate && WasShown())
         FormActivate();
     return QDialog::event(e);
 }
@@ -247,10 +242,5 @@ bool TFrmYeyak::eventFilter(QObject* watched, QEvent* event)
 
 void ShowYeyak(QWidget* owner)
 {
-    auto form = std::make_unique<TFrmYeyak>(owner);
-    FrmYeyak = form.get();
-    struct Clear {
-        ~Clear() { FrmYeyak = nullptr; }
-    } clear;
-    form->exec();
+    ShowModal(FrmYeyak, owner);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FirstShow.h"
+
 #include <QDialog>
 
 class DateBox;
@@ -10,7 +12,7 @@ class QWidget;
 
 // "예약": the reservation board. Lists the reservations of a period, adds, edits and cancels them,
 // prints the list and hands the period's people to either SMS service.
-class TFrmYeyak : public QDialog {
+class TFrmYeyak : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmYeyak(QWidget* parent = nullptr);
@@ -34,7 +36,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -50,8 +52,6 @@ private:
     bool findListed();
     // Shows the input dialog on the row put into insert or edit state, then lists again.
     void editRow(const QString& caption);
-
-    bool shownOnce_ = false;
 };
 
 // The customer screen's entry: the board with both period dates today, modal, freed when it closes.

@@ -1,6 +1,7 @@
 #include "messaging/uEmail.h"
 
 #include "common/ClosingSettings.h"
+#include "common/ShowModal.h"
 #include "common/TextHelpers.h"
 #include "data/uDm.h"
 #include "messaging/EmailServer.h"
@@ -36,7 +37,7 @@ constexpr int kConnections = 20;
 
 }
 
-TFrmEmail::TFrmEmail(QWidget* owner) : QDialog(owner)
+TFrmEmail::TFrmEmail(QWidget* owner) : FirstShow(owner)
 {
     setObjectName("FrmEmail");
     setWindowTitle("이메일 발송");
@@ -170,12 +171,8 @@ TFrmEmail::TFrmEmail(QWidget* owner) : QDialog(owner)
 
 TFrmEmail::~TFrmEmail() = default;
 
-void TFrmEmail::showEvent(QShowEvent* event)
+void TFrmEmail::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
     if (QFile::exists(IniPath())) {
         const IniFile ini(IniPath());
         edtHost->setText(ini.ReadString("SMTP", "0", {}));
@@ -325,10 +322,5 @@ void TFrmEmail::EmailServer1Finished()
 
 void ShowEmail(QWidget* owner)
 {
-    TFrmEmail form(owner);
-    FrmEmail = &form;
-    struct Clear {
-        ~Clear() { FrmEmail = nullptr; }
-    } clear;
-    form.exec();
+    ShowModal(FrmEmail, owner);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FirstShow.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -18,7 +20,7 @@ class TEmailServer;
 // "이메일 발송": one e-mail, with optional attachments, to every ticked customer of the hand-over list
 // in the data module's DmQuery (fields Name and Email), through the user's SMTP relay over up to 20
 // sessions at once.
-class TFrmEmail : public QDialog {
+class TFrmEmail : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmEmail(QWidget* owner = nullptr);
@@ -68,14 +70,13 @@ public:
     QTimer* Timer1;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     void done(int result) override;
 
 private:
     QTreeWidgetItem* item(int connection) const;
     void setState(int connection, const QString& state);
 
-    bool shown_ = false;
     EmailRun* run_;
 };
 

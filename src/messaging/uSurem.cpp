@@ -5,6 +5,7 @@
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "common/DynPanel.h"
+#include "common/ShowModal.h"
 #include "common/uNumIntEdit.h"
 #include "data/uDm.h"
 #include "messaging/Emoticons.h"
@@ -595,11 +596,6 @@ void TFrmSurem::DBGridDblClick() { phrases_->Use(); }
 
 void ShowSurem(QWidget* owner, db::DataSet& list, QProgressBar* progressBar, bool isReservation)
 {
-    TFrmSurem form(owner);
-    FrmSurem = &form;
-    struct Clear {
-        ~Clear() { FrmSurem = nullptr; }
-    } clear;
-    form.LoadRecipients(list, progressBar, isReservation);
-    form.exec();
+    ShowModal(
+        FrmSurem, [&](TFrmSurem& form) { form.LoadRecipients(list, progressBar, isReservation); }, owner);
 }

@@ -1,6 +1,7 @@
 #include "messaging/uSuremOnece.h"
 
 #include "common/ClosingSettings.h"
+#include "common/ShowModal.h"
 #include "common/uNumIntEdit.h"
 #include "messaging/FormKeys.h"
 #include "messaging/ServicePages.h"
@@ -257,14 +258,13 @@ void TFrmSuremOnece::edtMessageChange()
 void ShowSuremOnece(QWidget* owner, const QString& area, const QString& exchange, const QString& last4,
                     const QString& name)
 {
-    TFrmSuremOnece form(owner);
-    FrmSuremOnece = &form;
-    struct Clear {
-        ~Clear() { FrmSuremOnece = nullptr; }
-    } clear;
-    form.edtName->setText(name);
-    form.edtHp1->setText(area);
-    form.edtHp2->setText(exchange);
-    form.edtHp3->setText(last4);
-    form.exec();
+    ShowModal(
+        FrmSuremOnece,
+        [&](TFrmSuremOnece& form) {
+            form.edtName->setText(name);
+            form.edtHp1->setText(area);
+            form.edtHp2->setText(exchange);
+            form.edtHp3->setText(last4);
+        },
+        owner);
 }

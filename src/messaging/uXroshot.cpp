@@ -3,6 +3,7 @@
 #include "common/ClosingSettings.h"
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
+#include "common/ShowModal.h"
 #include "data/uDm.h"
 #include "messaging/Emoticons.h"
 #include "messaging/FormKeys.h"
@@ -78,7 +79,7 @@ int32_t XroshotSubmitCallback(int32_t, int32_t, int32_t, int32_t result, int32_t
     return 1;
 }
 
-TFrmXroshot::TFrmXroshot(QWidget* owner) : QDialog(owner)
+TFrmXroshot::TFrmXroshot(QWidget* owner) : FirstShow(owner)
 {
     setObjectName("FrmXroshot");
     setWindowTitle("크로샷 메세지  전송 프로그램");
@@ -306,12 +307,8 @@ TFrmXroshot::~TFrmXroshot()
     FreeXroshotLibrary(dllHandle_);
 }
 
-void TFrmXroshot::showEvent(QShowEvent* event)
+void TFrmXroshot::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
     FillSymbolTable(AdvGrid1, XroshotSymbols());
     rbPhone->setChecked(true);
     if (QFile::exists(IniPath())) {
@@ -541,10 +538,5 @@ void TFrmXroshot::AdvGrid1ClickCell(int row, int column)
 
 void ShowXroshot(QWidget* owner)
 {
-    TFrmXroshot form(owner);
-    FrmXroshot = &form;
-    struct Clear {
-        ~Clear() { FrmXroshot = nullptr; }
-    } clear;
-    form.exec();
+    ShowModal(FrmXroshot, owner);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/FirstShow.h"
 #include "messaging/XroshotSend.h"
 
 #include <QDialog>
@@ -22,7 +23,7 @@ class ReservedSend;
 // "크로샷 메세지  전송 프로그램": one SMS text or one voice message to the ticked people of the
 // hand-over list in the data module's DmQuery, in batches through the Xroshot service, whose
 // outcomes come back later into the log.
-class TFrmXroshot : public QDialog {
+class TFrmXroshot : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmXroshot(QWidget* owner = nullptr);
@@ -93,7 +94,7 @@ public:
     QPlainTextEdit* MemoFail;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     void done(int result) override;
 
 private:
@@ -101,7 +102,6 @@ private:
     QList<XroshotRecipient> gridRecipients() const;
 
     int dllHandle_ = 0;
-    bool shown_ = false;
     bool sending_ = false;
     XroshotBatches batches_;
     EmoticonLibrary* phrases_;

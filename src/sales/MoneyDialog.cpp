@@ -74,11 +74,9 @@ bool MoneyDialog::Commit(const RowPlan& plan, const QString& failure)
     return false;
 }
 
-void MoneyDialog::showEvent(QShowEvent* event)
+void MoneyDialog::FirstShown()
 {
-    RecordDialog::showEvent(event);
-    if (std::exchange(shown_, true))
-        return;
+    RecordDialog::FirstShown();
     const QString ini = ProgramFile("Velona.ini");
     if (chkPrn_ && QFile::exists(ini))
         chkPrn_->setChecked(IniFile(ini).ReadBool("ChkPrn", "0", false));

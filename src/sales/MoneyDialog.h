@@ -32,13 +32,12 @@ protected:
     // Writes the plan; a failure is shown, nothing is written and the form keeps its row for another try.
     bool Commit(const RowPlan& plan, const QString& failure);
 
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     void done(int result) override;
 
 private:
     db::Table& table_;
     ::DateBox* dateBox_ = nullptr;
     QCheckBox* chkPrn_ = nullptr;
-    bool shown_ = false;
     bool closed_ = false;
 };

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemClock.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "sales/VisitCommit.h"
@@ -88,7 +89,7 @@ bool IsDelete(QEvent* event)
 
 }
 
-TFrmClinic::TFrmClinic(QWidget* parent) : QDialog(parent)
+TFrmClinic::TFrmClinic(QWidget* parent) : FirstShow(parent)
 {
     setWindowTitle("크리닉 / 상품판매");
 
@@ -206,13 +207,9 @@ void TFrmClinic::SetFindSangpumIndex(int index)
     findGroup_->setExclusive(true);
 }
 
-void TFrmClinic::showEvent(QShowEvent* event)
+void TFrmClinic::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (!activated_) {
-        activated_ = true;
-        FormActivate();
-    }
+    FormActivate();
 }
 
 void TFrmClinic::FormActivate()
@@ -346,14 +343,8 @@ void TFrmClinic::ShowTotals()
 
 void TFrmClinic::RestoreRegistryItems()
 {
-    Dm->DbRegistry->DisableControls();
-    try {
-        PackageUses::GiveBackAll(*Dm);
-    } catch (...) {
-        Dm->DbRegistry->EnableControls();
-        throw;
-    }
-    Dm->DbRegistry->EnableControls();
+    const db::ControlsOff quiet(*Dm->DbRegistry);
+    PackageUses::GiveBackAll(*Dm);
 }
 
 void TFrmClinic::edtFindChange()

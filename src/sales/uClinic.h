@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FirstShow.h"
+
 #include <QDialog>
 
 class DateBox;
@@ -11,7 +13,7 @@ class QPushButton;
 
 // One visit of the current customer of Dm.DbGomast: treatment, package-use and product lines in the
 // scratch tables, paid by one of four buttons. The opener sets the visit date and calls exec().
-class TFrmClinic : public QDialog {
+class TFrmClinic : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmClinic(QWidget* parent = nullptr);
@@ -59,7 +61,7 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -80,6 +82,5 @@ private:
     static LineSums sums(const QString& table);
 
     QButtonGroup* findGroup_;
-    bool activated_ = false;
     bool closed_ = false;
 };

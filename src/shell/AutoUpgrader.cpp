@@ -22,20 +22,16 @@ const QString NotNewer = QStringLiteral("받을 프로그램이 지금의 버전
 }
 
 TFrmUpgrade::TFrmUpgrade(const UpgradeSettings& settings, const release::Entry& entry, QWidget* owner)
-    : TDownloadForm(QStringLiteral("프로그램 업데이트"),
-                    QStringLiteral("새 버전의 프로그램을 받아 지금의 프로그램과 바꿉니다.\n지금의 프로그램은 \"backup\" 폴더에 남습니다."),
-                    false, owner),
+    : FirstShow(QStringLiteral("프로그램 업데이트"),
+                QStringLiteral("새 버전의 프로그램을 받아 지금의 프로그램과 바꿉니다.\n지금의 프로그램은 \"backup\" 폴더에 남습니다."),
+                false, owner),
       settings_(settings), entry_(entry)
 {
     setObjectName("FrmUpgrade");
 }
 
-void TFrmUpgrade::showEvent(QShowEvent* event)
+void TFrmUpgrade::FirstShown()
 {
-    TDownloadForm::showEvent(event);
-    if (started_)
-        return;
-    started_ = true;
     QTimer::singleShot(0, this, &TDownloadForm::btnDownClick);
 }
 
@@ -87,8 +83,8 @@ TAutoUpgrader::TAutoUpgrader(const UpgradeSettings& settings, QWidget* mainWindo
 
 bool TAutoUpgrader::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == main_ && event->type() == QEvent::Show && !started_) {
-        started_ = true;
+    if (watched == main_ && event->type() == QEvent::Show) {
+        main_->removeEventFilter(this);
         // After the window's own first show: a login cancelled there closes it without a check.
         QTimer::singleShot(0, this, [this] {
             if (LoggedIn && main_->isVisible())

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/FirstShow.h"
 #include "shell/AutoUpdate.h"
 #include "shell/DownloadForm.h"
 
@@ -14,19 +15,18 @@ class TFrmMain;
 // signed manifest lists, of a version above this one; it arrives beside the program with its execute
 // bits, the running program file is copied into "backup/" (the update stops when that fails), and
 // then the new file takes its place in one rename.
-class TFrmUpgrade : public TDownloadForm {
+class TFrmUpgrade : public FirstShow<TDownloadForm> {
     Q_OBJECT
 public:
     TFrmUpgrade(const UpgradeSettings& settings, const release::Entry& entry, QWidget* owner = nullptr);
 
 protected:
     bool Download() override;
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
 
 private:
     UpgradeSettings settings_;
     release::Entry entry_;
-    bool started_ = false;
 };
 
 // The automatic update of a main window: once the window has shown with a user logged in, asks the
@@ -52,7 +52,6 @@ private:
 
     UpgradeSettings settings_;
     QWidget* main_;
-    bool started_ = false;
     std::unique_ptr<release::ManifestFetch> fetch_;  // the last check's, kept until the next
 };
 

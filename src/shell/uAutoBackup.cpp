@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TFrmAutoBackup::TFrmAutoBackup(QWidget* owner) : QDialog(owner)
+TFrmAutoBackup::TFrmAutoBackup(QWidget* owner) : FirstShow(owner)
 {
     setObjectName("FrmAutoBackup");
     setWindowTitle("자료 백업");
@@ -24,14 +24,10 @@ TFrmAutoBackup::TFrmAutoBackup(QWidget* owner) : QDialog(owner)
     connect(suiButton1, &QPushButton::clicked, this, &TFrmAutoBackup::suiButton1Click);
 }
 
-void TFrmAutoBackup::showEvent(QShowEvent* event)
+void TFrmAutoBackup::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (!started_) {
-        started_ = true;
-        // After the first paint, so the form is on screen while it works.
-        QTimer::singleShot(0, this, &TFrmAutoBackup::FormActivate);
-    }
+    // After the first paint, so the form is on screen while it works.
+    QTimer::singleShot(0, this, &TFrmAutoBackup::FormActivate);
 }
 
 void TFrmAutoBackup::FormActivate()

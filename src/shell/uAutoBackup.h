@@ -1,11 +1,13 @@
 #pragma once
+#include "common/FirstShow.h"
+
 #include <QDialog>
 
 class QPushButton;
 class TBackupPanel;
 
 // The automatic backup at exit: zips the data folder as soon as it shows, then waits for "종료".
-class TFrmAutoBackup : public QDialog {
+class TFrmAutoBackup : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmAutoBackup(QWidget* owner = nullptr);
@@ -19,12 +21,11 @@ public:
     QPushButton* suiButton1;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
-    bool started_ = false;
     bool finished_ = false;
     bool succeeded_ = false;
 };

@@ -46,7 +46,7 @@ TimeServer DefaultLoginTimeServer()
 }
 
 TFrmLogIn::TFrmLogIn(QWidget* parent)
-    : QDialog(parent), Image1(new QLabel(this)), edtUser(new QComboBox(this)), edtPasswd(new QLineEdit(this)),
+    : FirstShow(parent), Image1(new QLabel(this)), edtUser(new QComboBox(this)), edtPasswd(new QLineEdit(this)),
       btnCancel(new QPushButton(QStringLiteral("취소"), this)), btnOk(new QPushButton(QStringLiteral("로그인"), this))
 {
     setObjectName("FrmLogIn");
@@ -142,12 +142,8 @@ bool TFrmLogIn::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-void TFrmLogIn::showEvent(QShowEvent* event)
+void TFrmLogIn::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
     FormShow();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/FirstShow.h"
 #include "platform/Sntp.h"
 
 #include <QDialog>
@@ -16,7 +17,7 @@ inline TimeServer LoginTimeServer = DefaultLoginTimeServer();
 
 // The login form: a program user and a password, checked against UserList.DB. Creating it sets
 // the clock from the time server and clears the logged-in state.
-class TFrmLogIn : public QDialog {
+class TFrmLogIn : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmLogIn(QWidget* parent = nullptr);
@@ -34,10 +35,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    bool shown_ = false;
+    void FirstShown() override;
 };
 
 // A new login owned by the main form (the log-off).

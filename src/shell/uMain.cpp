@@ -80,7 +80,7 @@ TStatusPanels::TStatusPanels(QWidget* parent) : QStatusBar(parent)
 }
 
 TFrmMain::TFrmMain(QWidget* parent)
-    : QMainWindow(parent), Image1(new QLabel(this)), StatusBar1(new TStatusPanels(this)),
+    : FirstShow(parent), Image1(new QLabel(this)), StatusBar1(new TStatusPanels(this)),
       banner1(new QLabel(Image1)), banner2(new QLabel(Image1)), banner3(new QLabel(Image1))
 {
     setObjectName("FrmMain");
@@ -217,12 +217,8 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmMain::FormClose() { AutoBackupOnExit(*this); }
 
-void TFrmMain::showEvent(QShowEvent* event)
+void TFrmMain::FirstShown()
 {
-    QMainWindow::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
     // Maximised before it is first mapped, so that it comes up once at the screen's size rather than
     // at its own and then again.
     if (LoggedIn)

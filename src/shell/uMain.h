@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FirstShow.h"
+
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -24,7 +26,7 @@ private:
 
 // The program's main window: background picture, status bar, banners and the menu bar, whose items
 // open the working forms through uMenu. Closing it ends the program.
-class TFrmMain : public QMainWindow {
+class TFrmMain : public FirstShow<QMainWindow> {
     Q_OBJECT
 public:
     explicit TFrmMain(QWidget* parent = nullptr);
@@ -66,7 +68,7 @@ public:
     QAction* menuDownZipcode;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,8 +76,6 @@ protected:
 private:
     void BuildMenus();
     void placeBanners();
-
-    bool shown_ = false;
 };
 
 extern TFrmMain* FrmMain;

@@ -43,7 +43,7 @@ int CheckedPrinterIndex(const QList<bool>& checked)
     return int(checked.lastIndexOf(true));
 }
 
-TFrmSetup::TFrmSetup(QWidget* owner) : QDialog(owner)
+TFrmSetup::TFrmSetup(QWidget* owner) : FirstShow(owner)
 {
     setObjectName("FrmSetup");
     setWindowTitle(QStringLiteral("기초설정"));
@@ -173,11 +173,7 @@ void TFrmSetup::done(int result)
     QDialog::done(result);
 }
 
-void TFrmSetup::showEvent(QShowEvent* event)
+void TFrmSetup::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
     FormActivate();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FirstShow.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -11,7 +13,7 @@ class TFieldBoxes;
 // "기초설정": edits the settings row of Dm->DbSetup in place (ShowSetup posts it when the form closes
 // with "적용" and cancels it otherwise) and two choices of this PC kept in Velona.ini: the receipt
 // printer and the automatic update, which are stored however the form closes.
-class TFrmSetup : public QDialog {
+class TFrmSetup : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmSetup(QWidget* owner = nullptr);
@@ -31,11 +33,10 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
 
 private:
     TFieldBoxes* boxes_;
-    bool shown_ = false;
 };
 
 // The position of the receipt printer chosen in the list: the last checked entry, -1 for none.

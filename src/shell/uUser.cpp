@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmUser::TFrmUser(QWidget* owner) : QDialog(owner)
+TFrmUser::TFrmUser(QWidget* owner) : FirstShow(owner)
 {
     setObjectName("FrmUser");
     setWindowTitle(QStringLiteral("사용자 정보"));
@@ -91,11 +91,7 @@ void TFrmUser::done(int result)
     QDialog::done(result);
 }
 
-void TFrmUser::showEvent(QShowEvent* event)
+void TFrmUser::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
     FormActivate();
 }

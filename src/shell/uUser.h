@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FirstShow.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -7,7 +9,7 @@ class TFieldBoxes;
 
 // "사용자 정보": the shop's own business data in the one row of Dm->DbUser, which the receipts print.
 // "적용" posts the row; closing the form otherwise drops the edit.
-class TFrmUser : public QDialog {
+class TFrmUser : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmUser(QWidget* owner = nullptr);
@@ -22,9 +24,8 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
 
 private:
     TFieldBoxes* boxes_;
-    bool shown_ = false;
 };

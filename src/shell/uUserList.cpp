@@ -1,6 +1,7 @@
 #include "shell/uUserList.h"
 
 #include "common/DbGrid.h"
+#include "common/ShowModal.h"
 #include "common/UserRights.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
@@ -30,12 +31,13 @@ QString RowName() { return Dm->DbUserList->FieldByName("dName").AsString(); }
 // Shows the input dialog on the row that the caller appended or put into edit.
 void ShowInput(QWidget* owner, const UserListDecision& d)
 {
-    TFrmUserInput dialog(owner);
-    FrmUserInput = &dialog;
-    dialog.DBEdit1->setEnabled(d.nameEnabled);
-    dialog.DBComboBox1->setEnabled(d.levelEnabled);
-    dialog.exec();
-    FrmUserInput = nullptr;
+    ShowModal(
+        FrmUserInput,
+        [&](TFrmUserInput& dialog) {
+            dialog.DBEdit1->setEnabled(d.nameEnabled);
+            dialog.DBComboBox1->setEnabled(d.levelEnabled);
+        },
+        owner);
 }
 
 }

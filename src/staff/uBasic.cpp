@@ -1,10 +1,10 @@
 #include "staff/uBasic.h"
 
+#include "common/DialogButtons.h"
 #include "platform/Dialogs.h"
 #include "staff/Attendance.h"
 #include "staff/StaffBoxes.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,14 +28,12 @@ TFrmBasic::TFrmBasic(QWidget* parent) : QDialog(parent)
     MaskEdit3 = add("토요일 출근시간", hours.HalfTimeIn);
     MaskEdit4 = add("토요일 퇴근시간", hours.HalfTimeOut);
 
-    auto* buttons = new QDialogButtonBox(this);
-    BitBtn1 = buttons->addButton("적용", QDialogButtonBox::AcceptRole);
-    BitBtn2 = buttons->addButton("취소", QDialogButtonBox::RejectRole);
-    for (QPushButton* b : {BitBtn1, BitBtn2})
-        b->setAutoDefault(false);
+    const DialogButtons buttons = MakeDialogButtons("적용", this);
+    BitBtn1 = buttons.accept;
+    BitBtn2 = buttons.cancel;
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmBasic::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmBasic::BitBtn2Click);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -34,7 +34,7 @@ QString CountdownText(qint64 elapsedSeconds)
 }
 
 TFrmInoutChkMessage::TFrmInoutChkMessage(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : FirstShow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle("출퇴근 관리");
     auto* layout = new QVBoxLayout(this);
@@ -60,11 +60,8 @@ void TFrmInoutChkMessage::Fill(const QString& name, const QDateTime& moment, con
     Panel3->setText(greeting);
 }
 
-void TFrmInoutChkMessage::showEvent(QShowEvent* event)
+void TFrmInoutChkMessage::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (shownAt_.isValid())
-        return;
     shownAt_ = Clock().now();
     Timer1->start();
 }

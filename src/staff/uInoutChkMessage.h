@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FirstShow.h"
+
 #include <QDateTime>
 #include <QDialog>
 
@@ -7,7 +9,7 @@ class QTimer;
 
 // The greeting of a check-in or check-out: the name, the moment, a greeting and a countdown; it
 // closes itself three seconds after it first shows, or when the countdown line is clicked.
-class TFrmInoutChkMessage : public QDialog {
+class TFrmInoutChkMessage : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmInoutChkMessage(QWidget* parent = nullptr);
@@ -24,7 +26,7 @@ public:
     QTimer* Timer1;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "common/CheckDigits.h"
 #include "data/uDm.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/Table.h"
 
 #include <QLocale>
@@ -160,47 +161,41 @@ LabelNotes FillBarcodeTable(TDm& dm, int blanks, const LabelProgress& progress)
             f(maximum, position);
     };
     LabelNotes notes;
-    lines.DisableControls();
-    try {
-        db::Transaction tx(dm.Database);
-        labels.EmptyTable();
-        const int lineCount = lines.RecordCount();
-        report(progress.lines, lineCount + 1, 1);
-        for (int i = 0; i < blanks; ++i) {
-            labels.Append();
-            labels.FieldByName("Barcode").SetAsString(BlankLabel);
-            labels.Post();
-            report(progress.labels, blanks, i + 1);
-        }
-        for (lines.First(); !lines.Eof(); lines.Next()) {
-            const int quantity = lines.FieldByName("Su").AsInteger();
-            const QString barcode = lines.FieldByName("BarCode").AsString();
-            const QString name = lines.FieldByName("Name").AsString();
-            const bool wanted = lines.FieldByName("prnstatus").AsBoolean();
-            const QString problem = wanted ? LabelProblem(quantity, barcode) : QString();
-            const QString line = barcode.isEmpty() ? name : name + ' ' + barcode;
-            if (!problem.isEmpty()) {
-                notes.skipped << line + ": " + problem;
-            } else if (wanted) {
-                if (const Symbology s = SymbologyOf(barcode); !IsRetailSymbology(s.zint))
-                    notes.redrawn << line + ": " + s.note;
-                for (int unit = 0; unit < quantity; ++unit) {
-                    report(progress.labels, quantity, unit + 1);
-                    labels.Append();
-                    labels.FieldByName("Barcode").SetAsString(barcode);
-                    labels.FieldByName("SangpumName").SetAsString(name);
-                    labels.FieldByName("Danga").SetAsString(LabelPrice(lines.FieldByName("SalePay").AsFloat()));
-                    labels.Post();
-                }
-            }
-            report(progress.lines, lineCount + 1, lines.RecNo() + 1);
-        }
-        tx.Commit();
-    } catch (...) {
-        lines.EnableControls();
-        throw;
+    const db::ControlsOff quiet(lines);
+    db::Transaction tx(dm.Database);
+    labels.EmptyTable();
+    const int lineCount = lines.RecordCount();
+    report(progress.lines, lineCount + 1, 1);
+    for (int i = 0; i < blanks; ++i) {
+        labels.Append();
+        labels.FieldByName("Barcode").SetAsString(BlankLabel);
+        labels.Post();
+        report(progress.labels, blanks, i + 1);
     }
-    lines.EnableControls();
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        const int quantity = lines.FieldByName("Su").AsInteger();
+        const QString barcode = lines.FieldByName("BarCode").AsString();
+        const QString name = lines.FieldByName("Name").AsString();
+        const bool wanted = lines.FieldByName("prnstatus").AsBoolean();
+        const QString problem = wanted ? LabelProblem(quantity, barcode) : QString();
+        const QString line = barcode.isEmpty() ? name : name + ' ' + barcode;
+        if (!problem.isEmpty()) {
+            notes.skipped << line + ": " + problem;
+        } else if (wanted) {
+            if (const Symbology s = SymbologyOf(barcode); !IsRetailSymbology(s.zint))
+                notes.redrawn << line + ": " + s.note;
+            for (int unit = 0; unit < quantity; ++unit) {
+                report(progress.labels, quantity, unit + 1);
+                labels.Append();
+                labels.FieldByName("Barcode").SetAsString(barcode);
+                labels.FieldByName("SangpumName").SetAsString(name);
+                labels.FieldByName("Danga").SetAsString(LabelPrice(lines.FieldByName("SalePay").AsFloat()));
+                labels.Post();
+            }
+        }
+        report(progress.lines, lineCount + 1, lines.RecNo() + 1);
+    }
+    tx.Commit();
     return notes;
 }
 

@@ -2,33 +2,13 @@
 
 #include "common/CheckDigits.h"
 #include "data/uDm.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
 #include <functional>
-#include <initializer_list>
 
 namespace {
-
-// Keeps grids from following a cursor that walks the lines or seeks products.
-class QuietControls {
-public:
-    explicit QuietControls(std::initializer_list<db::DataSet*> sets) : sets_(sets)
-    {
-        for (db::DataSet* s : sets_)
-            s->DisableControls();
-    }
-    ~QuietControls()
-    {
-        for (db::DataSet* s : sets_)
-            s->EnableControls();
-    }
-    QuietControls(const QuietControls&) = delete;
-    QuietControls& operator=(const QuietControls&) = delete;
-
-private:
-    QList<db::DataSet*> sets_;
-};
 
 void AddToStock(db::Table& products, int code, int quantity)
 {
@@ -45,7 +25,7 @@ void AddToStock(db::Table& products, int code, int quantity)
 void PostLines(TDm& dm, db::Table& lines, const std::function<void()>& first, const std::function<void()>& line)
 {
     db::Table& products = *dm.DbSangpum;
-    const QuietControls quiet{&lines, &products};
+    const db::ControlsOff quiet{&lines, &products};
     db::Transaction tx(dm.Database);
     if (first)
         first();

@@ -1,13 +1,13 @@
 #include "stock/uCompanyOutpay.h"
 
 #include "common/DateBox.h"
+#include "common/DialogButtons.h"
 #include "data/uDm.h"
 #include "platform/SystemClock.h"
 #include "platform/db/Table.h"
 #include "stock/StockPosting.h"
 #include "stock/StockUi.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +16,7 @@
 
 TFrmCompanyOutpay* FrmCompanyOutpay = nullptr;
 
-TFrmCompanyOutpay::TFrmCompanyOutpay(QWidget* parent) : QDialog(parent)
+TFrmCompanyOutpay::TFrmCompanyOutpay(QWidget* parent) : FirstShow(parent)
 {
     setWindowTitle("거래처 결제");
     db::Table& row = *Dm->DbSangpumIn;
@@ -35,27 +35,21 @@ TFrmCompanyOutpay::TFrmCompanyOutpay(QWidget* parent) : QDialog(parent)
     form->addRow("거  래  처", DBEdit1);
     form->addRow("결  제  일", DateEdit1);
     form->addRow("결제 금액", DBEdit2);
-    auto* buttons = new QDialogButtonBox(this);
-    BitBtn1 = buttons->addButton("적용", QDialogButtonBox::AcceptRole);
-    BitBtn2 = buttons->addButton("취소", QDialogButtonBox::RejectRole);
-    for (QPushButton* b : {BitBtn1, BitBtn2})
-        b->setAutoDefault(false);
+    const DialogButtons buttons = MakeDialogButtons("적용", this);
+    BitBtn1 = buttons.accept;
+    BitBtn2 = buttons.cancel;
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmCompanyOutpay::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmCompanyOutpay::BitBtn2Click);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.row);
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
 }
 
-void TFrmCompanyOutpay::showEvent(QShowEvent* event)
+void TFrmCompanyOutpay::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (!activated_) {
-        activated_ = true;
-        DateEdit1->setDate(Clock().now().date());
-        DateEdit1->setFocus();
-    }
+    DateEdit1->setDate(Clock().now().date());
+    DateEdit1->setFocus();
 }
 
 void TFrmCompanyOutpay::BitBtn1Click()

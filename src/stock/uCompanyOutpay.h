@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FirstShow.h"
+
 #include <QDialog>
 
 class DateBox;
@@ -7,7 +9,7 @@ class QPushButton;
 
 // A payment to the current supplier on the row that the stock screen prepared in Dm.DbSangpumIn:
 // "적용" posts it and lowers the supplier's balance, "취소" or the close box drops it.
-class TFrmCompanyOutpay : public QDialog {
+class TFrmCompanyOutpay : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmCompanyOutpay(QWidget* parent = nullptr);
@@ -23,11 +25,8 @@ public:
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    bool activated_ = false;
 };
 
 extern TFrmCompanyOutpay* FrmCompanyOutpay;

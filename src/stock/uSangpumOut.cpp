@@ -22,7 +22,7 @@
 
 TFrmSangpumOut* FrmSangpumOut = nullptr;
 
-TFrmSangpumOut::TFrmSangpumOut(QWidget* parent) : QDialog(parent)
+TFrmSangpumOut::TFrmSangpumOut(QWidget* parent) : FirstShow(parent)
 {
     setWindowTitle("상품출고");
     Picker = new ProductPicker([this] { btnInputClick(); }, [this] { btnDeleteClick(); }, this);
@@ -70,13 +70,9 @@ TFrmSangpumOut::TFrmSangpumOut(QWidget* parent) : QDialog(parent)
     setFixedSize(900, 680);
 }
 
-void TFrmSangpumOut::showEvent(QShowEvent* event)
+void TFrmSangpumOut::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (!activated_) {
-        activated_ = true;
-        Dialogs::Guarded([this] { FormActivate(); });
-    }
+    Dialogs::Guarded([this] { FormActivate(); });
 }
 
 void TFrmSangpumOut::FormActivate()

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FirstShow.h"
+
 #include <QDialog>
 
 class DateBox;
@@ -9,7 +11,7 @@ class QPushButton;
 
 // Goods taken from stock into the shop, or given back to stock: lines picked from the catalogue into
 // SangpumOutTmp, each with its quantity typed, posted all at once.
-class TFrmSangpumOut : public QDialog {
+class TFrmSangpumOut : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmSangpumOut(QWidget* parent = nullptr);
@@ -34,7 +36,7 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -45,7 +47,6 @@ private:
     void showQuantity();
     void post(bool takeBack);
 
-    bool activated_ = false;
     bool closed_ = false;
 };
 

@@ -36,7 +36,7 @@ QLineEdit* MakeDisplay(QWidget* parent, Qt::Alignment align = Qt::AlignLeft)
 
 }
 
-TFrmSangpumipgo::TFrmSangpumipgo(QWidget* parent) : QDialog(parent)
+TFrmSangpumipgo::TFrmSangpumipgo(QWidget* parent) : FirstShow(parent)
 {
     setWindowTitle("상품입고");
     Picker = new ProductPicker([this] { btnInputClick(); }, [this] { btnDeleteClick(); }, this);
@@ -114,13 +114,9 @@ TFrmSangpumipgo::TFrmSangpumipgo(QWidget* parent) : QDialog(parent)
     setFixedSize(1000, 700);
 }
 
-void TFrmSangpumipgo::showEvent(QShowEvent* event)
+void TFrmSangpumipgo::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (!activated_) {
-        activated_ = true;
-        Dialogs::Guarded([this] { FormActivate(); });
-    }
+    Dialogs::Guarded([this] { FormActivate(); });
 }
 
 void TFrmSangpumipgo::FormActivate()

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/FirstShow.h"
+
 #include <QDialog>
 
 class DateBox;
@@ -13,7 +15,7 @@ extern QString BarcodeScanBuffer;
 
 // Goods received from the current supplier of Dm.DbCompany, or returned to it: lines picked from the
 // catalogue into SangpumInTmp, quantities from the keypad, posted all at once.
-class TFrmSangpumipgo : public QDialog {
+class TFrmSangpumipgo : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     explicit TFrmSangpumipgo(QWidget* parent = nullptr);
@@ -48,7 +50,7 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -59,7 +61,6 @@ private:
     void setQuantity(int quantity);
 
     int quantity_ = 0;
-    bool activated_ = false;
     bool closed_ = false;
 };
 

@@ -26,7 +26,7 @@ namespace {
 
 }
 
-TFrmSelectPrnSangIpgo::TFrmSelectPrnSangIpgo(QWidget* parent) : QDialog(parent)
+TFrmSelectPrnSangIpgo::TFrmSelectPrnSangIpgo(QWidget* parent) : FirstShow(parent)
 {
     setWindowTitle("출력 선택");
     auto* period = new QGroupBox("기간 선택", this);
@@ -58,15 +58,11 @@ TFrmSelectPrnSangIpgo::TFrmSelectPrnSangIpgo(QWidget* parent) : QDialog(parent)
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
 }
 
-void TFrmSelectPrnSangIpgo::showEvent(QShowEvent* event)
+void TFrmSelectPrnSangIpgo::FirstShown()
 {
-    QDialog::showEvent(event);
-    if (!activated_) {
-        activated_ = true;
-        const QDate today = Clock().now().date();
-        DateStart->setDate(QDate(today.year(), today.month(), 1));
-        DateEnd->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
-    }
+    const QDate today = Clock().now().date();
+    DateStart->setDate(QDate(today.year(), today.month(), 1));
+    DateEnd->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
 }
 
 print::Document TFrmSelectPrnSangIpgo::Build(Choice choice)

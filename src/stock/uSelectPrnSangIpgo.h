@@ -1,4 +1,5 @@
 #pragma once
+#include "common/FirstShow.h"
 #include "platform/print/Page.h"
 
 #include <QDialog>
@@ -8,7 +9,7 @@ class QButtonGroup;
 class QPushButton;
 
 // The chooser of the stock reports: the goods of a period, or every supplier's goods.
-class TFrmSelectPrnSangIpgo : public QDialog {
+class TFrmSelectPrnSangIpgo : public FirstShow<QDialog> {
     Q_OBJECT
 public:
     enum Choice { PeriodReport = 0, SupplierReport = 1 };
@@ -28,10 +29,7 @@ public:
     void BitBtn2Click() { close(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    bool activated_ = false;
+    void FirstShown() override;
 };
 
 extern TFrmSelectPrnSangIpgo* FrmSelectPrnSangIpgo;

@@ -64,6 +64,26 @@ TEST_F(ClinicStyleTest, CancellingANewKindLeavesNoRowAndUsesNoCode)
     EXPECT_EQ(codes(), "1");
 }
 
+// Enter on a focused button of the dialog presses that button, "취소" too.
+TEST_F(ClinicStyleTest, EnterOnAFocusedButtonPressesThatButton)
+{
+    list->show();
+    for (const bool apply : {false, true}) {
+        SCOPED_TRACE(apply ? "적용" : "취소");
+        onNextModal([apply](QDialog* d) {
+            TypeInto(d->findChild<QLineEdit*>("Name"), "얼굴");
+            auto* dialog = static_cast<RecordDialog*>(d);
+            QPushButton* button = apply ? dialog->BtnApply() : dialog->BtnCancel();
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Return);
+            if (d->isVisible())
+                d->reject();
+        });
+        list->btnInputClick();
+        EXPECT_EQ(count("Clinicstyle"), apply ? 1 : 0);
+    }
+}
+
 TEST_F(ClinicStyleTest, EditingChangesTheCurrentKindAndAmountsLoseTheirSeparators)
 {
     addRow(dm->DbClinicstyle, {{"code", 1}, {"Name", "얼굴"}, {"Pay", 300000}});

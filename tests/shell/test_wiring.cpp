@@ -91,12 +91,16 @@ TEST_F(WiringTest, TheCustomerPopupOpensTheOneOffSmsFormForTheCustomer)
         // No service library here: its download offer is declined, and the form opens without it.
         OnModal<TFrmDllDownLoad>([](TFrmDllDownLoad* offer) { offer->reject(); });
         QStringList filled;
+        bool pointed = false;
         OnModal<TFrmSuremOnece>([&](TFrmSuremOnece* form) {
             filled = {form->edtName->text(), form->edtHp1->text(), form->edtHp2->text(), form->edtHp3->text()};
+            pointed = FrmSuremOnece == form;
             form->reject();
         });
         sms->trigger();
         EXPECT_EQ(filled, (QStringList{"이두리", "011", "345", "6789"}));
+        EXPECT_TRUE(pointed);
+        EXPECT_EQ(FrmSuremOnece, nullptr);
         screen.reject();
     }
     Dm = nullptr;

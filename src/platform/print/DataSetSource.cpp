@@ -4,10 +4,7 @@
 
 namespace print {
 
-DataSetSource::DataSetSource(db::DataSet& dataSet) : dataSet_(dataSet), startRow_(dataSet.RecNo())
-{
-    dataSet_.DisableControls();
-}
+DataSetSource::DataSetSource(db::DataSet& dataSet) : dataSet_(dataSet), startRow_(dataSet.RecNo()), quiet_(dataSet) {}
 
 DataSetSource::~DataSetSource()
 {
@@ -17,7 +14,6 @@ DataSetSource::~DataSetSource()
     } catch (...) {
         // The rows changed under the report; the dataset stays where the walk left it.
     }
-    dataSet_.EnableControls();
 }
 
 QStringList DataSetSource::columnNames() const

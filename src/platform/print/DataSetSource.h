@@ -1,9 +1,6 @@
 #pragma once
+#include "platform/db/ControlsOff.h"
 #include "platform/print/Report.h"
-
-namespace db {
-class DataSet;
-}
 
 namespace print {
 
@@ -27,6 +24,8 @@ public:
 private:
     db::DataSet& dataSet_;
     int startRow_;
+    // Last, so that the grids come back after the dataset is back on its row.
+    db::ControlsOff quiet_;
 };
 
 }

@@ -1,6 +1,7 @@
 #include "DbFixture.h"
 
 #include "platform/Cp949.h"
+#include "platform/db/ControlsOff.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <limits>
+#include <stdexcept>
 
 using db::DataSetState;
 using db::DbError;
@@ -37,6 +39,18 @@ protected:
         detail.SetIndexName("IGONO_GDATE");
         detail.SetMasterSource(&master, "Gono");
         detail.Open();
+    }
+
+    // Customers 1 and 2, the master on 2, and the detail on the one visit of 2.
+    void twoCustomersAndAVisitOfTheSecond(Table& master, Table& detail)
+    {
+        master.Open();
+        addCustomers(master, {{"1", "a"}, {"2", "b"}});
+        followVisits(detail, master);
+        master.Last();
+        detail.Append();
+        detail.FieldByName("GDate").SetAsString("2024-01-01");
+        detail.Post();
     }
 };
 
@@ -337,14 +351,8 @@ TEST_F(TableTest, DetailFollowsMasterInItsOwnOrderAndAppendFillsLink)
 TEST_F(TableTest, DisabledControlsStopSignalsAndDetailsUntilEnabled)
 {
     Table master(db, "Gomast");
-    master.Open();
-    addCustomers(master, {{"1", "a"}, {"2", "b"}});
     Table detail(db, "Clinic");
-    followVisits(detail, master);
-    master.Last();
-    detail.Append();
-    detail.FieldByName("GDate").SetAsString("2024-01-01");
-    detail.Post();
+    twoCustomersAndAVisitOfTheSecond(master, detail);
 
     QSignalSpy rows(&master, &db::DataSet::rowChanged);
     QSignalSpy data(&master, &db::DataSet::dataChanged);
@@ -357,6 +365,32 @@ TEST_F(TableTest, DisabledControlsStopSignalsAndDetailsUntilEnabled)
     master.EnableControls();
     EXPECT_EQ(data.count(), 1);
     EXPECT_TRUE(detail.IsEmpty());
+}
+
+// The guard gives every set its grids back when the walk ends by an error, and an inner guard
+// leaves the sets off while an outer one still holds them.
+TEST_F(TableTest, ControlsOffGivesTheGridsBackAlsoAfterAnError)
+{
+    Table master(db, "Gomast");
+    Table detail(db, "Clinic");
+    twoCustomersAndAVisitOfTheSecond(master, detail);
+
+    QSignalSpy masterData(&master, &db::DataSet::dataChanged);
+    try {
+        const db::ControlsOff outer{&master, &detail};
+        {
+            const db::ControlsOff inner(master);
+            master.First();
+        }
+        EXPECT_TRUE(master.ControlsDisabled());
+        EXPECT_EQ(detail.RecordCount(), 1);
+        throw std::runtime_error("walk failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(master.ControlsDisabled());
+    EXPECT_FALSE(detail.ControlsDisabled());
+    EXPECT_EQ(masterData.count(), 1);
+    EXPECT_TRUE(detail.IsEmpty());  // followed the master to customer 1
 }
 
 TEST_F(TableTest, DetailStaysWhileItsMasterKeepsTheLinkValues)
