@@ -373,13 +373,20 @@ void DbGrid::fitColumns()
 
 int DbGrid::WholeWidth(const QHash<QString, QString>& typical) const
 {
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
+    // A cell's text measured as the cells measure theirs.
+    QStyleOptionViewItem cell;
+    initViewItemOption(&cell);
+    cell.features |= QStyleOptionViewItem::HasDisplay;
     int sum = width() - viewport()->width();
     for (int c = 0; c < model_->columnCount(); ++c) {
         if (isColumnHidden(c))
             continue;
-        const QString text = typical.value(model_->FieldOf(c)->FieldName());
-        sum += std::max(neededWidth(c), text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text) + margins);
+        int width = neededWidth(c);
+        cell.text = typical.value(model_->FieldOf(c)->FieldName());
+        if (!cell.text.isEmpty())
+            width = std::max(width, style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, {}, this).width() +
+                                        (showGrid() ? 1 : 0));
+        sum += width;
     }
     return sum;
 }
