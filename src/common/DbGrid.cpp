@@ -9,7 +9,9 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 using db::FieldType;
 
@@ -208,6 +210,18 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent), model_(new DbGridModel(thi
     connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, repaintFooter);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, footer_, repaintFooter);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, repaintFooter);
+    fitLater_.setSingleShot(true);
+    fitLater_.setInterval(0);
+    connect(&fitLater_, &QTimer::timeout, this, &DbGrid::fitColumns);
+    const auto fit = [this] { fitLater_.start(); };
+    connect(model_, &QAbstractItemModel::modelReset, this, fit);
+    connect(model_, &QAbstractItemModel::dataChanged, this, fit);
+    connect(model_, &QAbstractItemModel::headerDataChanged, this, fit);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int oldSize, int newSize) {
+        // Hiding a column and showing it again resize it to nothing and back.
+        if (!fitting_ && oldSize > 0 && newSize > 0)
+            sized_.insert(column);
+    });
 }
 
 void DbGrid::SetDataSource(TDataSource* source)
@@ -258,13 +272,139 @@ void DbGrid::ShareWidth()
 
 void DbGrid::ApplyFieldDefaults()
 {
+    sized_.clear();
+    fitting_ = true;
     for (int c = 0; c < model_->columnCount(); ++c) {
         const db::Field* field = model_->FieldOf(c);
         setColumnHidden(c, !field->Visible());
         setColumnWidth(c, FieldWidth(*field));
     }
+    fitting_ = false;
     applyColumns();
     keepCurrentVisible();
+    // Fitted at once, so that a shown grid never scrolls for widths it is about to give up; and again
+    // once the screen has given the fields the captions it sets after opening them.
+    fitColumns();
+    fitLater_.start();
+}
+
+int DbGrid::neededWidth(int column) const
+{
+    int width = horizontalHeader()->sectionSizeHint(column);
+    const int line = showGrid() ? 1 : 0;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int first = std::max(0, rowAt(0));
+    const int last = std::min(model_->rowCount(),
+                              first + viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1);
+    for (int r = first; r < last; ++r) {
+        const QModelIndex index = model_->index(r, column);
+        width = std::max(width, itemDelegateForIndex(index)->sizeHint(option, index).width() + line);
+    }
+    for (const FooterCell& cell : footers_)
+        if (model_->ColumnOf(cell.field) == column)
+            width = std::max(width, fontMetrics().horizontalAdvance(cell.shown) + 6 + line);
+    return width;
+}
+
+void DbGrid::fitColumns()
+{
+    fitLater_.stop();
+    // Before it shows, the grid has no width of its own to fit into.
+    if (!isVisible())
+        return;
+    const QHeaderView* header = horizontalHeader();
+    struct Fit {
+        int column;
+        int width;
+        int least;
+        bool text;
+    };
+    QList<Fit> fits;
+    int used = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        const db::Field* field = model_->FieldOf(c);
+        if (header->isSectionHidden(c) || !field)
+            continue;
+        if (sized_.contains(c)) {
+            used += header->sectionSize(c);
+            continue;
+        }
+        const int least = neededWidth(c);
+        const FieldType type = field->DataType();
+        fits.append({c, std::max(FieldWidth(*field), least), least, type == FieldType::String || type == FieldType::Memo});
+        used += fits.last().width;
+    }
+    int excess = used - viewport()->width();
+    for (const bool text : {true, false}) {
+        if (excess <= 0)
+            break;
+        // The columns of this kind wider than a level are cut to it: the highest level that frees enough.
+        const auto freed = [&](int level) {
+            int sum = 0;
+            for (const Fit& f : fits)
+                if (f.text == text)
+                    sum += f.width - std::max(f.least, std::min(f.width, level));
+            return sum;
+        };
+        int low = 0;
+        int high = 0;
+        for (const Fit& f : fits)
+            high = std::max(high, f.width);
+        while (low < high) {
+            const int mid = (low + high + 1) / 2;
+            if (freed(mid) >= excess)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        excess -= freed(low);
+        for (Fit& f : fits)
+            if (f.text == text)
+                f.width = std::max(f.least, std::min(f.width, low));
+    }
+    fitting_ = true;
+    for (const Fit& f : fits)
+        setColumnWidth(f.column, f.width);
+    // The scroll bars follow the columns' new sum now, not at the view's next relayout.
+    updateGeometries();
+    fitting_ = false;
+}
+
+int DbGrid::WholeWidth(const QHash<QString, QString>& typical) const
+{
+    // A cell's text measured as the cells measure theirs.
+    QStyleOptionViewItem cell;
+    initViewItemOption(&cell);
+    cell.features |= QStyleOptionViewItem::HasDisplay;
+    int sum = width() - viewport()->width();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        int width = neededWidth(c);
+        cell.text = typical.value(model_->FieldOf(c)->FieldName());
+        if (!cell.text.isEmpty())
+            width = std::max(width, style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, {}, this).width() +
+                                        (showGrid() ? 1 : 0));
+        sum += width;
+    }
+    return sum;
+}
+
+bool DbGrid::viewportEvent(QEvent* event)
+{
+    // Fitted before the first paint at a new width, so that it never shows the widths it gives up.
+    const auto widened = [event] {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        return resize->size().width() != resize->oldSize().width();
+    };
+    if (event->type() == QEvent::Show || (event->type() == QEvent::Resize && widened())) {
+        if (fitting_)
+            fitLater_.start();
+        else
+            fitColumns();
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void DbGrid::SetColumns(const QList<Column>& columns)
@@ -276,6 +416,7 @@ void DbGrid::SetColumns(const QList<Column>& columns)
         model_->SetTitle(c.field, c.title);
     applyColumns();
     keepCurrentVisible();
+    fitLater_.start();
 }
 
 void DbGrid::applyColumns()
@@ -459,7 +600,8 @@ void DbGrid::SaveLayout(const QString& section) const
             continue;
         const QString name = field->FieldName();
         order << name;
-        widths << QString::number(header->sectionSize(column));
+        // A width that nobody chose is fitted again at the next show.
+        widths << QString::number(sized_.contains(column) ? header->sectionSize(column) : 0);
         if (header->isSectionHidden(column))
             hidden << name;
     }
@@ -487,8 +629,10 @@ void DbGrid::RestoreLayout(const QString& section)
         header->moveSection(header->visualIndex(column), visual++);
         bool ok = false;
         const int width = widths.value(i).toInt(&ok);
-        if (ok && width > 0)
+        if (ok && width > 0) {
             header->resizeSection(column, width);
+            sized_.insert(column);
+        }
         setColumnHidden(column, hidden.contains(order[i], Qt::CaseInsensitive));
     }
     keepCurrentVisible();

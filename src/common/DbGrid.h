@@ -2,7 +2,9 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QTableView>
+#include <QTimer>
 
 namespace db {
 class DataSet;
@@ -54,7 +56,8 @@ private:
 // formats and widths of the fields, the current row in step with the dataset's cursor both ways,
 // an optional footer row, and a column layout kept in a section of "Velona.ini". It has no
 // row-number header and no type-ahead (typed digits belong to the forms' card readers), and its
-// current cell stays in a visible column.
+// current cell stays in a visible column. Columns that neither the user, a saved layout nor the
+// screen sized are fitted into the grid's width.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -92,8 +95,12 @@ public:
     void ShareWidth();
     // Shows and sizes each column as its field says now: for fields hidden after their dataset opened.
     void ApplyFieldDefaults();
+    // The grid's width at which each shown column holds its title, the rows in view and the typical
+    // text given for its field (by field name) whole.
+    int WholeWidth(const QHash<QString, QString>& typical = {}) const;
 
-    // Column order, widths and visibility under the section's keys "Order", "Widths" and "Hidden".
+    // Column order, widths and visibility under the section's keys "Order", "Widths" and "Hidden";
+    // a column whose width nobody chose is written as 0 and fitted again when restored.
     void SaveLayout(const QString& section) const;
     void RestoreLayout(const QString& section);
 
@@ -101,6 +108,7 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool viewportEvent(QEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void updateGeometries() override;
 
@@ -120,6 +128,12 @@ private:
     void followCursor();
     void refreshFooters();
     int footerHeight() const;
+    // Gives each column that nobody sized its field's width, or less when the grid is narrower than
+    // their sum: first the widest text columns, then the others, give way down to what their title
+    // and the rows in view need. Runs soon after the grid's width, its fields or its rows change.
+    void fitColumns();
+    // What the column's title, the rows in view and its footer take to show whole.
+    int neededWidth(int column) const;
 
     DbGridModel* model_;
     DbGridFooter* footer_;
@@ -127,4 +141,8 @@ private:
     QList<Column> columns_;
     bool syncing_ = false;
     bool placing_ = false;
+    // Columns whose width the user, a saved layout or the screen chose: fitting leaves them.
+    QSet<int> sized_;
+    bool fitting_ = false;
+    QTimer fitLater_;
 };

@@ -9,6 +9,7 @@
 #include "support/TempProgramFolder.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -338,6 +339,170 @@ TEST_F(DbGridTest, LayoutIsSavedAndRestored)
     fresh.SetDataSet(table.get());
     fresh.RestoreLayout("NONE");
     EXPECT_EQ(fresh.horizontalHeader()->logicalIndex(0), column("No"));
+}
+
+}
+
+namespace {
+
+// A product list whose fields are wider than their typical values, in a grid of a chosen width.
+class DbGridFitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        database.Open(folder.path());
+        database.CreateTable({"Sangpum",
+                              {{"Code", FieldType::Integer},
+                               {"BarCode", FieldType::String, 15},
+                               {"Name", FieldType::String, 40},
+                               {"OutPay", FieldType::Float},
+                               {"Jukjung", FieldType::Float},
+                               {"prnstatus", FieldType::Boolean}},
+                              {"Code"},
+                              {}});
+        database.Exec("INSERT INTO Sangpum VALUES (1, '8801234567893', '수분 크림', 1250000, 3, 0), "
+                      "(2, '8809876543217', '클렌징 폼', 18000, 5, 1), (3, '', '선크림', 28000, 4, 1)");
+        products = std::make_unique<db::Table>(database, "Sangpum.DB");
+        products->Open();
+        for (const auto& [field, caption] : {std::pair{"Code", "코드"}, {"BarCode", "바코드"}, {"Name", "상품명"},
+                                             {"OutPay", "판매가"}, {"Jukjung", "적정재고"}, {"prnstatus", "출력"}})
+            products->FieldByName(field).SetDisplayLabel(caption);
+        products->FieldByName("OutPay").SetDisplayFormat(",0;-,0");
+        grid.SetDataSet(products.get());
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+
+    // Gives the grid's cells this width and lets it fit its columns.
+    void setRoom(int room)
+    {
+        grid.resize(grid.width() - grid.viewport()->width() + room, 300);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(grid.viewport()->width(), room);
+    }
+
+    int column(const char* field) const { return grid.Model()->ColumnOf(field); }
+    int width(const char* field) const { return grid.columnWidth(column(field)); }
+    int fieldWidth(const char* field) const { return grid.FieldWidth(products->FieldByName(field)); }
+    // What the title and every row's text take to show whole.
+    int needed(const char* field) const
+    {
+        const int c = column(field);
+        return std::max(static_cast<const QAbstractItemView&>(grid).sizeHintForColumn(c),
+                        grid.horizontalHeader()->sectionSizeHint(c));
+    }
+    int used() const
+    {
+        int sum = 0;
+        for (int c = 0; c < grid.Model()->columnCount(); ++c)
+            sum += grid.isColumnHidden(c) ? 0 : grid.columnWidth(c);
+        return sum;
+    }
+
+    TempProgramFolder folder;
+    db::Database database;
+    std::unique_ptr<db::Table> products;
+    DbGrid grid;
+};
+
+TEST_F(DbGridFitTest, ANarrowGridCutsTheWidestTextColumnsFirstAndNoneBelowItsText)
+{
+    int natural = 0;
+    for (const char* f : {"Code", "BarCode", "Name", "OutPay", "Jukjung", "prnstatus"})
+        natural += std::max(fieldWidth(f), needed(f));
+    const int nameGives = fieldWidth("Name") - needed("Name");
+    const int textsGive = nameGives + fieldWidth("BarCode") - needed("BarCode");
+    const struct {
+        const char* what;
+        int room;
+        bool nameCut, barcodeCut, numbersCut;
+    } cases[] = {
+        {"room for every field", natural + 40, false, false, false},
+        {"the name gives half of what it can", natural - nameGives / 2, true, false, false},
+        {"the texts give all and the numbers some", natural - textsGive - 20, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setRoom(c.room);
+        EXPECT_EQ(width("Name") < fieldWidth("Name"), c.nameCut);
+        EXPECT_EQ(width("BarCode") < fieldWidth("BarCode"), c.barcodeCut);
+        EXPECT_EQ(width("OutPay") < fieldWidth("OutPay"), c.numbersCut);
+        EXPECT_EQ(width("BarCode"), c.numbersCut ? needed("BarCode") : std::max(fieldWidth("BarCode"), needed("BarCode")));
+        EXPECT_LE(used(), c.room);
+        EXPECT_GE(used(), std::min(c.room, natural) - 8);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+        for (const char* f : {"Code", "BarCode", "Name", "OutPay", "Jukjung", "prnstatus"})
+            EXPECT_GE(width(f), needed(f)) << f;
+    }
+    // Narrower than what the texts need: every column keeps its text whole and the grid scrolls.
+    setRoom(120);
+    QCoreApplication::processEvents();
+    for (const char* f : {"Code", "BarCode", "Name", "OutPay", "Jukjung", "prnstatus"})
+        EXPECT_EQ(width(f), needed(f)) << f;
+    EXPECT_GT(grid.horizontalScrollBar()->maximum(), 0);
+    setRoom(natural - nameGives / 2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+}
+
+TEST_F(DbGridFitTest, AColumnTheUserSizedKeepsItsWidthAlsoInTheSavedLayout)
+{
+    setRoom(fieldWidth("Name") * 3);
+    grid.horizontalHeader()->resizeSection(column("Name"), 400);
+    setRoom(300);
+    EXPECT_EQ(width("Name"), 400);
+    EXPECT_EQ(width("BarCode"), needed("BarCode"));
+    grid.SaveLayout("SANGPUM");
+
+    // The chosen width comes back; the others fit the grid they are restored in.
+    DbGrid other;
+    other.SetDataSet(products.get());
+    other.RestoreLayout("SANGPUM");
+    other.resize(1600, 200);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(other.columnWidth(column("Name")), 400);
+    EXPECT_EQ(other.columnWidth(column("BarCode")), std::max(fieldWidth("BarCode"), needed("BarCode")));
+}
+
+TEST_F(DbGridFitTest, RowsThatComeLaterWidenTheirColumnsAgain)
+{
+    products->EmptyTable();
+    setRoom(needed("Code") + needed("BarCode") + needed("Name") + needed("OutPay") + needed("Jukjung") +
+            needed("prnstatus"));
+    ASSERT_LT(width("BarCode"), fieldWidth("BarCode"));
+    products->Append();
+    products->FieldByName("Code").SetAsInteger(7);
+    products->FieldByName("BarCode").SetAsString("8801234567893");
+    products->FieldByName("Name").SetAsString("수분 크림");
+    products->FieldByName("OutPay").SetAsFloat(1250000);
+    products->Post();
+    QCoreApplication::processEvents();
+    for (const char* f : {"Code", "BarCode", "Name", "OutPay"})
+        EXPECT_GE(width(f), needed(f)) << f;
+}
+
+TEST_F(DbGridFitTest, AGridOfItsWholeWidthForTypicalTextsHoldsRowsOfThemWhole)
+{
+    products->EmptyTable();
+    const QHash<QString, QString> typical = {{"Code", "12"}, {"BarCode", "8801234567893"}, {"Name", "아쿠아 수분 크림"},
+                                             {"OutPay", "1,250,000"}, {"Jukjung", "30"}};
+    grid.resize(grid.WholeWidth(typical), 300);
+    QCoreApplication::processEvents();
+    products->Append();
+    products->FieldByName("Code").SetAsInteger(12);
+    products->FieldByName("BarCode").SetAsString("8801234567893");
+    products->FieldByName("Name").SetAsString("아쿠아 수분 크림");
+    products->FieldByName("OutPay").SetAsFloat(1250000);
+    products->FieldByName("Jukjung").SetAsFloat(30);
+    products->Post();
+    QCoreApplication::processEvents();
+    for (const char* f : {"Code", "BarCode", "Name", "OutPay", "Jukjung", "prnstatus"})
+        EXPECT_GE(width(f), needed(f)) << f;
+    EXPECT_LE(used(), grid.viewport()->width());
 }
 
 }

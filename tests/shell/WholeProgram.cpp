@@ -229,13 +229,13 @@ void ShopProgram::addShopRows()
         for (const QVariantList& row : values)
             database.Exec(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(','), marks), row);
     };
-    rows("Gomast", {"Gono", "Name", "Sex", "BirthDay", "bEm", "Handphone", "Tel1", "Juso11", "Incount", "Outpay", "MiPay",
-                    "BonusJanPay", "FirstDate", "LastDate", "Damdang", "Email"},
-         {{"00001", "김하늘", "여", "1985-03-04", "양", "010-1234-5678", "02-555-1234", "서울시 강남구 역삼동", 2, 70000, 0,
-           3500, "2025-11-02", "2026-02-20", "이수진", "sky@example.com"},
-          {"00002", "박서연", "여", "1990-07-15", "음", "010-2222-3333", "", "서울시 서초구 방배동", 1, 50000, 10000, 0,
-           "2026-01-10", "2026-01-10", "최민아", ""},
-          {"00003", "이도윤", "남", "1978-12-01", "양", "011-987-6543", "031-700-1000", "경기도 성남시 분당구", 0, 0, 0,
+    rows("Gomast", {"Gono", "Name", "Sex", "BirthDay", "bEm", "Handphone", "Tel1", "Tel2", "Juso11", "Incount", "Outpay",
+                    "MiPay", "BonusJanPay", "FirstDate", "LastDate", "Damdang", "Email"},
+         {{"00001", "김하늘", "여", "1985-03-04", "양", "010-1234-5678", "02-555-1234", "02-3456-7890", "서울시 강남구 역삼동", 2,
+           70000, 0, 3500, "2025-11-02", "2026-02-20", "이수진", "sky@example.com"},
+          {"00002", "박서연", "여", "1990-07-15", "음", "010-2222-3333", "", "031-8000-2000", "서울시 서초구 방배동", 1, 50000,
+           10000, 0, "2026-01-10", "2026-01-10", "최민아", ""},
+          {"00003", "이도윤", "남", "1978-12-01", "양", "011-987-6543", "031-700-1000", "", "경기도 성남시 분당구", 0, 0, 0,
            0, "", "", "", ""}});
     rows("Damdang", {"code", "Name", "InDate", "Tel", "HandPhone", "Juso1", "Status"},
          {{1, "이수진", "2020-04-01", "02-555-0001", "010-5555-0001", "서울시 강남구", 1},
@@ -253,7 +253,7 @@ void ShopProgram::addShopRows()
     rows("Registry", {"Gono", "GDate", "GTime", "GWeek", "GMonth", "Code", "ClinicName", "OutCnt", "JanCnt", "Damdang",
                       "OutPay", "InPay", "MiPay", "PayGubun"},
          {{"00001", "2025-11-02", "11:10", "일", "2025-11", 1, "필링", 10, 7, "이수진", 300000, 300000, 0, "현금"},
-          {"00001", "2026-01-05", "12:00", "월", "2026-01", 2, "바디 관리", 10, 9, "최민아", 500000, 500000, 0, "카드"},
+          {"00001", "2026-01-05", "12:00", "월", "2026-01", 2, "바디 관리", 10, 9, "최민아", 1250000, 1250000, 0, "카드"},
           {"00002", "2026-01-10", "10:20", "토", "2026-01", 1, "필링", 10, 10, "최민아", 300000, 300000, 0, "현금"}});
     rows("UsedRegistry", {"Gono", "GDate", "RDate", "Code", "ClinicName", "OutCnt", "JanCnt", "OutPay", "InPay", "PayGubun"},
          {{"00001", "2025-10-01", "2025-01-03", 3, "수분 관리", 5, 0, 120000, 120000, "현금"},
@@ -285,9 +285,9 @@ void ShopProgram::addShopRows()
     rows("GAEJUNG", {"GaejungCode", "GaejungName", "InorOut"},
          {{"0001", "매출입금", "입금"}, {"0002", "재료비", "출금"}, {"0003", "임대료", "출금"}});
     rows("Account", {"GDate", "GaejungCode", "GaejungName", "InOutText", "Inpay", "Outpay", "Janpay"},
-         {{"2026-02-27", "0001", "매출입금", "카드 매출", 150000, 0, 150000},
-          {"2026-02-28", "0002", "재료비", "수분 크림 입고", 0, 40000, 110000},
-          {"2026-03-01", "0003", "임대료", "3월 임대료", 0, 100000, 10000}});
+         {{"2026-02-27", "0001", "매출입금", "카드 매출", 1250000, 0, 1250000},
+          {"2026-02-28", "0002", "재료비", "수분 크림 입고", 0, 40000, 1210000},
+          {"2026-03-01", "0003", "임대료", "3월 임대료", 0, 1100000, 110000}});
     rows("Yeyak", {"Name", "Tel", "Handphone", "GDate", "ClinicName", "Damdang", "YDate", "YTime", "YWeek", "Bigo"},
          {{"김하늘", "02-555-1234", "010-1234-5678", "2026-02-28", "필링", "이수진", "2026-03-02", "14:00", "월", ""},
           {"박서연", "", "010-2222-3333", "2026-03-01", "바디 관리", "최민아", "2026-03-03", "11:30", "화", "첫 방문"}});
@@ -391,6 +391,9 @@ void ProgramWalk::check(QWidget* window, const QString& name)
     for (QMenu* m : window->findChildren<QMenu*>())
         for (QAction* a : m->actions())
             checkText(a->text().remove('&'), name + " (popup)");
+    if (alsoCheck)
+        for (const QString& f : alsoCheck(window))
+            fault(name, f);
 }
 
 void ProgramWalk::run(const QString& where, const std::function<void()>& trigger, int depth)

@@ -79,6 +79,8 @@ public:
     QSet<QString> englishAllowed;
     // Texts that show data, not captions, and so may be in any language.
     QList<QRegularExpression> dataPatterns;
+    // A further check of each window walked, whose faults join the walk's.
+    std::function<QStringList(QWidget* window)> alsoCheck;
 
     Dialogs::Answer message(const QString& text, Dialogs::Kind kind, Dialogs::Buttons buttons) override;
     bool input(const QString& caption, const QString& prompt, QString& value, bool password) override;

@@ -1,15 +1,26 @@
 // Every item of the main menu, and every button and popup item of the windows it opens, reached
 // through the program's own start-up on a shop with data, under a real X server without a window
 // manager.
+#include "GridColumns.h"
 #include "WholeProgram.h"
 
+#include "cashbook/CashDateBox.h"
+#include "cashbook/uAccount.h"
+#include "common/DbGrid.h"
+#include "customers/uCustomer.h"
+#include "customers/uGoFind.h"
 #include "platform/SystemInfo.h"
+#include "platform/db/DataSet.h"
 #include "shell/uMain.h"
 
+#include "support/Modal.h"
 #include "support/Xvfb.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +60,7 @@ void WalkMenuItems(const QStringList& items, int buttonDepth, const QStringList&
     ProgramWalk walk(buttonDepth);
     walk.englishAllowed = English;
     walk.dataPatterns = DataPatterns();
+    walk.alsoCheck = CutColumns;
     for (const QString& item : items) {
         QAction* action = program.menuItem(item);
         ASSERT_TRUE(action) << item.toStdString();
@@ -106,4 +118,67 @@ TEST(ProgramWalk, LogOffsLoginAndQuitWhichClosesTheMainWindow)
     if (RerunUnderXvfb({1024, 768}))
         return;
     WalkMenuItems({"로그오프", "종     료"}, 1, {"FrmLogIn"}, [] { EXPECT_FALSE(FrmMain->isVisible()); });
+}
+
+// The customer search and the cash book fill their grids only when asked: asked here as the staff ask.
+namespace {
+
+bool StartWithRows(ShopProgram& program)
+{
+    if (!program.start())
+        return false;
+    program.addShopRows();
+    return program.logIn();
+}
+
+// The grid's columns once the rows it was given have shown.
+void ExpectWhole(DbGrid* grid, int rows)
+{
+    QTest::qWait(50);
+    EXPECT_EQ(grid->model()->rowCount(), rows);
+    const QStringList cut = CutColumns(grid->window());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+}
+
+}
+
+TEST(ProgramWalk, CustomerSearchByMobileNumberShowsEveryResultColumnWhole)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    ShopProgram program;
+    ASSERT_TRUE(StartWithRows(program));
+    bool searched = false;
+    OnModal<TFrmCustomer>([&](TFrmCustomer* screen) {
+        OnModal<TFrmGoFind>([&](TFrmGoFind* find) {
+            find->RadioGroup1->setCurrentIndex(1);
+            QTest::keyClicks(find->Edit1, "010");
+            QTest::keyClick(find->Edit1, Qt::Key_Return);
+            ExpectWhole(find->DBGrid1, 2);
+            searched = true;
+            find->reject();
+        });
+        screen->btnFind->click();
+        screen->reject();
+    });
+    program.menuItem("회원관리")->trigger();
+    EXPECT_TRUE(searched);
+}
+
+TEST(ProgramWalk, CashBookPeriodShowsEveryColumnWhole)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    ShopProgram program;
+    ASSERT_TRUE(StartWithRows(program));
+    bool opened = false;
+    OnModal<TFrmAccount>([&](TFrmAccount* book) {
+        book->Date1->SetDate(QDate(2026, 2, 1));
+        book->Date2->SetDate(QDate(2026, 3, 31));
+        ExpectWhole(book->DBGrid1, 3);
+        opened = true;
+        book->reject();
+    });
+    program.menuItem("출납관리")->trigger();
+    EXPECT_TRUE(opened);
 }
