@@ -1,9 +1,8 @@
 #pragma once
+#include <QDialogButtonBox>
 #include <QString>
 
-class QDialogButtonBox;
 class QPushButton;
-class QWidget;
 
 // The closing row of a dialog: the button that does its work, then the cancel button, together at the
 // right, behind any button of the dialog's own that the row already holds. Enter presses the button

@@ -8,6 +8,7 @@
 #include "platform/db/DataSet.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>

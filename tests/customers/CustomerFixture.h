@@ -36,9 +36,6 @@ protected:
         DataModuleTest::TearDown();
     }
 
-    // The name this folder's tests call AddRow by.
-    static constexpr auto& add = AddRow;
-
     void addCustomer(const QString& gono, const QString& name = {}, const QList<QPair<QString, QVariant>>& more = {})
     {
         QList<QPair<QString, QVariant>> values{{"Gono", gono}, {"Name", name}};

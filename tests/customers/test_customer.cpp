@@ -36,13 +36,13 @@ protected:
         addCustomer("00001", "김하나", {{"Handphone", "010-1234-5678"}, {"Outpay", 50000}, {"MiPay", 0},
                                         {"BonusJanPay", 1000}});
         addCustomer("00002", "이두리");
-        add(Dm->DbClinic, {{"Gono", "00001"}, {"GDate", "2025-01-02"}, {"Gjong", "선불"}, {"Code", "7"},
+        AddRow(Dm->DbClinic, {{"Gono", "00001"}, {"GDate", "2025-01-02"}, {"Gjong", "선불"}, {"Code", "7"},
                            {"OutPay", 0}, {"BonusPoint", 0}, {"MiPay", 0}});
-        add(Dm->DbClinic, {{"Gono", "00002"}, {"GDate", "2025-01-03"}});
-        add(Dm->DbClinic, {{"Gono", "00002"}, {"GDate", "2025-01-04"}});
-        add(Dm->DbSales, {{"Gono", "00001"}, {"GDate", "2025-01-02"}});
-        add(Dm->DbRegistry, {{"Gono", "00001"}, {"Code", 7}, {"JanCnt", 2}, {"OutPay", 30000}, {"MiPay", 0}});
-        add(Dm->DbUsedRegistry, {{"Gono", "00002"}, {"GDate", "2025-01-02"}});
+        AddRow(Dm->DbClinic, {{"Gono", "00002"}, {"GDate", "2025-01-03"}});
+        AddRow(Dm->DbClinic, {{"Gono", "00002"}, {"GDate", "2025-01-04"}});
+        AddRow(Dm->DbSales, {{"Gono", "00001"}, {"GDate", "2025-01-02"}});
+        AddRow(Dm->DbRegistry, {{"Gono", "00001"}, {"Code", 7}, {"JanCnt", 2}, {"OutPay", 30000}, {"MiPay", 0}});
+        AddRow(Dm->DbUsedRegistry, {{"Gono", "00002"}, {"GDate", "2025-01-02"}});
         Dm->DbGomast->SetIndexName("IGONO");
         Dm->DbGomast->First();
         const auto record = [this](const QString& name) { return [this, name] { reached << name; }; };
@@ -309,7 +309,7 @@ TEST_F(ScreenTest, TraceBoxAndReservationAlert)
 
     const RecordingClock clock;
     const QDateTime now = clock.now();
-    add(Dm->DbYeyak, {{"YDate", now.date().toString("yyyy-MM-dd")}, {"YTime", now.addSecs(600).toString("HH:mm")}});
+    AddRow(Dm->DbYeyak, {{"YDate", now.date().toString("yyyy-MM-dd")}, {"YTime", now.addSecs(600).toString("HH:mm")}});
     screen->CheckReservationAlert();
     EXPECT_TRUE(screen->btnYeyak->styleSheet().contains("red"));
     EXPECT_EQ(screen->Timer1->interval(), 60000);

@@ -18,8 +18,8 @@ protected:
     void SetUp() override
     {
         CustomerTest::SetUp();
-        add(Dm->DbClinicstyle, {{"code", 1}, {"Name", "피부관리"}, {"SetPay", 30000}, {"Damdang", 10}});
-        add(Dm->DbSangpum, {{"Code", 1}, {"Name", "크림"}, {"OutPay", 10000}, {"Jaego", 5}});
+        AddRow(Dm->DbClinicstyle, {{"code", 1}, {"Name", "피부관리"}, {"SetPay", 30000}, {"Damdang", 10}});
+        AddRow(Dm->DbSangpum, {{"Code", 1}, {"Name", "크림"}, {"OutPay", 10000}, {"Jaego", 5}});
         db::Transaction tx(Dm->Database);
         for (int i = 1; i <= 80; ++i) {
             const QString gono = QString("%1").arg(i, 5, 10, QChar('0'));

@@ -19,23 +19,23 @@ protected:
                                                                         {"선불", "7", 0, 0, 0},
                                                                         {"정액", "5", 20000, -20000, 0},
                                                                         {"후불", "6", 5000, 0, 5000}})
-            add(Dm->DbClinic, {{"Gono", "00001"}, {"GDate", "2025-01-02"}, {"Gjong", gjong}, {"Code", code},
+            AddRow(Dm->DbClinic, {{"Gono", "00001"}, {"GDate", "2025-01-02"}, {"Gjong", gjong}, {"Code", code},
                                {"OutPay", pay}, {"BonusPoint", point}, {"MiPay", mipay}});
-        add(Dm->DbClinic, {{"Gono", "00002"}, {"Gjong", "선불"}, {"Code", "7"}, {"OutPay", 0}});
+        AddRow(Dm->DbClinic, {{"Gono", "00002"}, {"Gjong", "선불"}, {"Code", "7"}, {"OutPay", 0}});
         for (const auto& [code, left, pay, mipay] :
              QList<std::tuple<int, int, double, double>>{{7, 2, 300000, 0}, {8, 4, 200000, 50000}, {7, 5, 100000, 0}})
-            add(Dm->DbRegistry, {{"Gono", "00001"}, {"Code", code}, {"JanCnt", left}, {"OutPay", pay}, {"MiPay", mipay}});
-        add(Dm->DbRegistry, {{"Gono", "00002"}, {"Code", 7}, {"JanCnt", 1}});
+            AddRow(Dm->DbRegistry, {{"Gono", "00001"}, {"Code", code}, {"JanCnt", left}, {"OutPay", pay}, {"MiPay", mipay}});
+        AddRow(Dm->DbRegistry, {{"Gono", "00002"}, {"Code", 7}, {"JanCnt", 1}});
         for (const auto& [date, code, pay, point, kind] :
              QList<std::tuple<QString, int, double, double, QString>>{{"2025-01-03", 1, 9000, 90, "현금"},
                                                                      {"2025-01-02", 2, 7000, 70, "현금"},
                                                                      {"2025-01-01", 2, 4000, 0, "정액"}})
-            add(Dm->DbSales, {{"Gono", "00001"}, {"GDate", date}, {"Code", code}, {"OutPay", pay},
+            AddRow(Dm->DbSales, {{"Gono", "00001"}, {"GDate", date}, {"Code", code}, {"OutPay", pay},
                               {"BonusPoint", point}, {"MiPay", 0}, {"Paygubun", kind}});
         for (const int code : {1, 2})
-            add(Dm->DbSangpum, {{"Code", code}, {"Name", QString("상품%1").arg(code)}, {"Jaego", 10}});
+            AddRow(Dm->DbSangpum, {{"Code", code}, {"Name", QString("상품%1").arg(code)}, {"Jaego", 10}});
         for (const QString date : {"2025-01-01", "2025-02-01", "2025-03-01"})
-            add(Dm->DbUsedRegistry, {{"Gono", "00001"}, {"GDate", date}});
+            AddRow(Dm->DbUsedRegistry, {{"Gono", "00001"}, {"GDate", date}});
         Dm->DbGomast->SetIndexName("IGONO");
         Dm->DbGomast->FindKey({"00001"});
     }

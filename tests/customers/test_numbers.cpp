@@ -27,11 +27,11 @@ protected:
         addCustomer("00043", "박김수", {{"Tel1", "031-777-0000"}, {"Handphone", "010-3333-4444"}});
         addCustomer("00044", "O'Neil", {{"Tel1", "02-999-5555"}});
         for (const QString gono : {"00042", "00043"}) {
-            add(Dm->DbClinic, {{"Gono", gono}, {"GDate", "2025-01-02"}});
-            add(Dm->DbSales, {{"Gono", gono}, {"GDate", "2025-01-02"}});
-            add(Dm->DbRegistry, {{"Gono", gono}, {"JanCnt", 3}});
-            add(Dm->DbUsedRegistry, {{"Gono", gono}, {"GDate", "2025-01-02"}});
-            add(Dm->DbDamdangTmp, {{"Gono", gono}});
+            AddRow(Dm->DbClinic, {{"Gono", gono}, {"GDate", "2025-01-02"}});
+            AddRow(Dm->DbSales, {{"Gono", gono}, {"GDate", "2025-01-02"}});
+            AddRow(Dm->DbRegistry, {{"Gono", gono}, {"JanCnt", 3}});
+            AddRow(Dm->DbUsedRegistry, {{"Gono", gono}, {"GDate", "2025-01-02"}});
+            AddRow(Dm->DbDamdangTmp, {{"Gono", gono}});
         }
         QDir().mkpath(ImagesPath);
         QImage(4, 4, QImage::Format_RGB32).save(ImagesPath + "00042.jpg", "JPEG");

@@ -74,7 +74,7 @@ protected:
     void reserve(const QString& name, const QString& date, const QString& time, const QString& staff = "김실장",
                  const QString& tel = "02-555-0101")
     {
-        add(Dm->DbYeyak, {{"Name", name},
+        AddRow(Dm->DbYeyak, {{"Name", name},
                           {"Tel", tel},
                           {"Handphone", "010-1234-5678"},
                           {"GDate", "2025-03-01"},
@@ -207,8 +207,8 @@ TEST_F(ReservationTest, TheListsColumnsShareTheBoardsWidthAndShowTheirValuesWhol
 
 TEST_F(ReservationTest, AddingStoresTheDayTimeAndWeekdayAndRefusesATimeThatIsNone)
 {
-    add(Dm->DbClinicstyle, {{"code", 1}, {"Name", "미백관리"}});
-    add(Dm->DbDamdang, {{"code", 1}, {"Name", "박실장"}});
+    AddRow(Dm->DbClinicstyle, {{"code", 1}, {"Name", "미백관리"}});
+    AddRow(Dm->DbDamdang, {{"code", 1}, {"Name", "박실장"}});
     auto b = board();
     onModal<TFrmYeyakInput>([&](TFrmYeyakInput* d) {
         EXPECT_EQ(d->windowTitle(), "예약 추가");
@@ -316,8 +316,8 @@ TEST_F(ReservationTest, ThePickerFillsTheCustomerAndTheirPackage)
     addCustomer("0001", "김하나", {{"Tel1", "02-111-1111"}, {"Handphone", "010-1111-1111"}});
     addCustomer("0002", "김두리", {{"Tel1", "02-222-2222"}, {"Handphone", "010-2222-2222"}});
     addCustomer("0003", "이세나", {{"Tel1", "02-333-3333"}});
-    add(Dm->DbRegistry, {{"Gono", "0002"}, {"ClinicName", "여드름관리"}, {"JanCnt", 3}, {"Damdang", "최실장"}});
-    add(Dm->DbRegistry, {{"Gono", "0002"}, {"ClinicName", "경락"}, {"JanCnt", 1}, {"Damdang", "박실장"}});
+    AddRow(Dm->DbRegistry, {{"Gono", "0002"}, {"ClinicName", "여드름관리"}, {"JanCnt", 3}, {"Damdang", "최실장"}});
+    AddRow(Dm->DbRegistry, {{"Gono", "0002"}, {"ClinicName", "경락"}, {"JanCnt", 1}, {"Damdang", "박실장"}});
     db::Table& row = *Dm->DbYeyak;
 
     const auto choose = [&](const QString& typed, const QString& gono, int package) {
@@ -359,7 +359,7 @@ TEST_F(ReservationTest, TheSearchInTheDialogBringsTheCustomerPickedWithEnterInto
 {
     addCustomer("0001", "박하나", {{"Tel1", "02-999-9999"}});
     addCustomer("0002", "김하나", {{"Tel1", "02-111-1111"}, {"Handphone", "010-1111-1111"}});
-    add(Dm->DbRegistry, {{"Gono", "0002"}, {"ClinicName", "여드름관리"}, {"JanCnt", 3}, {"Damdang", "최실장"}});
+    AddRow(Dm->DbRegistry, {{"Gono", "0002"}, {"ClinicName", "여드름관리"}, {"JanCnt", 3}, {"Damdang", "최실장"}});
     auto b = board();
     onModal<TFrmYeyakInput>([&](TFrmYeyakInput* d) {
         d->MaskEdit1->setText("14:00");

@@ -45,9 +45,6 @@ protected:
         ASSERT_TRUE(QFile::copy(SmsSimulator::XroshotLibrary(), folder.programPath() + "/x_msggate_r.dll"));
     }
 
-    // The name this folder's tests call AddRow by.
-    static constexpr auto& add = AddRow;
-
     // Opens the data module's hand-over query on a statement over the customer table.
     static db::Query& handOver(const QString& sql)
     {

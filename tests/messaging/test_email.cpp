@@ -44,10 +44,10 @@ protected:
     void customers(int count)
     {
         for (int i = 0; i < count; ++i)
-            add(Dm->DbGomast, {{"Gono", QString("%1").arg(i, 4, 10, QChar('0'))}, {"Name", QString("고객%1").arg(i)},
+            AddRow(Dm->DbGomast, {{"Gono", QString("%1").arg(i, 4, 10, QChar('0'))}, {"Name", QString("고객%1").arg(i)},
                                {"Email", Address(i)}});
-        add(Dm->DbGomast, {{"Gono", "9998"}, {"Name", "주소없음"}, {"Email", ""}});
-        add(Dm->DbGomast, {{"Gono", "9999"}, {"Name", "틀림"}, {"Email", "not an address"}});
+        AddRow(Dm->DbGomast, {{"Gono", "9998"}, {"Name", "주소없음"}, {"Email", ""}});
+        AddRow(Dm->DbGomast, {{"Gono", "9999"}, {"Name", "틀림"}, {"Email", "not an address"}});
         handOver("Select Gono, Name, Email from Gomast ORDER BY GONO");
     }
 

@@ -26,7 +26,7 @@ protected:
             {"0004", "이없음", "", "", ""},
         };
         for (const QStringList& c : customers)
-            add(Dm->DbGomast, {{"Gono", c[0]}, {"Name", c[1]}, {"Tel1", c[2]}, {"HandPhone", c[3]}, {"Email", c[4]}});
+            AddRow(Dm->DbGomast, {{"Gono", c[0]}, {"Name", c[1]}, {"Tel1", c[2]}, {"HandPhone", c[3]}, {"Email", c[4]}});
         handOver("Select Gono, Name, Tel1, HandPhone, Email from Gomast ORDER BY GONO");
     }
 };

@@ -42,7 +42,7 @@ protected:
             {"0004", " ", "011-555-6666", "2026-03-04", ""},
         };
         for (const auto& c : customers)
-            add(Dm->DbGomast, {{"Gono", c[0]}, {"Name", c[1]}, {"HandPhone", c[2]}, {"yBirthday", c[3]},
+            AddRow(Dm->DbGomast, {{"Gono", c[0]}, {"Name", c[1]}, {"HandPhone", c[2]}, {"yBirthday", c[3]},
                                {"yMarryday", c[4]}});
         sim.suremAccount(Account, "pw", 1000, 20, "뷰티샵", {"02", "555", "1234"});
     }

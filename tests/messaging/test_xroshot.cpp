@@ -123,7 +123,7 @@ protected:
                             {"mobile", "01099990000"}, {"billing", 2}, {"payment", 23}, {"balance", 100000},
                             {"fee", 30}});
         for (int i = 0; i < 3; ++i)
-            add(Dm->DbGomast, {{"Gono", QString("000%1").arg(i)}, {"Name", QString("고객%1").arg(i)},
+            AddRow(Dm->DbGomast, {{"Gono", QString("000%1").arg(i)}, {"Name", QString("고객%1").arg(i)},
                                {"Tel1", "02-555-000" + QString::number(i)}, {"HandPhone", "010-1234-567" + QString::number(i)}});
         handOver("Select Name, Tel1, HandPhone from Gomast ORDER BY GONO");
         form = std::make_unique<TFrmXroshot>();

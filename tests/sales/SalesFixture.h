@@ -16,9 +16,6 @@
 // A fresh data folder with the data module open on it as the global Dm, and scripted message boxes.
 class SalesFixture : public DataModuleTest {
 protected:
-    // The name this folder's tests (and the stock tests) call AddRow by.
-    static constexpr auto& addRow = AddRow;
-
     // Runs `act` on the next modal dialog that opens (the line dialogs).
     static void onNextModal(std::function<void(QDialog*)> act) { OnModal<QDialog>(std::move(act)); }
 

@@ -27,18 +27,18 @@ protected:
     void SetUp() override
     {
         SalesFixture::SetUp();
-        addRow(dm->DbSetup, {{"ClinicCash", 5}, {"SaleCash", 3}, {"ClinicCredit", 7}, {"SaleCredit", 2}});
-        addRow(dm->DbDamdang, {{"code", 1}, {"Name", "김실장"}});
-        addRow(dm->DbClinicstyle, {{"code", 1}, {"Name", "피부관리"}, {"SetPay", 30000}, {"Damdang", 10}});
-        addRow(dm->DbSangpum, {{"Code", 7}, {"BarCode", "880"}, {"Name", "크림"}, {"OutPay", 10000}, {"Jaego", 4}});
-        addRow(dm->DbGomast, {{"Gono", "0001"},
+        AddRow(dm->DbSetup, {{"ClinicCash", 5}, {"SaleCash", 3}, {"ClinicCredit", 7}, {"SaleCredit", 2}});
+        AddRow(dm->DbDamdang, {{"code", 1}, {"Name", "김실장"}});
+        AddRow(dm->DbClinicstyle, {{"code", 1}, {"Name", "피부관리"}, {"SetPay", 30000}, {"Damdang", 10}});
+        AddRow(dm->DbSangpum, {{"Code", 7}, {"BarCode", "880"}, {"Name", "크림"}, {"OutPay", 10000}, {"Jaego", 4}});
+        AddRow(dm->DbGomast, {{"Gono", "0001"},
                               {"Name", "김하나"},
                               {"BonusJanPay", 10000},
                               {"Outpay", 0},
                               {"MiPay", 0},
                               {"LastDate", "2024-01-01"},
                               {"Incount", 3}});
-        addRow(dm->DbRegistry, {{"Code", 2}, {"ClinicName", "전신관리"}, {"JanCnt", 5}, {"OutCnt", 10}});
+        AddRow(dm->DbRegistry, {{"Code", 2}, {"ClinicName", "전신관리"}, {"JanCnt", 5}, {"OutCnt", 10}});
         LastVisitDate.clear();
         LastVisitTotal = LastVisitPoints = 0;
         InpayFlag = 7;
@@ -234,7 +234,7 @@ TEST_F(ClinicTest, UsesLeftByADeadRunGoBackWhenTheScreenOpensAgain)
 
 TEST_F(ClinicTest, AUseGoesBackToThePackageItCameFrom)
 {
-    addRow(dm->DbRegistry, {{"Code", 2}, {"ClinicName", "전신관리"}, {"JanCnt", 8}, {"OutCnt", 10}});
+    AddRow(dm->DbRegistry, {{"Code", 2}, {"ClinicName", "전신관리"}, {"JanCnt", 8}, {"OutCnt", 10}});
     dm->DbRegistry->Last();
     apply();
     form->UseRegistryItem();
@@ -351,8 +351,8 @@ TEST_F(ClinicTest, BarcodeSearchAddsAFoundProductOnly)
 
 TEST_F(ClinicTest, NameSearchMovesToTheNearestName)
 {
-    addRow(dm->DbSangpum, {{"Code", 8}, {"BarCode", "881"}, {"Name", "가루"}, {"OutPay", 5000}});
-    addRow(dm->DbSangpum, {{"Code", 9}, {"BarCode", "882"}, {"Name", "토너"}, {"OutPay", 5000}});
+    AddRow(dm->DbSangpum, {{"Code", 8}, {"BarCode", "881"}, {"Name", "가루"}, {"OutPay", 5000}});
+    AddRow(dm->DbSangpum, {{"Code", 9}, {"BarCode", "882"}, {"Name", "토너"}, {"OutPay", 5000}});
     form->SetFindSangpumIndex(0);
     form->edtFind->setText("크");
     EXPECT_EQ(dm->DbSangpum->FieldByName("Name").AsString(), "크림");

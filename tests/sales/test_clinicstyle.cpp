@@ -48,7 +48,7 @@ TEST_F(ClinicStyleTest, ANewKindTakesTheHighestCodePlusOne)
     EXPECT_EQ(codes(), "1");
     EXPECT_EQ(value("SELECT Name || Pay || Su || SetPay || Damdang FROM Clinicstyle").toString(), "얼굴0.000.00.0");
 
-    addRow(dm->DbClinicstyle, {{"code", 5}, {"Name", "발"}});
+    AddRow(dm->DbClinicstyle, {{"code", 5}, {"Name", "발"}});
     applyName("등");
     list->btnInputClick();
     EXPECT_EQ(codes(), "1,5,6");
@@ -86,7 +86,7 @@ TEST_F(ClinicStyleTest, EnterOnAFocusedButtonPressesThatButton)
 
 TEST_F(ClinicStyleTest, EditingChangesTheCurrentKindAndAmountsLoseTheirSeparators)
 {
-    addRow(dm->DbClinicstyle, {{"code", 1}, {"Name", "얼굴"}, {"Pay", 300000}});
+    AddRow(dm->DbClinicstyle, {{"code", 1}, {"Name", "얼굴"}, {"Pay", 300000}});
     list->show();
     QString shown, entered;
     onNextModal([&](QDialog* d) {
@@ -106,7 +106,7 @@ TEST_F(ClinicStyleTest, EditingChangesTheCurrentKindAndAmountsLoseTheirSeparator
 
 TEST_F(ClinicStyleTest, BoxesNobodyTouchedKeepTheirExactValuesAndTypedOnesAreParsed)
 {
-    addRow(dm->DbClinicstyle, {{"code", 1}, {"Name", "얼굴"}, {"Pay", 1234.5}, {"Su", 10}, {"SetPay", 300.5},
+    AddRow(dm->DbClinicstyle, {{"code", 1}, {"Name", "얼굴"}, {"Pay", 1234.5}, {"Su", 10}, {"SetPay", 300.5},
                                {"Damdang", 2.5}});
     const auto edit = [this](const QString& field, const QString& typed) {
         onNextModal([field, typed](QDialog* d) {
@@ -139,7 +139,7 @@ TEST_F(ClinicStyleTest, ANameLongerThanItsFieldIsRefusedWhileTyping)
 
 TEST_F(ClinicStyleTest, DeletingAsksFirst)
 {
-    addRow(dm->DbClinicstyle, {{"code", 1}, {"Name", "얼굴"}});
+    AddRow(dm->DbClinicstyle, {{"code", 1}, {"Name", "얼굴"}});
     list->show();
     list->DBGrid1->setFocus();
     QApplication::processEvents();
@@ -154,8 +154,8 @@ TEST_F(ClinicStyleTest, DeletingAsksFirst)
 
 TEST_F(ClinicStyleTest, TheButtonsActOnTheGridWhenClicked)
 {
-    addRow(dm->DbClinicstyle, {{"code", 1}, {"Name", "얼굴"}});
-    addRow(dm->DbClinicstyle, {{"code", 2}, {"Name", "발"}});
+    AddRow(dm->DbClinicstyle, {{"code", 1}, {"Name", "얼굴"}});
+    AddRow(dm->DbClinicstyle, {{"code", 2}, {"Name", "발"}});
     list->show();
     QApplication::setActiveWindow(list.get());
     list->DBGrid1->setFocus();

@@ -14,8 +14,8 @@ protected:
     {
         SalesFixture::SetUp();
         for (const char* gono : {"00001", "00002", "00003"})
-            addRow(dm->DbGomast, {{"Gono", gono}, {"Outpay", 0}, {"MiPay", 0}, {"BonusJanPay", 0}, {"Incount", 0}});
-        addRow(dm->DbSangpum, {{"Code", 7}, {"Name", "크림"}, {"OutPay", 10000}, {"Jaego", 9}});
+            AddRow(dm->DbGomast, {{"Gono", gono}, {"Outpay", 0}, {"MiPay", 0}, {"BonusJanPay", 0}, {"Incount", 0}});
+        AddRow(dm->DbSangpum, {{"Code", 7}, {"Name", "크림"}, {"OutPay", 10000}, {"Jaego", 9}});
         dm->DbGomast->SetIndexName("IGONO");
     }
 

@@ -4,8 +4,8 @@
 #include "GridColumns.h"
 #include "WholeProgram.h"
 
-#include "cashbook/CashDateBox.h"
 #include "cashbook/uAccount.h"
+#include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "customers/uCustomer.h"
 #include "customers/uGoFind.h"
@@ -123,21 +123,34 @@ TEST(ProgramWalk, LogOffsLoginAndQuitWhichClosesTheMainWindow)
 // The customer search and the cash book fill their grids only when asked: asked here as the staff ask.
 namespace {
 
-bool StartWithRows(ShopProgram& program)
+// Opens the menu item's screen on a shop with rows and logged in, and hands it to `look` before it
+// is closed.
+template <class Screen>
+void LookAtScreen(const QString& item, const std::function<void(Screen*)>& look)
 {
-    if (!program.start())
-        return false;
+    ShopProgram program;
+    ASSERT_TRUE(program.start());
     program.addShopRows();
-    return program.logIn();
+    ASSERT_TRUE(program.logIn());
+    bool opened = false;
+    OnModal<Screen>([&](Screen* screen) {
+        look(screen);
+        opened = true;
+        screen->reject();
+    });
+    program.menuItem(item)->trigger();
+    EXPECT_TRUE(opened);
 }
 
 // The grid's columns once the rows it was given have shown.
 void ExpectWhole(DbGrid* grid, int rows)
 {
-    QTest::qWait(50);
     EXPECT_EQ(grid->model()->rowCount(), rows);
-    const QStringList cut = CutColumns(grid->window());
-    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    QStringList cut;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        cut = CutColumns(grid->window());
+        return cut.isEmpty();
+    })) << cut.join('\n').toStdString();
 }
 
 }
@@ -146,10 +159,8 @@ TEST(ProgramWalk, CustomerSearchByMobileNumberShowsEveryResultColumnWhole)
 {
     if (RerunUnderXvfb({1024, 768}))
         return;
-    ShopProgram program;
-    ASSERT_TRUE(StartWithRows(program));
-    bool searched = false;
-    OnModal<TFrmCustomer>([&](TFrmCustomer* screen) {
+    LookAtScreen<TFrmCustomer>("회원관리", [](TFrmCustomer* screen) {
+        bool searched = false;
         OnModal<TFrmGoFind>([&](TFrmGoFind* find) {
             find->RadioGroup1->setCurrentIndex(1);
             QTest::keyClicks(find->Edit1, "010");
@@ -159,26 +170,17 @@ TEST(ProgramWalk, CustomerSearchByMobileNumberShowsEveryResultColumnWhole)
             find->reject();
         });
         screen->btnFind->click();
-        screen->reject();
+        EXPECT_TRUE(searched);
     });
-    program.menuItem("회원관리")->trigger();
-    EXPECT_TRUE(searched);
 }
 
 TEST(ProgramWalk, CashBookPeriodShowsEveryColumnWhole)
 {
     if (RerunUnderXvfb({1024, 768}))
         return;
-    ShopProgram program;
-    ASSERT_TRUE(StartWithRows(program));
-    bool opened = false;
-    OnModal<TFrmAccount>([&](TFrmAccount* book) {
-        book->Date1->SetDate(QDate(2026, 2, 1));
-        book->Date2->SetDate(QDate(2026, 3, 31));
+    LookAtScreen<TFrmAccount>("출납관리", [](TFrmAccount* book) {
+        book->Date1->setDate(QDate(2026, 2, 1));
+        book->Date2->setDate(QDate(2026, 3, 31));
         ExpectWhole(book->DBGrid1, 3);
-        opened = true;
-        book->reject();
     });
-    program.menuItem("출납관리")->trigger();
-    EXPECT_TRUE(opened);
 }

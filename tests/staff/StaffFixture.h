@@ -54,9 +54,6 @@ protected:
             AddRow(dm->DbDamdang, {{"code", code}, {"Name", name}, {"Status", false}});
     }
 
-    // The name this folder's tests call AddRow by.
-    static constexpr auto& addRow = AddRow;
-
     // Weekdays 09:00 to 18:00, Saturday 09:00 to 13:00.
     void setHours()
     {

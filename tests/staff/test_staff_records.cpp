@@ -44,7 +44,7 @@ protected:
     void addAttendance(int code, int rowsOfIt)
     {
         for (int i = 0; i < rowsOfIt; ++i)
-            addRow(dm->DbInoutChk, {{"code", code}, {"Gdate", QDate(2024, 3, 1).addDays(i).toString("yyyy-MM-dd")}});
+            AddRow(dm->DbInoutChk, {{"code", code}, {"Gdate", QDate(2024, 3, 1).addDays(i).toString("yyyy-MM-dd")}});
     }
 };
 
@@ -57,8 +57,8 @@ TEST_F(StaffRecords, ANewStaffMemberTakesTheHighestCodePlusOneAndACancelUsesNone
     list.btnInputClick();
     EXPECT_EQ(codes(), "1");
 
-    addRow(dm->DbDamdang, {{"code", 2}, {"Name", "가"}});
-    addRow(dm->DbDamdang, {{"code", 7}, {"Name", "나"}});
+    AddRow(dm->DbDamdang, {{"code", 2}, {"Name", "가"}});
+    AddRow(dm->DbDamdang, {{"code", 7}, {"Name", "나"}});
     onNextModal([](QDialog* d) { d->reject(); });
     list.btnInputClick();
     EXPECT_EQ(codes(), "1,2,7");

@@ -18,10 +18,10 @@ protected:
     void SetUp() override
     {
         SalesFixture::SetUp();
-        addRow(dm->DbCompany, {{"Code", 1}, {"Sangho", "가나상사"}, {"Tel", "02-111-2222"}, {"Fax", "02-111-2223"},
+        AddRow(dm->DbCompany, {{"Code", 1}, {"Sangho", "가나상사"}, {"Tel", "02-111-2222"}, {"Fax", "02-111-2223"},
                                {"JanPay", 120000}});
-        addRow(dm->DbCompany, {{"Code", 2}, {"Sangho", "다라유통"}, {"Tel", "031-333-4444"}, {"JanPay", 0}});
-        addRow(dm->DbCompany, {{"Code", 3}, {"Sangho", "마바무역"}, {"JanPay", 50000}});
+        AddRow(dm->DbCompany, {{"Code", 2}, {"Sangho", "다라유통"}, {"Tel", "031-333-4444"}, {"JanPay", 0}});
+        AddRow(dm->DbCompany, {{"Code", 3}, {"Sangho", "마바무역"}, {"JanPay", 50000}});
         addProduct(1, OfferedBarcode(1), "수분크림", 1000, 12500, 10, true);
         addProduct(2, OfferedBarcode(2), "앰플", 2500, 30000, 3, true);
         addProduct(3, "", "샘플 토너", 1500, 5000, 0, false);
@@ -32,7 +32,7 @@ protected:
     void addProduct(int code, const QString& barcode, const QString& name, double buy, double sell, double stock,
                     bool labels)
     {
-        addRow(dm->DbSangpum, {{"Code", code},
+        AddRow(dm->DbSangpum, {{"Code", code},
                                {"BarCode", barcode},
                                {"Name", name},
                                {"LastInPay", buy},

@@ -89,7 +89,7 @@ class LabelFillTest : public StockFixture {
 protected:
     void line(int code, const QString& barcode, const QString& name, int quantity, bool print, double salePay)
     {
-        addRow(dm->DbSangpumIntmp, {{"Code", code},
+        AddRow(dm->DbSangpumIntmp, {{"Code", code},
                                     {"BarCode", barcode},
                                     {"Name", name},
                                     {"Su", quantity},
@@ -104,7 +104,7 @@ TEST_F(LabelFillTest, BlanksFirstThenOneLabelPerUnitOfEachLineToPrint)
     line(1, OfferedBarcode(1), "수분크림", 3, true, 12500.5);
     line(2, OfferedBarcode(2), "앰플", 2, false, 30000);
     line(4, OfferedBarcode(4), "선크림에스피에프오십대용량", 1, true, 18000);
-    addRow(dm->DbBarcode, {{"Barcode", "old"}});
+    AddRow(dm->DbBarcode, {{"Barcode", "old"}});
 
     QList<QPair<int, int>> lineBar, labelBar;
     const LabelNotes notes = FillBarcodeTable(*dm, 4,

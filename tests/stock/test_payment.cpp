@@ -21,11 +21,11 @@ protected:
     void SetUp() override
     {
         StockFixture::SetUp();
-        addRow(dm->DbSangpumIn, {{"GDate", "2026-03-01"}, {"Companycode", 1}, {"SangpumName", "수분크림"}, {"Su", 3}});
-        addRow(dm->DbSangpumIn, {{"GDate", "2026-03-01"}, {"Companycode", 3}, {"SangpumName", "앰플"}, {"Su", 1}});
-        addRow(dm->DbSangpumIn, {{"GDate", "2026-02-01"}, {"Companycode", 1}, {"SangpumName", "선크림"}, {"Su", 2}});
-        addRow(dm->DbSangpumOut, {{"GDate", "2026-03-01"}, {"Code", 1}, {"Su", 4}});
-        addRow(dm->DbSangpumOut, {{"GDate", "2026-01-09"}, {"Code", 2}, {"Su", -1}});
+        AddRow(dm->DbSangpumIn, {{"GDate", "2026-03-01"}, {"Companycode", 1}, {"SangpumName", "수분크림"}, {"Su", 3}});
+        AddRow(dm->DbSangpumIn, {{"GDate", "2026-03-01"}, {"Companycode", 3}, {"SangpumName", "앰플"}, {"Su", 1}});
+        AddRow(dm->DbSangpumIn, {{"GDate", "2026-02-01"}, {"Companycode", 1}, {"SangpumName", "선크림"}, {"Su", 2}});
+        AddRow(dm->DbSangpumOut, {{"GDate", "2026-03-01"}, {"Code", 1}, {"Su", 4}});
+        AddRow(dm->DbSangpumOut, {{"GDate", "2026-01-09"}, {"Code", 2}, {"Su", -1}});
         screen = std::make_unique<TFrmSangpumIO>();
         screen->show();
         screen->DBGrid1->setFocus();

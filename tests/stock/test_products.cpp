@@ -216,7 +216,7 @@ TEST_F(ProductListTest, LettersInAPriceKeepTheDialogOpenAndWriteNothing)
 
 TEST_F(ProductListTest, DeletingAsksAndTouchesNothingElse)
 {
-    StockFixture::addRow(dm->DbSangpumIn, {{"Companycode", 1}, {"SangpumCode", 2}, {"Su", 3}});
+    AddRow(dm->DbSangpumIn, {{"Companycode", 1}, {"SangpumCode", 2}, {"Su", 3}});
     dm->DbSangpum->Locate("Code", {2});
     dialogs.answer(Dialogs::Answer::No);
     QTest::keyClick(list->DBGrid1, Qt::Key_Delete);

@@ -152,7 +152,7 @@ TEST_F(ReceiptTest, StocksBeyondThirtyTwoBitsPostToTheUnit)
 
 TEST_F(ReceiptTest, TheKeypadQuantityTimesTheUnitPrice)
 {
-    addRow(dm->DbSangpum, {{"Code", 9}, {"Name", "세럼"}, {"LastInPay", 1500}});
+    AddRow(dm->DbSangpum, {{"Code", 9}, {"Name", "세럼"}, {"LastInPay", 1500}});
     addByCode(9);
     tap("12");
     EXPECT_EQ(form->edtSu->text(), "12");

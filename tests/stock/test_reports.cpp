@@ -23,7 +23,7 @@ protected:
         goods("2026-03-05", 1, "가나상사", 2, "앰플", 2, 2500);
         goods("2026-02-20", 1, "가나상사", 4, "선크림", 1, 4000);
         goods("2026-03-09", 1, "가나상사", 2, "앰플", -1, 2500);
-        addRow(dm->DbSangpumIn, {{"GDate", "2026-03-10"}, {"GMonth", "2026-03"}, {"Companycode", 3},
+        AddRow(dm->DbSangpumIn, {{"GDate", "2026-03-10"}, {"GMonth", "2026-03"}, {"Companycode", 3},
                                  {"CompanyName", "마바무역"}, {"SangpumName", "결제 처리"}, {"Su", 0}, {"Danga", 0},
                                  {"SumPay", 50000}});
         chooser = std::make_unique<TFrmSelectPrnSangIpgo>();
@@ -37,7 +37,7 @@ protected:
     void goods(const QString& date, int supplier, const QString& sangho, int code, const QString& name, int su,
                double danga)
     {
-        addRow(dm->DbSangpumIn, {{"GDate", date}, {"GMonth", date.left(7)}, {"Companycode", supplier},
+        AddRow(dm->DbSangpumIn, {{"GDate", date}, {"GMonth", date.left(7)}, {"Companycode", supplier},
                                  {"CompanyName", sangho}, {"SangpumCode", code}, {"SangpumName", name}, {"Su", su},
                                  {"Danga", danga}, {"SumPay", su * danga}});
     }

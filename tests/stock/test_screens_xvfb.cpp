@@ -67,7 +67,7 @@ TEST_F(StockScreensXvfb, EveryStockFormFitsTheScreenAndKeepsItsSize)
     fits(issue);
     TFrmSelectPrnSangIpgo chooser;
     fits(chooser);
-    addRow(dm->DbSangpumIntmp, {{"Code", 1}, {"Su", 1}});
+    AddRow(dm->DbSangpumIntmp, {{"Code", 1}, {"Su", 1}});
     TFrmBarPrint labels;
     fits(labels);
     PreparePayment(*dm);

@@ -10,12 +10,12 @@ protected:
     {
         ASSERT_TRUE(dm->DbSangpum->Locate("Code", {code}));
         const double price = dm->DbSangpum->FieldByName("LastInPay").AsFloat();
-        addRow(dm->DbSangpumIntmp, {{"Code", code}, {"Name", dm->DbSangpum->FieldByName("Name").AsString()},
+        AddRow(dm->DbSangpumIntmp, {{"Code", code}, {"Name", dm->DbSangpum->FieldByName("Name").AsString()},
                                     {"Su", quantity}, {"Danga", price}, {"SumPay", quantity * price}});
     }
     void issueLine(int code, int quantity)
     {
-        addRow(dm->DbSangpumOutTmp, {{"Code", code}, {"Su", quantity}});
+        AddRow(dm->DbSangpumOutTmp, {{"Code", code}, {"Su", quantity}});
     }
     // One visit of the first customer selling one unit of each product named.
     void sell(const QList<int>& codes)
@@ -49,7 +49,7 @@ protected:
 TEST_F(StockBalanceTest, EveryStockIsItsStartPlusItsMovementsAfterARunOfPostings)
 {
     dm->Database.Exec("CREATE TABLE StartStock AS SELECT Code, Jaego AS Start FROM Sangpum");
-    addRow(dm->DbGomast, {{"Gono", "0001"}, {"Name", "김하나"}, {"Outpay", 0}, {"BonusJanPay", 0}, {"MiPay", 0}});
+    AddRow(dm->DbGomast, {{"Gono", "0001"}, {"Name", "김하나"}, {"Outpay", 0}, {"BonusJanPay", 0}, {"MiPay", 0}});
     chooseSupplier(1);
 
     receiptLine(1, 5);
