@@ -246,7 +246,8 @@ TEST(PowerCutChild, DISABLED_RunsTheWork)
 
 namespace {
 
-// One part of a work's cut points: the part-th of `parts` equal ranges of its file operations.
+// The cut points of one run: range `part` (counted from 1) of `parts` equal ranges of the work's
+// file operations.
 struct CutRange {
     const char* work;
     int part;

@@ -118,8 +118,8 @@ TEST(RestoreChild, DISABLED_RestoresUnderFaults)
     std::printf("operations: %ld\nok: %d %s\n", operations, r.ok, r.error.toUtf8().constData());
 }
 
-// The kills at every file operation, in parts that each end well within a minute: the part-th of
-// KillParts equal ranges of the operations.
+// The kills at every file operation, split into KillParts equal ranges of the operations so that
+// each run ends well within a minute; the parameter counts the ranges from 1.
 constexpr int KillParts = 12;
 class RestoreKill : public RestoreCrash, public ::testing::WithParamInterface<int> {};
 
