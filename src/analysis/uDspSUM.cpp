@@ -1,5 +1,6 @@
 #include "analysis/uDspSUM.h"
 
+#include "common/ReadOnlyBox.h"
 #include "platform/db/ControlsOff.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/FloatFormat.h"
@@ -35,9 +36,8 @@ TFrmDspSum::TFrmDspSum(const QString& label, const ColumnSum& sum, QWidget* pare
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* form = new QFormLayout(this);
     const auto box = [this](double value) {
-        auto* e = new QLineEdit(db::FormatFloat("###,##0", value), this);
-        e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight);
+        auto* e = ReadOnlyBox(this, Qt::AlignRight);
+        e->setText(db::FormatFloat("###,##0", value));
         e->setMinimumWidth(180);
         return e;
     };

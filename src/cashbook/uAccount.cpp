@@ -9,6 +9,7 @@
 #include "common/ALProgressBar.h"
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
+#include "common/ReadOnlyBox.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/SystemClock.h"
@@ -43,15 +44,6 @@ constexpr int CodeColumnWidth = 60;
 QString Money(double value)
 {
     return db::FormatFloat(",0;-,0", value);
-}
-
-QLineEdit* TotalBox(QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setAlignment(Qt::AlignRight);
-    return box;
 }
 
 void BindPeriod(db::Query& query, const QString& statement, const DateBox* from, const DateBox* to)
@@ -98,9 +90,9 @@ TFrmAccount::TFrmAccount(QWidget* parent) : FirstShow(parent)
 
     auto* totals = new QGroupBox("기간 입출금 합계", this);
     auto* totalsLayout = new QHBoxLayout(totals);
-    edtInTotal = TotalBox(totals);
-    edtOutTotal = TotalBox(totals);
-    edtDiff = TotalBox(totals);
+    edtInTotal = ReadOnlyBox(totals, Qt::AlignRight);
+    edtOutTotal = ReadOnlyBox(totals, Qt::AlignRight);
+    edtDiff = ReadOnlyBox(totals, Qt::AlignRight);
     for (const auto& [caption, box] : {std::pair{"수입", edtInTotal}, {"지출", edtOutTotal}, {"차액", edtDiff}}) {
         totalsLayout->addWidget(new QLabel(caption, totals));
         totalsLayout->addWidget(box, 1);

@@ -7,7 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 
-QValidator::State Cp949Width::validate(QString& input, int&) const
+QValidator::State Cp949Width::validate(QString& input, int& pos) const
 {
     if (!cp949::encodable(input)) {
         // Not from inside the box's own key handling: a modal box there would run in the middle of it.
@@ -16,7 +16,18 @@ QValidator::State Cp949Width::validate(QString& input, int&) const
             Qt::QueuedConnection);
         return Invalid;
     }
-    return cp949::byteLength(input) <= bytes_ ? Acceptable : Invalid;
+    // What was typed or pasted ends at the cursor: its end gives way, so that a paste takes what fits,
+    // as typing does, and the text that was there stays whole.
+    if (cp949::byteLength(input) <= bytes_)
+        return Acceptable;
+    const QString after = input.mid(pos);
+    const int room = bytes_ - cp949::byteLength(after);
+    if (room < 0)
+        return Invalid;
+    const QString before = cp949::cut(input.left(pos), room);
+    input = before + after;
+    pos = int(before.size());
+    return Acceptable;
 }
 
 DbEdit::DbEdit(db::DataSet& dataSet, const QString& fieldName, QWidget* parent)

@@ -40,9 +40,10 @@ private:
     QString fieldName_;
 };
 
-// Refuses any text longer than a String field's width in bytes of code page 949, so that nothing is
-// cut silently when the row is saved, and any character the code page lacks (it would be stored as
-// "?"), saying so once the keystroke or paste is over. Every box bound to a field takes it.
+// Keeps a box's text within a String field's width in bytes of code page 949, so that nothing is cut
+// silently when the row is saved: of what is typed or pasted it takes what fits. It refuses any
+// character the code page lacks (it would be stored as "?"), saying so once the keystroke or paste is
+// over. Every box bound to a field takes it.
 class Cp949Width : public QValidator {
 public:
     Cp949Width(int bytes, QObject* parent) : QValidator(parent), bytes_(bytes) {}

@@ -2,6 +2,7 @@
 
 #include "common/DateBox.h"
 #include "common/DbEdit.h"
+#include "common/ReadOnlyBox.h"
 #include "platform/Dialogs.h"
 #include "platform/db/DataSet.h"
 
@@ -44,7 +45,7 @@ DbEdit* TFieldBoxes::Edit(const QString& field, int flags)
 {
     auto* edit = new DbEdit(data_, field, form_);
     if (flags & ReadOnly)
-        edit->setReadOnly(true);
+        MakeReadOnly(edit);
     boxes_.append({field, edit, flags, {}});
     return edit;
 }

@@ -4,6 +4,7 @@
 #include "common/DbEdit.h"
 #include "common/DialogButtons.h"
 #include "common/FieldBoxes.h"
+#include "common/ReadOnlyBox.h"
 #include "platform/Dialogs.h"
 #include "platform/db/DataSet.h"
 
@@ -101,7 +102,7 @@ QPlainTextEdit* RecordDialog::AddMemo(const QString& label, const QString& field
 
 void RecordDialog::SetReadOnly(QLineEdit* edit)
 {
-    edit->setReadOnly(true);
+    MakeReadOnly(edit);
     QPalette shown = edit->palette();
     shown.setColor(QPalette::Base, shown.color(QPalette::Window));
     edit->setPalette(shown);

@@ -4,6 +4,7 @@
 #include "common/DataSource.h"
 #include "common/DbEdit.h"
 #include "common/DbGrid.h"
+#include "common/ReadOnlyBox.h"
 #include "common/ShowModal.h"
 #include "common/TextHelpers.h"
 #include "common/UserRights.h"
@@ -176,9 +177,7 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : FirstShow(parent)
         details->addWidget(box, row, column + 1, 1, span);
     };
     auto shownBox = [this](const QString& field) {
-        auto* e = new QLineEdit;
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
+        auto* e = ReadOnlyBox(nullptr);
         shown_ << qMakePair(e, field);
         return e;
     };

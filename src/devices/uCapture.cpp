@@ -1,6 +1,7 @@
 #include "devices/uCapture.h"
 
 #include "common/ClosingSettings.h"
+#include "common/ReadOnlyBox.h"
 #include "data/PhotoFiles.h"
 #include "data/uDm.h"
 #include "devices/FrameSource.h"
@@ -114,7 +115,7 @@ TFrmCapture::TFrmCapture(FrameSource& source, QWidget* parent) : QDialog(parent)
     Edit1 = new QLineEdit("0", this);
     Edit2 = new QLineEdit("0", this);
     for (QLineEdit* e : {Edit1, Edit2})
-        e->setReadOnly(true);
+        MakeReadOnly(e);
     Edit1->setMaximumWidth(50);
     Edit2->setMaximumWidth(50);
     bottom->addWidget(Edit1);

@@ -5,6 +5,7 @@
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "common/DynPanel.h"
+#include "common/ReadOnlyBox.h"
 #include "common/ShowModal.h"
 #include "common/uNumIntEdit.h"
 #include "data/uDm.h"
@@ -57,10 +58,9 @@ QString IniPath() { return ProgramFile("Velona.ini"); }
 
 QString Count(int n) { return NumIntNumberText(n, 0, '.'); }
 
-QLineEdit* ReadOnlyBox(QWidget* parent, int width = 0)
+QLineEdit* ShownBox(QWidget* parent, int width = 0)
 {
-    auto* box = new QLineEdit(parent);
-    box->setReadOnly(true);
+    auto* box = ReadOnlyBox(parent);
     if (width > 0)
         box->setMaximumWidth(width);
     return box;
@@ -108,9 +108,9 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     btnLogIn = new QPushButton("로그인", account);
     btnJanpay = new QPushButton("잔액 조회", account);
     edtJanpay = new TNumIntEdit(account);
-    edtJanpay->setReadOnly(true);
+    MakeReadOnly(edtJanpay);
     edtCount = new TNumIntEdit(account);
-    edtCount->setReadOnly(true);
+    MakeReadOnly(edtCount);
     accountForm->addRow("아이디", edtUserId);
     accountForm->addRow("비밀번호", edtPassword);
     auto* loginButtons = new QHBoxLayout;
@@ -139,10 +139,10 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     messageLayout->addWidget(edtMessage, 1);
     messageLayout->addWidget(lbByte);
     auto* senderForm = new QFormLayout;
-    edtSangho = ReadOnlyBox(message);
-    edtPhone1 = ReadOnlyBox(message, 60);
-    edtPhone2 = ReadOnlyBox(message, 60);
-    edtPhone3 = ReadOnlyBox(message, 60);
+    edtSangho = ShownBox(message);
+    edtPhone1 = ShownBox(message, 60);
+    edtPhone2 = ShownBox(message, 60);
+    edtPhone3 = ShownBox(message, 60);
     auto* phones = new QHBoxLayout;
     for (QLineEdit* p : {edtPhone1, edtPhone2, edtPhone3}) {
         phones->addWidget(p);
@@ -162,8 +162,8 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     when->addWidget(edtSendTime);
     when->addStretch();
     senderForm->addRow("발송 예약 일시", when);
-    edtTotal = ReadOnlyBox(message, 70);
-    edtSent = ReadOnlyBox(message, 70);
+    edtTotal = ShownBox(message, 70);
+    edtSent = ShownBox(message, 70);
     edtTotal->setAlignment(Qt::AlignRight);
     edtSent->setAlignment(Qt::AlignRight);
     auto* counters = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "messaging/uSuremOnece.h"
 
 #include "common/ClosingSettings.h"
+#include "common/ReadOnlyBox.h"
 #include "common/ShowModal.h"
 #include "common/uNumIntEdit.h"
 #include "messaging/FormKeys.h"
@@ -74,7 +75,7 @@ TFrmSuremOnece::TFrmSuremOnece(QWidget* owner) : QDialog(owner)
     edtCb2 = NumberBox(this);
     edtCb3 = NumberBox(this);
     edtJanpay = new TNumIntEdit(this);
-    edtJanpay->setReadOnly(true);
+    MakeReadOnly(edtJanpay);
     btnSend = new QPushButton("전송 요청", this);
     btnQueryPay = new QPushButton("잔액 조회", this);
     btnCharge = new QPushButton("요금충전", this);

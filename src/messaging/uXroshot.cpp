@@ -3,6 +3,7 @@
 #include "common/ClosingSettings.h"
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
+#include "common/ReadOnlyBox.h"
 #include "common/ShowModal.h"
 #include "data/uDm.h"
 #include "messaging/Emoticons.h"
@@ -98,9 +99,8 @@ TFrmXroshot::TFrmXroshot(QWidget* owner) : FirstShow(owner)
     btnResult = new QPushButton("결과 확인", this);
     btnCharge = new QPushButton("요금 조회", this);
     const auto counter = [this] {
-        auto* box = new QLineEdit("0", this);
-        box->setReadOnly(true);
-        box->setAlignment(Qt::AlignRight);
+        auto* box = ReadOnlyBox(this, Qt::AlignRight);
+        box->setText("0");
         box->setMaximumWidth(60);
         return box;
     };

@@ -3,6 +3,7 @@
 #include "common/ClosingSettings.h"
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
+#include "common/ReadOnlyBox.h"
 #include "data/MemTable.h"
 #include "data/uDm.h"
 #include "devices/CardHandover.h"
@@ -45,15 +46,6 @@ DbGrid* MakeGrid(QWidget* parent, TDataSource* source, const QList<DbGrid::Colum
     grid->SetDataSource(source);
     grid->setToolTip(hint);
     return grid;
-}
-
-QLineEdit* MakeTotal(QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::NoFocus);
-    edit->setAlignment(Qt::AlignRight);
-    return edit;
 }
 
 QString Money(double value) { return db::FormatValue(value, db::FieldType::Float, ",0;-,0"); }
@@ -114,11 +106,11 @@ TFrmClinic::TFrmClinic(QWidget* parent) : FirstShow(parent)
     ChkPrn = new QCheckBox("영수증 출력", this);
 
     Vdate = new DateBox(Clock().now().date(), this);
-    dspTotal = MakeTotal(this);
-    dspClinic = MakeTotal(this);
-    dspSales = MakeTotal(this);
-    dspInpay = MakeTotal(this);
-    dspPreInpay = MakeTotal(this);
+    dspTotal = ReadOnlyBox(this, Qt::AlignRight);
+    dspClinic = ReadOnlyBox(this, Qt::AlignRight);
+    dspSales = ReadOnlyBox(this, Qt::AlignRight);
+    dspInpay = ReadOnlyBox(this, Qt::AlignRight);
+    dspPreInpay = ReadOnlyBox(this, Qt::AlignRight);
 
     btnCash = new QPushButton("현금", this);
     btnCard = new QPushButton("카드", this);

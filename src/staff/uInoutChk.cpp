@@ -2,6 +2,7 @@
 
 #include "common/DataSource.h"
 #include "common/DbGrid.h"
+#include "common/ReadOnlyBox.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
@@ -87,10 +88,8 @@ TFrmInoutChk::TFrmInoutChk(const TimeServer& timeServer, QWidget* parent) : QDia
 
     auto* fields = new QFormLayout;
     for (const auto& [field, label] : SideFields) {
-        auto* box = new QLineEdit(this);
+        auto* box = ReadOnlyBox(this);
         box->setObjectName(field);
-        box->setReadOnly(true);
-        box->setFocusPolicy(Qt::NoFocus);
         box->setMinimumWidth(200);
         fields->addRow(label, box);
     }

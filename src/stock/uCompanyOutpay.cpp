@@ -2,6 +2,7 @@
 
 #include "common/DateBox.h"
 #include "common/DialogButtons.h"
+#include "common/ReadOnlyBox.h"
 #include "data/uDm.h"
 #include "platform/SystemClock.h"
 #include "platform/db/Table.h"
@@ -21,9 +22,8 @@ TFrmCompanyOutpay::TFrmCompanyOutpay(QWidget* parent) : FirstShow(parent)
     setWindowTitle("거래처 결제");
     db::Table& row = *Dm->DbSangpumIn;
     DateEdit1 = new DateBox(Clock().now().date(), this);
-    DBEdit1 = new QLineEdit(row.FieldByName("CompanyName").AsString(), this);
-    DBEdit1->setReadOnly(true);
-    DBEdit1->setFocusPolicy(Qt::NoFocus);
+    DBEdit1 = ReadOnlyBox(this);
+    DBEdit1->setText(row.FieldByName("CompanyName").AsString());
     DBEdit2 = new QLineEdit(row.FieldByName("SumPay").AsString(), this);
     DBEdit2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Digits only: no sign, decimal point or separator, typed or pasted.

@@ -2,6 +2,7 @@
 
 #include "common/DataSource.h"
 #include "common/DbGrid.h"
+#include "common/ReadOnlyBox.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/db/Table.h"
@@ -55,11 +56,7 @@ TFrmSangpumIO::TFrmSangpumIO(QWidget* parent) : QDialog(parent)
     auto* details = new QGroupBox(this);
     auto* detailForm = new QFormLayout(details);
     for (const auto& [label, field] : DetailFields) {
-        auto* edit = new QLineEdit(details);
-        edit->setReadOnly(true);
-        edit->setFocusPolicy(Qt::NoFocus);
-        if (field == "JanPay")
-            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* edit = ReadOnlyBox(details, field == "JanPay" ? Qt::AlignRight : Qt::AlignLeft);
         Details << edit;
         detailForm->addRow(label, edit);
     }

@@ -2,6 +2,7 @@
 
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
+#include "common/ReadOnlyBox.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/SystemClock.h"
@@ -23,19 +24,6 @@
 QString BarcodeScanBuffer;
 TFrmSangpumipgo* FrmSangpumipgo = nullptr;
 
-namespace {
-
-QLineEdit* MakeDisplay(QWidget* parent, Qt::Alignment align = Qt::AlignLeft)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::NoFocus);
-    edit->setAlignment(align | Qt::AlignVCenter);
-    return edit;
-}
-
-}
-
 TFrmSangpumipgo::TFrmSangpumipgo(QWidget* parent) : FirstShow(parent)
 {
     setWindowTitle("상품입고");
@@ -45,17 +33,17 @@ TFrmSangpumipgo::TFrmSangpumipgo(QWidget* parent) : FirstShow(parent)
     DBGrid2->SetDataSource(Dm->DsSangpumIntmp);
     DBGrid2->installEventFilter(this);
 
-    edtCompany = MakeDisplay(this);
+    edtCompany = ReadOnlyBox(this);
     edtCompany->setText(Dm->DbCompany->FieldByName("Sangho").AsString());
     GDate = new DateBox(Clock().now().date(), this);
-    dspTotal = MakeDisplay(this, Qt::AlignRight);
+    dspTotal = ReadOnlyBox(this, Qt::AlignRight);
     auto* header = new QFormLayout;
     header->addRow("입고처", edtCompany);
     header->addRow("거래일", GDate);
     header->addRow("합계금액", dspTotal);
 
     // The keypad: digits in a telephone block, "Clear" tall beside them, then the actions.
-    edtSu = MakeDisplay(this, Qt::AlignRight);
+    edtSu = ReadOnlyBox(this, Qt::AlignRight);
     QFont big = edtSu->font();
     big.setPointSizeF(big.pointSizeF() * 1.6);
     edtSu->setFont(big);

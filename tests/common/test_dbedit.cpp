@@ -42,10 +42,29 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-TEST_F(DbEditTest, TakesTheFieldsWidthInCodePage949Bytes)
+TEST_F(DbEditTest, TakesWhatFitsTheFieldsWidthInCodePage949Bytes)
 {
     TypeInto(box.get(), "이두리박세나");  // twelve bytes
-    EXPECT_EQ(box->text(), "김하나");
+    EXPECT_EQ(box->text(), "이두리박세");
+    // A paste gives way at its end, never in half a character, and the text around it stays.
+    const struct {
+        QString shown;
+        int cursor;
+        QString pasted;
+        QString taken;
+    } pastes[] = {
+        {"", 0, "abcdefghi박", "abcdefghi"},
+        {"김하나", 1, "abcdef", "김abcd하나"},
+        {"김하나", 3, "가나다라", "김하나가나"},
+    };
+    for (const auto& p : pastes) {
+        SCOPED_TRACE(p.pasted.toStdString());
+        box->setText(p.shown);
+        box->setCursorPosition(p.cursor);
+        QApplication::clipboard()->setText(p.pasted);
+        box->paste();
+        EXPECT_EQ(box->text(), p.taken);
+    }
     TypeInto(box.get(), "이두리 abc");
     ASSERT_TRUE(box->UpdateRecord());
     EXPECT_EQ(table->FieldByName("Name").AsString(), "이두리 abc");

@@ -143,3 +143,26 @@ TEST_F(StockScreensXvfb, TheBarcodeQuestionLeavesTheTypedPricesInTheirBoxes)
 }
 
 }
+
+// A read-only box shows a name too long for it from its first character, also when the same supplier
+// is shown again.
+TEST_F(StockScreensXvfb, TheSuppliersLongNameShowsFromItsStart)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    const QString name = "주식회사한빛코스메틱유통";
+    AddRow(dm->DbCompany, {{"Code", 4}, {"Sangho", name}, {"JanPay", 0}});
+    TFrmSangpumIO io;
+    io.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&io));
+    QLineEdit* sangho = io.Details.front();
+    for (int shown = 0; shown < 2; ++shown) {
+        ASSERT_TRUE(dm->DbCompany->Locate("Code", {4}));
+        QApplication::processEvents();
+        ASSERT_EQ(sangho->text(), name);
+        ASSERT_LT(sangho->width(), sangho->fontMetrics().horizontalAdvance(name));
+        // The box scrolls to its cursor: at 0 it shows the name's beginning.
+        EXPECT_EQ(sangho->cursorPosition(), 0);
+        dm->DbCompany->First();
+    }
+}
