@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStorageInfo>
@@ -298,10 +299,27 @@ struct OpenArchive {
     QList<Entry> entries;
 };
 
+// What the entry's attributes say it is. Only Unix tools store links and folder modes; a folder's name
+// ends with "/" whatever wrote it.
+Entry::Kind entryKind(zip_t* za, zip_uint64_t index, const QString& name)
+{
+    constexpr zip_uint32_t TypeBits = 0170000, LinkType = 0120000, FolderType = 0040000;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    const bool unix = zip_file_get_external_attributes(za, index, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX;
+    const zip_uint32_t type = (attributes >> 16) & TypeBits;
+    if (name.endsWith('/') || (unix && type == FolderType))
+        return Entry::Kind::Folder;
+    return unix && type == LinkType ? Entry::Kind::Link : Entry::Kind::File;
+}
+
 bool openArchive(const QString& archivePath, OpenArchive* out, QString* error)
 {
     QString why;
-    out->za = openZip(archivePath, ZIP_RDONLY | ZIP_CHECKCONS, &why);
+    // Without libzip's consistency check: it refuses the data descriptors that bsdtar, Info-ZIP's
+    // "zip -fd" and macOS write, though their archives are sound. Each entry's CRC and sizes are
+    // checked as it is read instead.
+    out->za = openZip(archivePath, ZIP_RDONLY, &why);
     if (!out->za) {
         *error = QString("압축 파일을 열 수 없습니다: %1 (%2)").arg(native(archivePath), why);
         return false;
@@ -316,6 +334,7 @@ bool openArchive(const QString& archivePath, OpenArchive* out, QString* error)
         }
         Entry e;
         e.name = entryName(out->za.get(), zip_uint64_t(i));
+        e.kind = entryKind(out->za.get(), zip_uint64_t(i), e.name);
         e.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
         e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
         if (st.valid & ZIP_STAT_MTIME)
@@ -455,29 +474,44 @@ bool ListEntries(const QString& archivePath, QList<Entry>* entries, QString* err
 }
 
 Result ExtractToTempFolderBeside(const QString& archivePath, const QString& folder, QString* tempFolder,
-                                 const ProgressFn& progress, const NameFilter& take)
+                                 const ProgressFn& progress, const TakeAs& take)
 {
     OpenArchive a;
     QString error;
     if (!openArchive(archivePath, &a, &error))
         return failure(error);
-    QList<zip_uint64_t> taken;
+    struct Taken {
+        zip_uint64_t index;
+        QString fileName;
+    };
+    QList<Taken> taken;
+    // By file name, the entry it is made from; on the shops' Windows disks names that differ in
+    // letter case alone name one file.
+    QHash<QString, QString> takenFrom;
     QStringList skipped;
     qint64 bytesTotal = 0;
     for (qsizetype i = 0; i < a.entries.size(); ++i) {
         const Entry& e = a.entries[i];
-        if (take && !take(e.name)) {
+        const QString fileName = take ? take(e) : e.name;
+        if (fileName.isEmpty()) {
             skipped << e.name;
             continue;
         }
-        if (!isBareFileName(e.name))
+        if (e.kind == Entry::Kind::Folder)
+            return failure(QString("압축 파일의 %1 항목은 파일이 아니라 폴더여서 가져올 수 없습니다.").arg(e.name));
+        if (e.kind == Entry::Kind::Link)
+            return failure(QString("압축 파일의 %1 항목은 파일이 아니라 다른 곳을 가리키는 링크여서 가져올 수 없습니다.").arg(e.name));
+        if (!isBareFileName(fileName))
             return failure(QString("압축 파일에 허용되지 않는 이름이 있습니다: %1").arg(e.name));
+        if (const auto other = takenFrom.constFind(fileName.toCaseFolded()); other != takenFrom.constEnd())
+            return failure(QString("압축 파일에 같은 파일(%1)이 되는 항목이 둘 있습니다: %2, %3").arg(fileName, *other, e.name));
+        takenFrom.insert(fileName.toCaseFolded(), e.name);
         if (e.size > PlainSizeBound && e.size / MaxExpansion > e.compressedSize)
             return failure(QString("압축 파일의 %1 항목은 압축된 크기(%2 KB)에 비해 풀린 크기(%3 MB)가 비정상적으로 큽니다.")
                                .arg(e.name)
                                .arg((e.compressedSize + 1023) >> 10)
                                .arg(e.size >> 20));
-        taken << zip_uint64_t(i);
+        taken << Taken{zip_uint64_t(i), fileName};
         bytesTotal += e.size;
     }
 
@@ -496,9 +530,8 @@ Result ExtractToTempFolderBeside(const QString& archivePath, const QString& fold
         return failure(QString("임시 폴더를 만들 수 없습니다: %1 (%2)")
                            .arg(native(target.absolutePath()), disk::ErrorText(errno, temp.errorString())));
     Reporter reporter(progress, int(taken.size()), bytesTotal);
-    for (const zip_uint64_t i : taken) {
-        const Entry& e = a.entries[qsizetype(i)];
-        if (!extractEntry(a.za.get(), i, e, temp.filePath(e.name), reporter, &error))
+    for (const Taken& t : std::as_const(taken)) {
+        if (!extractEntry(a.za.get(), t.index, a.entries[qsizetype(t.index)], temp.filePath(t.fileName), reporter, &error))
             return failure(error);
     }
     temp.setAutoRemove(false);

@@ -37,7 +37,9 @@ struct Result {
 };
 
 struct Entry {
-    QString name;
+    enum class Kind { File, Folder, Link };
+    QString name;  // as stored: a folder entry ends with "/"
+    Kind kind = Kind::File;
     qint64 size = 0;
     qint64 compressedSize = 0;
     QDateTime modified;
@@ -53,19 +55,21 @@ Result ZipFolder(const QString& folder, const QString& archivePath, const Progre
 // The archive's entries in archive order; false with *error when it can't be read.
 bool ListEntries(const QString& archivePath, QList<Entry>* entries, QString* error);
 
-// Which entries to take, by name.
-using NameFilter = std::function<bool(const QString& name)>;
+// Which entries to take and under what file name: the name, or empty to leave the entry out.
+using TakeAs = std::function<QString(const Entry& entry)>;
 
-// Extracts the archive's entries that `take` accepts (all of them without it) into a new folder
-// created beside folder (in its parent folder) and gives its path in *tempFolder; each file is on the
-// disk when this returns. The entries left out are never written and are listed in the result. The
-// archive is refused before anything is written when an entry to take is not a bare file name (a "/"
-// or "\", "." or "..", a drive letter, a device name), or when the sizes it declares do not fit the
-// disk or pass what deflate makes of any real file (a zip bomb); an entry is never written beyond its
-// declared size, and a damaged archive (truncated, bad CRC) is refused as well. On any failure the new
-// folder is removed again and folder itself is never touched.
+// Extracts the archive's entries that `take` names (all of them under their own names without it)
+// into a new folder created beside folder (in its parent folder) and gives its path in *tempFolder;
+// each file is on the disk when this returns. The entries left out are never written and are listed
+// in the result. The archive is refused before anything is written when an entry to take is a folder
+// or a symbolic link, when the name it is to be written under is not a bare file name (a "/" or "\",
+// "." or "..", a drive letter, a device name), when two entries to take would make the same file, or
+// when the sizes it declares do not fit the disk or pass what deflate makes of any real file (a zip
+// bomb). An entry is never written beyond its declared size, and a damaged entry (truncated, bad CRC,
+// sizes unlike those declared) is refused as it is read. On any failure the new folder is removed
+// again and folder itself is never touched.
 Result ExtractToTempFolderBeside(const QString& archivePath, const QString& folder, QString* tempFolder,
-                                 const ProgressFn& progress = {}, const NameFilter& take = {});
+                                 const ProgressFn& progress = {}, const TakeAs& take = {});
 
 // Extracts the archive over folder (created when missing): its files replace the files of the same
 // name, other files of folder stay. Nothing in folder changes unless the whole archive extracted

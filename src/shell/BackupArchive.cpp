@@ -77,14 +77,27 @@ bool reopenData(TDm* dm, QString* error)
 // The files a backup of the data folder holds when the data is at rest: the database alone.
 bool IsDataFile(const QString& name) { return name == db::Database::FileName(); }
 
-// What an archive of a folder zipped while its database was written may hold beside the database:
-// the rollback journal of an unfinished transaction, which undoes it, and the write-ahead log (with
-// its index) that holds committed rows. Read together they give the database as it stands.
-bool IsDataFileOrItsJournal(const QString& name)
+// The name under which SQLite finds an archive entry beside the database, or empty for any other
+// entry. What an archive of a folder zipped while its database was written may hold beside it: the
+// rollback journal of an unfinished transaction, which undoes it, and the write-ahead log (with its
+// index) that holds committed rows; read together they give the database as it stands. On a shop's
+// Windows disk SQLite finds them in any letter case, so they are found so here. A folder or link of
+// such a name is taken too, so that the extraction refuses it rather than leaving it out.
+QString dataFileName(const archive::Entry& entry)
 {
+    QString name = entry.name;
+    if (entry.kind == archive::Entry::Kind::Folder && name.endsWith('/'))
+        name.chop(1);
     const QString database = db::Database::FileName();
-    return name == database || name == database + "-journal" || name == database + "-wal" || name == database + "-shm";
+    if (name == database)
+        return database;
+    for (const QString& companion : {database + "-journal", database + "-wal", database + "-shm"})
+        if (name.compare(companion, Qt::CaseInsensitive) == 0)
+            return companion;
+    return {};
 }
+
+const QByteArray JournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
 
 // A rollback journal may name a super-journal, a file anywhere: SQLite then undoes the journal only
 // when that file lists it, and deletes the file; otherwise it takes the unfinished transaction as
@@ -96,9 +109,86 @@ bool namesSuperJournal(const QString& journalPath)
     if (size < 16 || !journal.open(QIODevice::ReadOnly) || !journal.seek(size - 16))
         return false;
     const QByteArray tail = journal.read(16);
-    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
     const quint32 length = qFromBigEndian<quint32>(tail.constData());
-    return tail.size() == 16 && tail.mid(8) == magic && length > 0 && length <= size - 16;
+    return tail.size() == 16 && tail.mid(8) == JournalMagic && length > 0 && length <= size - 16;
+}
+
+// Why SQLite would undo the unfinished transaction of a hot rollback journal only in part, or not at
+// all: it stops without a word where the journal ends early or a record fails its checksum, and the
+// pages not put back keep the transaction's rows. Empty when it undoes all of it, or when the journal
+// is not hot (empty, or its first header not yet marked as written out: then no page of the database
+// changed).
+// The walk is SQLite's: segments of a header (magic, record count, checksum nonce, database pages
+// before the transaction, sector size, page size) padded to a sector, then the records it promises,
+// each a page number, the page and a checksum; a count of 0xFFFFFFFF means "to the end of the file".
+QString journalFault(const QString& journalPath)
+{
+    const QString name = rollbackJournal();
+    QFile journal(journalPath);
+    if (!journal.exists() || journal.size() == 0)
+        return {};
+    if (!journal.open(QIODevice::ReadOnly))
+        return QString("백업 파일의 %1 항목을 읽을 수 없습니다.").arg(name);
+    const QString cut = QString("백업 파일의 %1 항목이 중간에 끊겨 있습니다. 저장하다 만 자료를 되돌릴 수 없어 가져오지 않습니다.").arg(name);
+    const QString damaged = QString("백업 파일의 %1 항목이 손상되었습니다. 저장하다 만 자료를 되돌릴 수 없어 가져오지 않습니다.").arg(name);
+    const qint64 size = journal.size();
+    const auto u32 = [](const QByteArray& bytes, int at) { return qFromBigEndian<quint32>(bytes.constData() + at); };
+    QByteArray header = journal.read(28);
+    if (header.startsWith('\0'))
+        return {};
+    if (header.size() < 28)
+        return cut;
+    if (!header.startsWith(JournalMagic))
+        return damaged;
+    const quint32 sector = u32(header, 20), pageSize = u32(header, 24), pagesBefore = u32(header, 16);
+    const auto powerOfTwo = [](quint32 v) { return (v & (v - 1)) == 0; };
+    if (sector < 32 || sector > 65536 || pageSize < 512 || pageSize > 65536 || !powerOfTwo(sector) || !powerOfTwo(pageSize))
+        return damaged;
+    if (size < sector)
+        return cut;
+    const qint64 recordSize = qint64(pageSize) + 8;
+    // The page of the lock bytes is never journaled.
+    const quint32 lockPage = 0x40000000 / pageSize + 1;
+    for (qint64 at = 0;;) {
+        const qint64 records = at + sector;
+        const quint32 nonce = u32(header, 12);
+        const qint64 count = u32(header, 8) == 0xFFFFFFFF ? (size - records) / recordSize : u32(header, 8);
+        if (records + count * recordSize > size)
+            return cut;
+        journal.seek(records);
+        for (qint64 i = 0; i < count; ++i) {
+            const QByteArray record = journal.read(recordSize);
+            if (record.size() != recordSize)
+                return cut;
+            const quint32 page = u32(record, 0);
+            if (page == 0 || page == lockPage)
+                return damaged;
+            // Pages the transaction added are cut off, not put back.
+            if (page > pagesBefore)
+                continue;
+            quint32 sum = nonce;
+            for (qint64 k = pageSize - 200; k > 0; k -= 200)
+                sum += quint8(record.at(4 + k));
+            if (sum != u32(record, 4 + int(pageSize)))
+                return damaged;
+        }
+        // With no count the records run to the end, where the last one may be cut short.
+        if (u32(header, 8) == 0xFFFFFFFF)
+            return {};
+        at = (records + count * recordSize + sector - 1) / sector * sector;
+        if (at >= size)
+            return {};
+        journal.seek(at);
+        header = journal.read(28);
+        // A header not yet marked as written out (SQLite sets its magic only then), whole or not:
+        // none of the pages after it reached the database.
+        if (const QByteArray magic = header.left(8); magic.count('\0') == magic.size())
+            return {};
+        if (size - at < sector)
+            return cut;
+        if (!header.startsWith(JournalMagic))
+            return damaged;
+    }
 }
 
 bool sameKind(const db::FieldDef& field, const db::ColumnInfo& column)
@@ -116,6 +206,8 @@ QString checkExtracted(const QString& folder)
         return QString("백업 파일에 자료 파일(%1)이 없습니다.").arg(db::Database::FileName());
     if (namesSuperJournal(QDir(folder).filePath(rollbackJournal())))
         return QString("백업 파일의 %1 항목은 다른 파일을 가리키고 있어 가져올 수 없습니다.").arg(rollbackJournal());
+    if (const QString fault = journalFault(QDir(folder).filePath(rollbackJournal())); !fault.isEmpty())
+        return fault;
     try {
         // Opened as SQLite opens it: a journal beside it undoes the unfinished transaction, a
         // write-ahead log brings in its committed rows.
@@ -191,13 +283,16 @@ QString copyIntoFresh(const QString& extracted, const QString& folder)
             fresh.Exec(QString("INSERT INTO main.%1 (rowid, %2) SELECT rowid, %2 FROM archive.%1")
                            .arg(db::QuoteName(def.name), fields.join(", ")));
         }
-        // Numbers once given to rows deleted since are not given again.
+        // Numbers once given to rows deleted since are not given again: a table's counter is the higher
+        // of its highest row number (set by the rows copied) and the archive's counter, where that is a
+        // number.
         if (inArchive("sqlite_sequence")) {
             fresh.Exec("UPDATE main.sqlite_sequence AS s SET seq = a.seq FROM archive.sqlite_sequence AS a "
-                       "WHERE a.name = s.name COLLATE NOCASE AND a.seq > s.seq");
+                       "WHERE a.name = s.name COLLATE NOCASE AND typeof(a.seq) = 'integer' AND a.seq > s.seq");
             fresh.Exec("INSERT INTO main.sqlite_sequence (name, seq) SELECT m.name, a.seq FROM archive.sqlite_sequence a "
                        "JOIN main.sqlite_master m ON m.type = 'table' AND m.name = a.name COLLATE NOCASE "
-                       "WHERE m.sql LIKE '%AUTOINCREMENT%' AND m.name NOT IN (SELECT name FROM main.sqlite_sequence)");
+                       "WHERE typeof(a.seq) = 'integer' AND m.sql LIKE '%AUTOINCREMENT%' "
+                       "AND m.name NOT IN (SELECT name FROM main.sqlite_sequence)");
         }
         for (const db::TableDef& def : std::as_const(tables))
             fresh.CreateIndexes(def);
@@ -414,6 +509,8 @@ QString RestoreFailedMessage()
     return "복구한 자료에 문제가 있거나, 프로그램 버전과 맞지 않습니다.\r\r구입처에 문의하세요";
 }
 
+QString RestoreRefusedMessage() { return "백업 파일을 복구하지 않았습니다. 가게의 자료는 그대로입니다."; }
+
 archive::Result WriteBackup(const QString& dataFolder, const QString& backupFolder, const QDateTime& when,
                             const QString& prefix, TDm* dm, QString* archivePath,
                             const archive::ProgressFn& progress)
@@ -439,13 +536,21 @@ archive::Result WriteBackup(const QString& dataFolder, const QString& backupFold
     return r;
 }
 
-archive::Result RestoreBackup(const QString& archivePath, const QString& dataFolder, TDm* dm,
-                              const archive::ProgressFn& progress)
+RestoreResult RestoreBackup(const QString& archivePath, const QString& dataFolder, TDm* dm,
+                            const archive::ProgressFn& progress)
 {
+    const auto ended = [](RestoreEnd end, const QString& error) {
+        RestoreResult r;
+        r.end = end;
+        r.error = error;
+        return r;
+    };
     if (!QDir().mkpath(dataFolder))
-        return failure(QString("자료 폴더를 만들 수 없습니다: %1").arg(native(dataFolder)));
+        return ended(RestoreEnd::Refused, QString("자료 폴더를 만들 수 없습니다: %1").arg(native(dataFolder)));
     QString archived;
-    archive::Result r = archive::ExtractToTempFolderBeside(archivePath, dataFolder, &archived, progress, IsDataFileOrItsJournal);
+    RestoreResult r;
+    static_cast<archive::Result&>(r) =
+        archive::ExtractToTempFolderBeside(archivePath, dataFolder, &archived, progress, dataFileName);
     if (!r.ok)
         return r;
     if (!r.skipped.isEmpty()) {
@@ -465,7 +570,7 @@ archive::Result RestoreBackup(const QString& archivePath, const QString& dataFol
                                    .arg(native(data.absolutePath()), disk::ErrorText(madeError, made.errorString()));
     QDir(archived).removeRecursively();
     if (!bad.isEmpty())
-        return failure(bad);
+        return ended(RestoreEnd::Refused, bad);
     const QString extracted = made.path();
     made.setAutoRemove(false);
     const QStringList names{db::Database::FileName()};
@@ -479,23 +584,28 @@ archive::Result RestoreBackup(const QString& archivePath, const QString& dataFol
         error = swap.begin(names);
     if (!error.isEmpty()) {
         swap.finish();
-        reopenData(dm, &error);
-        return failure(error);
+        QString reopenError;
+        return reopenData(dm, &reopenError) ? ended(RestoreEnd::Refused, error)
+                                            : ended(RestoreEnd::Stuck, error + "\r" + reopenError);
     }
     error = swap.run();
-    if (error.isEmpty() && !reopenData(dm, &error))
+    const bool notReopened = error.isEmpty() && !reopenData(dm, &error);
+    if (notReopened)
         closeData(dm);
     if (!error.isEmpty()) {
+        const RestoreEnd failed = notReopened ? RestoreEnd::NotReopened : RestoreEnd::Stuck;
         if (const QString undoError = swap.undo(); !undoError.isEmpty())
             // The data folder is incomplete: it stays closed, so that nothing makes an empty
             // database in it before the next start has put the originals back.
-            return failure(undoFailedMessage(swap, undoError) + "\r" + error);
+            return ended(failed, undoFailedMessage(swap, undoError) + "\r" + error);
         swap.finish();
-        QString ignored;
-        reopenData(dm, &ignored);
-        return failure(error);
+        QString reopenError;
+        if (!reopenData(dm, &reopenError))
+            return ended(failed, error + "\r" + reopenError);
+        return ended(notReopened ? RestoreEnd::NotReopened : RestoreEnd::Refused, error);
     }
     swap.finish();
+    r.end = RestoreEnd::Restored;
     return r;
 }
 

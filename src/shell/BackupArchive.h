@@ -27,19 +27,30 @@ archive::Result WriteBackup(const QString& dataFolder, const QString& backupFold
                             const QString& prefix, TDm* dm, QString* archivePath,
                             const archive::ProgressFn& progress = {});
 
+// How a restore ended.
+enum class RestoreEnd {
+    Restored,
+    Refused,      // the archive was not taken: the data folder and its open tables are as they were
+    NotReopened,  // the restored tables could not be opened (the originals are back where they could be)
+    Stuck,        // the originals could not be put back or opened again: the tables stay closed
+};
+struct RestoreResult : archive::Result {
+    RestoreEnd end = RestoreEnd::Refused;
+};
+
 // Brings the archive back over dataFolder: its database file is extracted beside the folder with the
-// rollback journal or write-ahead log that lies beside it in the archive (every other entry is left
-// unwritten and named in the result's notice), read as SQLite reads it (an unfinished transaction
-// undone, committed rows of the log brought in), checked to be whole and to hold every table of the
-// set with every field, and its rows copied into a database made afresh with
-// the program's own tables and indexes, so that nothing else of its schema comes along. That one is
-// swapped in while the data module's connection is closed, and the tables reopened. The swap is
-// recorded beside the data folder before its first rename, so a crash at any point is undone at the
-// next start (RecoverInterruptedRestore). Any failure puts the data folder back as it was and reopens
-// the tables on it; when the originals cannot be moved back, the tables stay closed and the error
-// says where the originals wait.
-archive::Result RestoreBackup(const QString& archivePath, const QString& dataFolder, TDm* dm,
-                              const archive::ProgressFn& progress = {});
+// rollback journal or write-ahead log that lies beside it in the archive, in any letter case (every
+// other entry is left unwritten and named in the result's notice), read as SQLite reads it (an
+// unfinished transaction undone, committed rows of the log brought in; a journal that SQLite would
+// play only in part is refused), checked to be whole and to hold every table of the set with every
+// field, and its rows copied into a database made afresh with the program's own tables and indexes,
+// so that nothing else of its schema comes along. That one is swapped in while the data module's
+// connection is closed, and the tables reopened. The swap is recorded beside the data folder before
+// its first rename, so a crash at any point is undone at the next start (RecoverInterruptedRestore).
+// Any failure puts the data folder back as it was and reopens the tables on it; when the originals
+// cannot be moved back, the tables stay closed and the error says where the originals wait.
+RestoreResult RestoreBackup(const QString& archivePath, const QString& dataFolder, TDm* dm,
+                            const archive::ProgressFn& progress = {});
 
 // At start-up, before the table set is checked: undoes a restore that a crash left half done, and
 // removes the work folders of earlier restores. False with the reason when the originals cannot be
@@ -48,6 +59,7 @@ archive::Result RecoverInterruptedRestore(const QString& dataFolder);
 
 // The messages the forms show.
 QString ZippedMessage(int count);      // "<n> 개의 파일을 압축하였습니다."
-QString RestoreFailedMessage();
+QString RestoreFailedMessage();   // the restored tables could not be opened
+QString RestoreRefusedMessage();  // the archive was not taken
 
 }

@@ -46,16 +46,27 @@ void TFrmRestore::suiButton1Click()
     suiButton2->setEnabled(false);
     Panel->clear();
     Panel->setExtracting(true);
-    const archive::Result r = backup::RestoreBackup(chosen, BackupDataFolder(), Dm,
-                                                    [this](const archive::Progress& p) { Panel->progress(p); });
+    const backup::RestoreResult r = backup::RestoreBackup(chosen, BackupDataFolder(), Dm,
+                                                          [this](const archive::Progress& p) { Panel->progress(p); });
     Panel->setStatus({});
     suiButton2->setEnabled(true);
     SetBusyCursor(false);
-    if (r.ok) {
+    switch (r.end) {
+    case backup::RestoreEnd::Restored:
         Dialogs::ShowMessage(WithNotice(WithNotice("압축 풀기 완료 : " + QString::number(r.fileCount), safety.notice), r.notice));
-    } else {
+        break;
+    case backup::RestoreEnd::Refused:
+        // The shop's tables are open as before: the user works on and the exit's backup runs.
+        Dialogs::Error(backup::RestoreRefusedMessage() + "\r\r" + r.error);
+        break;
+    case backup::RestoreEnd::NotReopened:
         Dialogs::Error(backup::RestoreFailedMessage() + "\r\r" + r.error);
         LoggedIn = false;
+        break;
+    case backup::RestoreEnd::Stuck:
+        Dialogs::Error(r.error);
+        LoggedIn = false;
+        break;
     }
 }
 

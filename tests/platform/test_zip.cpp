@@ -299,9 +299,9 @@ TEST_F(ZipTest, DamagedArchiveIsRefusedInKoreanAndLeavesTheFolderAsItWas)
     const qsizetype at = badCrc.indexOf(second);
     ASSERT_GT(at, 0);
     badCrc[at + 3] = 'X';
-    // The first local header's time, which its listing in the central directory still gives.
-    QByteArray otherTime = good;
-    otherTime[10] = char(otherTime[10] ^ 0x20);
+    // The first local header's name length, which puts the entry's data where it is not.
+    QByteArray otherNameLength = good;
+    otherNameLength[26] = char(otherNameLength[26] + 1);
     const QString source = dir.filePath("secret");
     ASSERT_TRUE(QDir().mkpath(source));
     writeFile(source + "/A.DB", first);
@@ -316,8 +316,8 @@ TEST_F(ZipTest, DamagedArchiveIsRefusedInKoreanAndLeavesTheFolderAsItWas)
     const QList<Case> cases{{"truncated", good.left(good.size() / 2), "압축 파일이 아닙니다"},
                             {"bad CRC", badCrc, "검사 값이 맞지 않습니다"},
                             {"not a zip", "just some text", "압축 파일이 아닙니다"},
-                            {"local header unlike its listing", otherTime, "서로 맞지 않습니다"},
-                            {"one name twice", readFile(dir.filePath("twice.zip")), "같은 이름의 항목이 이미 있습니다"},
+                            {"local header unlike its listing", otherNameLength, "검사 값이 맞지 않습니다"},
+                            {"one name twice", readFile(dir.filePath("twice.zip")), "같은 파일(A.DB)이 되는 항목이 둘 있습니다"},
                             {"password", readFile(dir.filePath("secret.zip")), "암호가 걸린 항목"},
                             {"missing", {}, "파일이 없습니다"}};
     for (const auto& [what, bytes, errorHas] : cases) {
@@ -402,15 +402,27 @@ TEST_F(ZipTest, DeflatesAtTheNormalLevelAsZipToolsDo)
     EXPECT_EQ(t.output.trimmed(), "0");
 }
 
-TEST_F(ZipTest, ExtractionTakesOnlyTheEntriesAsked)
+TEST_F(ZipTest, ExtractionTakesOnlyTheEntriesAskedUnderTheNamesGiven)
 {
-    pythonZip({{archive, {{"Beauty.sqlite", "data"}, {"big.bin", QByteArray(40 * 1024, 'x')}}}});
+    const QString twice = backup + "/twice.zip";
+    pythonZip({{archive, {{"BEAUTY.SQLITE", "data"}, {"big.bin", QByteArray(40 * 1024, 'x')}}},
+               {twice, {{"BEAUTY.SQLITE", "data"}, {"beauty.sqlite", "other data"}}}});
+    const archive::TakeAs database = [](const archive::Entry& e) {
+        return e.name.compare("Beauty.sqlite", Qt::CaseInsensitive) == 0 ? QString("Beauty.sqlite") : QString();
+    };
     QString temp;
-    const archive::Result r = archive::ExtractToTempFolderBeside(archive, data, &temp, {},
-                                                                 [](const QString& name) { return name == "Beauty.sqlite"; });
+    const archive::Result r = archive::ExtractToTempFolderBeside(archive, data, &temp, {}, database);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.fileCount, 1);
+    EXPECT_EQ(r.skipped, QStringList{"big.bin"});
     EXPECT_EQ(snapshot(temp), (Snapshot{{"Beauty.sqlite", "data"}}));
+
+    // Two entries that would make the same file: neither is taken.
+    QDir(temp).removeRecursively();
+    const archive::Result both = archive::ExtractToTempFolderBeside(twice, data, &temp, {}, database);
+    EXPECT_FALSE(both.ok);
+    EXPECT_TRUE(both.error.contains("BEAUTY.SQLITE, beauty.sqlite")) << both.error.toStdString();
+    EXPECT_EQ(siblings(), (QStringList{"Backup", "Data"}));
 }
 
 // Run in a child process with the file faults preloaded; disabled so that only the tests below run it.

@@ -1,4 +1,5 @@
 #include "shell/AutoBackup.h"
+#include "WholeProgram.h"
 
 #include "common/UserRights.h"
 #include "data/CreateDB.h"
@@ -11,12 +12,15 @@
 #include "shell/uBackup.h"
 #include "shell/uRestore.h"
 #include "shell/uMain.h"
+#include "shell/BackupArchive.h"
 #include "shell/BackupPanel.h"
+#include "support/Modal.h"
 #include "support/RecordingClock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempEngineConfig.h"
 #include "support/TempProgramFolder.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -201,8 +205,9 @@ TEST_F(AutoBackupOnExitTest, BackupAndRestoreFormsThroughTheirButtons)
     dialogs.answer(Dialogs::Answer::Yes);
     dialogs.choose(bad.fileName());
     QTest::mouseClick(restore.suiButton1, Qt::LeftButton);
-    EXPECT_TRUE(dialogs.last().startsWith("복구한 자료에 문제가 있거나")) << dialogs.last().toStdString();
-    EXPECT_FALSE(::LoggedIn);
+    EXPECT_TRUE(dialogs.last().startsWith("백업 파일을 복구하지 않았습니다. 가게의 자료는 그대로입니다.\r\r압축 파일을 열 수 없습니다"))
+        << dialogs.last().toStdString();
+    EXPECT_TRUE(::LoggedIn);
     EXPECT_TRUE(Dm->DbSetup->Active());
     EXPECT_EQ(QDir(trashHome.filePath("Trash/files")).entryList(QDir::Files), QStringList{"Auto_26032_180000.zip"});
     qputenv("XDG_DATA_HOME", oldDataHome);
@@ -220,4 +225,64 @@ TEST_F(AutoBackupOnExitTest, BackupAndRestoreFormsThroughTheirButtons)
     EXPECT_TRUE(dialogs.last().startsWith("압축 풀기 완료 : 1\r\r")) << dialogs.last().toStdString();
     EXPECT_TRUE(dialogs.last().contains("Images/00001.jpg")) << dialogs.last().toStdString();
     EXPECT_FALSE(QFileInfo::exists(program.file("Data/Images")));
+}
+
+TEST_F(AutoBackupOnExitTest, RestoredTablesThatCannotBeOpenedEndTheLogin)
+{
+    // The data module reads a folder that is gone by the time the restore opens its tables again.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::copy(program.file("Data/Beauty.sqlite"), elsewhere.filePath("Beauty.sqlite")));
+    setup = nullptr;
+    dm = std::make_unique<TDm>(elsewhere.path());
+    Dm = dm.get();
+    ASSERT_TRUE(elsewhere.remove());
+    const QString archive = program.file("good.zip");
+    ASSERT_TRUE(archive::ZipFolder(program.file("Data"), archive).ok);
+
+    TFrmRestore restore;
+    dialogs.answer(Dialogs::Answer::Yes);
+    dialogs.choose(archive);
+    QTest::mouseClick(restore.suiButton1, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.last().startsWith(backup::RestoreFailedMessage() + "\r\r")) << dialogs.last().toStdString();
+    EXPECT_FALSE(::LoggedIn);
+    EXPECT_TRUE(restore.suiButton2->isEnabled());
+}
+
+TEST(RestoreMenu, RefusedArchiveKeepsTheUserLoggedInAndTheExitBackupRuns)
+{
+    ShopProgram program;
+    ASSERT_TRUE(program.start());
+    program.addShopRows();
+    ASSERT_TRUE(program.logIn());
+    QTemporaryDir work;
+    const QString whole = work.filePath("whole.zip");
+    ASSERT_EQ(QProcess::execute("bsdtar", {"--format", "zip", "-cf", whole, "-C", program.dataFolder(), "Beauty.sqlite"}), 0);
+    QFile cut(work.filePath("cut.zip"));
+    ASSERT_TRUE(QFile::copy(whole, cut.fileName()));
+    ASSERT_TRUE(cut.resize(cut.size() * 2 / 3));
+
+    ScriptedDialogs dialogs;
+    dialogs.answer(Dialogs::Answer::Yes);
+    dialogs.choose(cut.fileName());
+    OnModal<TFrmRestore>([](TFrmRestore* form) {
+        form->suiButton1->click();
+        form->suiButton2->click();
+    });
+    program.menuItem("자료 복구")->trigger();
+    EXPECT_TRUE(dialogs.last().startsWith(backup::RestoreRefusedMessage() + "\r\r압축 파일을 열 수 없습니다"))
+        << dialogs.last().toStdString();
+    EXPECT_TRUE(::LoggedIn);
+    EXPECT_TRUE(Dm->DbGomast->Active());
+    const QDir backups(program.folder() + "/Backup");
+    EXPECT_EQ(backups.entryList({"*.zip"}), QStringList{"Auto_26032_100000.zip"});
+
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        auto* form = qobject_cast<TFrmAutoBackup*>(QApplication::activeModalWidget());
+        if (form && form->suiButton1->isEnabled())
+            form->suiButton1->click();
+    });
+    closer.start(10);
+    program.quit();
+    EXPECT_EQ(backups.entryList({"*.zip"}), (QStringList{"26032_100000.zip", "Auto_26032_100000.zip"}));
 }

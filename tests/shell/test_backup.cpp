@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -53,6 +54,27 @@ QMap<QString, QByteArray> Files(const QString& folder)
     return files;
 }
 
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// An error for the user: Korean words around the names and paths it quotes.
+bool SaidInKorean(QString error, const QStringList& quoted)
+{
+    for (const QString& q : quoted)
+        error.remove(QDir::toNativeSeparators(q));
+    return !error.isEmpty() && !error.contains(QRegularExpression("[A-Za-z]"));
+}
+
 int RunTool(const QString& program, const QStringList& args, const QString& dir = {})
 {
     QProcess p;
@@ -60,6 +82,22 @@ int RunTool(const QString& program, const QStringList& args, const QString& dir 
     p.start(program, args);
     p.waitForFinished(60000);
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// An archive by Info-ZIP of a database in `work` with the program's tables, after `statements`;
+// empty when zip fails.
+QString ZippedDatabase(const QTemporaryDir& work, const QStringList& statements)
+{
+    {
+        db::Database database;
+        database.Open(work.path());
+        for (const db::TableDef& def : TableSet())
+            database.CreateTable(def);
+        for (const QString& sql : statements)
+            database.Exec(sql);
+    }
+    const QString archive = work.filePath("shop.zip");
+    return RunTool("zip", {"-qj", archive, work.filePath("Beauty.sqlite")}) == 0 ? archive : QString();
 }
 
 const QDateTime When(QDate(2025, 3, 5), QTime(14, 7, 9));
@@ -141,6 +179,59 @@ TEST_F(BackupTest, InfoZipArchiveOfTheDataFolderRestores)
     EXPECT_EQ(Dump(*dm), atBackup);
 }
 
+TEST_F(BackupTest, ArchivesWithDataDescriptorsRestoreAndDamagedOnesAreRefused)
+{
+    addCustomer("00001", "김하나");
+    addCustomer("00002", "이두리");
+    addCustomer("00003", "박세나");
+    const QStringList atBackup = Dump(*dm);
+    QTemporaryDir work;
+    const QString bsdtar = work.filePath("bsdtar.zip");
+    const QString infoZip = work.filePath("zip-fd.zip");
+    ASSERT_EQ(RunTool("bsdtar", {"--format", "zip", "-cf", bsdtar, "Beauty.sqlite"}, folder.dataPath()), 0);
+    ASSERT_EQ(RunTool("zip", {"-q", "-fd", infoZip, "Beauty.sqlite"}, folder.dataPath()), 0);
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        bool taken;
+    };
+    QList<Case> cases;
+    for (const QString& made : {bsdtar, infoZip}) {
+        const QByteArray sound = ReadAll(made);
+        ASSERT_GT(sound.size(), 30);
+        // Bit 3 of the entry's flags: its CRC and sizes follow its data.
+        ASSERT_TRUE(sound.at(6) & 0x08) << Str(made);
+        const qsizetype data =
+            30 + qFromLittleEndian<quint16>(sound.constData() + 26) + qFromLittleEndian<quint16>(sound.constData() + 28);
+        QByteArray flipped = sound;
+        flipped[data + 40] = char(flipped[data + 40] ^ 0x5a);
+        const QString tool = QFileInfo(made).completeBaseName();
+        cases << Case{tool, sound, true} << Case{tool + ", a byte of its data flipped", flipped, false}
+              << Case{tool + ", cut", sound.left(sound.size() * 2 / 3), false};
+    }
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(Str(c.name));
+        const QString archive = work.filePath(QString("case%1.zip").arg(i));
+        WriteAll(archive, c.bytes);
+        dm->Database.Exec("DELETE FROM Gomast WHERE Gono = '00002'");
+        const QStringList before = Dump(*dm);
+        const QMap<QString, QByteArray> bytes = Files(folder.dataPath());
+        const backup::RestoreResult r = backup::RestoreBackup(archive, folder.dataPath(), dm.get());
+        EXPECT_EQ(r.ok, c.taken) << Str(r.error);
+        EXPECT_TRUE(dm->DbGomast->Active());
+        if (c.taken) {
+            EXPECT_EQ(r.end, backup::RestoreEnd::Restored);
+            EXPECT_EQ(Dump(*dm), atBackup);
+        } else {
+            EXPECT_EQ(r.end, backup::RestoreEnd::Refused);
+            EXPECT_TRUE(SaidInKorean(r.error, {archive, "Beauty.sqlite"})) << Str(r.error);
+            EXPECT_EQ(Dump(*dm), before);
+            EXPECT_EQ(Files(folder.dataPath()), bytes);
+        }
+    }
+}
+
 TEST_F(BackupTest, BadArchivesAreRefusedAndTheDataFolderStaysByteForByte)
 {
     addCustomer("00001", "김하나");
@@ -214,15 +305,8 @@ TEST_F(BackupTest, RestoreTakesTheDatabaseAloneOfWhatAnArchiveHolds)
 TEST_F(BackupTest, RestoreRefusesADatabaseWhoseTablesLackTheirFields)
 {
     QTemporaryDir work;
-    {
-        db::Database other;
-        other.Open(work.path());
-        for (const db::TableDef& def : TableSet())
-            other.CreateTable(def);
-        other.Exec("ALTER TABLE Gomast DROP COLUMN Imgpath");
-    }
-    const QString archive = work.filePath("old.zip");
-    ASSERT_EQ(RunTool("zip", {"-qj", archive, work.filePath("Beauty.sqlite")}), 0);
+    const QString archive = ZippedDatabase(work, {"ALTER TABLE Gomast DROP COLUMN Imgpath"});
+    ASSERT_FALSE(archive.isEmpty());
     addCustomer("00001", "김하나");
     const QStringList before = Dump(*dm);
     const archive::Result r = backup::RestoreBackup(archive, folder.dataPath(), dm.get());
@@ -450,6 +534,10 @@ QStringList CustomersBySqlite3(const QString& folder)
 // (or the log) before it ends. The new text is as long as the old, so that each page written stays
 // whole by itself and only the journal tells that it never was.
 const QString Unfinished = "PRAGMA cache_size=10; BEGIN; UPDATE Gomast SET Juso11 = replace(Juso11, '주소', 'HALF__');";
+// The same in a write-ahead log that holds a committed transaction before it.
+const QString UnfinishedInLog = "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                                "INSERT INTO Gomast (Gono, Name) VALUES ('09001', '로그에만 있는 고객');"
+                                "UPDATE Gomast SET Name = '로그에서 바뀐 이름' WHERE Gono = '00002';" + Unfinished;
 
 // A shop's folder as a crash left it: a writer ran `sql` on a shop of many customers and was killed
 // with its last transaction open and partly written (pages of the database, or frames of the log).
@@ -501,11 +589,7 @@ TEST_F(BackupTest, ArchiveOfACrashedShopRestoresAsSqliteReadsItWithItsJournalOrL
     };
     const Case cases[] = {
         {"rollback journal", Unfinished, "Beauty.sqlite-journal", 2000},
-        {"write-ahead log",
-         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-         "INSERT INTO Gomast (Gono, Name) VALUES ('09001', '로그에만 있는 고객');"
-         "UPDATE Gomast SET Name = '로그에서 바뀐 이름' WHERE Gono = '00002';" + Unfinished,
-         "Beauty.sqlite-wal", 2001},
+        {"write-ahead log", UnfinishedInLog, "Beauty.sqlite-wal", 2001},
     };
     addCustomer("00001", "김하나");
     for (const Case& c : cases) {
@@ -543,6 +627,130 @@ TEST_F(BackupTest, ArchiveOfACrashedShopRestoresAsSqliteReadsItWithItsJournalOrL
             EXPECT_EQ(QDir(folder.dataPath()).entryList(QDir::Files), QStringList{"Beauty.sqlite"});
         }
     }
+}
+
+TEST_F(BackupTest, JournalOrLogIsFoundInAnyLetterCaseAndALinkedFolderOrCutJournalIsRefused)
+{
+    QTemporaryDir work;
+    const QString journalShop = work.filePath("journal");
+    const QString logShop = work.filePath("log");
+    QDir().mkpath(journalShop);
+    QDir().mkpath(logShop);
+    CrashMidTransaction(journalShop, Unfinished);
+    CrashMidTransaction(logShop, UnfinishedInLog);
+    const auto copyOf = [&](const QString& shop, const QString& name) {
+        const QString copy = work.filePath(name);
+        QDir().mkpath(copy);
+        for (const QString& f : QDir(shop).entryList(QDir::Files))
+            QFile::copy(shop + "/" + f, copy + "/" + f);
+        return copy;
+    };
+    const QStringList journalRows = CustomersBySqlite3(copyOf(journalShop, "journal-read"));
+    const QStringList logRows = CustomersBySqlite3(copyOf(logShop, "log-read"));
+    ASSERT_EQ(journalRows.size(), 2000);
+    ASSERT_EQ(logRows.size(), 2001);
+    ASSERT_EQ(journalRows.filter("HALF") + logRows.filter("HALF"), QStringList{});
+
+    // The journal's first header: its record count, sector size and page size.
+    const QByteArray journal = ReadAll(journalShop + "/Beauty.sqlite-journal");
+    ASSERT_GT(journal.size(), 28);
+    const quint32 promised = qFromBigEndian<quint32>(journal.constData() + 8);
+    const qint64 sector = qFromBigEndian<quint32>(journal.constData() + 20);
+    const qint64 page = qFromBigEndian<quint32>(journal.constData() + 24);
+    ASSERT_GE(promised, 2u);
+    ASSERT_GE(journal.size(), sector + 2 * (page + 8));
+    const auto rename = [](const QString& from, const QString& to) {
+        return [from, to](const QString& shop) { ASSERT_TRUE(QFile::rename(shop + "/" + from, shop + "/" + to)); };
+    };
+    const auto journalBytes = [](const std::function<void(QByteArray&)>& change) {
+        return [change](const QString& shop) {
+            QByteArray bytes = ReadAll(shop + "/Beauty.sqlite-journal");
+            change(bytes);
+            WriteAll(shop + "/Beauty.sqlite-journal", bytes);
+        };
+    };
+    struct Case {
+        const char* name;
+        bool log;
+        std::function<void(const QString& shop)> change;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"journal in small letters", false, rename("Beauty.sqlite-journal", "beauty.sqlite-journal"), true},
+        {"journal in capitals", false, rename("Beauty.sqlite-journal", "BEAUTY.SQLITE-JOURNAL"), true},
+        {"log and its index in capitals", true,
+         [&](const QString& shop) {
+             rename("Beauty.sqlite-wal", "BEAUTY.SQLITE-WAL")(shop);
+             rename("Beauty.sqlite-shm", "Beauty.SQLITE-SHM")(shop);
+         },
+         true},
+        {"journal as a link", false,
+         [&](const QString& shop) {
+             rename("Beauty.sqlite-journal", "kept-journal")(shop);
+             ASSERT_TRUE(QFile::link(shop + "/kept-journal", shop + "/Beauty.sqlite-journal"));
+         },
+         false},
+        {"journal as a folder", false,
+         [](const QString& shop) {
+             ASSERT_TRUE(QFile::remove(shop + "/Beauty.sqlite-journal"));
+             ASSERT_TRUE(QDir(shop).mkdir("Beauty.sqlite-journal"));
+         },
+         false},
+        {"journal shorter than its header", false, journalBytes([](QByteArray& b) { b.truncate(100); }), false},
+        {"journal ending inside the records its header promises", false,
+         journalBytes([&](QByteArray& b) { b.truncate(sector + (page + 8) * 3 / 2); }), false},
+        {"journal record failing its checksum", false,
+         journalBytes([&](QByteArray& b) { b[sector + 4 + page - 200] = char(b[sector + 4 + page - 200] ^ 1); }), false},
+    };
+    addCustomer("00001", "김하나");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString shop = copyOf(c.log ? logShop : journalShop, QString("case%1").arg(i));
+        c.change(shop);
+        const QString archive = work.filePath(QString("case%1.zip").arg(i));
+        const QStringList entries = QDir(shop).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        ASSERT_EQ(RunTool("bsdtar", QStringList{"--format", "zip", "-cf", archive} + entries, shop), 0);
+        const QStringList before = Column(dm->Database, CustomerRows);
+
+        const backup::RestoreResult r = backup::RestoreBackup(archive, folder.dataPath(), dm.get());
+        EXPECT_EQ(r.ok, c.taken) << Str(r.error);
+        const QStringList after = Column(dm->Database, CustomerRows);
+        EXPECT_EQ(after.filter("HALF"), QStringList{});
+        if (c.taken) {
+            EXPECT_EQ(after, c.log ? logRows : journalRows);
+        } else {
+            EXPECT_EQ(r.end, backup::RestoreEnd::Refused);
+            EXPECT_TRUE(r.error.contains("Beauty.sqlite-journal")) << Str(r.error);
+            EXPECT_TRUE(SaidInKorean(r.error, {"Beauty.sqlite-journal/", "Beauty.sqlite-journal"})) << Str(r.error);
+            EXPECT_EQ(after, before);
+        }
+        EXPECT_EQ(QDir(folder.dataPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Beauty.sqlite"});
+    }
+}
+
+TEST_F(BackupTest, RestoredCountersAreTheHigherOfTheHighestRowAndANumericCounter)
+{
+    QTemporaryDir work;
+    QStringList rows;
+    for (const char* table : {"Clinic", "Barcode"})
+        rows << QStringList(3, QString("INSERT INTO %1 DEFAULT VALUES").arg(table));
+    const QString archive = ZippedDatabase(work, rows + QStringList{
+        "INSERT INTO Account DEFAULT VALUES", "DELETE FROM Account",
+        "UPDATE sqlite_sequence SET seq = 'abc' WHERE name IN ('Clinic', 'Account')",
+        "UPDATE sqlite_sequence SET seq = 500 WHERE name = 'Barcode'"});
+    ASSERT_FALSE(archive.isEmpty());
+    const backup::RestoreResult r = backup::RestoreBackup(archive, folder.dataPath(), dm.get());
+    ASSERT_TRUE(r.ok) << Str(r.error);
+    EXPECT_EQ(Column(dm->Database, "SELECT name || '=' || seq || ' ' || typeof(seq) FROM sqlite_sequence "
+                                   "WHERE name IN ('Account', 'Barcode', 'Clinic') ORDER BY name"),
+              (QStringList{"Account=0 integer", "Barcode=500 integer", "Clinic=3 integer"}));
+    // The next rows take the numbers after them.
+    for (const char* table : {"Account", "Barcode", "Clinic"})
+        dm->Database.Exec(QString("INSERT INTO %1 DEFAULT VALUES").arg(table));
+    EXPECT_EQ(Column(dm->Database, "SELECT max(Num) FROM Account UNION ALL SELECT max(No) FROM Barcode "
+                                   "UNION ALL SELECT max(No) FROM Clinic"),
+              (QStringList{"1", "501", "4"}));
 }
 
 TEST_F(BackupTest, RestoreRefusesAJournalThatNamesAnotherFile)
