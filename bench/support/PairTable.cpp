@@ -14,6 +14,9 @@
 
 namespace {
 
+// The most a measure may take of its plain pair's time.
+constexpr double OverPlain = 1.5;
+
 class PairReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -58,9 +61,22 @@ public:
             std::printf("\n");
         }
         std::printf("peak resident memory of this process: %.1f MiB\n", PeakResidentMiB());
+        noteRowsOver();
     }
 
 private:
+    // The rows over the limit go to the file the run names, for the run's last line.
+    void noteRowsOver() const
+    {
+        const QString path = qEnvironmentVariable("VELONA_BENCH_OVER");
+        QFile over(path);
+        if (path.isEmpty() || !over.open(QIODevice::Append | QIODevice::Text))
+            return;
+        for (const auto& [measure, row] : rows_)
+            if (row.plain > 0 && row.ours > OverPlain * row.plain)
+                over.write(QString("%1 (%2)\n").arg(QString::fromStdString(measure)).arg(row.ours / row.plain, 0, 'f', 2).toUtf8());
+    }
+
     struct Row {
         double ours = 0;
         double plain = 0;

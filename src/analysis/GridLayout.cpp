@@ -7,6 +7,7 @@
 #include "platform/db/Field.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -27,6 +28,22 @@ QList<QPair<int, QString>> fieldColumns(const DbGrid& grid)
             columns.append({column, field->FieldName()});
     }
     return columns;
+}
+
+// The section's values by key in small letters, read in one pass over the file; as a read of one
+// key, the first section and the first key of a name count.
+QHash<QString, QString> sectionValues(const IniFile& ini, const QString& section)
+{
+    QHash<QString, QString> values;
+    for (const IniSection& s : ini.ReadAll()) {
+        if (s.name.compare(section, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const auto& [key, value] : s.values)
+            if (!values.contains(key.toLower()))
+                values.insert(key.toLower(), value);
+        break;
+    }
+    return values;
 }
 
 }
@@ -63,6 +80,7 @@ void GridLayoutStore::Save(const DbGrid& grid, const QString& section)
     IniFile ini(ProgramFile("Velona.ini"));
     const QHeaderView* header = grid.horizontalHeader();
     const auto columns = fieldColumns(grid);
+    const QHash<QString, QString> stored = sectionValues(ini, section);
     QList<IniEntry> changed;
     for (int i = 0; i < columns.size(); ++i) {
         const auto& [column, name] = columns[i];
@@ -74,7 +92,7 @@ void GridLayoutStore::Save(const DbGrid& grid, const QString& section)
         l.width = shown > 0 ? shown : l.width > 0 ? l.width : fallback;
         l.visible = !header->isSectionHidden(column);
         const QString value = EncodeColumnLayout(l);
-        if (ini.ReadString(section, KeyPrefix + name, {}) != value)
+        if (stored.value((KeyPrefix + name).toLower()) != value)
             changed.append({section, KeyPrefix + name, value});
     }
     // One write for the whole grid: the file holds its old layout or the new one, never half.
@@ -86,12 +104,15 @@ void GridLayoutStore::Restore(DbGrid& grid, const QString& section)
 {
     carried_.clear();
     const IniFile ini(ProgramFile("Velona.ini"));
-    if (!QFileInfo::exists(ini.fileName()) || !ini.SectionExists(section))
+    if (!QFileInfo::exists(ini.fileName()))
+        return;
+    const QHash<QString, QString> stored = sectionValues(ini, section);
+    if (stored.isEmpty())
         return;
     QHeaderView* header = grid.horizontalHeader();
     QList<QPair<ColumnLayout, int>> placed;
     for (const auto& [column, name] : fieldColumns(grid)) {
-        const auto l = DecodeColumnLayout(ini.ReadString(section, KeyPrefix + name, {}));
+        const auto l = DecodeColumnLayout(stored.value((KeyPrefix + name).toLower()));
         if (!l)
             continue;
         carried_.insert(name.toLower(), *l);

@@ -8,10 +8,14 @@
 #include "platform/db/Field.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
+
+#include <cmath>
 
 using db::FieldType;
 
@@ -189,8 +193,46 @@ private:
     DbGrid* grid_;
 };
 
+// The titles' row. Its height depends on the titles and the font alone, so it is measured once for
+// them: a view measures every title again for its height after any column's width changes.
+class DbGridHeader : public QHeaderView {
+public:
+    explicit DbGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    void setModel(QAbstractItemModel* model) override
+    {
+        QHeaderView::setModel(model);
+        const auto titlesChanged = [this] { height_ = -1; };
+        connect(model, &QAbstractItemModel::modelReset, this, titlesChanged);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, titlesChanged);
+    }
+
+    QSize sizeHint() const override
+    {
+        if (height_ < 0)
+            height_ = QHeaderView::sizeHint().height();
+        return {length(), height_};
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            height_ = -1;
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable int height_ = -1;
+};
+
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent), model_(new DbGridModel(this)), footer_(new DbGridFooter(this))
 {
+    setHorizontalHeader(new DbGridHeader(this));
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -213,14 +255,22 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent), model_(new DbGridModel(thi
     fitLater_.setSingleShot(true);
     fitLater_.setInterval(0);
     connect(&fitLater_, &QTimer::timeout, this, &DbGrid::fitColumns);
-    const auto fit = [this] { fitLater_.start(); };
-    connect(model_, &QAbstractItemModel::modelReset, this, fit);
-    connect(model_, &QAbstractItemModel::dataChanged, this, fit);
-    connect(model_, &QAbstractItemModel::headerDataChanged, this, fit);
+    connect(model_, &QAbstractItemModel::modelReset, this, &DbGrid::dataCame);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &DbGrid::dataCame);
+    connect(model_, &QAbstractItemModel::headerDataChanged, this, &DbGrid::refit);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int oldSize, int newSize) {
         // Hiding a column and showing it again resize it to nothing and back.
-        if (!fitting_ && oldSize > 0 && newSize > 0)
-            sized_.insert(column);
+        if (fitting_ || oldSize <= 0 || newSize <= 0)
+            return;
+        sized_.insert(column);
+        // The others make room at once: a grid wider than its view for a moment shows a scroll bar.
+        if (isVisible())
+            fitColumns();
+    });
+    // Rows scrolled into view may hold a wider figure than those measured.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (isVisible() && !fitStale_ && measureRows())
+            fitColumns();
     });
 }
 
@@ -273,6 +323,8 @@ void DbGrid::ShareWidth()
 void DbGrid::ApplyFieldDefaults()
 {
     sized_.clear();
+    measures_.clear();
+    dataCame();
     fitting_ = true;
     for (int c = 0; c < model_->columnCount(); ++c) {
         const db::Field* field = model_->FieldOf(c);
@@ -282,29 +334,157 @@ void DbGrid::ApplyFieldDefaults()
     fitting_ = false;
     applyColumns();
     keepCurrentVisible();
-    // Fitted at once, so that a shown grid never scrolls for widths it is about to give up; and again
-    // once the screen has given the fields the captions it sets after opening them.
+    // Fitted at once, so that a shown grid never scrolls for widths it is about to give up; and once
+    // more when the screen has given the fields the captions it sets after opening them, which measures
+    // only the titles again.
     fitColumns();
+    if (isVisible())
+        refit();
+}
+
+void DbGrid::refit()
+{
+    fitStale_ = true;
     fitLater_.start();
 }
 
-int DbGrid::neededWidth(int column) const
+void DbGrid::dataCame()
 {
-    int width = horizontalHeader()->sectionSizeHint(column);
-    const int line = showGrid() ? 1 : 0;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const int first = std::max(0, rowAt(0));
-    const int last = std::min(model_->rowCount(),
-                              first + viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1);
-    for (int r = first; r < last; ++r) {
-        const QModelIndex index = model_->index(r, column);
-        width = std::max(width, itemDelegateForIndex(index)->sizeHint(option, index).width() + line);
+    for (Measure& m : measures_) {
+        m.rows = 0;
+        m.words = false;
     }
+    measuredFirst_ = measuredEnd_ = 0;
+    refit();
+}
+
+namespace {
+
+// Whether a text holds words, as a name, an address or a note does, rather than a figure, a date,
+// a time, a telephone number or a code, which are written in digits and signs alone.
+bool HasWords(const QString& text)
+{
+    static const QString signs = QStringLiteral(" -:.,/()+#*%");
+    for (const QChar c : text)
+        if (!c.isDigit() && !signs.contains(c))
+            return true;
+    return false;
+}
+
+}
+
+bool DbGrid::showsText(int column) const
+{
+    const db::Field* field = model_->FieldOf(column);
+    if (!field)
+        return false;
+    // A text field whose rows hold figures alone shows them as figures: never cut.
+    return field->DataType() == FieldType::Memo ||
+           (field->DataType() == FieldType::String &&
+            (column >= measures_.size() || measures_[column].words || measures_[column].rows == 0));
+}
+
+int DbGrid::textWidth(const QString& text) const
+{
+    if (!metrics_) {
+        metrics_.emplace(font());
+        for (char16_t c = 0; c < ascii_.size(); ++c)
+            ascii_[c] = metrics_->horizontalAdvance(QChar(c));
+        // What the style adds around a cell's text, taken from one cell's measure.
+        QStyleOptionViewItem cell;
+        initViewItemOption(&cell);
+        cell.features |= QStyleOptionViewItem::HasDisplay;
+        cell.text = QStringLiteral("0");
+        cellPadding_ = style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, {}, this).width() -
+                       int(std::ceil(ascii_['0'])) + (showGrid() ? 1 : 0);
+    }
+    // Figures, dates and codes are written in ASCII, whose advances add up without shaping; other
+    // texts are shaped once.
+    qreal advance = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= ascii_.size()) {
+            if (measured_.size() > 4096)
+                measured_.clear();
+            auto it = measured_.find(text);
+            if (it == measured_.end())
+                it = measured_.insert(text, int(std::ceil(metrics_->horizontalAdvance(text))));
+            return *it + cellPadding_;
+        }
+        advance += ascii_[c.unicode()];
+    }
+    return int(std::ceil(advance)) + cellPadding_;
+}
+
+int DbGrid::titleWidth(int column)
+{
+    Measure& m = measures_[column];
+    const QString title = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (m.titleWidth < 0 || m.title != title) {
+        m.title = title;
+        m.titleWidth = horizontalHeader()->sectionSizeHint(column);
+    }
+    return m.titleWidth;
+}
+
+int DbGrid::footerWidth(int column) const
+{
+    int width = 0;
     for (const FooterCell& cell : footers_)
         if (model_->ColumnOf(cell.field) == column)
-            width = std::max(width, fontMetrics().horizontalAdvance(cell.shown) + 6 + line);
+            width = std::max(width, fontMetrics().horizontalAdvance(cell.shown) + 6 + (showGrid() ? 1 : 0));
     return width;
+}
+
+bool DbGrid::measureRows()
+{
+    const int columns = model_->columnCount();
+    if (measures_.size() != columns)
+        measures_.resize(columns);
+    const int first = std::max(0, rowAt(0));
+    const int end = std::min(model_->rowCount(),
+                             first + viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1);
+    // Only the rows not measured yet: a scroll by one row measures one row.
+    const bool joins = first <= measuredEnd_ && end >= measuredFirst_ && measuredEnd_ > measuredFirst_;
+    const auto measure = [&](int from, int to, bool& outgrown) {
+        for (int c = 0; c < columns; ++c) {
+            const db::Field* field = model_->FieldOf(c);
+            if (isColumnHidden(c) || !field)
+                continue;
+            Measure& m = measures_[c];
+            int widest = m.rows;
+            if (field->DataType() == FieldType::Boolean) {
+                if (checkWidth_ < 0 && from < to) {
+                    QStyleOptionViewItem option;
+                    initViewItemOption(&option);
+                    const QModelIndex index = model_->index(from, c);
+                    checkWidth_ = itemDelegateForIndex(index)->sizeHint(option, index).width() + (showGrid() ? 1 : 0);
+                }
+                widest = from < to ? std::max(widest, checkWidth_) : widest;
+            } else {
+                for (int r = from; r < to; ++r) {
+                    const QString text = model_->data(model_->index(r, c), Qt::DisplayRole).toString();
+                    widest = std::max(widest, textWidth(text));
+                    m.words = m.words || HasWords(text);
+                }
+            }
+            const bool grew = widest > m.rows;
+            m.rows = widest;
+            if (grew && !showsText(c) && widest > columnWidth(c))
+                outgrown = true;
+        }
+    };
+    bool outgrown = false;
+    if (joins) {
+        measure(first, std::min(end, measuredFirst_), outgrown);
+        measure(std::max(first, measuredEnd_), end, outgrown);
+        measuredFirst_ = std::min(first, measuredFirst_);
+        measuredEnd_ = std::max(end, measuredEnd_);
+    } else {
+        measure(first, end, outgrown);
+        measuredFirst_ = first;
+        measuredEnd_ = end;
+    }
+    return outgrown;
 }
 
 void DbGrid::fitColumns()
@@ -313,38 +493,49 @@ void DbGrid::fitColumns()
     // Before it shows, the grid has no width of its own to fit into.
     if (!isVisible())
         return;
+    fitStale_ = false;
+    measureRows();
     const QHeaderView* header = horizontalHeader();
     struct Fit {
         int column;
         int width;
-        int least;
+        int texts;  // what the title, the rows and the footer take
+        int title;  // what a text column may give way to
         bool text;
     };
     QList<Fit> fits;
     int used = 0;
+    bool resized = false;
+    fitting_ = true;
     for (int c = 0; c < header->count(); ++c) {
         const db::Field* field = model_->FieldOf(c);
         if (header->isSectionHidden(c) || !field)
             continue;
+        const bool text = showsText(c);
         if (sized_.contains(c)) {
+            // A figure shows whole whatever width it was given.
+            if (!text && header->sectionSize(c) < std::max(measures_[c].rows, footerWidth(c))) {
+                setColumnWidth(c, std::max(measures_[c].rows, footerWidth(c)));
+                resized = true;
+            }
             used += header->sectionSize(c);
             continue;
         }
-        const int least = neededWidth(c);
-        const FieldType type = field->DataType();
-        fits.append({c, std::max(FieldWidth(*field), least), least, type == FieldType::String || type == FieldType::Memo});
+        const int title = std::max(titleWidth(c), footerWidth(c));
+        const int texts = std::max(title, measures_[c].rows);
+        fits.append({c, std::max(FieldWidth(*field), texts), texts, text ? title : texts, text});
         used += fits.last().width;
     }
     int excess = used - viewport()->width();
-    for (const bool text : {true, false}) {
+    // Each step cuts the columns it takes to one level, the highest that frees enough, none below its floor.
+    const auto giveWay = [&](bool text, auto floor) {
         if (excess <= 0)
-            break;
-        // The columns of this kind wider than a level are cut to it: the highest level that frees enough.
+            return;
         const auto freed = [&](int level) {
             int sum = 0;
             for (const Fit& f : fits)
                 if (f.text == text)
-                    sum += f.width - std::max(f.least, std::min(f.width, level));
+                    sum += f.width - std::max(floor(f), std::min(f.width, level));
             return sum;
         };
         int low = 0;
@@ -361,50 +552,91 @@ void DbGrid::fitColumns()
         excess -= freed(low);
         for (Fit& f : fits)
             if (f.text == text)
-                f.width = std::max(f.least, std::min(f.width, low));
-    }
-    fitting_ = true;
+                f.width = std::max(floor(f), std::min(f.width, low));
+    };
+    giveWay(true, [](const Fit& f) { return f.texts; });
+    giveWay(false, [](const Fit& f) { return f.texts; });
+    // A text is cut only where that brings every column into view: a grid that scrolls anyway keeps
+    // its texts whole.
+    int elidable = 0;
     for (const Fit& f : fits)
-        setColumnWidth(f.column, f.width);
+        if (f.text)
+            elidable += f.width - f.title;
+    if (excess <= elidable)
+        giveWay(true, [](const Fit& f) { return f.title; });
+    for (const Fit& f : fits)
+        if (header->sectionSize(f.column) != f.width) {
+            setColumnWidth(f.column, f.width);
+            resized = true;
+        }
     // The scroll bars follow the columns' new sum now, not at the view's next relayout.
-    updateGeometries();
+    if (resized)
+        updateGeometries();
     fitting_ = false;
 }
 
-int DbGrid::WholeWidth(const QHash<QString, QString>& typical) const
+int DbGrid::WholeWidth(const QHash<QString, QString>& typical)
 {
-    // A cell's text measured as the cells measure theirs.
-    QStyleOptionViewItem cell;
-    initViewItemOption(&cell);
-    cell.features |= QStyleOptionViewItem::HasDisplay;
+    measureRows();
     int sum = width() - viewport()->width();
     for (int c = 0; c < model_->columnCount(); ++c) {
         if (isColumnHidden(c))
             continue;
-        int width = neededWidth(c);
-        cell.text = typical.value(model_->FieldOf(c)->FieldName());
-        if (!cell.text.isEmpty())
-            width = std::max(width, style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, {}, this).width() +
-                                        (showGrid() ? 1 : 0));
-        sum += width;
+        const QString text = typical.value(model_->FieldOf(c)->FieldName());
+        sum += std::max({titleWidth(c), footerWidth(c), measures_[c].rows, text.isEmpty() ? 0 : textWidth(text)});
     }
     return sum;
 }
 
 bool DbGrid::viewportEvent(QEvent* event)
 {
-    // Fitted before the first paint at a new width, so that it never shows the widths it gives up.
-    const auto widened = [event] {
-        const auto* resize = static_cast<QResizeEvent*>(event);
-        return resize->size().width() != resize->oldSize().width();
-    };
-    if (event->type() == QEvent::Show || (event->type() == QEvent::Resize && widened())) {
+    switch (event->type()) {
+    case QEvent::Show:
+        // Fitted before the first paint, so that it never shows the widths it gives up.
         if (fitting_)
-            fitLater_.start();
+            refit();
+        else if (fitStale_ || fitLater_.isActive())
+            fitColumns();
+        break;
+    case QEvent::Resize: {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size() == resize->oldSize())
+            break;
+        // Taller shows more rows to measure; wider or narrower gives other room.
+        fitStale_ = true;
+        if (fitting_)
+            refit();
         else
             fitColumns();
+        break;
+    }
+    case QEvent::ToolTip: {
+        // A text that gave way shows whole in a tooltip.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.isValid() ? index.data().toString() : QString();
+        if (!text.isEmpty() && textWidth(text) > columnWidth(index.column()))
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    default:
+        break;
     }
     return QTableView::viewportEvent(event);
+}
+
+void DbGrid::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        metrics_.reset();
+        measured_.clear();
+        checkWidth_ = -1;
+        measures_.clear();
+        dataCame();
+    }
+    QTableView::changeEvent(event);
 }
 
 void DbGrid::SetColumns(const QList<Column>& columns)
@@ -416,7 +648,7 @@ void DbGrid::SetColumns(const QList<Column>& columns)
         model_->SetTitle(c.field, c.title);
     applyColumns();
     keepCurrentVisible();
-    fitLater_.start();
+    refit();
 }
 
 void DbGrid::applyColumns()
@@ -552,6 +784,7 @@ void DbGrid::refreshFooters()
         }
     }
     footer_->update();
+    refit();
 }
 
 int DbGrid::footerHeight() const

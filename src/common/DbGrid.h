@@ -1,10 +1,14 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QTableView>
 #include <QTimer>
+
+#include <array>
+#include <optional>
 
 namespace db {
 class DataSet;
@@ -57,7 +61,8 @@ private:
 // an optional footer row, and a column layout kept in a section of "Velona.ini". It has no
 // row-number header and no type-ahead (typed digits belong to the forms' card readers), and its
 // current cell stays in a visible column. Columns that neither the user, a saved layout nor the
-// screen sized are fitted into the grid's width.
+// screen sized are fitted into the grid's width; a figure is never cut, and a text that gives way
+// shows whole in its tooltip.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -97,7 +102,7 @@ public:
     void ApplyFieldDefaults();
     // The grid's width at which each shown column holds its title, the rows in view and the typical
     // text given for its field (by field name) whole.
-    int WholeWidth(const QHash<QString, QString>& typical = {}) const;
+    int WholeWidth(const QHash<QString, QString>& typical = {});
 
     // Column order, widths and visibility under the section's keys "Order", "Widths" and "Hidden";
     // a column whose width nobody chose is written as 0 and fitted again when restored.
@@ -111,6 +116,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void updateGeometries() override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class DbGridFooter;
@@ -128,12 +134,46 @@ private:
     void followCursor();
     void refreshFooters();
     int footerHeight() const;
-    // Gives each column that nobody sized its field's width, or less when the grid is narrower than
-    // their sum: first the widest text columns, then the others, give way down to what their title
-    // and the rows in view need. Runs soon after the grid's width, its fields or its rows change.
+    // Gives each column that nobody sized what its field, title, rows in view and footer take, and
+    // where the grid is narrower than their sum lets them give way: first the texts down to what
+    // they show, then the figures down to theirs, then the texts down to their titles, the widest
+    // first (elided). A figure (a number, or a text written in digits and signs: a date, a time, a
+    // telephone number, a code) is never cut, also in a column that was sized. Past that the grid
+    // scrolls. Measures only what changed since the last fit.
     void fitColumns();
-    // What the column's title, the rows in view and its footer take to show whole.
-    int neededWidth(int column) const;
+    // Marks the fit to run again soon, once whatever else changes now has changed.
+    void refit();
+    // The data is new: the rows' texts are measured again at the next fit.
+    void dataCame();
+    // Measures the rows in view that no measure since the data came has seen; says whether a figure
+    // now needs more than its column has.
+    bool measureRows();
+    // What a cell's text takes to show whole, as the cells draw it.
+    int textWidth(const QString& text) const;
+    int titleWidth(int column);
+    int footerWidth(int column) const;
+    bool showsText(int column) const;
+
+    // Per logical column: its title as last measured, the widest text of the rows measured and
+    // whether any of them holds words.
+    struct Measure {
+        QString title;
+        int titleWidth = -1;
+        int rows = 0;
+        bool words = false;
+    };
+    QList<Measure> measures_;
+    // The rows measured since the data came, [first, end).
+    int measuredFirst_ = 0;
+    int measuredEnd_ = 0;
+    // The font's measures, what a cell adds to its text's width and a ticked box's width: taken once.
+    mutable std::optional<QFontMetricsF> metrics_;
+    mutable std::array<qreal, 128> ascii_{};
+    mutable QHash<QString, int> measured_;
+    mutable int cellPadding_ = 0;
+    mutable int checkWidth_ = -1;
+    // Something that the fit depends on changed since it last ran.
+    bool fitStale_ = true;
 
     DbGridModel* model_;
     DbGridFooter* footer_;

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -384,6 +385,7 @@ protected:
     int column(const char* field) const { return grid.Model()->ColumnOf(field); }
     int width(const char* field) const { return grid.columnWidth(column(field)); }
     int fieldWidth(const char* field) const { return grid.FieldWidth(products->FieldByName(field)); }
+    int title(const char* field) const { return grid.horizontalHeader()->sectionSizeHint(column(field)); }
     // What the title and every row's text take to show whole.
     int needed(const char* field) const
     {
@@ -405,46 +407,107 @@ protected:
     DbGrid grid;
 };
 
-TEST_F(DbGridFitTest, ANarrowGridCutsTheWidestTextColumnsFirstAndNoneBelowItsText)
+TEST_F(DbGridFitTest, ANarrowGridElidesTheTextsAndNeverCutsAFigure)
 {
-    int natural = 0;
-    for (const char* f : {"Code", "BarCode", "Name", "OutPay", "Jukjung", "prnstatus"})
+    // The barcodes are written in digits: figures, as the prices are.
+    const char* figures[] = {"Code", "BarCode", "OutPay", "Jukjung", "prnstatus"};
+    int natural = std::max(fieldWidth("Name"), needed("Name"));
+    int least = title("Name");
+    for (const char* f : figures) {
         natural += std::max(fieldWidth(f), needed(f));
+        least += needed(f);
+    }
     const int nameGives = fieldWidth("Name") - needed("Name");
-    const int textsGive = nameGives + fieldWidth("BarCode") - needed("BarCode");
+    const int allGive = natural - least - (needed("Name") - title("Name"));
     const struct {
         const char* what;
         int room;
-        bool nameCut, barcodeCut, numbersCut;
+        bool nameCut, figuresCut, elided;
     } cases[] = {
         {"room for every field", natural + 40, false, false, false},
         {"the name gives half of what it can", natural - nameGives / 2, true, false, false},
-        {"the texts give all and the numbers some", natural - textsGive - 20, true, true, true},
+        {"the figures give way down to what they show", natural - allGive + 10, true, true, false},
+        {"the name gives way below its text", least + 10, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         setRoom(c.room);
         EXPECT_EQ(width("Name") < fieldWidth("Name"), c.nameCut);
-        EXPECT_EQ(width("BarCode") < fieldWidth("BarCode"), c.barcodeCut);
-        EXPECT_EQ(width("OutPay") < fieldWidth("OutPay"), c.numbersCut);
-        EXPECT_EQ(width("BarCode"), c.numbersCut ? needed("BarCode") : std::max(fieldWidth("BarCode"), needed("BarCode")));
+        EXPECT_EQ(width("BarCode") < fieldWidth("BarCode") || width("OutPay") < fieldWidth("OutPay"), c.figuresCut);
+        EXPECT_EQ(width("Name") < needed("Name"), c.elided);
         EXPECT_LE(used(), c.room);
         EXPECT_GE(used(), std::min(c.room, natural) - 8);
         QCoreApplication::processEvents();
-        EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
         EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
-        for (const char* f : {"Code", "BarCode", "Name", "OutPay", "Jukjung", "prnstatus"})
+        for (const char* f : figures)
             EXPECT_GE(width(f), needed(f)) << f;
+        EXPECT_GE(width("Name"), title("Name"));
     }
-    // Narrower than what the texts need: every column keeps its text whole and the grid scrolls.
-    setRoom(120);
+    // Narrower than the title and the figures: every column shows what it holds and the grid scrolls.
+    setRoom(least - 20);
     QCoreApplication::processEvents();
-    for (const char* f : {"Code", "BarCode", "Name", "OutPay", "Jukjung", "prnstatus"})
+    for (const char* f : figures)
         EXPECT_EQ(width(f), needed(f)) << f;
+    EXPECT_EQ(width("Name"), needed("Name"));
     EXPECT_GT(grid.horizontalScrollBar()->maximum(), 0);
     setRoom(natural - nameGives / 2);
     QCoreApplication::processEvents();
     EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+}
+
+TEST_F(DbGridFitTest, AnElidedTextShowsWholeInItsTooltip)
+{
+    setRoom(title("Name") + needed("BarCode") + needed("Code") + needed("OutPay") + needed("Jukjung") +
+            needed("prnstatus"));
+    ASSERT_LT(width("Name"), needed("Name"));
+    const auto tipOver = [&](int row, const char* field) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, column(field)));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(grid.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // A text shown whole needs none.
+    EXPECT_EQ(tipOver(0, "OutPay"), "");
+    EXPECT_EQ(tipOver(0, "Name"), "수분 크림");
+}
+
+TEST_F(DbGridFitTest, AFigureIsNeverCutByASavedWidthALaterRowOrItsTotal)
+{
+    setRoom(1200);
+    // A width saved when the figures were smaller.
+    grid.horizontalHeader()->resizeSection(column("OutPay"), 20);
+    grid.horizontalHeader()->resizeSection(column("Name"), 30);
+    grid.SaveLayout("SANGPUM");
+    DbGrid other;
+    other.SetDataSet(products.get());
+    other.RestoreLayout("SANGPUM");
+    other.resize(800, 300);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QCoreApplication::processEvents();
+    const QAbstractItemView& view = other;
+    EXPECT_GE(other.columnWidth(column("OutPay")), view.sizeHintForColumn(column("OutPay")));
+    // A text keeps the width it was given.
+    EXPECT_EQ(other.columnWidth(column("Name")), 30);
+
+    // A row scrolled into view with a wider figure, and a total wider than every row.
+    for (int code = 10; code < 60; ++code) {
+        products->Append();
+        products->FieldByName("Code").SetAsInteger(code);
+        products->FieldByName("OutPay").SetAsFloat(code == 59 ? 123456789 : 1000);
+        products->Post();
+    }
+    products->First();
+    QCoreApplication::processEvents();
+    const int shown = other.columnWidth(column("OutPay"));
+    other.scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_GT(other.columnWidth(column("OutPay")), shown);
+    EXPECT_GE(other.columnWidth(column("OutPay")), view.sizeHintForColumn(column("OutPay")));
+    other.SetFooter("OutPay", DbGrid::FooterKind::Sum);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(other.FooterText("OutPay"), "124,801,789");
+    EXPECT_GE(other.columnWidth(column("OutPay")), other.fontMetrics().horizontalAdvance("124,801,789") + 6);
 }
 
 TEST_F(DbGridFitTest, AColumnTheUserSizedKeepsItsWidthAlsoInTheSavedLayout)
@@ -481,8 +544,9 @@ TEST_F(DbGridFitTest, RowsThatComeLaterWidenTheirColumnsAgain)
     products->FieldByName("OutPay").SetAsFloat(1250000);
     products->Post();
     QCoreApplication::processEvents();
-    for (const char* f : {"Code", "BarCode", "Name", "OutPay"})
+    for (const char* f : {"Code", "BarCode", "OutPay"})
         EXPECT_GE(width(f), needed(f)) << f;
+    EXPECT_GE(width("Name"), title("Name"));
 }
 
 TEST_F(DbGridFitTest, AGridOfItsWholeWidthForTypicalTextsHoldsRowsOfThemWhole)

@@ -4,13 +4,16 @@
 #include "GridColumns.h"
 #include "WholeProgram.h"
 
+#include "analysis/uAnalyze.h"
 #include "cashbook/uAccount.h"
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "customers/uCustomer.h"
 #include "customers/uGoFind.h"
+#include "data/uDm.h"
 #include "platform/SystemInfo.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
 #include "shell/uMain.h"
 
 #include "support/Modal.h"
@@ -18,6 +21,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -182,5 +186,42 @@ TEST(ProgramWalk, CashBookPeriodShowsEveryColumnWhole)
         book->Date1->setDate(QDate(2026, 2, 1));
         book->Date2->setDate(QDate(2026, 3, 31));
         ExpectWhole(book->DBGrid1, 3);
+    });
+}
+
+// Forty days of large takings: every figure and total whole, the grid scrolling to the last columns.
+TEST(ProgramWalk, TheDailyTakingsShowEveryFigureAndTotalWhole)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    LookAtScreen<TFrmAnalyze>("분     석", [](TFrmAnalyze* form) {
+        {
+            db::Database database;
+            database.Open(QFileInfo(Dm->Database.FilePath()).absolutePath());
+            db::Transaction tx(database);
+            const QDate first(2026, 1, 1);
+            for (int day = 0; day < 40; ++day) {
+                const QString date = first.addDays(day).toString("yyyy-MM-dd");
+                for (const char* kind : {"현금", "카드"})
+                    database.Exec("INSERT INTO Clinic (Gono, GDate, GMonth, Gjong, ClinicName, OutPay, InPay, PayGubun) "
+                                  "VALUES ('00001', ?, ?, '후불', '필링', ?, ?, ?)",
+                                  {date, date.left(7), 12345678 + day, 12345678 + day, kind});
+            }
+            tx.Commit();
+        }
+        form->Edit1->setDate(QDate(2026, 1, 1));
+        form->Edit2->setDate(QDate(2026, 2, 9));
+        form->ComboBox1->setCurrentIndex(form->ComboBox1->findText("일별 매출 합계"));
+        form->ComboBox1Change();
+        ExpectWhole(form->DBGrid, 40);
+        // The last column, scrolled to, shows whole inside the grid with its total.
+        const int total = form->DBGrid->Model()->ColumnOf("totalpay");
+        ASSERT_GE(total, 0);
+        EXPECT_FALSE(form->DBGrid->isColumnHidden(total));
+        form->DBGrid->scrollTo(form->DBGrid->model()->index(0, total));
+        QApplication::processEvents();
+        const QRect cell = form->DBGrid->visualRect(form->DBGrid->model()->index(0, total));
+        EXPECT_TRUE(form->DBGrid->viewport()->rect().contains(cell)) << cell.x() << "+" << cell.width();
+        EXPECT_GT(form->DBGrid->FooterText("totalpay").remove(',').toLongLong(), 2LL * 12345678 * 40);
     });
 }
