@@ -1,10 +1,10 @@
 #include "analysis/uFillter.h"
 
 #include "common/DialogButtons.h"
+#include "common/FormKeys.h"
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,9 +71,11 @@ TFrmFillter::TFrmFillter(const QString& label, bool numeric, const QString& star
     btnCancel = buttons.cancel;
     grid->addWidget(buttons.row, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
-    for (QWidget* w : {static_cast<QWidget*>(edtStart), static_cast<QWidget*>(edtEnd), static_cast<QWidget*>(btnOk),
-                       static_cast<QWidget*>(btnCancel)})
-        w->installEventFilter(this);
+    auto* keys = new FormKeys(this);
+    for (QWidget* edit : {edtStart, edtEnd})
+        keys->Walk(edit, FormKeys::Enter | FormKeys::Arrows);
+    for (QWidget* button : {btnOk, btnCancel})
+        keys->Walk(button, FormKeys::Arrows);
     connect(btnOk, &QPushButton::clicked, this, &TFrmFillter::apply);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(320);
@@ -93,21 +95,4 @@ void TFrmFillter::apply()
     start_ = *start;
     end_ = *end;
     accept();
-}
-
-bool TFrmFillter::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool edit = watched == edtStart || watched == edtEnd;
-        if ((edit && (key == Qt::Key_Return || key == Qt::Key_Enter)) || key == Qt::Key_Down) {
-            focusNextChild();
-            return true;
-        }
-        if (key == Qt::Key_Up) {
-            focusPreviousChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include "cashbook/uAccount.h"
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
+#include "common/FormKeys.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/InputMode.h"
@@ -14,20 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-bool IsKey(QEvent* event, std::initializer_list<int> keys)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
-const std::initializer_list<int> EnterKeys = {Qt::Key_Return, Qt::Key_Enter};
-
-}
 
 TFrmAccountInPut::TFrmAccountInPut(TFrmAccount* account)
     : PostingRecordDialog(*Dm->DbAccount, "출납", account), account_(account)
@@ -63,9 +50,7 @@ TFrmAccountInPut::TFrmAccountInPut(TFrmAccount* account)
     side->addWidget(DBGrid1, 2);
     static_cast<QVBoxLayout*>(layout())->addLayout(side);
 
-    QWidget* order[] = {edtCode, GaejungName, InOutText, Inpay, Outpay, DateEdit1, btnNext, btnSave, btnCancel};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    SetTabOrder({edtCode, GaejungName, InOutText, Inpay, Outpay, DateEdit1, btnNext, btnSave, btnCancel});
 
     connect(edtCode, &QLineEdit::textChanged, this, &TFrmAccountInPut::findCategory);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFrmAccountInPut::copyCategory);
@@ -181,23 +166,22 @@ void TFrmAccountInPut::keyPressEvent(QKeyEvent* event)
 bool TFrmAccountInPut::eventFilter(QObject* watched, QEvent* event)
 {
     // The keys move the focus as Tab does, selecting the box's text, so that typing replaces it.
+    const int key = PressedKey(event);
+    const bool onward = key == Qt::Key_Return || key == Qt::Key_Down;
     if (watched == edtCode) {
-        if (IsKey(event, {Qt::Key_Down})) {
+        if (onward) {
             copyCategory();
-            return true;
-        }
-        if (IsKey(event, EnterKeys)) {
-            copyCategory();
-            GaejungName->setFocus(Qt::TabFocusReason);
+            if (key == Qt::Key_Return)
+                GaejungName->setFocus(Qt::TabFocusReason);
             return true;
         }
     } else if (watched == DBGrid1) {
-        if (IsKey(event, EnterKeys)) {
+        if (key == Qt::Key_Return) {
             copyCategory();
             return true;
         }
     } else if (watched == InOutText) {
-        if (IsKey(event, {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down})) {
+        if (onward) {
             const AmountBox next = AmountBoxFor(Dm->DbGaejung->IsEmpty()
                                                     ? QString()
                                                     : Dm->DbGaejung->FieldByName("InorOut").AsString());
@@ -205,16 +189,16 @@ bool TFrmAccountInPut::eventFilter(QObject* watched, QEvent* event)
                 (next == AmountBox::Outpay ? Outpay : Inpay)->setFocus(Qt::TabFocusReason);
             return true;
         }
-        if (IsKey(event, {Qt::Key_Up})) {
+        if (key == Qt::Key_Up) {
             edtCode->setFocus(Qt::TabFocusReason);
             return true;
         }
     } else if (watched == Inpay || watched == Outpay) {
-        if (IsKey(event, {Qt::Key_Up})) {
+        if (key == Qt::Key_Up) {
             InOutText->setFocus(Qt::TabFocusReason);
             return true;
         }
-        if (IsKey(event, {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down})) {
+        if (onward) {
             btnNext->setFocus(Qt::TabFocusReason);
             return true;
         }

@@ -126,9 +126,9 @@ void DateBox::focusOutEvent(QFocusEvent* event)
     if (WholeDate(t).isValid() || (t.isEmpty() && !holdsDate_))
         return;
     setDate(settled_);
-    // A box left empty that must hold a date takes its date back without a word.
+    // A box left empty that must hold a date takes its date back without a word. The focus goes on
+    // where it was going: what is typed next belongs there, not in this box.
     if (t.isEmpty())
         return;
     Dialogs::Error(DateTextError(t));
-    setFocus();
 }

@@ -9,7 +9,8 @@ class QCalendarWidget;
 // so that what is typed replaces it), or picked on a calendar, weeks from Sunday, that the arrow at
 // its end opens. The calendar is made at its first opening, so that a screen pays for one only
 // when it is used. A box made with a date always holds one; a box made without may be left empty.
-// Left with a text that is no date, a box says so and shows its last date again (or stays empty).
+// Left with a text that is no date, a box says so and shows its last date again (or stays empty),
+// and the focus stays where it went.
 class DateBox : public QLineEdit {
     Q_OBJECT
 public:

@@ -37,6 +37,8 @@ DbEdit::DbEdit(db::DataSet& dataSet, const QString& fieldName, QWidget* parent)
     const db::Field& f = Field();
     if (f.DataType() == db::FieldType::String && f.Size() > 0)
         setValidator(new Cp949Width(f.Size(), this));
+    // The width's validator sets a cut text anew, which clears the flag; the text is still typed.
+    connect(this, &QLineEdit::textEdited, this, [this] { setModified(true); });
     connect(this, &QLineEdit::editingFinished, this, &DbEdit::UpdateRecord);
     Load();
 }

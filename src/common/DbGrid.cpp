@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -241,6 +242,7 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent), model_(new DbGridModel(thi
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionsMovable(true);
+    setTabKeyNavigation(false);
     footer_->hide();
     connect(model_, &DbGridModel::columnsReset, this, &DbGrid::ApplyFieldDefaults);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
@@ -703,6 +705,17 @@ void DbGrid::followCursor()
     setCurrentIndex(model_->index(row, std::max(column, 0)));
     syncing_ = false;
     scrollTo(currentIndex());
+}
+
+void DbGrid::keyPressEvent(QKeyEvent* event)
+{
+    // Ctrl+Tab reaches the view, not the window's focus chain: it leaves the grid as Tab does.
+    const int key = event->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        focusNextPrevChild(key == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 QModelIndex DbGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

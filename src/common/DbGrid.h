@@ -60,7 +60,8 @@ private:
 // formats and widths of the fields, the current row in step with the dataset's cursor both ways,
 // an optional footer row, and a column layout kept in a section of "Velona.ini". It has no
 // row-number header and no type-ahead (typed digits belong to the forms' card readers), and its
-// current cell stays in a visible column. Columns that neither the user, a saved layout nor the
+// current cell stays in a visible column. Tab, Shift+Tab and Ctrl+Tab leave it for the next or the
+// previous control; the arrows move its row. Columns that neither the user, a saved layout nor the
 // screen sized are fitted into the grid's width; a figure is never cut, and a text that gives way
 // shows whole in its tooltip.
 class DbGrid : public QTableView {
@@ -114,6 +115,7 @@ public:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void updateGeometries() override;
     void changeEvent(QEvent* event) override;

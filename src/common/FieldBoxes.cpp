@@ -2,36 +2,37 @@
 
 #include "common/DateBox.h"
 #include "common/DbEdit.h"
+#include "common/FormKeys.h"
 #include "common/ReadOnlyBox.h"
 #include "platform/Dialogs.h"
 #include "platform/db/DataSet.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-
-#include <utility>
+#include <QRegularExpressionValidator>
 
 void LimitBytes(QLineEdit* edit, int bytes)
 {
     edit->setValidator(new Cp949Width(bytes, edit));
 }
 
-namespace {
-
-// Moves the focus to the next (or previous) control of w's window, as Tab and Shift+Tab do.
-void MoveFocus(QWidget* w, bool next)
+void DigitsOnly(QLineEdit* edit, bool dash)
 {
-    // To the window, not to w: a date box takes Tab for its own sections.
-    QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, next ? Qt::NoModifier : Qt::ShiftModifier);
-    QCoreApplication::sendEvent(w->window(), &tab);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(dash ? "[0-9-]*" : "[0-9]*"), edit));
 }
 
+TFieldBoxes::TFieldBoxes(db::DataSet& data, QWidget* form)
+    : QObject(form), data_(data), form_(form), keys_(new FormKeys(this))
+{
+    // Leaving a box by Enter checks it as leaving it by the mouse does; a refused value stays put.
+    keys_->mayLeave = [this](QWidget* w) {
+        for (Box& box : boxes_)
+            if (box.widget == w)
+                return store(box);
+        return true;
+    };
 }
-
-TFieldBoxes::TFieldBoxes(db::DataSet& data, QWidget* form) : QObject(form), data_(data), form_(form) {}
 
 QWidget* TFieldBoxes::add(const QString& field, QWidget* widget, int flags)
 {
@@ -68,13 +69,7 @@ DateBox* TFieldBoxes::Date(const QString& field, int flags)
 
 QPlainTextEdit* TFieldBoxes::Memo(const QString& field)
 {
-    return static_cast<QPlainTextEdit*>(add(field, new QPlainTextEdit(form_), Plain));
-}
-
-void TFieldBoxes::Walk(QWidget* w, int flags)
-{
-    w->installEventFilter(this);
-    walks_.append({w, flags});
+    return static_cast<QPlainTextEdit*>(add(field, MemoBox(form_), Plain));
 }
 
 QWidget* TFieldBoxes::Editor(const QString& field) const
@@ -173,28 +168,4 @@ void TFieldBoxes::SetField(const QString& field, const QVariant& value)
     for (Box& box : boxes_)
         if (box.field == field)
             show(box);
-}
-
-bool TFieldBoxes::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QObject::eventFilter(watched, event);
-    auto walk = std::find_if(walks_.cbegin(), walks_.cend(), [&](const auto& w) { return w.first == watched; });
-    if (walk == walks_.cend())
-        return QObject::eventFilter(watched, event);
-    auto* w = walk->first;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        // Leaving a box by Enter checks it as leaving it by the mouse does; a refused value stays put.
-        for (Box& box : boxes_)
-            if (box.widget == w && !store(box))
-                return true;
-        MoveFocus(w, true);
-        return true;
-    }
-    if ((key == Qt::Key_Up || key == Qt::Key_Down) && (walk->second & Arrows)) {
-        MoveFocus(w, key == Qt::Key_Down);
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }

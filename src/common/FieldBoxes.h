@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class DateBox;
+class FormKeys;
 class QComboBox;
 class QPlainTextEdit;
 class QVariant;
@@ -17,17 +18,20 @@ class DataSet;
 
 // Caps what a line edit takes at a number of code-page-949 bytes (a Hangul syllable counts two).
 void LimitBytes(QLineEdit* edit, int bytes);
+// Lets a line edit take digits only, and "-" with `dash`, typed or pasted.
+void DigitsOnly(QLineEdit* edit, bool dash = false);
 
 // The boxes of a form that edits one row of a dataset in place. Each box shows its field, takes no
 // more than the field's code-page-949 width and writes back only what the user changed: an edit on
 // leaving it, every box on Enter and on Store(). A value that the field cannot take is answered with
-// the field's Korean message, and the box shows the old value again.
+// the field's Korean message, and the box shows the old value again. The form's keys walk its
+// controls; Enter leaves a box only when the box's value was taken.
 class TFieldBoxes : public QObject {
     Q_OBJECT
 public:
     enum Flag {
         Plain = 0,
-        // Up and Down move to the previous and the next control.
+        // Walked with Up and Down as well as Enter.
         Arrows = 1,
         // Shows the field and never writes it.
         ReadOnly = 2,
@@ -44,12 +48,11 @@ public:
     QComboBox* Combo(const QString& field, const QStringList& items, bool editable, int flags = Plain);
     // A date box that may be left empty; a text that is no date is refused with its message.
     DateBox* Date(const QString& field, int flags = Plain);
-    // A box of several lines, which takes Enter as a new line.
+    // A box of several lines, which takes Enter as a new line and leaves Tab to the form.
     QPlainTextEdit* Memo(const QString& field);
 
-    // Enter in w moves to the next control and is swallowed (a bound box is written first, and a
-    // refused value keeps the focus); flags as for the boxes.
-    void Walk(QWidget* w, int flags = Plain);
+    // The keys that walk the form's controls.
+    FormKeys* Keys() const { return keys_; }
 
     // The box that shows a field (in any case), or null.
     QWidget* Editor(const QString& field) const;
@@ -60,9 +63,6 @@ public:
     bool Store();
     // Sets a field and shows it in its box.
     void SetField(const QString& field, const QVariant& value);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Box {
@@ -78,5 +78,5 @@ private:
     db::DataSet& data_;
     QWidget* form_;
     QList<Box> boxes_;
-    QList<QPair<QWidget*, int>> walks_;
+    FormKeys* keys_;
 };

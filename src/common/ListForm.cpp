@@ -1,22 +1,20 @@
 #include "common/ListForm.h"
 
 #include "common/DbGrid.h"
+#include "common/FormKeys.h"
 #include "common/RecordDialog.h"
 #include "platform/Dialogs.h"
 #include "platform/db/Table.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 bool RunKeyAction(QEvent* event, const KeyActions& actions)
 {
-    if (event->type() != QEvent::KeyPress)
+    const int key = PressedKey(event);
+    if (!key)
         return false;
-    int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Enter)
-        key = Qt::Key_Return;
     for (const auto& [bound, action] : actions)
         if (bound == key) {
             // A copy runs: the action may close the form that holds the list.

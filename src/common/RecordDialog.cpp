@@ -4,6 +4,7 @@
 #include "common/DbEdit.h"
 #include "common/DialogButtons.h"
 #include "common/FieldBoxes.h"
+#include "common/FormKeys.h"
 #include "common/ReadOnlyBox.h"
 #include "platform/Dialogs.h"
 #include "platform/db/DataSet.h"
@@ -36,7 +37,7 @@ QWidget* RecordDialog::Editor(const QString& fieldName) const { return boxes_->E
 
 void RecordDialog::bind(QWidget* box, int flags)
 {
-    boxes_->Walk(box, flags);
+    boxes_->Keys()->Walk(box, FormKeys::Enter | (flags & Arrows ? FormKeys::Arrows : 0));
     // Installed after the walk, so that a dialog's own keys in its boxes come first.
     box->installEventFilter(this);
 }
@@ -95,7 +96,6 @@ DateBox* RecordDialog::AddDate(const QString& label, const QString& field, int f
 QPlainTextEdit* RecordDialog::AddMemo(const QString& label, const QString& field)
 {
     QPlainTextEdit* memo = boxes_->Memo(field);
-    memo->setTabChangesFocus(true);
     form_->addRow(label, memo);
     return memo;
 }

@@ -4,7 +4,6 @@
 #include "platform/db/Query.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 QList<AlertWindow> ReservationAlertWindows(const QDateTime& now, int leadMinutes)
 {
@@ -36,19 +35,6 @@ bool ReservationDue(const QDateTime& now, int leadMinutes)
             break;
     }
     return due;
-}
-
-QString ReservationTime(const QString& typed)
-{
-    static const QRegularExpression time(R"(^\s*(\d{1,2})\s*:\s*(\d{2})\s*$)");
-    const QRegularExpressionMatch m = time.match(typed);
-    if (!m.hasMatch())
-        return {};
-    const int hour = m.captured(1).toInt();
-    const int minute = m.captured(2).toInt();
-    if (hour > 23 || minute > 59)
-        return {};
-    return QString("%1:%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
 }
 
 namespace {

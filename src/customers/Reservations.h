@@ -24,9 +24,6 @@ QList<AlertWindow> ReservationAlertWindows(const QDateTime& now, int leadMinutes
 // Whether a reservation falls in one of those windows.
 bool ReservationDue(const QDateTime& now, int leadMinutes);
 
-// A typed time as stored, zero-padded "HH:MM" ("9:05" gives "09:05"); empty when it is no time of day.
-QString ReservationTime(const QString& typed);
-
 // Opens the reservations of the period (dates "yyyy-MM-dd", both included) on the query, by staff
 // member, date and time, with the board's column captions.
 void OpenReservationList(db::Query& list, const QString& from, const QString& to);

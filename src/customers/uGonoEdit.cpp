@@ -2,6 +2,7 @@
 
 #include "common/DbEdit.h"
 #include "common/DialogButtons.h"
+#include "common/FormKeys.h"
 #include "customers/CustomerPhoto.h"
 #include "data/uDm.h"
 #include "platform/Cp949.h"
@@ -12,7 +13,6 @@
 
 #include <QFile>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -101,7 +101,8 @@ TFrmGonoEdit::TFrmGonoEdit(QWidget* parent) : FirstShow(parent)
     const DialogButtons buttons = MakeDialogButtons("변경", this);
     form->addRow(buttons.row);
     EdNew->setValidator(new Cp949Width(Dm->DbGomast->FieldByName("Gono").Size(), EdNew));
-    EdNew->installEventFilter(this);
+    // On to "변경", which Enter then presses.
+    (new FormKeys(this))->Walk(EdNew);
     connect(buttons.accept, &QPushButton::clicked, this, &TFrmGonoEdit::BitBtn1Click);
     connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -110,19 +111,6 @@ void TFrmGonoEdit::FirstShown()
 {
     EdOld->setText(Dm->DbGomast->FieldByName("Gono").AsString());
     EdNew->setFocus();
-}
-
-bool TFrmGonoEdit::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (watched == EdNew && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            // On to "변경", which Enter then presses.
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmGonoEdit::BitBtn1Click()

@@ -28,5 +28,4 @@ public:
 
 protected:
     void FirstShown() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -2,6 +2,7 @@
 
 #include "common/DateBox.h"
 #include "common/TextHelpers.h"
+#include "common/TimeBox.h"
 #include "customers/Reservations.h"
 #include "customers/uYeyakSelect.h"
 #include "data/uDm.h"
@@ -12,7 +13,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -37,8 +37,7 @@ TFrmYeyakInput::TFrmYeyakInput(QWidget* parent) : PostingRecordDialog(reservatio
     EdGDate->setFocusPolicy(Qt::ClickFocus);
     DateEdit1 = new DateBox(Clock().now().date(), this);
     AddControl("예약일", DateEdit1, Arrows);
-    MaskEdit1 = new QLineEdit(this);
-    MaskEdit1->setInputMask("90:00; ");
+    MaskEdit1 = new TimeBox(this);
     AddControl("예약시간", MaskEdit1, Arrows);
 
     btnFind = new QPushButton("검색", this);
@@ -86,7 +85,7 @@ void TFrmYeyakInput::btnFindClick()
 void TFrmYeyakInput::BitBtn1Click()
 {
     // A time that is not "HH:MM" would sort wrongly in the list and the alert.
-    const QString time = ReservationTime(MaskEdit1->text());
+    const QString time = MaskEdit1->Time();
     if (time.isEmpty()) {
         Dialogs::Warning("예약시간을 바르게 입력하세요. (예: 09:30)");
         MaskEdit1->setFocus();

@@ -3,8 +3,8 @@
 
 class DateBox;
 class QComboBox;
-class QLineEdit;
 class QPushButton;
+class TimeBox;
 
 // "예약 추가" / "예약 수정": edits the reservation row the board put into insert or edit state; "적용"
 // posts it, "취소" and the close box cancel it.
@@ -19,7 +19,7 @@ public:
 
     DbEdit* EdGDate;
     DateBox* DateEdit1;     // "예약일"
-    QLineEdit* MaskEdit1;   // "예약시간"
+    TimeBox* MaskEdit1;     // "예약시간"
     DbEdit* EdName;
     QPushButton* btnFind;
     DbEdit* EdTel;

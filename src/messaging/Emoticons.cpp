@@ -127,6 +127,7 @@ QTableWidget* NewSymbolTable(int columns, QWidget* parent)
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setTabKeyNavigation(false);  // Tab goes on to the next control
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return table;
 }

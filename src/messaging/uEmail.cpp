@@ -1,6 +1,7 @@
 #include "messaging/uEmail.h"
 
 #include "common/ClosingSettings.h"
+#include "common/FormKeys.h"
 #include "common/ShowModal.h"
 #include "common/TextHelpers.h"
 #include "data/uDm.h"
@@ -75,10 +76,10 @@ TFrmEmail::TFrmEmail(QWidget* owner) : FirstShow(owner)
     SetAlphanumericInput(edtFromAddress);
     edtSubject = new QLineEdit(compose);
     SetHangulInput(edtSubject);
-    MemoFiles = new QPlainTextEdit(compose);
+    MemoFiles = MemoBox(compose);
     MemoFiles->setMaximumHeight(54);
     btnAddfFile = new QPushButton("첨부...", compose);
-    MemoBody = new QPlainTextEdit(compose);
+    MemoBody = MemoBox(compose);
     SetHangulInput(MemoBody);
     cbFormat = new QComboBox(compose);
     cbFormat->addItems({"HTML", "Text"});

@@ -5,12 +5,14 @@
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "common/DynPanel.h"
+#include "common/FieldBoxes.h"
+#include "common/FormKeys.h"
 #include "common/ReadOnlyBox.h"
 #include "common/ShowModal.h"
+#include "common/TimeBox.h"
 #include "common/uNumIntEdit.h"
 #include "data/uDm.h"
 #include "messaging/Emoticons.h"
-#include "messaging/FormKeys.h"
 #include "messaging/RecipientGrid.h"
 #include "messaging/RecipientPage.h"
 #include "messaging/ServicePages.h"
@@ -42,7 +44,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -131,7 +132,7 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     // Message.
     auto* message = new QGroupBox("메세지", this);
     auto* messageLayout = new QVBoxLayout(message);
-    edtMessage = new QPlainTextEdit(message);
+    edtMessage = MemoBox(message);
     SetHangulInput(edtMessage);
     edtMessage->setMinimumHeight(70);
     lbByte = new QLabel("0/80", message);
@@ -146,17 +147,14 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     auto* phones = new QHBoxLayout;
     for (QLineEdit* p : {edtPhone1, edtPhone2, edtPhone3}) {
         phones->addWidget(p);
-        FormKeys::numberBox(p, true);
-        keys->enterMoves(p);
-        keys->arrowsMove(p);
+        DigitsOnly(p, true);
+        keys->Walk(p, FormKeys::Enter | FormKeys::Arrows);
     }
     phones->addStretch();
     senderForm->addRow("상호", edtSangho);
     senderForm->addRow("번호", phones);
     edtSendDate = new DateBox(Clock().now().date(), message);
-    edtSendTime = new QLineEdit(message);
-    edtSendTime->setInputMask("99:99;_");  // hours and minutes, every digit required
-    edtSendTime->setMaximumWidth(60);
+    edtSendTime = new TimeBox(message);
     auto* when = new QHBoxLayout;
     when->addWidget(edtSendDate);
     when->addWidget(edtSendTime);
@@ -253,11 +251,9 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     connect(btnResult, &QPushButton::clicked, this, [this] { OpenSuremPage(SuremPage::Result, edtUserId->text()); });
     connect(btnEtc, &QPushButton::clicked, this, [this] { OpenSuremPage(SuremPage::Home, edtUserId->text()); });
     connect(btnRegist, &QPushButton::clicked, this, [this] { OpenSuremPage(SuremPage::Regist, edtUserId->text()); });
-    keys->enterMoves(edtUserId);
-    keys->arrowsMove(edtUserId);
-    keys->enterMoves(edtPassword, [this] { btnLogInClick(); });
-    keys->enterMoves(edtSangho);
-    keys->arrowsMove(edtSangho);
+    keys->Walk(edtUserId, FormKeys::Enter | FormKeys::Arrows);
+    keys->Walk(edtPassword, FormKeys::Enter, [this] { btnLogInClick(); });
+    keys->Walk(edtSangho, FormKeys::Enter | FormKeys::Arrows);
 
     // FormCreate.
     dllHandle_ = LoadSuremLibrary(this);
@@ -449,7 +445,7 @@ void TFrmSurem::btnSendClick()
         return;
     }
     // The service takes the time as hhmm00: a partial time would be read as another.
-    if (!edtSendTime->hasAcceptableInput() || !QTime::fromString(edtSendTime->text(), "HH:mm").isValid()) {
+    if (edtSendTime->Time().isEmpty()) {
         Dialogs::ShowMessage("발송 예약 시간을 00:00부터 23:59 사이의 시:분으로 입력하세요");
         edtSendTime->setFocus();
         return;
@@ -475,7 +471,7 @@ void TFrmSurem::btnSendClick()
     } done{this};
 
     const QString date = edtSendDate->date().toString("yyyyMMdd");
-    const QString time = edtSendTime->text().remove(':') + "00";
+    const QString time = edtSendTime->Time().remove(':') + "00";
     edtTotal->setText(Count(n));
     edtSent->setText("0");
     ProgressBar->setRange(0, n);

@@ -23,6 +23,7 @@ class RecipientPage;
 class TDataSource;
 class TDynPanel;
 class TNumIntEdit;
+class TimeBox;
 
 // "문자 전송": one personalised SMS to each ticked person of a hand-over list (a customer list of the
 // analysis screen or a reservation list of the reservation board), through the surem service.
@@ -80,7 +81,7 @@ public:
     QLineEdit* edtPhone2;
     QLineEdit* edtPhone3;
     DateBox* edtSendDate;
-    QLineEdit* edtSendTime;
+    TimeBox* edtSendTime;
     QLineEdit* edtTotal;  // "전체"
     QLineEdit* edtSent;   // "발송"
     QProgressBar* ProgressBar;

@@ -1,10 +1,11 @@
 #include "messaging/uSuremOnece.h"
 
 #include "common/ClosingSettings.h"
+#include "common/FieldBoxes.h"
+#include "common/FormKeys.h"
 #include "common/ReadOnlyBox.h"
 #include "common/ShowModal.h"
 #include "common/uNumIntEdit.h"
-#include "messaging/FormKeys.h"
 #include "messaging/ServicePages.h"
 #include "messaging/SmsLibraries.h"
 #include "messaging/SmsTexts.h"
@@ -36,7 +37,7 @@ QLineEdit* NumberBox(QWidget* parent)
     auto* box = new QLineEdit(parent);
     box->setMaxLength(4);
     box->setMaximumWidth(56);
-    FormKeys::numberBox(box, true);
+    DigitsOnly(box, true);
     return box;
 }
 
@@ -57,7 +58,7 @@ TFrmSuremOnece::TFrmSuremOnece(QWidget* owner) : QDialog(owner)
     setWindowTitle("문자 전송");
     auto* keys = new FormKeys(this);
 
-    edtMessage = new QPlainTextEdit(this);
+    edtMessage = MemoBox(this);
     SetHangulInput(edtMessage);
     edtMessage->setMinimumHeight(90);
     lbByte = new QLabel("0/80", this);
@@ -126,14 +127,8 @@ TFrmSuremOnece::TFrmSuremOnece(QWidget* owner) : QDialog(owner)
     connect(edtMessage, &QPlainTextEdit::textChanged, this, &TFrmSuremOnece::edtMessageChange);
     connect(btnCharge, &QPushButton::clicked, this, [this] { OpenSuremPage(SuremPage::Charge, edtUserId->text()); });
     connect(btnResult, &QPushButton::clicked, this, [this] { OpenSuremPage(SuremPage::Result, edtUserId->text()); });
-    for (QWidget* box : {edtName, edtUserId, edtSangho}) {
-        keys->enterMoves(box);
-        keys->arrowsMove(box);
-    }
-    for (QWidget* box : {edtHp1, edtHp2, edtHp3, edtCb1, edtCb2, edtCb3}) {
-        keys->enterMoves(box);
-        keys->arrowsMove(box);
-    }
+    for (QWidget* box : {edtName, edtUserId, edtSangho, edtHp1, edtHp2, edtHp3, edtCb1, edtCb2, edtCb3})
+        keys->Walk(box, FormKeys::Enter | FormKeys::Arrows);
 
     // FormCreate.
     dllHandle_ = LoadSuremLibrary(this);

@@ -3,11 +3,12 @@
 #include "common/ClosingSettings.h"
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
+#include "common/FieldBoxes.h"
+#include "common/FormKeys.h"
 #include "common/ReadOnlyBox.h"
 #include "common/ShowModal.h"
 #include "data/uDm.h"
 #include "messaging/Emoticons.h"
-#include "messaging/FormKeys.h"
 #include "messaging/RecipientGrid.h"
 #include "messaging/RecipientPage.h"
 #include "messaging/ReservedSend.h"
@@ -149,8 +150,8 @@ TFrmXroshot::TFrmXroshot(QWidget* owner) : FirstShow(owner)
     edtSmsSubject = new QLineEdit(smsPage);
     SetHangulInput(edtSmsSubject);
     edtSmsCallback = new QLineEdit(smsPage);
-    FormKeys::numberBox(edtSmsCallback, false);
-    edtSMS = new QPlainTextEdit(smsPage);
+    DigitsOnly(edtSmsCallback, false);
+    edtSMS = MemoBox(smsPage);
     SetHangulInput(edtSMS);
     lbSmsByte = new QLabel("0/80 Byte", smsPage);
     lbSmsByte->setAlignment(Qt::AlignRight);
@@ -200,8 +201,8 @@ TFrmXroshot::TFrmXroshot(QWidget* owner) : FirstShow(owner)
     edtTTSSubject = new QLineEdit(voicePage);
     SetHangulInput(edtTTSSubject);
     edtTTSCallback = new QLineEdit(voicePage);
-    FormKeys::numberBox(edtTTSCallback, false);
-    edtTTS = new QPlainTextEdit(voicePage);
+    DigitsOnly(edtTTSCallback, false);
+    edtTTS = MemoBox(voicePage);
     SetHangulInput(edtTTS);
     lbTTSByte = new QLabel("0/1,000 Byte", voicePage);
     lbTTSByte->setAlignment(Qt::AlignRight);
@@ -285,15 +286,15 @@ TFrmXroshot::TFrmXroshot(QWidget* owner) : FirstShow(owner)
     connect(btnMember, &QPushButton::clicked, this, [this] { OpenXroshotPage(XroshotPage::Member, edtId->text(), this); });
     connect(btnResult, &QPushButton::clicked, this, [this] { OpenXroshotPage(XroshotPage::Result, edtId->text(), this); });
     connect(btnCharge, &QPushButton::clicked, this, [this] { OpenXroshotPage(XroshotPage::Charge, edtId->text(), this); });
-    keys->enterMoves(edtId);
-    keys->enterMoves(edtPassword, [this] {
+    keys->Walk(edtId);
+    keys->Walk(edtPassword, FormKeys::Arrows, [this] {
         if (!Bound.bound)
             BindBtnClick();
     });
-    keys->enterMoves(edtSmsSubject);
-    keys->enterMoves(edtTTSSubject);
-    for (QWidget* box : {edtPassword, edtSmsSubject, edtTTSSubject, edtSmsCallback, edtTTSCallback})
-        keys->arrowsMove(box);
+    for (QWidget* box : {edtSmsSubject, edtTTSSubject})
+        keys->Walk(box, FormKeys::Enter | FormKeys::Arrows);
+    for (QWidget* box : {edtSmsCallback, edtTTSCallback})
+        keys->Walk(box, FormKeys::Arrows);
 
     // FormCreate.
     dllHandle_ = LoadXroshotLibrary(this);

@@ -2,6 +2,10 @@
 
 #include "platform/Dialogs.h"
 
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+
 #include <malloc.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -10,6 +14,22 @@
 // program that closes a page. The sanitizer reads this from the program, not from a loaded library.
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 #endif
+
+namespace {
+
+// The button that a key press of Enter, without Shift, Ctrl or Alt, reaches: the focused one.
+QAbstractButton* EnterOnButton(QObject* receiver, const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return nullptr;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
+        return nullptr;
+    auto* button = qobject_cast<QAbstractButton*>(receiver);
+    return qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button) ? button : nullptr;
+}
+
+}
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -22,6 +42,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
+        if (QAbstractButton* button = EnterOnButton(receiver, event)) {
+            // That button alone: a disabled one presses nothing, not the window's default button.
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         Dialogs::ShowError(e);

@@ -3,6 +3,7 @@
 #include "common/ClosingSettings.h"
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
+#include "common/FormKeys.h"
 #include "common/ReadOnlyBox.h"
 #include "data/MemTable.h"
 #include "data/uDm.h"
@@ -26,7 +27,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,19 +64,6 @@ QList<ReceiptLine> ReceiptLines(const QList<SalesLine>& lines)
     for (const SalesLine& l : lines)
         shown << ReceiptLine{l.Gjong, l.SangpumName, l.Damdang, l.OutPay, 0};
     return shown;
-}
-
-bool IsEnter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-bool IsDelete(QEvent* event)
-{
-    return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete;
 }
 
 }
@@ -161,6 +148,12 @@ TFrmClinic::TFrmClinic(QWidget* parent) : FirstShow(parent)
     layout->addLayout(buttons);
     layout->addLayout(bottom, 2);
     setFixedSize(1016, 631);
+    // Tab goes through the bands as they read, from the catalogue where the focus starts.
+    QList<QWidget*> order{DBGrid1, DBGrid3, edtFind};
+    for (QAbstractButton* b : findGroup_->buttons())
+        order << b;
+    order << ChkPrn << DBGrid2 << Vdate << btnCash << btnCard << btnMisu << btnPoint << btnCancel << DBGrid4 << DBGrid5;
+    SetTabOrder(order);
 
     for (QObject* o : {static_cast<QObject*>(DBGrid1), static_cast<QObject*>(DBGrid2), static_cast<QObject*>(DBGrid3),
                        static_cast<QObject*>(DBGrid4), static_cast<QObject*>(DBGrid5), static_cast<QObject*>(edtFind)})
@@ -382,7 +375,8 @@ void TFrmClinic::DBGrid5KeyDown()
 
 bool TFrmClinic::eventFilter(QObject* watched, QEvent* event)
 {
-    if (IsEnter(event)) {
+    const int key = PressedKey(event);
+    if (key == Qt::Key_Return) {
         if (watched == DBGrid1)
             run(&TFrmClinic::AddClinicItem);
         else if (watched == DBGrid3)
@@ -395,7 +389,7 @@ bool TFrmClinic::eventFilter(QObject* watched, QEvent* event)
             return QDialog::eventFilter(watched, event);
         return true;
     }
-    if (IsDelete(event) && (watched == DBGrid4 || watched == DBGrid5)) {
+    if (key == Qt::Key_Delete && (watched == DBGrid4 || watched == DBGrid5)) {
         run(watched == DBGrid4 ? &TFrmClinic::DBGrid4KeyDown : &TFrmClinic::DBGrid5KeyDown);
         return true;
     }

@@ -1,5 +1,6 @@
 #include "shell/uLogin.h"
 
+#include "common/FormKeys.h"
 #include "common/Password.h"
 #include "common/SellerInfo.h"
 #include "common/UserRights.h"
@@ -10,7 +11,6 @@
 #include "shell/uMain.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,14 +25,6 @@ QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y)
     auto* label = new QLabel(text, parent);
     label->setGeometry(x, y, 70, 22);
     return label;
-}
-
-bool IsEnter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 }
@@ -63,20 +55,22 @@ TFrmLogIn::TFrmLogIn(QWidget* parent)
     edtUser->setInsertPolicy(QComboBox::NoInsert);
     edtUser->setGeometry(140, 100, 170, 22);
     SetHangulInput(edtUser);
-    edtUser->installEventFilter(this);
-    edtUser->lineEdit()->installEventFilter(this);
     edtPasswd->setObjectName("edtPasswd");
     edtPasswd->setEchoMode(QLineEdit::Password);
     edtPasswd->setGeometry(140, 135, 170, 22);
     SetAlphanumericInput(edtPasswd);
-    edtPasswd->installEventFilter(this);
     btnOk->setObjectName("btnOk");
     btnOk->setGeometry(90, 190, 150, 28);
     btnCancel->setObjectName("btnCancel");
     btnCancel->setGeometry(250, 190, 70, 28);
-    // Enter belongs to the two boxes, not to a default button.
+    // Enter belongs to the two boxes, not to a default button: in the user's box it moves on, in the
+    // password's it logs in.
     btnOk->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
+    auto* keys = new FormKeys(this);
+    for (QWidget* user : {static_cast<QWidget*>(edtUser), static_cast<QWidget*>(edtUser->lineEdit())})
+        keys->Walk(user);
+    keys->Walk(edtPasswd, FormKeys::Enter, [this] { btnOkClick(); });
     connect(btnOk, &QPushButton::clicked, this, &TFrmLogIn::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmLogIn::btnCancelClick);
     if (const QScreen* screen = this->screen())
@@ -130,17 +124,6 @@ void TFrmLogIn::btnOkClick()
 }
 
 void TFrmLogIn::btnCancelClick() { reject(); }
-
-bool TFrmLogIn::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!IsEnter(event))
-        return QDialog::eventFilter(watched, event);
-    if (watched == edtPasswd)
-        btnOkClick();
-    else
-        edtPasswd->setFocus();
-    return true;
-}
 
 void TFrmLogIn::FirstShown()
 {

@@ -34,7 +34,6 @@ public:
     QPushButton* btnOk;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void FirstShown() override;
 };
 

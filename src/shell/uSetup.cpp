@@ -1,6 +1,8 @@
 #include "shell/uSetup.h"
 
 #include "common/ClosingSettings.h"
+#include "common/FieldBoxes.h"
+#include "common/FormKeys.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/InputMode.h"
@@ -8,7 +10,6 @@
 #include "platform/db/Table.h"
 #include "platform/print/Printers.h"
 #include "shell/AutoUpdate.h"
-#include "common/FieldBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -113,9 +114,9 @@ TFrmSetup::TFrmSetup(QWidget* owner) : FirstShow(owner)
     grid->setColumnStretch(1, 1);
 
     for (QLineEdit* e : findChildren<QLineEdit*>())
-        boxes_->Walk(e, TFieldBoxes::Arrows);
+        boxes_->Keys()->Walk(e, FormKeys::Enter | FormKeys::Arrows);
     for (QComboBox* c : {kind, port})
-        boxes_->Walk(c, TFieldBoxes::Arrows);
+        boxes_->Keys()->Walk(c, FormKeys::Enter | FormKeys::Arrows);
     FormCreate();
 }
 

@@ -1,10 +1,11 @@
 #include "shell/uUser.h"
 
+#include "common/FieldBoxes.h"
+#include "common/FormKeys.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/InputMode.h"
 #include "platform/db/Table.h"
-#include "common/FieldBoxes.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -42,7 +43,7 @@ TFrmUser::TFrmUser(QWidget* owner) : FirstShow(owner)
     form->addRow(QStringLiteral("주  소"), address);
     form->addRow(QString(), boxes_->Edit("Juso2"));
     for (QLineEdit* e : findChildren<QLineEdit*>())
-        boxes_->Walk(e, TFieldBoxes::Arrows);
+        boxes_->Keys()->Walk(e, FormKeys::Enter | FormKeys::Arrows);
 
     Button1 = new QPushButton(QStringLiteral("적용"), this);
     Button1->setAutoDefault(false);

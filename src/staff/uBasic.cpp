@@ -1,9 +1,10 @@
 #include "staff/uBasic.h"
 
 #include "common/DialogButtons.h"
+#include "common/FormKeys.h"
+#include "common/TimeBox.h"
 #include "platform/Dialogs.h"
 #include "staff/Attendance.h"
-#include "staff/StaffBoxes.h"
 
 #include <QFormLayout>
 #include <QPushButton>
@@ -16,10 +17,11 @@ TFrmBasic::TFrmBasic(QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout;
     layout->addLayout(form);
     const attendance::WorkingHours hours = attendance::LoadWorkingHours();
+    auto* keys = new FormKeys(this);
     const auto add = [&](const QString& label, const QString& text) {
         auto* box = new TimeBox(this);
         box->setText(text);
-        box->installEventFilter(this);
+        keys->Walk(box, FormKeys::Enter | FormKeys::Arrows);
         form->addRow(label, box);
         return box;
     };
@@ -40,7 +42,7 @@ TFrmBasic::TFrmBasic(QWidget* parent) : QDialog(parent)
 void TFrmBasic::BitBtn1Click()
 {
     for (TimeBox* box : {MaskEdit1, MaskEdit2, MaskEdit3, MaskEdit4})
-        if (!attendance::IsTimeOfDay(box->Text())) {
+        if (box->Time().isEmpty()) {
             Dialogs::Warning("근무시간을 00:00부터 23:59 사이의 시각으로 입력하세요.\r\r예) 09:00, 18:30");
             box->setFocus();
             box->selectAll();
@@ -48,14 +50,7 @@ void TFrmBasic::BitBtn1Click()
         }
     if (Dialogs::Guarded([this] {
             attendance::SaveWorkingHours(
-                {MaskEdit1->Text(), MaskEdit2->Text(), MaskEdit3->Text(), MaskEdit4->Text()});
+                {MaskEdit1->Time(), MaskEdit2->Time(), MaskEdit3->Time(), MaskEdit4->Time()});
         }))
         accept();
-}
-
-bool TFrmBasic::eventFilter(QObject* watched, QEvent* event)
-{
-    if (const int step = FocusStep(event); step && qobject_cast<TimeBox*>(watched))
-        return focusNextPrevChild(step > 0);
-    return QDialog::eventFilter(watched, event);
 }

@@ -20,7 +20,4 @@ public:
     TimeBox* MaskEdit4;
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };

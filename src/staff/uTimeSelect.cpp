@@ -1,13 +1,13 @@
 #include "staff/uTimeSelect.h"
 
 #include "common/DateBox.h"
+#include "common/FormKeys.h"
+#include "common/TimeBox.h"
 #include "platform/Dialogs.h"
 #include "staff/Attendance.h"
-#include "staff/StaffBoxes.h"
 
 #include <QDateTime>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,16 +31,17 @@ TFrmTimeSelect::TFrmTimeSelect(QWidget* parent) : QDialog(parent)
     BitBtn1->setAutoDefault(false);
     layout->addWidget(BitBtn1);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmTimeSelect::BitBtn1Click);
-    DateEdit1->installEventFilter(this);
-    MaskEdit1->installEventFilter(this);
+    auto* keys = new FormKeys(this);
+    keys->Walk(DateEdit1);
+    keys->Walk(MaskEdit1, FormKeys::Arrows, [this] { BitBtn1Click(); });
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TFrmTimeSelect::BitBtn1Click()
 {
-    const QString time = MaskEdit1->Text();
+    const QString time = MaskEdit1->Time();
     const QDateTime moment = QDateTime::fromString(DateEdit1->Text() + " " + time + ":00", "yyyy-MM-dd hh:mm:ss");
-    if (!moment.isValid() || !attendance::IsTimeOfDay(time)) {
+    if (!moment.isValid() || time.isEmpty()) {
         Dialogs::ShowMessage("날짜 또는 시간을 올바르게 입력하세요.");
         return;
     }
@@ -52,25 +53,4 @@ void TFrmTimeSelect::BitBtn1Click()
                 attendance::CheckIn(moment, attendance::Entry::Typed);
         }))
         accept();
-}
-
-bool TFrmTimeSelect::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (watched == DateEdit1 && enter) {
-            MaskEdit1->setFocus();
-            return true;
-        }
-        if (watched == MaskEdit1) {
-            if (enter) {
-                BitBtn1Click();
-                return true;
-            }
-            if (const int step = FocusStep(event, false))
-                return focusNextPrevChild(step > 0);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -19,7 +19,4 @@ public:
     DateBox* DateEdit1;
     TimeBox* MaskEdit1;
     QPushButton* BitBtn1;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -2,6 +2,8 @@
 
 #include "common/DateBox.h"
 #include "common/DialogButtons.h"
+#include "common/FieldBoxes.h"
+#include "common/FormKeys.h"
 #include "common/ReadOnlyBox.h"
 #include "data/uDm.h"
 #include "platform/SystemClock.h"
@@ -12,7 +14,6 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 TFrmCompanyOutpay* FrmCompanyOutpay = nullptr;
@@ -26,10 +27,11 @@ TFrmCompanyOutpay::TFrmCompanyOutpay(QWidget* parent) : FirstShow(parent)
     DBEdit1->setText(row.FieldByName("CompanyName").AsString());
     DBEdit2 = new QLineEdit(row.FieldByName("SumPay").AsString(), this);
     DBEdit2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Digits only: no sign, decimal point or separator, typed or pasted.
-    DBEdit2->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), DBEdit2));
-    for (QWidget* w : {static_cast<QWidget*>(DateEdit1), static_cast<QWidget*>(DBEdit2)})
-        w->installEventFilter(this);
+    // No sign, decimal point or separator.
+    DigitsOnly(DBEdit2);
+    auto* keys = new FormKeys(this);
+    keys->Walk(DateEdit1, FormKeys::Enter | FormKeys::Arrows);
+    keys->Walk(DBEdit2, FormKeys::Enter | FormKeys::Arrows);
 
     auto* form = new QFormLayout;
     form->addRow("거  래  처", DBEdit1);
@@ -69,13 +71,4 @@ void TFrmCompanyOutpay::reject()
     if (row.State() == db::DataSetState::Insert)
         row.Cancel();
     QDialog::reject();
-}
-
-bool TFrmCompanyOutpay::eventFilter(QObject* watched, QEvent* event)
-{
-    if (RunKeyAction(event, {{Qt::Key_Up, [this] { focusNextPrevChild(false); }},
-                             {Qt::Key_Down, [this] { focusNextPrevChild(true); }},
-                             {Qt::Key_Return, [this] { focusNextPrevChild(true); }}}))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }

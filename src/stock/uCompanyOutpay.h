@@ -26,7 +26,6 @@ public:
 
 protected:
     void FirstShown() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern TFrmCompanyOutpay* FrmCompanyOutpay;

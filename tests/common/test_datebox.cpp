@@ -108,8 +108,8 @@ TEST(DateBox, LeftWithNoDateItShowsItsLastDateAgain)
         next->setFocus();
         EXPECT_EQ(box->Text(), c.left);
         EXPECT_EQ(dialogs.last(), c.message);
-        // A refused date keeps the keyboard in the box.
-        EXPECT_EQ(box->hasFocus(), *c.message != 0);
+        // What is typed next belongs where the user went, also after a refused date.
+        EXPECT_TRUE(next->hasFocus());
     }
 }
 

@@ -3,16 +3,19 @@
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "customers/uGoInput.h"
+#include "customers/uGonoEdit.h"
 #include "customers/uPostFind.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include "support/RecordingClock.h"
 #include "support/Typing.h"
+#include "support/Xvfb.h"
 
 namespace {
 
@@ -161,7 +164,7 @@ TEST_F(InputTest, BoxesTakeNoMoreThanTheirFieldsWidth)
 {
     QLineEdit* name = form->box("Name");
     TypeInto(name, QString("가").repeated(28));
-    EXPECT_EQ(name->text(), "김하나");
+    EXPECT_EQ(name->text(), QString("가").repeated(10));
     const QString ten = QString("한").repeated(10);  // 20 bytes: the whole field
     TypeInto(name, ten);
     TypeInto(form->box("Tel1"), "02-1234-5678");
@@ -188,6 +191,37 @@ TEST_F(InputTest, DateBoxesTakeOnlyDates)
     EXPECT_EQ(Dm->DbGomast->State(), db::DataSetState::Browse);
     EXPECT_EQ(field("LastDate"), "1999-12-25");
     EXPECT_EQ(field("BirthDay"), "1990-01-01");
+}
+
+// "변경" keeps the focus that its click gave it: Enter after a cancelled number change opens the
+// change again, and the form neither saves nor closes.
+TEST_F(InputTest, EnterAfterACancelledNumberChangeOpensItAgain)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QPushButton* change = nullptr;
+    for (QPushButton* b : form->findChildren<QPushButton*>())
+        if (b->text() == "변경")
+            change = b;
+    ASSERT_NE(change, nullptr);
+    int opened = 0;
+    const auto cancelTheChange = [&] {
+        onModal<TFrmGonoEdit>([&](TFrmGonoEdit* edit) {
+            ++opened;
+            edit->reject();
+        });
+    };
+    cancelTheChange();
+    QTest::mouseClick(change, Qt::LeftButton);
+    ASSERT_EQ(opened, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return change->hasFocus(); }));
+    cancelTheChange();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Dm->DbGomast->State(), db::DataSetState::Edit);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "common/DateBox.h"
 #include "common/DbEdit.h"
 #include "common/DbGrid.h"
+#include "common/TimeBox.h"
 #include "customers/Reservations.h"
 #include "customers/uYeyak.h"
 #include "customers/uYeyakInput.h"
@@ -51,17 +52,6 @@ TEST(ReservationAlert, TheWindowRunsFromNowForTheLeadTimeAndIsSplitAtMidnight)
         const QList<AlertWindow> windows = ReservationAlertWindows(QDateTime(Today, c.now), c.lead);
         EXPECT_EQ(windows, c.windows) << c.now.toString().toStdString() << " +" << c.lead;
     }
-}
-
-TEST(ReservationAlert, TypedTimesAreStoredZeroPadded)
-{
-    const QList<QPair<QString, QString>> cases = {
-        {"09:30", "09:30"}, {"9:30", "09:30"}, {" 9:05", "09:05"}, {"23:59", "23:59"}, {"00:00", "00:00"},
-        {"24:00", ""},      {"12:60", ""},     {"  :  ", ""},       {":", ""},         {"", ""},
-        {"9:5", ""},        {"1230", ""},      {"ab:cd", ""},
-    };
-    for (const auto& [typed, stored] : cases)
-        EXPECT_EQ(ReservationTime(typed), stored) << typed.toStdString();
 }
 
 TEST(ReservationAlert, TheListTitleShowsThePeriodAsMonthAndDay)
@@ -270,6 +260,50 @@ TEST_F(ReservationTest, TheDateBoxTakesDigitsInItsDayAndItsArrowsMoveOn)
     });
     b->btnInsertClick();
     EXPECT_EQ(stored("YDate, YTime, YWeek"), QStringList{"2025-04-01|10:30|화"});
+}
+
+// Enter and Tab lead from the name to "검색", and Enter there opens the picker, as often as it is
+// pressed: the reservation is neither saved nor closed half filled.
+TEST_F(ReservationTest, EnterOnSearchOpensTheCustomerPickerAndSavesNothing)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    addCustomer("0001", "이서연", {{"Handphone", "010-1111-1111"}});
+    addCustomer("0002", "이서준", {{"Handphone", "010-2222-2222"}});
+    auto b = board();
+    int picked = 0;
+    onModal<TFrmYeyakInput>([&](TFrmYeyakInput* d) {
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        const auto focus = [] { return QApplication::focusWidget(); };
+        const auto pressOnSearch = [&] {
+            ASSERT_EQ(focus(), d->btnFind);
+            onModal<TFrmYeyakSelect>([&](TFrmYeyakSelect* picker) {
+                ++picked;
+                EXPECT_EQ(Dm->QrYeyakTemp1->RecordCount(), 2);
+                EXPECT_TRUE(stored().isEmpty());
+                picker->reject();
+            });
+            QTest::keyClick(focus(), Qt::Key_Return);
+            EXPECT_TRUE(d->isVisible());
+        };
+        QTest::keyClick(d->DateEdit1, Qt::Key_Return);
+        ASSERT_EQ(focus(), d->MaskEdit1);
+        QTest::keyClicks(d->MaskEdit1, "1500");
+        QTest::keyClick(d->MaskEdit1, Qt::Key_Return);
+        ASSERT_EQ(focus(), d->EdName);
+        TypeInto(d->EdName, "이서");
+        QTest::keyClick(d->EdName, Qt::Key_Return);
+        pressOnSearch();
+        EXPECT_EQ(picked, 1);
+        d->EdName->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(d->EdName, Qt::Key_Tab);
+        pressOnSearch();
+        EXPECT_EQ(picked, 2);
+        d->BitBtn2Click();
+    });
+    b->btnInsertClick();
+    EXPECT_TRUE(stored().isEmpty());
 }
 
 TEST_F(ReservationTest, EditingAndCancellingTakeTheListedRowOnly)

@@ -2,6 +2,7 @@
 
 #include "common/DateBox.h"
 #include "common/DynPanel.h"
+#include "common/TimeBox.h"
 #include "common/uNumIntEdit.h"
 #include "messaging/RecipientGrid.h"
 #include "messaging/SmsLibraries.h"
@@ -196,7 +197,8 @@ TEST_F(SuremFormTest, TheSendTimeGoesOutAsHhmm00AndAnIncompleteOrInvalidOneIsRef
     const struct {
         const char* typed;
         const char* sent;  // empty: refused before anything is sent
-    } cases[] = {{"1430", "143000"}, {"0905", "090500"}, {"143", ""}, {"930", ""}, {"2400", ""}, {"1260", ""}, {"", ""}};
+    } cases[] = {{"1430", "143000"}, {"0905", "090500"}, {" 905", "090500"}, {"143", ""}, {"930", ""},
+                 {"2400", ""},         {"1260", ""},         {"", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         auto form = open();

@@ -6,8 +6,12 @@
 #include "support/ScriptedDialogs.h"
 #include "support/Xvfb.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -153,6 +157,59 @@ TEST(Application, AnEngineFailureThatEscapesAnEventShowsNoEnglishAndNoStatement)
     EXPECT_FALSE(HasLatin(script.last())) << script.last().toStdString();
     EXPECT_TRUE(log.text().contains("no such column: Nme")) << log.text().toStdString();
     EXPECT_TRUE(log.text().contains("SELECT * FROM Gomast WHERE Nme = ?")) << log.text().toStdString();
+}
+
+// Enter on a focused button presses it: in a dialog, whose default button it is not and which
+// would press that one instead for a button kept from becoming the default, and in a window that
+// is no dialog, where nothing would press it. Elsewhere Enter still reaches the default button; a
+// disabled button presses nothing.
+TEST(Application, EnterPressesTheFocusedButtonAndNoOther)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* box = new QLineEdit(&dialog);
+    auto* find = new QPushButton("검색", &dialog);
+    find->setAutoDefault(false);
+    auto* tool = new QToolButton(&dialog);
+    tool->setText("열기");
+    tool->setFocusPolicy(Qt::TabFocus);
+    auto* row = new QDialogButtonBox(&dialog);
+    QPushButton* apply = row->addButton("적용", QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = row->addButton("취소", QDialogButtonBox::RejectRole);
+    auto* off = new QPushButton("삭제", &dialog);
+    off->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{box, find, tool, off, row})
+        layout->addWidget(w);
+    QWidget screen;
+    auto* pay = new QPushButton("현금", &screen);
+    (new QVBoxLayout(&screen))->addWidget(pay);
+
+    QStringList pressed;
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{find, tool, apply, cancel, pay})
+        QObject::connect(b, &QAbstractButton::clicked, [&pressed, b] { pressed << b->text(); });
+    const struct {
+        QWidget* focus;
+        Qt::KeyboardModifiers modifiers;
+        QStringList pressed;
+    } cases[] = {
+        {find, Qt::NoModifier, {"검색"}},   {find, Qt::KeypadModifier, {"검색"}}, {tool, Qt::NoModifier, {"열기"}},
+        {cancel, Qt::NoModifier, {"취소"}}, {apply, Qt::NoModifier, {"적용"}},    {box, Qt::NoModifier, {"적용"}},
+        {pay, Qt::NoModifier, {"현금"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pressed.join(',').toStdString());
+        QWidget* window = c.focus->window();
+        window->show();
+        QApplication::setActiveWindow(window);
+        c.focus->setFocus();
+        ASSERT_TRUE(c.focus->hasFocus());
+        pressed.clear();
+        QTest::keyClick(c.focus, c.modifiers & Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return, c.modifiers);
+        EXPECT_EQ(pressed, c.pressed);
+    }
+    pressed.clear();
+    QTest::keyClick(off, Qt::Key_Return);
+    EXPECT_TRUE(pressed.isEmpty()) << pressed.join(',').toStdString();
 }
 
 TEST(SeamTest, AnUnfilledSeamSaysSoAndAFilledOneIsCalled)

@@ -1,16 +1,18 @@
 #include "devices/uMiniPrn.h"
 #include "SalesFixture.h"
 #include "support/Typing.h"
+#include "support/Xvfb.h"
 
 #include "common/DbGrid.h"
+#include "common/RecordDialog.h"
 #include "data/MemTable.h"
 #include "devices/CardHandover.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
-#include "common/RecordDialog.h"
 #include "sales/VisitCommit.h"
 #include "sales/uClinic.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -139,6 +141,45 @@ INSTANTIATE_TEST_SUITE_P(
                       PayCase{"credit", &TFrmClinic::btnMisu, "미수", 0, 40000, 0},
                       PayCase{"points", &TFrmClinic::btnPoint, "적립사용", -40000, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The focus starts in the catalogue; Tab, Shift+Tab and Ctrl+Tab leave a grid, whose row the arrows
+// move, so that the keyboard reaches the product search and every pay button, and Enter on a pay
+// button pays by it.
+TEST_F(ClinicTest, TabFromTheCatalogueReachesTheProductSearchAndThePayButtons)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    AddRow(dm->DbClinicstyle, {{"code", 2}, {"Name", "필링"}, {"SetPay", 40000}, {"Damdang", 10}});
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const auto focus = [] { return QApplication::focusWidget(); };
+    ASSERT_EQ(focus(), form->DBGrid1);
+    dm->DbClinicstyle->First();
+    const QString first = dm->DbClinicstyle->FieldByName("Name").AsString();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Down);
+    EXPECT_NE(dm->DbClinicstyle->FieldByName("Name").AsString(), first);
+    EXPECT_EQ(focus(), form->DBGrid1);
+    QTest::keyClick(form->DBGrid1, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(focus(), form->DBGrid3);
+    QTest::keyClick(form->DBGrid3, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focus(), form->DBGrid1);
+
+    QList<QWidget*> reached;
+    for (int i = 0; i < 20 && !reached.contains(form->btnCancel); ++i) {
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        reached << focus();
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{form->edtFind, form->btnCash, form->btnCard, form->btnMisu,
+                                                      form->btnPoint, form->btnCancel})
+        EXPECT_TRUE(reached.contains(w)) << w->objectName().toStdString();
+    EXPECT_LT(reached.indexOf(form->edtFind), reached.indexOf(form->btnCash));
+
+    enterVisit();
+    form->btnCard->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->btnCard, Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(value("SELECT PayGubun FROM Clinic WHERE Gjong = '후불'").toString(), "카드");
+}
 
 TEST_F(ClinicTest, AVisitOnTheSameDayAsTheLastMovesNeitherDateNorCount)
 {

@@ -123,7 +123,7 @@ TEST_F(ClinicStyleTest, BoxesNobodyTouchedKeepTheirExactValuesAndTypedOnesArePar
     EXPECT_EQ(value("SELECT Pay || '/' || Damdang FROM Clinicstyle").toString(), "1500.25/3.5");
 }
 
-TEST_F(ClinicStyleTest, ANameLongerThanItsFieldIsRefusedWhileTyping)
+TEST_F(ClinicStyleTest, ANameLongerThanItsFieldKeepsWhatFitsAndIsSaved)
 {
     dm->DbClinicstyle->Append();
     TFrmClinicStyleInput dialog;
@@ -132,9 +132,9 @@ TEST_F(ClinicStyleTest, ANameLongerThanItsFieldIsRefusedWhileTyping)
     TypeInto(name, fifteen);
     EXPECT_EQ(name->text(), fifteen);
     TypeInto(name, QString("나").repeated(16));
-    EXPECT_EQ(name->text(), fifteen);
+    EXPECT_EQ(name->text(), QString("나").repeated(15));
     dialog.BtnApply()->click();
-    EXPECT_EQ(dm->DbClinicstyle->FieldByName("Name").AsString(), fifteen);
+    EXPECT_EQ(dm->DbClinicstyle->FieldByName("Name").AsString(), QString("나").repeated(15));
 }
 
 TEST_F(ClinicStyleTest, DeletingAsksFirst)

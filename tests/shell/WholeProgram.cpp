@@ -130,6 +130,23 @@ QString ButtonLabel(QAbstractButton* b)
     return text.isEmpty() ? b->objectName() : text;
 }
 
+// The buttons of the window that `act` pressed, in order, by their labels; only the first press of
+// each counts.
+QStringList PressedBy(QWidget* window, const std::function<void()>& act)
+{
+    QStringList pressed;
+    {
+        QObject watch;
+        for (QAbstractButton* b : Buttons(window))
+            QObject::connect(b, &QAbstractButton::pressed, &watch, [&pressed, b] {
+                if (!pressed.contains(ButtonLabel(b)))
+                    pressed << ButtonLabel(b);
+            });
+        act();
+    }
+    return pressed;
+}
+
 QMutex warningsLock;
 QStringList warnings;
 QtMessageHandler previousHandler = nullptr;
@@ -480,13 +497,23 @@ bool ProgramWalk::clickAll(QWidget* window, const QString& name, int depth)
         if (done.contains(key))
             continue;
         ShowTabOf(b);
-        if (!b->isVisible() || !b->isEnabled())
+        if (!b->isVisible())
             continue;
+        const QString where = name + " [" + ButtonLabel(b) + "]";
+        if (presses && !presses(where))
+            continue;
+        if (!b->isEnabled()) {
+            // Left for later, when another button may have enabled it.
+            const QStringList pressed = PressedBy(w, [&b] { QTest::keyClick(b, Qt::Key_Return); });
+            if (!pressed.isEmpty())
+                fault(where, "disabled, Enter on it presses " + pressed.join(", "));
+            continue;
+        }
         done.insert(key);
         check(w, name);
-        run(name + " [" + ButtonLabel(b) + "]", [b] {
-            if (b)
-                b->click();
+        run(where, [this, w, b, where] {
+            if (w && b)
+                press(w, b, where);
         }, depth + 1);
     }
     for (QMenu* menu : window->findChildren<QMenu*>()) {
@@ -496,16 +523,74 @@ bool ProgramWalk::clickAll(QWidget* window, const QString& name, int depth)
             if (!a || a->isSeparator() || a->menu() || !a->isEnabled())
                 continue;
             const QString key = "popup|" + a->text();
-            if (done.contains(key))
+            const QString where = name + " {" + Bare(a->text()) + "}";
+            if (done.contains(key) || (presses && !presses(where)))
                 continue;
             done.insert(key);
-            run(name + " {" + Bare(a->text()) + "}", [a] {
+            run(where, [a] {
                 if (a)
                     a->trigger();
             }, depth + 1);
         }
     }
     return true;
+}
+
+void ProgramWalk::press(QWidget* window, QAbstractButton* button, const QString& where)
+{
+    QPointer<QAbstractButton> b(button);
+    // The window the user works in has the keyboard, as a click on it gives it.
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000))
+            fault(where, "its window does not take the keyboard");
+    }
+    if (b->focusPolicy() == Qt::NoFocus) {
+        // A button for the mouse alone, whose key belongs to the list below it.
+        b->click();
+        return;
+    }
+    if (b->focusPolicy() & Qt::TabFocus) {
+        if (!tabTo(window, b, where))
+            b->setFocus(Qt::TabFocusReason);
+    } else {
+        b->setFocus(Qt::MouseFocusReason);
+    }
+    if (!b->hasFocus()) {
+        fault(where, "does not take the focus");
+        return;
+    }
+    const QString label = ButtonLabel(b);
+    const QStringList pressed = PressedBy(window, [&b] { QTest::keyClick(b, Qt::Key_Return); });
+    if (pressed.value(0) != label)
+        fault(where, pressed.isEmpty() ? "Enter on it does nothing" : "Enter on it presses " + pressed.join(", "));
+}
+
+bool ProgramWalk::tabTo(QWidget* window, QWidget* target, const QString& where)
+{
+    QPointer<QWidget> w(window);
+    QPointer<QWidget> t(target);
+    // Around the window once or twice: the focus may start anywhere and skip the hidden pages.
+    for (int step = 0; step < 160 && w && t && w->isVisible(); ++step) {
+        if (t->hasFocus())
+            return true;
+        QWidget* from = QApplication::focusWidget();
+        if (!from || from->window() != w)
+            from = w;
+        QTest::keyClick(from, Qt::Key_Tab);
+        if (from != w && QApplication::focusWidget() == from) {
+            // Where Tab is taken for the control's own use, Ctrl+Tab leaves it.
+            QTest::keyClick(from, Qt::Key_Tab, Qt::ControlModifier);
+            if (QApplication::focusWidget() == from) {
+                fault(where, QString("Tab and Ctrl+Tab stay in %1 %2")
+                                 .arg(from->metaObject()->className(), from->objectName()));
+                return false;
+            }
+        }
+    }
+    if (t && !t->hasFocus())
+        fault(where, "Tab never reaches it");
+    return t && t->hasFocus();
 }
 
 void ProgramWalk::close(QWidget* window, const QString& name)

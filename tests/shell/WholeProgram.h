@@ -18,6 +18,7 @@
 #include <memory>
 
 class DataFolderClaim;
+class QAbstractButton;
 class QAction;
 
 // A program folder of its own with the start-up's data folder, the real seams, data module and main
@@ -56,9 +57,12 @@ private:
 };
 
 // Triggers actions of the program, and checks, walks and closes every window they open: each button
-// (and each popup item) of a window up to the given depth is clicked, and whatever that opens is
-// walked in turn. Message boxes are recorded and answered No (or Cancel), input and file boxes
-// cancelled. What is wrong is collected in faults().
+// of a window up to the given depth is pressed as a keyboard user presses it (reached by Tab, or
+// given the focus as a click gives it where it has no tab stop, then Enter; clicked where it takes
+// no focus), each popup item triggered, and whatever that opens is walked in turn. Enter on a
+// button must press that button and no other, on a disabled one nothing. Message boxes are
+// recorded and answered No (or Cancel), input and file boxes cancelled. What is wrong is collected
+// in faults().
 class ProgramWalk : public Dialogs::Handler {
 public:
     explicit ProgramWalk(int buttonDepth);
@@ -81,6 +85,8 @@ public:
     QList<QRegularExpression> dataPatterns;
     // A further check of each window walked, whose faults join the walk's.
     std::function<QStringList(QWidget* window)> alsoCheck;
+    // The buttons and popup items pressed, by their place; every one when unset.
+    std::function<bool(const QString& where)> presses;
 
     Dialogs::Answer message(const QString& text, Dialogs::Kind kind, Dialogs::Buttons buttons) override;
     bool input(const QString& caption, const QString& prompt, QString& value, bool password) override;
@@ -90,6 +96,9 @@ public:
 private:
     bool visit(QWidget* window, const QString& where, int depth);
     bool clickAll(QWidget* window, const QString& name, int depth);
+    void press(QWidget* window, QAbstractButton* button, const QString& where);
+    // Tab from the window's focus until `target` has it; false (with the fault) when it never does.
+    bool tabTo(QWidget* window, QWidget* target, const QString& where);
     void check(QWidget* window, const QString& name);
     void checkText(const QString& text, const QString& where);
     void close(QWidget* window, const QString& name);

@@ -11,6 +11,7 @@
 #include "customers/uCustomer.h"
 #include "customers/uGoFind.h"
 #include "data/uDm.h"
+#include "platform/Dialogs.h"
 #include "platform/SystemInfo.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
@@ -51,10 +52,11 @@ QList<QRegularExpression> DataPatterns()
     return data;
 }
 
-// Starts the program on a shop with rows in every table, logs in, walks each item of the menu and then
-// opens it once more to close it by its close box.
+// Starts the program on a shop with rows in every table, logs in, walks each item of the menu (pressing
+// what `presses` allows) and then opens it once more to close it by its close box.
 void WalkMenuItems(const QStringList& items, int buttonDepth, const QStringList& mustReach = {},
-                   const std::function<void()>& afterwards = {})
+                   const std::function<void()>& afterwards = {},
+                   const std::function<bool(const QString& where)>& presses = {})
 {
     const QtWarnings warnings;
     ShopProgram program;
@@ -65,6 +67,7 @@ void WalkMenuItems(const QStringList& items, int buttonDepth, const QStringList&
     walk.englishAllowed = English;
     walk.dataPatterns = DataPatterns();
     walk.alsoCheck = CutColumns;
+    walk.presses = presses;
     for (const QString& item : items) {
         QAction* action = program.menuItem(item);
         ASSERT_TRUE(action) << item.toStdString();
@@ -80,16 +83,28 @@ void WalkMenuItems(const QStringList& items, int buttonDepth, const QStringList&
     if (afterwards)
         afterwards();
     if (qEnvironmentVariableIsSet("VELONA_WALK_LOG"))
-        qInfo().noquote() << walk.windows().join('\n') << "\n--- messages\n" << walk.messages().join('\n');
+        // With the boxes' line breaks: a log viewer drops a bare CR and runs the sentences together.
+        qInfo().noquote() << walk.windows().join('\n') << "\n--- messages\n"
+                          << Dialogs::DisplayText(walk.messages().join('\n'));
 }
+
+// The customer screen and the visit screen it opens are walked apart, each within its minute.
+bool InTheVisitScreen(const QString& where) { return where.contains("[크/판]"); }
 
 }
 
-TEST(ProgramWalk, CustomerScreenWithTheVisitScreenAndEveryFormTheyOpen)
+TEST(ProgramWalk, CustomerScreenAndEveryFormItOpensButTheVisitScreen)
 {
     if (RerunUnderXvfb({1024, 768}))
         return;
-    WalkMenuItems({"회원관리"}, 3, {"\"크리닉 / 상품판매\""});
+    WalkMenuItems({"회원관리"}, 3, {}, {}, [](const QString& where) { return !InTheVisitScreen(where); });
+}
+
+TEST(ProgramWalk, VisitScreenAndEveryFormItOpens)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    WalkMenuItems({"회원관리"}, 3, {"\"크리닉 / 상품판매\""}, {}, InTheVisitScreen);
 }
 
 TEST(ProgramWalk, AttendanceStockCashBookAndAnalysisScreens)

@@ -6,10 +6,11 @@
 #include "StaffFixture.h"
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
-#include "staff/StaffBoxes.h"
+#include "common/TimeBox.h"
 #include "support/SntpResponder.h"
 #include "support/Xvfb.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,7 +159,8 @@ TEST_F(Attendance, LateEntries)
         const char* message;
     };
     const Case cases[] = {
-        {"check-in at the start", "2024-03-04", "0900", "2024-03-04|월|2024-03|2024-03-04 09:00:00||||||정상|", ""},
+        {"check-in at the start, its hour typed as one digit", "2024-03-04", " 900",
+         "2024-03-04|월|2024-03|2024-03-04 09:00:00||||||정상|", ""},
         {"check-out before the check-in", "2024-03-04", "0830", "", "퇴근시간이 출근시간(2024-03-04 09:00:00)보다 빠릅니다.\r\r날짜와 시간을 확인하세요."},
         {"empty time", "2024-03-04", "", "", "날짜 또는 시간을 올바르게 입력하세요."},
         {"impossible time", "2024-03-04", "2500", "", "날짜 또는 시간을 올바르게 입력하세요."},
@@ -191,6 +193,37 @@ TEST_F(Attendance, LateEntries)
             EXPECT_EQ(attendance(3), before);
         }
     }
+}
+
+// A refused date gives the box its text back and lets the focus go on to the time box, where the
+// time typed next belongs.
+TEST_F(Attendance, ARefusedLateEntryDateLeavesTheTimeToTheTimeBox)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    setHours();
+    choose(3);
+    TFrmTimeSelect dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const auto key = [](const char* typed, Qt::Key k) {
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), k);
+    };
+    ASSERT_EQ(QApplication::focusWidget(), dialog.DateEdit1);
+    key("20240230", Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList{"'2024-02-30'은(는) 올바른 날짜가 아닙니다."});
+    EXPECT_EQ(dialog.DateEdit1->Text(), "");
+    ASSERT_EQ(QApplication::focusWidget(), dialog.MaskEdit1);
+    key("0930", Qt::Key_Up);
+    EXPECT_EQ(dialog.MaskEdit1->Text(), "09:30");
+    ASSERT_EQ(QApplication::focusWidget(), dialog.DateEdit1);
+    key("20240304", Qt::Key_Return);
+    key("", Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join('|').toStdString();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(attendance(3).last(), "2024-03-04|월|2024-03|2024-03-04 09:30:00||||||지각|");
 }
 
 TEST_F(Attendance, ChecksWaitForTheWorkingHours)

@@ -1,0 +1,86 @@
+#include "common/FormKeys.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Four boxes and a button: the first walked by Enter and the arrows, the second by Enter only, the
+// third by the arrows with an action on Enter, the fourth disabled; the second may not be left
+// while it holds "x".
+struct Form {
+    Form()
+    {
+        auto* layout = new QVBoxLayout(&dialog);
+        for (QLineEdit*& box : boxes) {
+            box = new QLineEdit(&dialog);
+            layout->addWidget(box);
+        }
+        button = new QPushButton("적용", &dialog);
+        layout->addWidget(button);
+        boxes[3]->setEnabled(false);
+        keys.Walk(boxes[0], FormKeys::Enter | FormKeys::Arrows);
+        keys.Walk(boxes[1]);
+        keys.Walk(boxes[2], FormKeys::Arrows, [this] { ++actions; });
+        keys.mayLeave = [this](QWidget* w) { return w != boxes[1] || boxes[1]->text() != "x"; };
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+    }
+    QDialog dialog;
+    FormKeys keys{&dialog};
+    QLineEdit* boxes[4];
+    QPushButton* button;
+    int actions = 0;
+};
+
+}
+
+TEST(FormKeys, EnterAndTheArrowsWalkTheControlsTheyWereGiven)
+{
+    const struct {
+        const char* name;
+        int from;
+        Qt::Key key;
+        const char* text;
+        int to;  // 4: the button
+        int actions;
+    } cases[] = {
+        {"Enter moves on", 0, Qt::Key_Return, "", 1, 0},
+        {"keypad Enter too", 0, Qt::Key_Enter, "", 1, 0},
+        {"Down moves on", 0, Qt::Key_Down, "", 1, 0},
+        {"Up goes back", 2, Qt::Key_Up, "", 1, 0},
+        {"Up where the arrows are not walked", 1, Qt::Key_Up, "", 1, 0},
+        {"Enter runs the control's action", 2, Qt::Key_Return, "", 2, 1},
+        {"Down passes a disabled control", 2, Qt::Key_Down, "", 4, 0},
+        {"a refused value keeps the focus", 1, Qt::Key_Return, "x", 1, 0},
+        {"a taken value lets it go", 1, Qt::Key_Return, "y", 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form form;
+        QLineEdit* from = form.boxes[c.from];
+        from->setFocus();
+        from->setText(c.text);
+        QTest::keyClick(from, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QWidget* to = c.to == 4 ? static_cast<QWidget*>(form.button) : form.boxes[c.to];
+        EXPECT_TRUE(to->hasFocus()) << (QApplication::focusWidget() ? "" : "no focus");
+        EXPECT_EQ(form.actions, c.actions);
+    }
+}
+
+TEST(FormKeys, ThePressedKeyReadsTheKeypadsEnterAsReturn)
+{
+    const QKeyEvent keypad(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    const QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    const QKeyEvent released(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(PressedKey(&keypad), Qt::Key_Return);
+    EXPECT_EQ(PressedKey(&del), Qt::Key_Delete);
+    EXPECT_EQ(PressedKey(&released), 0);
+}
