@@ -160,8 +160,8 @@ TEST_F(InputTest, AnAmountThatIsNoNumberIsRefusedAndTheOldValueStays)
 TEST_F(InputTest, BoxesTakeNoMoreThanTheirFieldsWidth)
 {
     QLineEdit* name = form->box("Name");
-    TypeInto(name, QString("가").repeated(28));
-    EXPECT_EQ(name->text(), "김하나");
+    TypeInto(name, QString("가").repeated(28));  // of a longer text the box takes what fits
+    EXPECT_EQ(name->text(), QString("가").repeated(10));
     const QString ten = QString("한").repeated(10);  // 20 bytes: the whole field
     TypeInto(name, ten);
     TypeInto(form->box("Tel1"), "02-1234-5678");
