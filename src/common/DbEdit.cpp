@@ -7,6 +7,19 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
 
+#include <algorithm>
+#include <utility>
+
+Cp949Width::Cp949Width(int bytes, QLineEdit* box) : QValidator(box), box_(box), bytes_(bytes), shown_(box->text())
+{
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
+        shown_ = text;
+        // Taking part of an edit sets the box's text anew, which would forget that the user changed it.
+        if (std::exchange(cut_, false))
+            box_->setModified(true);
+    });
+}
+
 QValidator::State Cp949Width::validate(QString& input, int& pos) const
 {
     if (!cp949::encodable(input)) {
@@ -16,17 +29,27 @@ QValidator::State Cp949Width::validate(QString& input, int& pos) const
             Qt::QueuedConnection);
         return Invalid;
     }
-    // What was typed or pasted ends at the cursor: its end gives way, so that a paste takes what fits,
-    // as typing does, and the text that was there stays whole.
     if (cp949::byteLength(input) <= bytes_)
         return Acceptable;
-    const QString after = input.mid(pos);
-    const int room = bytes_ - cp949::byteLength(after);
-    if (room < 0)
+    // A text the program sets (it leaves nothing to undo) is refused whole, as before any edit.
+    if (!box_->isUndoAvailable())
         return Invalid;
-    const QString before = cp949::cut(input.left(pos), room);
-    input = before + after;
-    pos = int(before.size());
+    // The edit put what was typed or pasted in place of a stretch of the text shown, up to the cursor.
+    const QString after = input.mid(pos);
+    if (!shown_.endsWith(after))
+        return Invalid;
+    const int end = std::min(pos, int(shown_.size() - after.size()));
+    int start = 0;
+    while (start < end && input[start] == shown_[start])
+        ++start;
+    const QString before = input.left(start);
+    const QString taken = cp949::cut(input.mid(start, pos - start), bytes_ - cp949::byteLength(before + after));
+    // Nothing of it fits (a keystroke into a full box): the box keeps its text and its selection.
+    if (taken.isEmpty())
+        return Invalid;
+    input = before + taken + after;
+    pos = int(start + taken.size());
+    cut_ = true;
     return Acceptable;
 }
 
@@ -37,8 +60,6 @@ DbEdit::DbEdit(db::DataSet& dataSet, const QString& fieldName, QWidget* parent)
     const db::Field& f = Field();
     if (f.DataType() == db::FieldType::String && f.Size() > 0)
         setValidator(new Cp949Width(f.Size(), this));
-    // The width's validator sets a cut text anew, which clears the flag; the text is still typed.
-    connect(this, &QLineEdit::textEdited, this, [this] { setModified(true); });
     connect(this, &QLineEdit::editingFinished, this, &DbEdit::UpdateRecord);
     Load();
 }

@@ -1,14 +1,17 @@
 #include "common/ReadOnlyBox.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 
 void MakeReadOnly(QLineEdit* box)
 {
     box->setReadOnly(true);
     box->setCursorPosition(0);
-    // Setting a text puts the cursor at its end; a box nobody is in goes back to the start.
+    // Setting a text puts the cursor at its end, also when the text is the one shown: back to the
+    // start. The user's own moves stay: by keys in the box they are in, by the mouse, and a selection.
+    QObject::connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
     QObject::connect(box, &QLineEdit::cursorPositionChanged, box, [box] {
-        if (!box->hasFocus())
+        if (!box->hasFocus() && !box->hasSelectedText() && QGuiApplication::mouseButtons() == Qt::NoButton)
             box->setCursorPosition(0);
     });
 }

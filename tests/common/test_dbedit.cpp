@@ -1,6 +1,7 @@
 #include "common/DateBox.h"
 #include "common/DbEdit.h"
 #include "common/FieldBoxes.h"
+#include "common/ReadOnlyBox.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
@@ -12,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -42,29 +44,59 @@ protected:
     ScriptedDialogs dialogs;
 };
 
+// A keystroke that does not fit is not taken: the box keeps its text, cursor and selection, and what was
+// typed before is still written. Of a paste the box takes what fits, at the cursor or in place of the
+// selection, never half a character, and writes it.
 TEST_F(DbEditTest, TakesWhatFitsTheFieldsWidthInCodePage949Bytes)
 {
-    TypeInto(box.get(), "이두리박세나");  // twelve bytes
+    TypeInto(box.get(), "이두리박");
+    TypeText(box.get(), "세나");
     EXPECT_EQ(box->text(), "이두리박세");
-    // A paste gives way at its end, never in half a character, and the text around it stays.
+    ASSERT_TRUE(box->UpdateRecord());
+    EXPECT_EQ(table->FieldByName("Name").AsString(), "이두리박세");
+    TypeInto(box.get(), "박세나이두리");  // from the input method at once, as a paste
+    EXPECT_EQ(box->text(), "박세나이두");
+
     const struct {
         QString shown;
-        int cursor;
-        QString pasted;
+        int from, length;  // the selection, or the cursor when length is 0
+        bool pasted;
+        QString text;
         QString taken;
-    } pastes[] = {
-        {"", 0, "abcdefghi박", "abcdefghi"},
-        {"김하나", 1, "abcdef", "김abcd하나"},
-        {"김하나", 3, "가나다라", "김하나가나"},
+    } edits[] = {
+        {"김하나박세", 5, 0, false, "가", "김하나박세"},
+        {"김하나박세", 1, 0, false, "a", "김하나박세"},
+        {"김하나박aa", 4, 1, false, "가", "김하나박aa"},
+        {"김하나박aa", 4, 2, false, "가", "김하나박가"},
+        {"", 0, 0, true, "abcdefghi박", "abcdefghi"},
+        {"김하나", 1, 0, true, "abcdef", "김abcd하나"},
+        {"김하나", 3, 0, true, "가나다라", "김하나가나"},
+        {"김하나박세", 1, 2, true, "abcdefgh", "김abcd박세"},
+        {"김하나박세", 2, 0, true, "ab", "김하나박세"},
     };
-    for (const auto& p : pastes) {
-        SCOPED_TRACE(p.pasted.toStdString());
-        box->setText(p.shown);
-        box->setCursorPosition(p.cursor);
-        QApplication::clipboard()->setText(p.pasted);
-        box->paste();
-        EXPECT_EQ(box->text(), p.taken);
+    for (const auto& e : edits) {
+        SCOPED_TRACE((e.shown + " " + e.text).toStdString());
+        box->setText(e.shown);
+        box->setSelection(e.from, e.length);
+        if (e.pasted) {
+            QApplication::clipboard()->setText(e.text);
+            box->paste();
+        } else {
+            TypeText(box.get(), e.text);
+        }
+        EXPECT_EQ(box->text(), e.taken);
+        if (e.taken == e.shown) {
+            EXPECT_FALSE(box->isModified());
+            EXPECT_EQ(box->cursorPosition(), e.from + e.length);
+            EXPECT_EQ(box->selectedText(), e.shown.mid(e.from, e.length));
+        } else {
+            ASSERT_TRUE(box->UpdateRecord());
+            EXPECT_EQ(table->FieldByName("Name").AsString(), e.taken);
+        }
     }
+    // A text the program sets is shown whole.
+    box->setText("이두리박세나");
+    EXPECT_EQ(box->text(), "이두리박세나");
     TypeInto(box.get(), "이두리 abc");
     ASSERT_TRUE(box->UpdateRecord());
     EXPECT_EQ(table->FieldByName("Name").AsString(), "이두리 abc");
@@ -87,6 +119,45 @@ TEST_F(DbEditTest, CharactersTheCodePageLacksAreRefusedWithAMessage)
         ASSERT_TRUE(box->UpdateRecord());
         EXPECT_EQ(table->FieldByName("Name").AsString(), "김하나");
     }
+}
+
+// A read-only box shows each text it is given from its start, and the user still moves its cursor and
+// selects in it: by keys in a box that takes the focus, by the mouse in one that the focus passes by.
+TEST_F(DbEditTest, AReadOnlyBoxShowsEachTextFromItsStartAndLetsTheUserSelect)
+{
+    table->Append();
+    table->FieldByName("Name").SetAsString("이두리박세");
+    table->Post();
+    MakeReadOnly(box.get());
+    box->Load();
+    EXPECT_EQ(box->cursorPosition(), 0);
+    QApplication::setActiveWindow(box.get());
+    box->setFocus();
+    QTest::keyClick(box.get(), Qt::Key_End);
+    QTest::keyClick(box.get(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(box->cursorPosition(), 4);
+    EXPECT_EQ(box->selectedText(), "세");
+    table->First();
+    box->Load();
+    EXPECT_EQ(box->text(), "김하나");
+    EXPECT_EQ(box->cursorPosition(), 0);
+
+    // The focus passes this one by; a click puts its cursor, and the same text set again (the data
+    // moving back to the row) shows from its start.
+    const QString name = "주식회사한빛코스메틱유통";
+    std::unique_ptr<QLineEdit> shown(ReadOnlyBox(nullptr));
+    shown->setText(name);
+    EXPECT_EQ(shown->cursorPosition(), 0);
+    shown->resize(80, shown->sizeHint().height());
+    shown->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.get()));
+    const int middle = shown->height() / 2;
+    QTest::mouseClick(shown->windowHandle(), Qt::LeftButton, {}, QPoint(shown->width() - 4, middle));
+    EXPECT_GT(shown->cursorPosition(), 0);
+    shown->setText(name);
+    EXPECT_EQ(shown->cursorPosition(), 0);
+    QTest::mouseDClick(shown->windowHandle(), Qt::LeftButton, {}, QPoint(10, middle));
+    EXPECT_EQ(shown->selectedText(), name);
 }
 
 // A fixed drop-down writes back only a choice the user made: a stored value that is not among its items

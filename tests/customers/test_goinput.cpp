@@ -163,7 +163,7 @@ TEST_F(InputTest, AnAmountThatIsNoNumberIsRefusedAndTheOldValueStays)
 TEST_F(InputTest, BoxesTakeNoMoreThanTheirFieldsWidth)
 {
     QLineEdit* name = form->box("Name");
-    TypeInto(name, QString("가").repeated(28));
+    TypeInto(name, QString("가").repeated(28));  // of a longer text the box takes what fits
     EXPECT_EQ(name->text(), QString("가").repeated(10));
     const QString ten = QString("한").repeated(10);  // 20 bytes: the whole field
     TypeInto(name, ten);

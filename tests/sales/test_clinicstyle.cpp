@@ -123,18 +123,20 @@ TEST_F(ClinicStyleTest, BoxesNobodyTouchedKeepTheirExactValuesAndTypedOnesArePar
     EXPECT_EQ(value("SELECT Pay || '/' || Damdang FROM Clinicstyle").toString(), "1500.25/3.5");
 }
 
-TEST_F(ClinicStyleTest, ANameLongerThanItsFieldKeepsWhatFitsAndIsSaved)
+// Of a longer name the box takes what fits the field; a syllable typed into the full box is not taken.
+TEST_F(ClinicStyleTest, ANameLongerThanItsFieldIsCutAtItsWidthWhileTyping)
 {
     dm->DbClinicstyle->Append();
     TFrmClinicStyleInput dialog;
     auto* name = dialog.findChild<QLineEdit*>("Name");
-    const QString fifteen = QString("가").repeated(15);  // 30 bytes: the whole field
-    TypeInto(name, fifteen);
-    EXPECT_EQ(name->text(), fifteen);
+    const QString fifteen = QString("나").repeated(15);  // 30 bytes: the whole field
+    TypeInto(name, QString("가").repeated(15));
     TypeInto(name, QString("나").repeated(16));
-    EXPECT_EQ(name->text(), QString("나").repeated(15));
+    EXPECT_EQ(name->text(), fifteen);
+    TypeText(name, "다");
+    EXPECT_EQ(name->text(), fifteen);
     dialog.BtnApply()->click();
-    EXPECT_EQ(dm->DbClinicstyle->FieldByName("Name").AsString(), QString("나").repeated(15));
+    EXPECT_EQ(dm->DbClinicstyle->FieldByName("Name").AsString(), fifteen);
 }
 
 TEST_F(ClinicStyleTest, DeletingAsksFirst)

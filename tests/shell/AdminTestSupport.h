@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
-#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,16 +30,6 @@ void WhenShown(std::function<void(Form&)> play)
         }
     });
     poll->start();
-}
-
-// Types each character as a key of its own, Hangul included.
-inline void TypeText(QWidget* w, const QString& text)
-{
-    w->setFocus();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-    }
 }
 
 // Points Dm at a data module for the scope's life, so that forms made in a fixture find it.

@@ -142,8 +142,6 @@ TEST_F(StockScreensXvfb, TheBarcodeQuestionLeavesTheTypedPricesInTheirBoxes)
     dm->DbSangpum->Cancel();
 }
 
-}
-
 // A read-only box shows a name too long for it from its first character, also when the same supplier
 // is shown again.
 TEST_F(StockScreensXvfb, TheSuppliersLongNameShowsFromItsStart)
@@ -165,4 +163,6 @@ TEST_F(StockScreensXvfb, TheSuppliersLongNameShowsFromItsStart)
         EXPECT_EQ(sangho->cursorPosition(), 0);
         dm->DbCompany->First();
     }
+}
+
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 // Types a text into a box as the user does: it replaces what the box shows, Hangul included, as the
@@ -13,4 +14,14 @@ inline void TypeInto(QLineEdit* box, const QString& text)
     QInputMethodEvent commit;
     commit.setCommitString(text);
     QApplication::sendEvent(box, &commit);
+}
+
+// Types each character as a key of its own, Hangul included, where the cursor is.
+inline void TypeText(QWidget* w, const QString& text)
+{
+    w->setFocus();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
 }
