@@ -256,6 +256,9 @@ QString copyIntoFresh(const QString& extracted, const QString& folder)
         fresh.Open(folder);
         // A work file: it is put on the disk once, whole, below.
         fresh.Exec("PRAGMA synchronous=OFF");
+        // SQLite's own cache size: the shop's larger cache makes each index sort one large run in
+        // memory, which takes twice as long as sorting smaller runs and merging them.
+        fresh.Exec("PRAGMA cache_size=-2000");
         fresh.Exec("PRAGMA trusted_schema=OFF");
         fresh.Exec("ATTACH DATABASE ?1 AS archive", {QDir(extracted).filePath(db::Database::FileName())});
         QList<db::TableDef> tables = TableSet();
@@ -267,21 +270,30 @@ QString copyIntoFresh(const QString& extracted, const QString& folder)
             def.lookups.clear();
             fresh.CreateTable(def);
         }
-        const auto inArchive = [&](const QString& table) {
-            db::Statement present(fresh.Handle(),
-                                  "SELECT 1 FROM archive.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-            present.bind(1, table);
-            return present.step();
+        // A table's declaration in `schema`, or a null string where it has none.
+        const auto declaration = [&](const char* schema, const QString& table) {
+            db::Statement sql(fresh.Handle(), QString("SELECT sql FROM %1.sqlite_master WHERE type = 'table' "
+                                                      "AND name = ?1 COLLATE NOCASE").arg(schema));
+            sql.bind(1, table);
+            return sql.step() ? sql.column(0).toString() : QString();
         };
+        const auto inArchive = [&](const QString& table) { return !declaration("archive", table).isNull(); };
         db::Transaction tx(fresh);
         for (const db::TableDef& def : std::as_const(tables)) {
-            if (!inArchive(def.name))
+            const QString archived = declaration("archive", def.name);
+            if (archived.isNull())
                 continue;
+            const QString name = db::QuoteName(def.name);
+            // A table declared word for word as ours has its records copied as they are, rows and
+            // row numbers alike, at half the cost of reading each field.
+            if (archived == declaration("main", def.name)) {
+                fresh.Exec(QString("INSERT INTO main.%1 SELECT * FROM archive.%1").arg(name));
+                continue;
+            }
             QStringList fields;
             for (const db::FieldDef& field : def.fields)
                 fields << db::QuoteName(field.name);
-            fresh.Exec(QString("INSERT INTO main.%1 (rowid, %2) SELECT rowid, %2 FROM archive.%1")
-                           .arg(db::QuoteName(def.name), fields.join(", ")));
+            fresh.Exec(QString("INSERT INTO main.%1 (rowid, %2) SELECT rowid, %2 FROM archive.%1").arg(name, fields.join(", ")));
         }
         // Numbers once given to rows deleted since are not given again: a table's counter is the higher
         // of its highest row number (set by the rows copied) and the archive's counter, where that is a

@@ -386,6 +386,7 @@ TEST_F(BackupTest, HostileArchivesAreRefusedOrTakenWithoutWhatIsNotTheShopsOwn)
         {"view", "CREATE VIEW Everyone AS SELECT * FROM Gomast", "", true},
         {"extra table", "CREATE TABLE Extra (x)\nINSERT INTO Extra VALUES (1)", "", true},
         {"extra unique index", "CREATE UNIQUE INDEX OneVisit ON Clinic (Gono)", "", true},
+        {"table declared otherwise", "ALTER TABLE Gomast ADD COLUMN Extra TEXT DEFAULT 'x'", "", true},
         {"zip bomb", "",
          "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[2],'w',zipfile.ZIP_DEFLATED)\n"
          "with z.open('Beauty.sqlite','w') as f:\n    for _ in range(300): f.write(bytes(1<<20))\nz.close()",
