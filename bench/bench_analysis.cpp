@@ -1,6 +1,7 @@
 // The analysis screen on a large shop: the visit report over ten years and over one month, a
 // condition on an amount, a sort on a name, the sum of a column and an export to CSV, each beside
-// the plain SQLite statement doing the same work (the screen shows the row count and the first page).
+// the plain SQLite statement doing the same work (the screen shows the row count and paints the first
+// page, which a bare view of the same rows does on the plain side).
 #include "analysis/GridContent.h"
 #include "analysis/GridExport.h"
 #include "analysis/uAnalyze.h"
@@ -21,8 +22,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int PageRows = 30;
 
 LargeShop* shop()
 {
@@ -47,21 +46,10 @@ struct Screen : AnalysisScreen {
     }
 };
 
-// The plain work of opening: the count of the rows and the first page of them.
+// The plain work of opening: the count of the rows and the first page of them, painted.
 void plainOpen(db::Database& database, const QString& where, const QString& order, const char* start, const char* end)
 {
-    const QString body = QString(VisitStatement) + where;
-    db::Statement count(database.Handle(), "SELECT COUNT(*) FROM (" + body + ")");
-    count.bind(1, start);
-    count.bind(2, end);
-    count.step();
-    benchmark::DoNotOptimize(count.column(0));
-    db::Statement page(database.Handle(), body + " ORDER BY " + order + " LIMIT " + QString::number(PageRows));
-    page.bind(1, start);
-    page.bind(2, end);
-    while (page.step())
-        for (int c = 0; c < page.columnCount(); ++c)
-            benchmark::DoNotOptimize(page.column(c));
+    PaintPlainVisitReport(database.Handle(), VisitCondition + where, order, {start, end});
 }
 
 void OpenTenYears(benchmark::State& state)
@@ -142,7 +130,7 @@ void SortOnNamePlain(benchmark::State& state)
     db::Database database;
     database.Open(shop()->dataPath());
     for (auto _ : state)
-        plainOpen(database, {}, "G.Name ASC, C.No", "2016-01-01", "2025-12-31");
+        plainOpen(database, {}, "G.Name, C.No", "2016-01-01", "2025-12-31");
 }
 BENCHMARK(SortOnNamePlain)->Name("analysis screen, sort on a name/plain")->Unit(benchmark::kMillisecond)->Iterations(3);
 

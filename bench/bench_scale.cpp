@@ -395,14 +395,8 @@ void Analysis(benchmark::State& state, Shop& s)
 // The report's rows of the month in the report's order, painted by a bare view.
 void AnalysisPlain(benchmark::State& state, Shop& s)
 {
-    for (auto _ : state) {
-        LazyModel model(s.plain.Handle(), VisitTables, VisitColumns.split(", "), "C.No", VisitCondition,
-                        {MonthStart, MonthEnd});
-        MinimalView view(&model);
-        view.resize(1024, 740);
-        view.show();
-        view.grab();
-    }
+    for (auto _ : state)
+        PaintPlainVisitReport(s.plain.Handle(), VisitCondition, "C.No", {MonthStart, MonthEnd});
 }
 
 void registerAll()

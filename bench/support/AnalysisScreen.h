@@ -4,6 +4,7 @@
 #include "common/DbGrid.h"
 #include "data/uDm.h"
 #include "platform/ProgramFolder.h"
+#include "support/Plain.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -20,6 +21,17 @@ inline const QString VisitColumns =
 inline const QString VisitTables = "Clinic C, Gomast G";
 inline const QString VisitCondition = "(C.GDate >= ?1) AND (C.GDate <= ?2) AND (C.Gono = G.Gono)";
 inline const QString VisitStatement = "SELECT " + VisitColumns + " FROM " + VisitTables + " WHERE " + VisitCondition;
+
+// The plain side of opening the visit report: its rows in the report's order (`condition` binding
+// the period), counted, and the first page painted by a bare view of the screen's size.
+inline void PaintPlainVisitReport(sqlite3* db, const QString& condition, const QString& order, const QVariantList& period)
+{
+    LazyModel model(db, VisitTables, VisitColumns.split(", "), order, condition, period);
+    MinimalView view(&model);
+    view.resize(1024, 740);
+    view.show();
+    view.grab();
+}
 
 // The analysis screen on a shop's data module, sized as at the front desk.
 struct AnalysisScreen {
