@@ -374,6 +374,17 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     }
 
+    // A second grid on the products with the saved layout, shown at this size.
+    void showRestored(DbGrid& other, int width, int height)
+    {
+        other.SetDataSet(products.get());
+        other.RestoreLayout("SANGPUM");
+        other.resize(width, height);
+        other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+        QCoreApplication::processEvents();
+    }
+
     // Gives the grid's cells this width and lets it fit its columns.
     void setRoom(int room)
     {
@@ -479,12 +490,7 @@ TEST_F(DbGridFitTest, AFigureIsNeverCutByASavedWidthALaterRowOrItsTotal)
     grid.horizontalHeader()->resizeSection(column("Name"), 30);
     grid.SaveLayout("SANGPUM");
     DbGrid other;
-    other.SetDataSet(products.get());
-    other.RestoreLayout("SANGPUM");
-    other.resize(800, 300);
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(showRestored(other, 800, 300));
     const QAbstractItemView& view = other;
     EXPECT_GE(other.columnWidth(column("OutPay")), view.sizeHintForColumn(column("OutPay")));
     // A text keeps the width it was given.
@@ -521,12 +527,7 @@ TEST_F(DbGridFitTest, AColumnTheUserSizedKeepsItsWidthAlsoInTheSavedLayout)
 
     // The chosen width comes back; the others fit the grid they are restored in.
     DbGrid other;
-    other.SetDataSet(products.get());
-    other.RestoreLayout("SANGPUM");
-    other.resize(1600, 200);
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(showRestored(other, 1600, 200));
     EXPECT_EQ(other.columnWidth(column("Name")), 400);
     EXPECT_EQ(other.columnWidth(column("BarCode")), std::max(fieldWidth("BarCode"), needed("BarCode")));
 }
