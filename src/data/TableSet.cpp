@@ -192,6 +192,18 @@ const QList<TableDef>& TableSet()
     return tables;
 }
 
+const TableDef& PackageLinkTableDef()
+{
+    static const TableDef table{"ClinicTempUse", {Int("LineNo"), Int("RegistryNo")}, {"LineNo"}, {}};
+    return table;
+}
+
+const QList<TableDef>& ShopFileTables()
+{
+    static const QList<TableDef> tables = TableSet() + QList<TableDef>{PackageLinkTableDef()};
+    return tables;
+}
+
 const TableDef* FindTableDef(const QString& name)
 {
     QString bare = name;

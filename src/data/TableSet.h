@@ -11,6 +11,13 @@
 // the index checks at start and the data module's field lists all read these declarations.
 const QList<db::TableDef>& TableSet();
 
+// The program's own table that the shop's file holds beside the set, made when first used: which
+// package each package-use line of ClinicTemp2 was taken from.
+const db::TableDef& PackageLinkTableDef();
+
+// Every table the shop's file holds: the set, then the program's own.
+const QList<db::TableDef>& ShopFileTables();
+
 // The declaration of a table by its file name or its own: "Gomast.DB", "gomast.db" or "Gomast".
 // Null for a name outside the set.
 const db::TableDef* FindTableDef(const QString& name);

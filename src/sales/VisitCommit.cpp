@@ -1,6 +1,7 @@
 #include "sales/VisitCommit.h"
 
 #include "common/TextHelpers.h"
+#include "data/TableSet.h"
 #include "data/uDm.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -9,12 +10,12 @@
 
 namespace {
 
-const QString LinkTable = "ClinicTempUse";
+const QString LinkTable = PackageLinkTableDef().name;
 
 void EnsureLinkTable(db::Database& database)
 {
     if (!database.TableExists(LinkTable))
-        database.CreateTable(PackageUses::LinkTableDef());
+        database.CreateTable(PackageLinkTableDef());
 }
 
 // Raises the package of a linked line by one and drops the link; a line without a link gives nothing.
@@ -173,11 +174,6 @@ void WriteVisit(TDm& dm, const VisitPlan& plan, const QDate& visitDate, const QT
 }
 
 namespace PackageUses {
-
-db::TableDef LinkTableDef()
-{
-    return {LinkTable, {{"LineNo", db::FieldType::Integer}, {"RegistryNo", db::FieldType::Integer}}, {"LineNo"}, {}};
-}
 
 void Take(TDm& dm)
 {

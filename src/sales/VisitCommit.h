@@ -10,7 +10,6 @@ class TDm;
 namespace db {
 class Database;
 class DataSet;
-struct TableDef;
 }
 
 // One line of the treatment table of a visit (a treatment or a package use).
@@ -95,10 +94,9 @@ QList<SalesLine> ReadSalesLines(db::DataSet& salesTemp);
 void WriteVisit(TDm& dm, const VisitPlan& plan, const QDate& visitDate, const QTime& now);
 
 // Which package each package-use line of ClinicTemp2 was taken from, so that a use goes back to
-// exactly that package, also after the program died with lines left.
+// exactly that package, also after the program died with lines left (the table set's
+// PackageLinkTableDef).
 namespace PackageUses {
-// The table of the links, kept in the data folder beside the table set.
-db::TableDef LinkTableDef();
 // Lowers the package (the current row of Dm.DbRegistry) by one and posts the pending line
 // appended to Dm.DbClinicTemp, linking the two, in one transaction.
 void Take(TDm& dm);

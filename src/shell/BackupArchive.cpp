@@ -6,9 +6,8 @@
 #include "platform/DiskFiles.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Statement.h"
-#include "sales/VisitCommit.h"
+#include "platform/db/DatabaseFile.h"
+#include "platform/db/RollbackJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +18,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <cerrno>
 #include <exception>
@@ -97,105 +95,25 @@ QString dataFileName(const archive::Entry& entry)
     return {};
 }
 
-const QByteArray JournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
-
-// A rollback journal may name a super-journal, a file anywhere: SQLite then undoes the journal only
-// when that file lists it, and deletes the file; otherwise it takes the unfinished transaction as
-// done. The program never writes one.
-bool namesSuperJournal(const QString& journalPath)
-{
-    QFile journal(journalPath);
-    const qint64 size = journal.size();
-    if (size < 16 || !journal.open(QIODevice::ReadOnly) || !journal.seek(size - 16))
-        return false;
-    const QByteArray tail = journal.read(16);
-    const quint32 length = qFromBigEndian<quint32>(tail.constData());
-    return tail.size() == 16 && tail.mid(8) == JournalMagic && length > 0 && length <= size - 16;
-}
-
-// Why SQLite would undo the unfinished transaction of a hot rollback journal only in part, or not at
-// all: it stops without a word where the journal ends early or a record fails its checksum, and the
-// pages not put back keep the transaction's rows. Empty when it undoes all of it, or when the journal
-// is not hot (empty, or its first header not yet marked as written out: then no page of the database
-// changed).
-// The walk is SQLite's: segments of a header (magic, record count, checksum nonce, database pages
-// before the transaction, sector size, page size) padded to a sector, then the records it promises,
-// each a page number, the page and a checksum; a count of 0xFFFFFFFF means "to the end of the file".
+// Why a journal beside the archive's database keeps it out: SQLite would undo its unfinished
+// transaction only in part, or not as the journal says. Empty when the journal is whole or absent.
 QString journalFault(const QString& journalPath)
 {
     const QString name = rollbackJournal();
-    QFile journal(journalPath);
-    if (!journal.exists() || journal.size() == 0)
+    const QString unplayable = "저장하다 만 자료를 되돌릴 수 없어 가져오지 않습니다.";
+    switch (db::ReadJournal(journalPath)) {
+    case db::JournalState::Whole:
         return {};
-    if (!journal.open(QIODevice::ReadOnly))
+    case db::JournalState::SuperJournal:
+        return QString("백업 파일의 %1 항목은 다른 파일을 가리키고 있어 가져올 수 없습니다.").arg(name);
+    case db::JournalState::Unreadable:
         return QString("백업 파일의 %1 항목을 읽을 수 없습니다.").arg(name);
-    const QString cut = QString("백업 파일의 %1 항목이 중간에 끊겨 있습니다. 저장하다 만 자료를 되돌릴 수 없어 가져오지 않습니다.").arg(name);
-    const QString damaged = QString("백업 파일의 %1 항목이 손상되었습니다. 저장하다 만 자료를 되돌릴 수 없어 가져오지 않습니다.").arg(name);
-    const qint64 size = journal.size();
-    const auto u32 = [](const QByteArray& bytes, int at) { return qFromBigEndian<quint32>(bytes.constData() + at); };
-    QByteArray header = journal.read(28);
-    if (header.startsWith('\0'))
-        return {};
-    if (header.size() < 28)
-        return cut;
-    if (!header.startsWith(JournalMagic))
-        return damaged;
-    const quint32 sector = u32(header, 20), pageSize = u32(header, 24), pagesBefore = u32(header, 16);
-    const auto powerOfTwo = [](quint32 v) { return (v & (v - 1)) == 0; };
-    if (sector < 32 || sector > 65536 || pageSize < 512 || pageSize > 65536 || !powerOfTwo(sector) || !powerOfTwo(pageSize))
-        return damaged;
-    if (size < sector)
-        return cut;
-    const qint64 recordSize = qint64(pageSize) + 8;
-    // The page of the lock bytes is never journaled.
-    const quint32 lockPage = 0x40000000 / pageSize + 1;
-    for (qint64 at = 0;;) {
-        const qint64 records = at + sector;
-        const quint32 nonce = u32(header, 12);
-        const qint64 count = u32(header, 8) == 0xFFFFFFFF ? (size - records) / recordSize : u32(header, 8);
-        if (records + count * recordSize > size)
-            return cut;
-        journal.seek(records);
-        for (qint64 i = 0; i < count; ++i) {
-            const QByteArray record = journal.read(recordSize);
-            if (record.size() != recordSize)
-                return cut;
-            const quint32 page = u32(record, 0);
-            if (page == 0 || page == lockPage)
-                return damaged;
-            // Pages the transaction added are cut off, not put back.
-            if (page > pagesBefore)
-                continue;
-            quint32 sum = nonce;
-            for (qint64 k = pageSize - 200; k > 0; k -= 200)
-                sum += quint8(record.at(4 + k));
-            if (sum != u32(record, 4 + int(pageSize)))
-                return damaged;
-        }
-        // With no count the records run to the end, where the last one may be cut short.
-        if (u32(header, 8) == 0xFFFFFFFF)
-            return {};
-        at = (records + count * recordSize + sector - 1) / sector * sector;
-        if (at >= size)
-            return {};
-        journal.seek(at);
-        header = journal.read(28);
-        // A header not yet marked as written out (SQLite sets its magic only then), whole or not:
-        // none of the pages after it reached the database.
-        if (const QByteArray magic = header.left(8); magic.count('\0') == magic.size())
-            return {};
-        if (size - at < sector)
-            return cut;
-        if (!header.startsWith(JournalMagic))
-            return damaged;
+    case db::JournalState::Cut:
+        return QString("백업 파일의 %1 항목이 중간에 끊겨 있습니다. %2").arg(name, unplayable);
+    case db::JournalState::Damaged:
+        return QString("백업 파일의 %1 항목이 손상되었습니다. %2").arg(name, unplayable);
     }
-}
-
-bool sameKind(const db::FieldDef& field, const db::ColumnInfo& column)
-{
-    // An integer that is a table's whole key reads back as the row number.
-    const auto kind = [](db::FieldType t) { return t == db::FieldType::AutoInc ? db::FieldType::Integer : t; };
-    return kind(field.type) == kind(column.type) && (field.type != db::FieldType::String || field.size == column.size);
+    return {};
 }
 
 // The archive's database is whole and has every table of the set, each with every field of its
@@ -204,40 +122,21 @@ QString checkExtracted(const QString& folder)
 {
     if (!QFile::exists(QDir(folder).filePath(db::Database::FileName())))
         return QString("백업 파일에 자료 파일(%1)이 없습니다.").arg(db::Database::FileName());
-    if (namesSuperJournal(QDir(folder).filePath(rollbackJournal())))
-        return QString("백업 파일의 %1 항목은 다른 파일을 가리키고 있어 가져올 수 없습니다.").arg(rollbackJournal());
     if (const QString fault = journalFault(QDir(folder).filePath(rollbackJournal())); !fault.isEmpty())
         return fault;
     try {
-        // Opened as SQLite opens it: a journal beside it undoes the unfinished transaction, a
-        // write-ahead log brings in its committed rows.
-        db::Database database;
-        database.Open(folder);
-        database.Exec("PRAGMA trusted_schema=OFF");
-        {
-            // The rows are copied into a database made afresh, whose indexes are built anew: the
-            // archive's own indexes are never used, so their agreement with the rows (what
-            // integrity_check adds, at many times the cost) need not be checked.
-            db::Statement check(database.Handle(), "PRAGMA quick_check(1)");
-            if (!check.step() || check.column(0).toString() != "ok") {
-                // The engine's own words are for the log.
-                qWarning("%s", qPrintable(check.column(0).toString()));
-                return "백업 파일의 자료가 손상되었습니다.";
-            }
-        }
-        for (const db::TableDef& def : TableSet()) {
-            if (!database.TableExists(def.name))
-                return QString("백업 파일의 자료에 %1 테이블이 없습니다.").arg(def.name);
-            const QList<db::ColumnInfo> columns = database.Columns(def.name);
-            for (const db::FieldDef& field : def.fields) {
-                const auto column = std::find_if(columns.begin(), columns.end(), [&](const db::ColumnInfo& c) {
-                    return c.name.compare(field.name, Qt::CaseInsensitive) == 0;
-                });
-                if (column == columns.end())
-                    return QString("백업 파일의 자료에서 %1 테이블에 %2 필드가 없습니다.").arg(def.name, field.name);
-                if (!sameKind(field, *column))
-                    return QString("백업 파일의 자료에서 %1 테이블의 %2 필드 형식이 맞지 않습니다.").arg(def.name, field.name);
-            }
+        const db::FileFault fault = db::CheckFile(folder, TableSet());
+        switch (fault.kind) {
+        case db::FileFault::Kind::None:
+            return {};
+        case db::FileFault::Kind::Damaged:
+            return "백업 파일의 자료가 손상되었습니다.";
+        case db::FileFault::Kind::MissingTable:
+            return QString("백업 파일의 자료에 %1 테이블이 없습니다.").arg(fault.table);
+        case db::FileFault::Kind::MissingField:
+            return QString("백업 파일의 자료에서 %1 테이블에 %2 필드가 없습니다.").arg(fault.table, fault.field);
+        case db::FileFault::Kind::FieldKind:
+            return QString("백업 파일의 자료에서 %1 테이블의 %2 필드 형식이 맞지 않습니다.").arg(fault.table, fault.field);
         }
     } catch (const std::exception& e) {
         return QString("백업 파일의 자료를 열 수 없습니다: %1").arg(Dialogs::ErrorText(e));
@@ -246,70 +145,12 @@ QString checkExtracted(const QString& folder)
 }
 
 // A database made afresh in `folder` with the program's own tables and indexes, holding the rows of
-// the checked archive database in `extracted`: whatever else that database carries (a trigger, a view,
-// another table or index, a changed declaration) stays out. On the disk when this returns.
+// the checked archive database in `extracted`. On the disk when this returns.
 QString copyIntoFresh(const QString& extracted, const QString& folder)
 {
     const QString path = QDir(folder).filePath(db::Database::FileName());
     try {
-        db::Database fresh;
-        fresh.Open(folder);
-        // A work file: it is put on the disk once, whole, below.
-        fresh.Exec("PRAGMA synchronous=OFF");
-        // SQLite's own cache size: the shop's larger cache makes each index sort one large run in
-        // memory, which takes twice as long as sorting smaller runs and merging them.
-        fresh.Exec("PRAGMA cache_size=-2000");
-        fresh.Exec("PRAGMA trusted_schema=OFF");
-        fresh.Exec("ATTACH DATABASE ?1 AS archive", {QDir(extracted).filePath(db::Database::FileName())});
-        QList<db::TableDef> tables = TableSet();
-        tables << PackageUses::LinkTableDef();
-        // The indexes once the rows are in: built whole, they take a fraction of the time that
-        // keeping them up row by row does. The key's own index stays, to refuse a doubled key.
-        for (db::TableDef def : std::as_const(tables)) {
-            def.indexes.clear();
-            def.lookups.clear();
-            fresh.CreateTable(def);
-        }
-        // A table's declaration in `schema`, or a null string where it has none.
-        const auto declaration = [&](const char* schema, const QString& table) {
-            db::Statement sql(fresh.Handle(), QString("SELECT sql FROM %1.sqlite_master WHERE type = 'table' "
-                                                      "AND name = ?1 COLLATE NOCASE").arg(schema));
-            sql.bind(1, table);
-            return sql.step() ? sql.column(0).toString() : QString();
-        };
-        const auto inArchive = [&](const QString& table) { return !declaration("archive", table).isNull(); };
-        db::Transaction tx(fresh);
-        for (const db::TableDef& def : std::as_const(tables)) {
-            const QString archived = declaration("archive", def.name);
-            if (archived.isNull())
-                continue;
-            const QString name = db::QuoteName(def.name);
-            // A table declared word for word as ours has its records copied as they are, rows and
-            // row numbers alike, at half the cost of reading each field.
-            if (archived == declaration("main", def.name)) {
-                fresh.Exec(QString("INSERT INTO main.%1 SELECT * FROM archive.%1").arg(name));
-                continue;
-            }
-            QStringList fields;
-            for (const db::FieldDef& field : def.fields)
-                fields << db::QuoteName(field.name);
-            fresh.Exec(QString("INSERT INTO main.%1 (rowid, %2) SELECT rowid, %2 FROM archive.%1").arg(name, fields.join(", ")));
-        }
-        // Numbers once given to rows deleted since are not given again: a table's counter is the higher
-        // of its highest row number (set by the rows copied) and the archive's counter, where that is a
-        // number.
-        if (inArchive("sqlite_sequence")) {
-            fresh.Exec("UPDATE main.sqlite_sequence AS s SET seq = a.seq FROM archive.sqlite_sequence AS a "
-                       "WHERE a.name = s.name COLLATE NOCASE AND typeof(a.seq) = 'integer' AND a.seq > s.seq");
-            fresh.Exec("INSERT INTO main.sqlite_sequence (name, seq) SELECT m.name, a.seq FROM archive.sqlite_sequence a "
-                       "JOIN main.sqlite_master m ON m.type = 'table' AND m.name = a.name COLLATE NOCASE "
-                       "WHERE typeof(a.seq) = 'integer' AND m.sql LIKE '%AUTOINCREMENT%' "
-                       "AND m.name NOT IN (SELECT name FROM main.sqlite_sequence)");
-        }
-        for (const db::TableDef& def : std::as_const(tables))
-            fresh.CreateIndexes(def);
-        tx.Commit();
-        fresh.Exec("DETACH DATABASE archive");
+        db::CopyTables(extracted, folder, ShopFileTables());
     } catch (const std::exception& e) {
         return QString("백업 파일의 자료를 옮길 수 없습니다: %1").arg(Dialogs::ErrorText(e));
     }

@@ -1,15 +1,15 @@
 #include "shell/Downloads.h"
 
 #include "data/TableSet.h"
-#include "platform/db/Database.h"
+#include "platform/db/DatabaseFile.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Statement.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace downloads {
@@ -53,14 +53,11 @@ namespace {
 const QString NotATable = QStringLiteral("받은 파일[Zipcode.DB]이 우편번호 자료가 아닙니다.");
 
 // The set's declaration of the post-code table with the String widths that the file declares.
-db::TableDef DownloadedLayout(db::Database& database)
+db::TableDef DownloadedLayout(const db::AttachedFile& download)
 {
     const db::TableDef* def = FindTableDef("Zipcode");
     db::TableDef layout = *def;
-    QList<db::ColumnInfo> columns;
-    db::Statement info(database.Handle(), "SELECT name, type FROM pragma_table_info('Zipcode', 'download')");
-    while (info.step())
-        columns << db::ColumnFromDecl(info.column(0).toString(), info.column(1).toString());
+    const QList<db::ColumnInfo> columns = download.Columns("Zipcode");
     for (db::FieldDef& field : layout.fields) {
         const auto found = std::find_if(columns.begin(), columns.end(), [&](const db::ColumnInfo& c) {
             return c.name.compare(field.name, Qt::CaseInsensitive) == 0;
@@ -73,17 +70,11 @@ db::TableDef DownloadedLayout(db::Database& database)
     return layout;
 }
 
-void CheckDownloaded(db::Database& database)
+void CheckDownloaded(const db::AttachedFile& download)
 {
-    db::Statement check(database.Handle(), "PRAGMA download.quick_check");
-    if (!check.step() || check.column(0).toString() != "ok")
+    if (!download.IsWhole() || download.Declaration("Zipcode").isNull())
         throw std::runtime_error(NotATable.toStdString());
-    db::Statement table(database.Handle(),
-                        "SELECT 1 FROM download.sqlite_master WHERE type = 'table' AND name = 'Zipcode' COLLATE NOCASE");
-    if (!table.step())
-        throw std::runtime_error(NotATable.toStdString());
-    db::Statement rows(database.Handle(), "SELECT 1 FROM download.\"Zipcode\" LIMIT 1");
-    if (!rows.step())
+    if (!download.HasRows("Zipcode"))
         throw std::runtime_error(QStringLiteral("받은 우편번호 자료에 주소가 없습니다.").toStdString());
 }
 
@@ -91,10 +82,6 @@ void CheckDownloaded(db::Database& database)
 
 void ImportZipcodeTable(db::Database& database, const QString& file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3", 16))
-        throw std::runtime_error(NotATable.toStdString());
-    f.close();
     // A file that SQLite cannot read is as much no post-code table as a text page.
     const auto checked = [](auto&& step) {
         try {
@@ -103,30 +90,20 @@ void ImportZipcodeTable(db::Database& database, const QString& file)
             throw std::runtime_error(NotATable.toStdString());
         }
     };
-    checked([&] { database.Exec("ATTACH DATABASE ? AS download", {QDir::toNativeSeparators(file)}); });
-    struct Detach {
-        db::Database& database;
-        ~Detach()
-        {
-            try {
-                database.Exec("DETACH DATABASE download");
-            } catch (const std::exception&) {
-                // The connection lets it go when it closes.
-            }
-        }
-    } detach{database};
+    std::optional<db::AttachedFile> download;
+    checked([&] { download.emplace(database, file, "download"); });
     db::TableDef layout;
     checked([&] {
-        CheckDownloaded(database);
-        layout = DownloadedLayout(database);
+        CheckDownloaded(*download);
+        layout = DownloadedLayout(*download);
     });
     QStringList fields;
     for (const db::FieldDef& field : layout.fields)
-        fields << db::QuoteName(field.name);
+        fields << field.name;
     db::Transaction tx(database);
     database.Exec("DROP TABLE IF EXISTS main.\"Zipcode\"");
     database.CreateTable(layout);
-    database.Exec(QString("INSERT INTO main.\"Zipcode\" (%1) SELECT %1 FROM download.\"Zipcode\"").arg(fields.join(", ")));
+    download->CopyRows("Zipcode", fields);
     tx.Commit();
 }
 

@@ -1,7 +1,6 @@
 #include "shell/BackupArchive.h"
 
 #include "data/TableSet.h"
-#include "sales/VisitCommit.h"
 #include "data/uDm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
@@ -416,7 +415,7 @@ TEST_F(BackupTest, HostileArchivesAreRefusedOrTakenWithoutWhatIsNotTheShopsOwn)
         QTemporaryDir fresh;
         db::Database database;
         newShop(database, fresh.path());
-        database.CreateTable(PackageUses::LinkTableDef());
+        database.CreateTable(PackageLinkTableDef());
         program = Schema(database);
     }
     // Every archive first, those of Python in one run of it.
