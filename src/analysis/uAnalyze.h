@@ -1,6 +1,6 @@
 #pragma once
 #include "analysis/GridExport.h"
-#include "analysis/GridLayout.h"
+#include "common/DbGridLayout.h"
 #include "common/FirstShow.h"
 #include "platform/Seam.h"
 
@@ -118,7 +118,8 @@ private:
     bool recipientsReady();
     QToolButton* button(const QString& caption);
 
-    GridLayoutStore layout_;
+    // One key per column, named after the grid: "DBGrid.<field>".
+    DbGridLayout layout_{"DBGrid"};
     int onGrid_ = -1;  // the line whose report is on the grid
     QString selectedName_;
     QString printTitle_;

@@ -70,7 +70,7 @@ TFrmYeyak::TFrmYeyak(QWidget* parent) : FirstShow(parent)
     DBGrid1->SetDataSource(Dm->DsYeyak1);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->installEventFilter(this);
-    DBGrid1->viewport()->installEventFilter(this);
+    DBGrid1->SetFillsWidth(true);
     layout->addWidget(DBGrid1, 1);
     PopupMenu1 = new QMenu(this);
     connect(PopupMenu1->addAction("크로샷 메세지 전송"), &QAction::triggered, this, &TFrmYeyak::menuXroshotClick);
@@ -115,15 +115,9 @@ bool TFrmYeyak::event(QEvent* e)
 
 void TFrmYeyak::btnFindClick()
 {
+    // The list hides its key after it opened.
     if (Dialogs::Guarded([this] { OpenReservationList(list(), from(), to()); }))
-        fitColumns();
-}
-
-void TFrmYeyak::fitColumns()
-{
-    DBGrid1->ApplyFieldDefaults();
-    DBGrid1->resizeColumnsToContents();
-    DBGrid1->ShareWidth();
+        DBGrid1->ApplyFieldDefaults();
 }
 
 void TFrmYeyak::editRow(const QString& caption)
@@ -230,9 +224,6 @@ void TFrmYeyak::done(int result)
 
 bool TFrmYeyak::eventFilter(QObject* watched, QEvent* event)
 {
-    // The viewport, not the grid: it has its new size when it hears of it.
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::Resize)
-        fitColumns();
     if (watched == DBGrid1
         && HandleListKey(event, {[this] { btnInsertClick(); }, [this] { btnEditClick(); },
                                  [this] { btnDeleteClick(); }, {}}))

@@ -46,8 +46,6 @@ private:
     QString from() const;
     QString to() const;
     bool listed() const;
-    // The columns as wide as their contents need, sharing what is left of the board's width.
-    void fitColumns();
     // Puts the table on the listed row; false when another action removed it.
     bool findListed();
     // Shows the input dialog on the row put into insert or edit state, then lists again.

@@ -1,8 +1,8 @@
 // Conditions, sorts and the statements they go into, without a database.
 #include "analysis/AnalysisLines.h"
-#include "analysis/GridLayout.h"
 #include "analysis/uCommon.h"
 #include "analysis/uFillter.h"
+#include "common/DbGridLayout.h"
 #include "platform/db/SqlDialect.h"
 #include "support/QtPrinters.h"
 

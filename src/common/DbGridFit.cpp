@@ -1,0 +1,307 @@
+#include "common/DbGridFit.h"
+
+#include "common/DbGrid.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <cmath>
+
+using db::FieldType;
+
+DbGridFit::DbGridFit(DbGrid& grid) : grid_(grid)
+{
+    later_.setSingleShot(true);
+    later_.setInterval(0);
+}
+
+void DbGridFit::Attach()
+{
+    DbGrid& grid = grid_;
+    QObject::connect(&later_, &QTimer::timeout, &grid, [this] { Run(); });
+    const DbGridModel* model = grid.Model();
+    QObject::connect(model, &QAbstractItemModel::modelReset, &grid, [this] { dataCame(); });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &grid, [this] { dataCame(); });
+    QObject::connect(model, &QAbstractItemModel::headerDataChanged, &grid, [this] { Request(); });
+    QObject::connect(grid.horizontalHeader(), &QHeaderView::sectionResized, &grid,
+                     [this](int column, int oldSize, int newSize) {
+                         // Hiding a column and showing it again resize it to nothing and back.
+                         if (fitting_ || oldSize <= 0 || newSize <= 0)
+                             return;
+                         sized_.insert(column);
+                         Request();
+                     });
+    // Rows scrolled into view may hold a wider figure than those measured.
+    QObject::connect(grid.verticalScrollBar(), &QScrollBar::valueChanged, &grid, [this] { Request(); });
+}
+
+void DbGridFit::Request()
+{
+    if (!later_.isActive())
+        later_.start();
+}
+
+void DbGridFit::Reset()
+{
+    sized_.clear();
+    measures_.clear();
+    dataCame();
+}
+
+void DbGridFit::Remeasure()
+{
+    metrics_.reset();
+    measured_.clear();
+    checkWidth_ = -1;
+    measures_.clear();
+    dataCame();
+}
+
+void DbGridFit::dataCame()
+{
+    for (Measure& m : measures_) {
+        m.rows = 0;
+        m.words = false;
+    }
+    measuredFirst_ = measuredEnd_ = 0;
+    Request();
+}
+
+namespace {
+
+// Whether a text holds words, as a name, an address or a note does, rather than a figure, a date,
+// a time, a telephone number or a code, which are written in digits and signs alone.
+bool HasWords(const QString& text)
+{
+    static const QString signs = QStringLiteral(" -:.,/()+#*%");
+    for (const QChar c : text)
+        if (!c.isDigit() && !signs.contains(c))
+            return true;
+    return false;
+}
+
+}
+
+bool DbGridFit::showsText(int column) const
+{
+    const db::Field* field = grid_.Model()->FieldOf(column);
+    if (!field)
+        return false;
+    // A text field whose rows hold figures alone shows them as figures: never cut.
+    return field->DataType() == FieldType::Memo ||
+           (field->DataType() == FieldType::String &&
+            (column >= measures_.size() || measures_[column].words || measures_[column].rows == 0));
+}
+
+int DbGridFit::TextWidth(const QString& text) const
+{
+    if (!metrics_) {
+        metrics_.emplace(grid_.font());
+        for (char16_t c = 0; c < ascii_.size(); ++c)
+            ascii_[c] = metrics_->horizontalAdvance(QChar(c));
+        // What the style adds around a cell's text, taken from one cell's measure.
+        QStyleOptionViewItem cell;
+        grid_.initViewItemOption(&cell);
+        cell.features |= QStyleOptionViewItem::HasDisplay;
+        cell.text = QStringLiteral("0");
+        cellPadding_ = grid_.style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, {}, &grid_).width() -
+                       int(std::ceil(ascii_['0'])) + (grid_.showGrid() ? 1 : 0);
+    }
+    // Figures, dates and codes are written in ASCII, whose advances add up without shaping; other
+    // texts are shaped once.
+    qreal advance = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= ascii_.size()) {
+            if (measured_.size() > 4096)
+                measured_.clear();
+            auto it = measured_.find(text);
+            if (it == measured_.end())
+                it = measured_.insert(text, int(std::ceil(metrics_->horizontalAdvance(text))));
+            return *it + cellPadding_;
+        }
+        advance += ascii_[c.unicode()];
+    }
+    return int(std::ceil(advance)) + cellPadding_;
+}
+
+int DbGridFit::titleWidth(int column)
+{
+    Measure& m = measures_[column];
+    const QString title = grid_.Model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (m.titleWidth < 0 || m.title != title) {
+        m.title = title;
+        m.titleWidth = grid_.horizontalHeader()->sectionSizeHint(column);
+    }
+    return m.titleWidth;
+}
+
+void DbGridFit::measureRows()
+{
+    const DbGridModel* model = grid_.Model();
+    const int columns = model->columnCount();
+    if (measures_.size() != columns)
+        measures_.resize(columns);
+    const int first = std::max(0, grid_.rowAt(0));
+    const int end = std::min(model->rowCount(), first + grid_.viewport()->height() /
+                                                            std::max(1, grid_.verticalHeader()->defaultSectionSize()) +
+                                                    1);
+    // Only the rows not measured yet: a scroll by one row measures one row.
+    const bool joins = first <= measuredEnd_ && end >= measuredFirst_ && measuredEnd_ > measuredFirst_;
+    const auto measure = [&](int from, int to) {
+        for (int c = 0; c < columns; ++c) {
+            const db::Field* field = model->FieldOf(c);
+            if (grid_.isColumnHidden(c) || !field)
+                continue;
+            Measure& m = measures_[c];
+            if (field->DataType() == FieldType::Boolean) {
+                if (checkWidth_ < 0 && from < to) {
+                    QStyleOptionViewItem option;
+                    grid_.initViewItemOption(&option);
+                    const QModelIndex index = model->index(from, c);
+                    checkWidth_ = grid_.itemDelegateForIndex(index)->sizeHint(option, index).width() +
+                                  (grid_.showGrid() ? 1 : 0);
+                }
+                if (from < to)
+                    m.rows = std::max(m.rows, checkWidth_);
+            } else {
+                for (int r = from; r < to; ++r) {
+                    const QString text = model->data(model->index(r, c), Qt::DisplayRole).toString();
+                    m.rows = std::max(m.rows, TextWidth(text));
+                    m.words = m.words || HasWords(text);
+                }
+            }
+        }
+    };
+    if (joins) {
+        measure(first, std::min(end, measuredFirst_));
+        measure(std::max(first, measuredEnd_), end);
+        measuredFirst_ = std::min(first, measuredFirst_);
+        measuredEnd_ = std::max(end, measuredEnd_);
+    } else {
+        measure(first, end);
+        measuredFirst_ = first;
+        measuredEnd_ = end;
+    }
+}
+
+void DbGridFit::Run()
+{
+    later_.stop();
+    // Before it shows, the grid has no width of its own to fit into; a fit that set a width which
+    // changed the room runs again after this one.
+    if (!grid_.isVisible())
+        return;
+    if (fitting_)
+        return Request();
+    fitting_ = true;
+    measureRows();
+    const QHeaderView* header = grid_.horizontalHeader();
+    const DbGridFooter& footer = *grid_.footer_;
+    struct Fit {
+        int column;
+        int width;
+        int texts;  // what the title, the rows and the footer take
+        int title;  // what a text column may give way to
+        bool text;
+    };
+    QList<Fit> fits;
+    int used = 0;
+    bool resized = false;
+    for (int c = 0; c < header->count(); ++c) {
+        const db::Field* field = grid_.Model()->FieldOf(c);
+        if (header->isSectionHidden(c) || !field)
+            continue;
+        const bool text = showsText(c);
+        if (sized_.contains(c)) {
+            // A figure shows whole whatever width it was given.
+            const int figure = std::max(measures_[c].rows, footer.Width(c));
+            if (!text && header->sectionSize(c) < figure) {
+                grid_.setColumnWidth(c, figure);
+                resized = true;
+            }
+            used += header->sectionSize(c);
+            continue;
+        }
+        const int title = std::max(titleWidth(c), footer.Width(c));
+        const int texts = std::max(title, measures_[c].rows);
+        fits.append({c, std::max(grid_.FieldWidth(*field), texts), texts, text ? title : texts, text});
+        used += fits.last().width;
+    }
+    const int room = grid_.viewport()->width();
+    int excess = used - room;
+    // Each step cuts the columns it takes to one level, the highest that frees enough, none below its floor.
+    const auto giveWay = [&](bool text, auto floor) {
+        if (excess <= 0)
+            return;
+        const auto freed = [&](int level) {
+            int sum = 0;
+            for (const Fit& f : fits)
+                if (f.text == text)
+                    sum += f.width - std::max(floor(f), std::min(f.width, level));
+            return sum;
+        };
+        int low = 0;
+        int high = 0;
+        for (const Fit& f : fits)
+            high = std::max(high, f.width);
+        while (low < high) {
+            const int mid = (low + high + 1) / 2;
+            if (freed(mid) >= excess)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        excess -= freed(low);
+        for (Fit& f : fits)
+            if (f.text == text)
+                f.width = std::max(floor(f), std::min(f.width, low));
+    };
+    giveWay(true, [](const Fit& f) { return f.texts; });
+    giveWay(false, [](const Fit& f) { return f.texts; });
+    // A text is cut only where that brings every column into view: a grid that scrolls anyway keeps
+    // its texts whole.
+    int elidable = 0;
+    for (const Fit& f : fits)
+        if (f.text)
+            elidable += f.width - f.title;
+    if (excess <= elidable)
+        giveWay(true, [](const Fit& f) { return f.title; });
+    if (fillsWidth_ && excess < 0) {
+        // In proportion to their widths; the last column takes what rounding left over.
+        qint64 fitted = 0;
+        for (const Fit& f : fits)
+            fitted += f.width;
+        int left = -excess;
+        for (int i = 0; i < fits.size() && fitted > 0; ++i) {
+            const int more = i + 1 == fits.size() ? left : int(fits[i].width * qint64(-excess) / fitted);
+            fits[i].width += more;
+            left -= more;
+        }
+    }
+    for (const Fit& f : fits)
+        if (header->sectionSize(f.column) != f.width) {
+            grid_.setColumnWidth(f.column, f.width);
+            resized = true;
+        }
+    // The scroll bars follow the columns' new sum now, not at the view's next relayout.
+    if (resized)
+        grid_.updateGeometries();
+    fitting_ = false;
+}
+
+int DbGridFit::WholeWidth(const QHash<QString, QString>& typical)
+{
+    measureRows();
+    const DbGridModel* model = grid_.Model();
+    int sum = grid_.width() - grid_.viewport()->width();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (grid_.isColumnHidden(c))
+            continue;
+        const QString text = typical.value(model->FieldOf(c)->FieldName());
+        sum += std::max({titleWidth(c), grid_.footer_->Width(c), measures_[c].rows, text.isEmpty() ? 0 : TextWidth(text)});
+    }
+    return sum;
+}
