@@ -913,39 +913,48 @@ QVariantList Table::insertValues(const Row& values)
     return vals;
 }
 
-Table::Written Table::writeRow(const QString& sql, QVariantList values)
+Table::Written Table::writeRow(const QString& sql, const QVariantList& values, qint64 rowid)
 {
     Database& db = GetDatabase();
-    // The row as the file holds it after the write, if it is in the cursor: the write gives it back
-    // with whether it meets the cursor's conditions, so that it is not read again.
-    const Sql in = filter();
-    const QString returning =
-        QString(" RETURNING rowid, %1, %2").arg(columnList_, in.text.isEmpty() ? "1" : "(" + in.text + ")");
+    sqlite3* h = db.Handle();
     Written written;
     try {
-        const StatementUse use = prepared(sql + returning);
+        const StatementUse use = prepared(sql);
         Statement& st = *use;
         db.FinishReads();
-        bindAll(st, values << in.values);
+        bindAll(st, values);
+        const sqlite3_int64 before = sqlite3_total_changes64(h);
         while (st.step()) {
-            written.any = true;
-            if (st.columnInt64(1 + int(columns_.size())) != 0)
-                written.entry = readEntry(st);
         }
         st.reset();
+        written.any = sqlite3_total_changes64(h) != before;
     } catch (const DbError& error) {
         if (error.code() == SQLITE_CONSTRAINT_UNIQUE || error.code() == SQLITE_CONSTRAINT_PRIMARYKEY)
             throw DbError("키 값이 중복되었습니다.\n" + error.message(), error.code(), "키 값이 중복되었습니다.");
         throw;
     }
     db.NotifyChanges(this);
+    if (!written.any)
+        return written;
+    if (rowid < 0)
+        rowid = sqlite3_last_insert_rowid(h);
+    // The row as the file holds it now, with whether it meets the cursor's conditions. A write's
+    // RETURNING clause would give the same, but SQLite buffers it in a temporary table of its own for
+    // each statement, which costs more than this one read by row number.
+    const Sql in = filter();
+    const StatementUse use = prepared(QString("SELECT rowid, %1, %2 FROM %3 WHERE rowid = ?")
+                                          .arg(columnList_, in.text.isEmpty() ? "1" : "(" + in.text + ")", QuoteName(tableName_)));
+    Statement& st = *use;
+    bindAll(st, QVariantList(in.values) << rowid);
+    if (st.step() && st.columnInt64(1 + int(columns_.size())) != 0)
+        written.entry = readEntry(st);
     return written;
 }
 
 bool Table::cursorWrite(bool inserting, const Row& values, const QList<bool>& changed)
 {
     if (inserting)
-        return placeWritten(true, true, writeRow(insertInto_, insertValues(values)).entry);
+        return placeWritten(true, true, writeRow(insertInto_, insertValues(values), -1).entry);
     QStringList sets;
     QVariantList vals;
     bool moved = false;
@@ -958,9 +967,9 @@ bool Table::cursorWrite(bool inserting, const Row& values, const QList<bool>& ch
         }
     if (sets.isEmpty())
         return true;
-    vals << win_[size_t(cur_)].rowid;
+    const qint64 rowid = win_[size_t(cur_)].rowid;
     const QString update = QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(QuoteName(tableName_), sets.join(", "));
-    const Written written = writeRow(update, vals);
+    const Written written = writeRow(update, vals << rowid, rowid);
     if (!written.any)
         throw DbError("수정하려는 자료가 이미 삭제되었습니다.");
     return placeWritten(false, moved, written.entry);

@@ -162,9 +162,9 @@ private:
         // The row as written, when it meets the cursor's conditions.
         std::optional<Entry> entry;
     };
-    // Runs the insert or update of one row, the cursor's conditions bound after `values`; a key
-    // already taken gives the key-conflict message.
-    Written writeRow(const QString& sql, QVariantList values);
+    // Runs the insert (`rowid` -1) or update of one row; a key already taken gives the key-conflict
+    // message.
+    Written writeRow(const QString& sql, const QVariantList& values, qint64 rowid);
     // The window after a write: the row in its place in the order, or gone where it left the cursor.
     // `moved`: the write may have changed its place.
     bool placeWritten(bool inserting, bool moved, const std::optional<Entry>& e);
