@@ -231,7 +231,7 @@ TEST_F(Login, LogOffSwitchesRightsAndACancelledOneKeepsThePreviousUser)
     CurrentUserLevel = "기능제한";
     LoggedIn = true;
     TFrmMain main;
-    ApplyUserRights(main);
+    main.ApplyUserRights();
     EXPECT_EQ(Str(main.StatusBar1->Text(1)), "Kim");
     EXPECT_FALSE(main.menuReports->isEnabled());
 
