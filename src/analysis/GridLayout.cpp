@@ -77,7 +77,7 @@ std::optional<ColumnLayout> DecodeColumnLayout(const QString& text)
 
 void GridLayoutStore::Save(const DbGrid& grid, const QString& section)
 {
-    IniFile ini(ProgramFile("Velona.ini"));
+    IniFile ini(PcSettingsFile());
     const QHeaderView* header = grid.horizontalHeader();
     const auto columns = fieldColumns(grid);
     const QHash<QString, QString> stored = sectionValues(ini, section);
@@ -103,7 +103,7 @@ void GridLayoutStore::Save(const DbGrid& grid, const QString& section)
 void GridLayoutStore::Restore(DbGrid& grid, const QString& section)
 {
     carried_.clear();
-    const IniFile ini(ProgramFile("Velona.ini"));
+    const IniFile ini(PcSettingsFile());
     if (!QFileInfo::exists(ini.fileName()))
         return;
     const QHash<QString, QString> stored = sectionValues(ini, section);

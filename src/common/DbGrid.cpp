@@ -851,7 +851,7 @@ void DbGrid::SaveLayout(const QString& section) const
         if (header->isSectionHidden(column))
             hidden << name;
     }
-    IniFile(ProgramFile("Velona.ini"))
+    IniFile(PcSettingsFile())
         .WriteEntries({{section, "Order", order.join(',')},
                        {section, "Widths", widths.join(',')},
                        {section, "Hidden", hidden.join(',')}});
@@ -859,7 +859,7 @@ void DbGrid::SaveLayout(const QString& section) const
 
 void DbGrid::RestoreLayout(const QString& section)
 {
-    const IniFile ini(ProgramFile("Velona.ini"));
+    const IniFile ini(PcSettingsFile());
     if (!ini.SectionExists(section))
         return;
     const QStringList order = ini.ReadString(section, "Order", {}).split(',', Qt::SkipEmptyParts);

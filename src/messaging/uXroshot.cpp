@@ -46,8 +46,6 @@ TFrmXroshot* FrmXroshot = nullptr;
 
 namespace {
 
-QString IniPath() { return ProgramFile("Velona.ini"); }
-
 // What the bind captured; the service's calls of this opening use it. Ends with the form.
 struct BindState {
     xroshot::Account account;
@@ -312,8 +310,8 @@ void TFrmXroshot::FirstShown()
 {
     FillSymbolTable(AdvGrid1, XroshotSymbols());
     rbPhone->setChecked(true);
-    if (QFile::exists(IniPath())) {
-        const IniFile ini(IniPath());
+    if (QFile::exists(PcSettingsFile())) {
+        const IniFile ini(PcSettingsFile());
         edtId->setText(ini.ReadString("id", "0", {}));
         edtSmsCallback->setText(ini.ReadString("stel", "0", {}));
         edtTTSCallback->setText(ini.ReadString("ttel", "0", {}));
@@ -330,7 +328,7 @@ void TFrmXroshot::done(int result)
         Bound = {};
     }
     SaveClosingSettings([this] {
-        IniFile ini(IniPath());
+        IniFile ini(PcSettingsFile());
         ini.WriteString("id", "0", edtId->text());
         ini.WriteString("stel", "0", edtSmsCallback->text());
         ini.WriteString("ttel", "0", edtTTSCallback->text());

@@ -35,8 +35,6 @@
 
 namespace {
 
-const QString IniName = "Velona.ini";
-
 DbGrid* MakeGrid(QWidget* parent, TDataSource* source, const QList<DbGrid::Column>& columns, const QString& hint)
 {
     auto* grid = new DbGrid(parent);
@@ -199,7 +197,7 @@ void TFrmClinic::FirstShown()
 
 void TFrmClinic::FormActivate()
 {
-    const QString path = ProgramFile(IniName);
+    const QString path = PcSettingsFile();
     if (QFile::exists(path)) {
         const IniFile ini(path);
         SetFindSangpumIndex(ini.ReadInteger("FindSangpum", "0", 0));
@@ -229,7 +227,7 @@ void TFrmClinic::FormClose()
         Dialogs::ShowError("사용한 선불 크리닉을 되돌리지 못했습니다.", e);
     }
     SaveClosingSettings([this] {
-        IniFile ini(ProgramFile(IniName));
+        IniFile ini(PcSettingsFile());
         ini.WriteInteger("FindSangpum", "0", FindSangpumIndex());
         ini.WriteBool("ChkPrn", "0", ChkPrn->isChecked());
     });
