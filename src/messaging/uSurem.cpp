@@ -411,7 +411,7 @@ void TFrmSurem::btnLogInClick()
     btnLogIn->setEnabled(false);
     btnSend->setEnabled(true);
     const QDateTime at = Clock().now().addSecs(1728);  // 0.02 day
-    edtSendDate->setDate(at.date());
+    edtSendDate->SetDate(at.date());
     edtSendTime->setText(at.toString("HH:mm"));
 }
 
@@ -468,7 +468,7 @@ void TFrmSurem::btnSendClick()
         ~Done() { form->setSending(false); }
     } done{this};
 
-    const QString date = edtSendDate->date().toString("yyyyMMdd");
+    const QString date = edtSendDate->Date().toString("yyyyMMdd");
     const QString time = edtSendTime->Time().remove(':') + "00";
     edtTotal->setText(Count(n));
     edtSent->setText("0");

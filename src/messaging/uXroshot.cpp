@@ -436,7 +436,7 @@ void TFrmXroshot::send(XroshotKind kind)
     MemoFail->clear();
     const QDateTime now = Clock().now();
     const ReservedSend& reserve = sms ? *SmsReserve : *TTSReserve;
-    const QString sendTime = XroshotSendTime(reserve.Check->isChecked(), reserve.Date->date(),
+    const QString sendTime = XroshotSendTime(reserve.Check->isChecked(), reserve.Date->Date(),
                                              reserve.Hour->currentText(), reserve.Minute->currentText(), now);
     if (XroshotTimeIsPast(sendTime, now)) {
         Dialogs::ShowMessage(sms ? "예약시간을 과거시간으로 지정하셨습니다.\r에약시간을 다시 지정하세요"

@@ -174,7 +174,7 @@ TFrmClinic::TFrmClinic(QWidget* parent) : FirstShow(parent)
 
 TFrmClinic::~TFrmClinic() = default;
 
-void TFrmClinic::SetVisitDate(const QDate& date) { Vdate->setDate(date); }
+void TFrmClinic::SetVisitDate(const QDate& date) { Vdate->SetDate(date); }
 
 int TFrmClinic::FindSangpumIndex() const { return findGroup_->checkedId(); }
 
@@ -423,7 +423,7 @@ void TFrmClinic::SaveVisit(const QString& payKind, double clinicRate, double sal
                                Dialogs::Buttons::YesNo)
                != Dialogs::Answer::Yes)
         return;
-    const QDate date = Vdate->date();
+    const QDate date = Vdate->Date();
     try {
         WriteVisit(*Dm, plan, date, Clock().now().time());
     } catch (const std::exception& e) {

@@ -301,7 +301,7 @@ TEST_F(Login, TheCashBookOpensOnToday)
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (auto* form = qobject_cast<TFrmAccount*>(QApplication::activeModalWidget())) {
-            period = form->Date1->Text() + "~" + form->Date2->Text();
+            period = form->Date1->TextWithoutBlanks() + "~" + form->Date2->TextWithoutBlanks();
             form->close();
         }
     });
