@@ -321,8 +321,8 @@ void CashBook(benchmark::State& state, Shop& s)
     Open(state, s, [] {
         auto screen = std::make_unique<TFrmAccount>();
         const QDate today = Clock().now().date();
-        screen->Date1->setDate(today);
-        screen->Date2->setDate(today);
+        screen->Date1->SetDate(today);
+        screen->Date2->SetDate(today);
         return screen;
     });
 }

@@ -58,8 +58,8 @@ struct AnalysisScreen {
 
     void period(const char* start, const char* end)
     {
-        form->Edit1->setDate(QDate::fromString(start, "yyyy-MM-dd"));
-        form->Edit2->setDate(QDate::fromString(end, "yyyy-MM-dd"));
+        form->Edit1->SetDate(QDate::fromString(start, "yyyy-MM-dd"));
+        form->Edit2->SetDate(QDate::fromString(end, "yyyy-MM-dd"));
     }
     // Opens a report line and paints its first page.
     void open(int line)

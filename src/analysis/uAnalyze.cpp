@@ -207,8 +207,8 @@ void TFrmAnalyze::FirstShown()
 {
     Dialogs::Maximize(*this);
     const QDate today = Clock().now().date();
-    Edit1->setDate(QDate(today.year(), today.month(), 1));
-    Edit2->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
+    Edit1->SetDate(QDate(today.year(), today.month(), 1));
+    Edit2->SetDate(QDate(today.year(), today.month(), today.daysInMonth()));
 }
 
 void TFrmAnalyze::done(int result)
@@ -227,12 +227,12 @@ const ReportLine* TFrmAnalyze::chosenLine() const
 
 QString TFrmAnalyze::start() const
 {
-    return Edit1->date().toString("yyyy-MM-dd");
+    return Edit1->Date().toString("yyyy-MM-dd");
 }
 
 QString TFrmAnalyze::end() const
 {
-    return Edit2->date().toString("yyyy-MM-dd");
+    return Edit2->Date().toString("yyyy-MM-dd");
 }
 
 int TFrmAnalyze::selectedColumn() const

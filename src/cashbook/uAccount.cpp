@@ -50,8 +50,8 @@ void BindPeriod(db::Query& query, const QString& statement, const DateBox* from,
 {
     query.Close();
     query.SetSQL(statement);
-    query.ParamByName("Date1").SetAsString(from->Text());
-    query.ParamByName("Date2").SetAsString(to->Text());
+    query.ParamByName("Date1").SetAsString(from->TextWithoutBlanks());
+    query.ParamByName("Date2").SetAsString(to->TextWithoutBlanks());
     query.Open();
 }
 
@@ -125,7 +125,7 @@ TFrmAccount::TFrmAccount(QWidget* parent) : FirstShow(parent)
     connect(btnGaejung, &QPushButton::clicked, this, &TFrmAccount::btnGaejungClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     // Before the first show the dates are only being set: the show opens the period once.
-    connect(Date2, &DateBox::dateChanged, this, [this] {
+    connect(Date2, &DateBox::DateChanged, this, [this] {
         if (WasShown())
             OpenPeriod();
     });
@@ -173,7 +173,7 @@ void TFrmAccount::btnInputClick()
     db::Table& t = *Dm->DbAccount;
     if (!Dialogs::Guarded([&] { t.Append(); }))
         return;
-    dialog.DateEdit1->setDate(Clock().now().date());
+    dialog.DateEdit1->SetDate(Clock().now().date());
     t.FieldByName("Inpay").SetAsFloat(0);
     t.FieldByName("Outpay").SetAsFloat(0);
     dialog.exec();

@@ -93,7 +93,7 @@ void TFrmAccountInPut::copyCategory()
 
 bool TFrmAccountInPut::postEntry(bool save)
 {
-    if (!DateEdit1->date().isValid()) {
+    if (!DateEdit1->Date().isValid()) {
         Dialogs::Warning("날짜를 바르게 입력하세요.");
         DateEdit1->setFocus();
         return false;
@@ -118,7 +118,7 @@ bool TFrmAccountInPut::postEntry(bool save)
         return false;
     }
     const bool posted = Dialogs::Guarded([this, save, &entry] {
-        entry.FieldByName("GDate").SetAsString(DateEdit1->Text());
+        entry.FieldByName("GDate").SetAsString(DateEdit1->TextWithoutBlanks());
         if (save)
             SaveEntry(entry, staleFrom_);
         else

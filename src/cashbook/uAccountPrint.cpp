@@ -46,13 +46,13 @@ void TFrmAccountPrint::FirstShown()
 {
     if (!account_)
         return;
-    Date1->setText(account_->Date1->Text());
-    Date2->setText(account_->Date2->Text());
+    Date1->setText(account_->Date1->TextWithoutBlanks());
+    Date2->setText(account_->Date2->TextWithoutBlanks());
 }
 
 void TFrmAccountPrint::btnPrintClick()
 {
-    const QString from = Date1->Text(), to = Date2->Text();
+    const QString from = Date1->TextWithoutBlanks(), to = Date2->TextWithoutBlanks();
     if (!PeriodTextsSet(from, to)) {
         Dialogs::ShowMessage("기간을 설정하세요...");
         return;

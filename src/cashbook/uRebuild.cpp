@@ -35,10 +35,10 @@ TFrmRebuild::TFrmRebuild(TFrmAccount* account) : QDialog(account), account_(acco
 
 void TFrmRebuild::btnDeleteClick()
 {
-    const QString from = Date1->Text(), to = Date2->Text();
+    const QString from = Date1->TextWithoutBlanks(), to = Date2->TextWithoutBlanks();
     if (!ValidPeriod(from, to)) {
         Dialogs::Warning("기간을 설정하세요...");
-        (Date1->date().isValid() ? Date2 : Date1)->setFocus();
+        (Date1->Date().isValid() ? Date2 : Date1)->setFocus();
         return;
     }
     if (Dialogs::MessageDlg("선택한 기간의 자료를 삭제합니다.?\r\r삭제 할까요?.", Dialogs::Kind::Confirmation,

@@ -33,7 +33,7 @@ DateBox::DateBox(QWidget* parent) : DateBox(parent, false) {}
 
 DateBox::DateBox(const QDate& date, QWidget* parent) : DateBox(parent, true)
 {
-    setDate(date);
+    SetDate(date);
 }
 
 DateBox::DateBox(QWidget* parent, bool holdsDate) : QLineEdit(parent), holdsDate_(holdsDate)
@@ -49,19 +49,19 @@ DateBox::DateBox(QWidget* parent, bool holdsDate) : QLineEdit(parent), holdsDate
     connect(this, &QLineEdit::textChanged, this, &DateBox::settle);
 }
 
-QString DateBox::Text() const
+QString DateBox::TextWithoutBlanks() const
 {
     const QString t = text();
     return t == "--" ? QString() : t;
 }
 
-QDate DateBox::date() const
+QDate DateBox::Date() const
 {
-    const QDate typed = WholeDate(Text());
+    const QDate typed = WholeDate(TextWithoutBlanks());
     return typed.isValid() || !holdsDate_ ? typed : settled_;
 }
 
-void DateBox::setDate(const QDate& date)
+void DateBox::SetDate(const QDate& date)
 {
     setText(date.toString(Format));
 }
@@ -77,11 +77,11 @@ void DateBox::ShowCalendar()
         calendar_->setGridVisible(true);
         connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& date) {
             calendar_->hide();
-            setDate(date);
+            SetDate(date);
             setFocus();
         });
     }
-    const QDate shown = date();
+    const QDate shown = Date();
     calendar_->setSelectedDate(shown.isValid() ? shown : Clock().now().date());
     calendar_->adjustSize();
     // Under the box, or above it where the screen ends below; never past the screen's sides.
@@ -98,12 +98,12 @@ void DateBox::ShowCalendar()
 
 void DateBox::settle()
 {
-    const QString t = Text();
+    const QString t = TextWithoutBlanks();
     const QDate typed = WholeDate(t);
     if (typed.isValid() ? typed == settled_ : !t.isEmpty() || holdsDate_ || settled_.isNull())
         return;
     settled_ = typed;
-    emit dateChanged(typed);
+    emit DateChanged(typed);
 }
 
 void DateBox::focusInEvent(QFocusEvent* event)
@@ -122,10 +122,10 @@ void DateBox::focusOutEvent(QFocusEvent* event)
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
         return;
-    const QString t = Text();
+    const QString t = TextWithoutBlanks();
     if (WholeDate(t).isValid() || (t.isEmpty() && !holdsDate_))
         return;
-    setDate(settled_);
+    SetDate(settled_);
     // A box left empty that must hold a date takes its date back without a word. The focus goes on
     // where it was going: what is typed next belongs there, not in this box.
     if (t.isEmpty())

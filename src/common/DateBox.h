@@ -17,13 +17,13 @@ public:
     explicit DateBox(QWidget* parent = nullptr);
     DateBox(const QDate& date, QWidget* parent);
 
-    // What was typed; empty when no digit was.
-    QString Text() const;
+    // What was typed, without the mask's blanks; empty when no digit was.
+    QString TextWithoutBlanks() const;
     // The date typed; while the text is no whole, real date, the last one in a box that holds one,
     // null in a box that may be empty.
-    QDate date() const;
+    QDate Date() const;
     // A null date empties the box.
-    void setDate(const QDate& date);
+    void SetDate(const QDate& date);
 
     // Shows the calendar under the box, on its date or else today.
     void ShowCalendar();
@@ -32,7 +32,7 @@ public:
 
 signals:
     // The text became another whole date, or was emptied: not at every keystroke.
-    void dateChanged(const QDate& date);
+    void DateChanged(const QDate& date);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

@@ -81,7 +81,7 @@ std::optional<ColumnLayout> DecodeColumnLayout(const QString& text)
 
 void DbGridLayout::Save(const DbGrid& grid, const QString& section)
 {
-    IniFile ini(ProgramFile("Velona.ini"));
+    IniFile ini(PcSettingsFile());
     const QHeaderView* header = grid.horizontalHeader();
     const auto columns = fieldColumns(grid);
     QList<IniEntry> entries;
@@ -120,7 +120,7 @@ void DbGridLayout::Save(const DbGrid& grid, const QString& section)
 void DbGridLayout::Restore(DbGrid& grid, const QString& section)
 {
     carried_.clear();
-    const QHash<QString, QString> stored = sectionValues(IniFile(ProgramFile("Velona.ini")), section);
+    const QHash<QString, QString> stored = sectionValues(IniFile(PcSettingsFile()), section);
     if (stored.isEmpty())
         return;
     struct Placed {

@@ -86,7 +86,7 @@ namespace {
 QString TextOf(const QWidget* w)
 {
     if (auto* date = qobject_cast<const DateBox*>(w))
-        return date->Text();
+        return date->TextWithoutBlanks();
     if (auto* memo = qobject_cast<const QPlainTextEdit*>(w))
         return memo->toPlainText();
     return static_cast<const QComboBox*>(w)->currentText();

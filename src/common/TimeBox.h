@@ -12,9 +12,9 @@ class TimeBox : public QLineEdit {
 public:
     explicit TimeBox(QWidget* parent = nullptr);
     // The text as it stands, blanks included.
-    QString Text() const { return displayText(); }
+    QString TextWithBlanks() const { return displayText(); }
     // The time typed as TimeOfDay reads it.
-    QString Time() const { return TimeOfDay(Text()); }
+    QString Time() const { return TimeOfDay(TextWithBlanks()); }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

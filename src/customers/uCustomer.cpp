@@ -51,7 +51,6 @@ const QHash<QString, QString> TypicalPackage = {
     {"OutPay", "1,250,000"}, {"InPay", "1,250,000"},   {"MiPay", "1,250,000"},  {"PayGubun", "카드"}};
 const char* const GridColor = "background: rgb(255, 204, 255);";
 
-QString iniPath() { return ProgramFile("Velona.ini"); }
 db::Table& customer() { return *Dm->DbGomast; }
 
 bool editing(const db::DataSet& ds)
@@ -355,10 +354,10 @@ void TFrmCustomer::CheckReservationAlert()
 void TFrmCustomer::LoadGridLayout()
 {
     int stored = 0;
-    if (QFile::exists(iniPath())) {
+    if (QFile::exists(PcSettingsFile())) {
         DBGrid1->RestoreLayout("DBGRID1");
         DBGrid2->RestoreLayout("DBGRID2");
-        stored = IniFile(iniPath()).ReadInteger("WWIDTH", "0", 0);
+        stored = IniFile(PcSettingsFile()).ReadInteger("WWIDTH", "0", 0);
     }
     const int fitting = pnRight->width() - DBGrid2->width() + DBGrid2->WholeWidth(TypicalPackage);
     const int width = std::max(RightPanelWidth, stored > 0 ? stored : fitting);
@@ -372,7 +371,7 @@ void TFrmCustomer::SaveGridLayout()
     DBGrid1->SaveLayout("DBGRID1");
     DBGrid2->SaveLayout("DBGRID2");
     const int width = Splitter->sizes().value(1);
-    IniFile(iniPath()).WriteInteger("WWIDTH", "0", width > 0 ? width : pnRight->property("designWidth").toInt());
+    IniFile(PcSettingsFile()).WriteInteger("WWIDTH", "0", width > 0 ? width : pnRight->property("designWidth").toInt());
 }
 
 void TFrmCustomer::ForceForeground()
@@ -642,7 +641,7 @@ void TFrmCustomer::btnPicClick()
 
 void TFrmCustomer::btnCamClick()
 {
-    CustomerSeams::OpenCapture(IniFile(iniPath()).ReadInteger("CAMDRV", "0", -1));
+    CustomerSeams::OpenCapture(IniFile(PcSettingsFile()).ReadInteger("CAMDRV", "0", -1));
     showPhoto();
 }
 

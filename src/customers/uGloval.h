@@ -3,9 +3,8 @@
 
 namespace db { class Table; }
 
-// Program-wide state shared for the length of a run.
-
-// The analysis state lives with the analysis screen (analysis/uMyList.h).
+// The customer numbers' rules (their width and the next free one) and the opening of a new customer.
+// The login state is in common/UserRights.h.
 
 // Width of a customer number from the settings' ReadEnd text (5 when it is no whole number).
 int CustomerNumberWidth(const QString& readEnd);

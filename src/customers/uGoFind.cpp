@@ -21,8 +21,6 @@
 
 namespace {
 
-QString iniPath() { return ProgramFile("Velona.ini"); }
-
 void closeResult()
 {
     if (Dm->QrAnalyze->Active())
@@ -97,15 +95,15 @@ TFrmGoFind::TFrmGoFind(QWidget* parent) : FirstShow(parent)
 void TFrmGoFind::FirstShown()
 {
     int choice = 0;
-    if (QFile::exists(iniPath()))
-        choice = IniFile(iniPath()).ReadInteger("GoFind", "0", 0);
+    if (QFile::exists(PcSettingsFile()))
+        choice = IniFile(PcSettingsFile()).ReadInteger("GoFind", "0", 0);
     RadioGroup1->setCurrentIndex(choice >= 0 && choice < RadioGroup1->count() ? choice : 0);
     Edit1->setFocus();
 }
 
 void TFrmGoFind::done(int result)
 {
-    SaveClosingSettings([this] { IniFile(iniPath()).WriteInteger("GoFind", "0", RadioGroup1->currentIndex()); });
+    SaveClosingSettings([this] { IniFile(PcSettingsFile()).WriteInteger("GoFind", "0", RadioGroup1->currentIndex()); });
     QDialog::done(result);
 }
 

@@ -147,7 +147,7 @@ void TFrmGoInput::juminExit()
 
 void TFrmGoInput::thisYear(bool birthday)
 {
-    const QString text = (birthday ? DateBirth : DateMarry)->Text();
+    const QString text = (birthday ? DateBirth : DateMarry)->TextWithoutBlanks();
     if (text.isEmpty())
         return;
     const int year = Clock().now().date().year();

@@ -90,8 +90,8 @@ TFrmYeyak::TFrmYeyak(QWidget* parent) : FirstShow(parent)
     resize(1000, 600);
 }
 
-QString TFrmYeyak::from() const { return DateEdit1->date().toString("yyyy-MM-dd"); }
-QString TFrmYeyak::to() const { return DateEdit2->date().toString("yyyy-MM-dd"); }
+QString TFrmYeyak::from() const { return DateEdit1->Date().toString("yyyy-MM-dd"); }
+QString TFrmYeyak::to() const { return DateEdit2->Date().toString("yyyy-MM-dd"); }
 bool TFrmYeyak::listed() const { return list().Active() && !list().IsEmpty(); }
 
 void TFrmYeyak::FormActivate()
@@ -180,7 +180,7 @@ void TFrmYeyak::btnPrintClick()
     if (!list().Active())
         return;
     TFrmRepYeyak report;
-    report.Title = ReservationListTitle(DateEdit1->date(), DateEdit2->date());
+    report.Title = ReservationListTitle(DateEdit1->Date(), DateEdit2->Date());
     report.Preview(list(), this);
 }
 

@@ -65,7 +65,7 @@ void TFrmYeyakInput::FirstShown()
 {
     PostingRecordDialog::FirstShown();
     const QDate day = QDate::fromString(reservation().FieldByName("YDate").AsString(), "yyyy-MM-dd");
-    DateEdit1->setDate(day.isValid() ? day : Clock().now().date());
+    DateEdit1->SetDate(day.isValid() ? day : Clock().now().date());
     MaskEdit1->setText(reservation().FieldByName("YTime").AsString());
     DateEdit1->setFocus();
 }
@@ -91,7 +91,7 @@ void TFrmYeyakInput::BitBtn1Click()
         MaskEdit1->setFocus();
         return;
     }
-    const QDate day = DateEdit1->date();
+    const QDate day = DateEdit1->Date();
     const bool kept = Dialogs::Guarded([&] {
         reservation().FieldByName("YDate").SetAsString(day.toString("yyyy-MM-dd"));
         reservation().FieldByName("YTime").SetAsString(time);

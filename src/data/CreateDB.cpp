@@ -26,9 +26,7 @@ constexpr int CurrentVersion = 52;
 // The data folder, taken once by CreateTables and used by both routines.
 QString DataFolder;
 
-IniFile VelonaIni() { return IniFile(ProgramFile("Velona.ini")); }
-
-int SchemaVersion(int def) { return VelonaIni().ReadInteger("VerInfo", "Ver", def); }
+int SchemaVersion(int def) { return IniFile(PcSettingsFile()).ReadInteger("VerInfo", "Ver", def); }
 
 // Data folders of older versions key the cash book on `No`. Its indexes are dropped so that they are
 // built again on `Num`. Any failure (no cash book yet, no field `No`) ends the step silently.
@@ -170,7 +168,7 @@ void UpgradeTables()
     } catch (const std::exception&) {
     }
     try {
-        VelonaIni().WriteInteger("VerInfo", "Ver", CurrentVersion);
+        IniFile(PcSettingsFile()).WriteInteger("VerInfo", "Ver", CurrentVersion);
     } catch (const IniWriteError&) {
     }
 }

@@ -25,7 +25,6 @@ namespace {
 constexpr QSize LiveSize(320, 240), StillSize(318, 238);
 const QString NoCamera = QStringLiteral("연결된 화상 카메라가 없습니다.");
 
-IniFile Settings() { return IniFile(ProgramFile("Velona.ini")); }
 // Kept beside the driver's index ("0") in the same section.
 const QString DriverSection = QStringLiteral("CAMDRV"), FormatKey = QStringLiteral("Format");
 
@@ -150,7 +149,7 @@ TFrmCapture::~TFrmCapture()
 {
     if (!source_.Connected())
         return;
-    SaveClosingSettings([this] { Settings().WriteInteger(DriverSection, "0", source_.Driver()); });
+    SaveClosingSettings([this] { IniFile(PcSettingsFile()).WriteInteger(DriverSection, "0", source_.Driver()); });
     disconnect(&source_, nullptr, this, nullptr);
     source_.Disconnect();
 }
@@ -179,7 +178,7 @@ void TFrmCapture::chooseDriver(int driver)
 void TFrmCapture::chooseFormat(const QString& format)
 {
     if (source_.SetFormat(format))
-        Settings().WriteString(DriverSection, FormatKey, format);
+        IniFile(PcSettingsFile()).WriteString(DriverSection, FormatKey, format);
 }
 
 void TFrmCapture::liveMenu(const QPoint& at)
@@ -264,7 +263,7 @@ bool ConnectCapture(FrameSource& source, int driver)
 {
     if (!source.Connect(driver))
         return false;
-    const QString format = Settings().ReadString(DriverSection, FormatKey, {});
+    const QString format = IniFile(PcSettingsFile()).ReadString(DriverSection, FormatKey, {});
     if (source.Formats().contains(format))
         source.SetFormat(format);
     return true;

@@ -46,7 +46,7 @@ void ReservedSend::TickClicked()
         return;
     // The hour of 72 minutes from now, on that moment's own date.
     const QDateTime later = Clock().now().addSecs(4320);
-    Date->setDate(later.date());
+    Date->SetDate(later.date());
     Hour->setCurrentText(later.toString("HH"));
 }
 

@@ -32,8 +32,6 @@ TFrmEmail* FrmEmail = nullptr;
 
 namespace {
 
-QString IniPath() { return ProgramFile("Velona.ini"); }
-
 constexpr int kConnections = 20;
 
 }
@@ -174,8 +172,8 @@ TFrmEmail::~TFrmEmail() = default;
 
 void TFrmEmail::FirstShown()
 {
-    if (QFile::exists(IniPath())) {
-        const IniFile ini(IniPath());
+    if (QFile::exists(PcSettingsFile())) {
+        const IniFile ini(PcSettingsFile());
         edtHost->setText(ini.ReadString("SMTP", "0", {}));
         edtUser->setText(ini.ReadString("SMTP", "1", {}));
         edtFromName->setText(ini.ReadString("SMTP", "2", {}));
@@ -188,7 +186,7 @@ void TFrmEmail::done(int result)
     if (EmailServer1->Active())
         EmailServer1->Stop();
     SaveClosingSettings([this] {
-        IniFile ini(IniPath());
+        IniFile ini(PcSettingsFile());
         ini.WriteString("SMTP", "0", edtHost->text());
         ini.WriteString("SMTP", "1", edtUser->text());
         ini.WriteString("SMTP", "2", edtFromName->text());

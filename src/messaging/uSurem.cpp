@@ -55,8 +55,6 @@ const char* const PanelOpen = "[특수 문자/ 메세지 모음] 숨기기";
 const char* const PanelClosed = "[특수 문자/ 메세지 모음] 보이기";
 const QColor CountColour(255, 0, 128);
 
-QString IniPath() { return ProgramFile("Velona.ini"); }
-
 QString Count(int n) { return NumIntNumberText(n, 0, '.'); }
 
 QLineEdit* ShownBox(QWidget* parent, int width = 0)
@@ -283,12 +281,12 @@ void TFrmSurem::CreateSendQueue()
 
 void TFrmSurem::LoadUserId()
 {
-    edtUserId->setText(IniFile(IniPath()).ReadString("SUREMID", "USERID", QString()));
+    edtUserId->setText(IniFile(PcSettingsFile()).ReadString("SUREMID", "USERID", QString()));
 }
 
 void TFrmSurem::SaveUserId()
 {
-    IniFile(IniPath()).WriteString("SUREMID", "USERID", edtUserId->text());
+    IniFile(PcSettingsFile()).WriteString("SUREMID", "USERID", edtUserId->text());
 }
 
 bool TFrmSurem::isReservation() const
@@ -413,7 +411,7 @@ void TFrmSurem::btnLogInClick()
     btnLogIn->setEnabled(false);
     btnSend->setEnabled(true);
     const QDateTime at = Clock().now().addSecs(1728);  // 0.02 day
-    edtSendDate->setDate(at.date());
+    edtSendDate->SetDate(at.date());
     edtSendTime->setText(at.toString("HH:mm"));
 }
 
@@ -470,7 +468,7 @@ void TFrmSurem::btnSendClick()
         ~Done() { form->setSending(false); }
     } done{this};
 
-    const QString date = edtSendDate->date().toString("yyyyMMdd");
+    const QString date = edtSendDate->Date().toString("yyyyMMdd");
     const QString time = edtSendTime->Time().remove(':') + "00";
     edtTotal->setText(Count(n));
     edtSent->setText("0");

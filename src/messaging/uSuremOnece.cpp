@@ -30,8 +30,6 @@ TFrmSuremOnece* FrmSuremOnece = nullptr;
 
 namespace {
 
-QString IniPath() { return ProgramFile("Velona.ini"); }
-
 QLineEdit* NumberBox(QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
@@ -146,7 +144,7 @@ TFrmSuremOnece::~TFrmSuremOnece()
 
 void TFrmSuremOnece::LoadSettings()
 {
-    const IniFile ini(IniPath());
+    const IniFile ini(PcSettingsFile());
     edtUserId->setText(ini.ReadString("SUREM", "USERID", {}));
     edtSangho->setText(ini.ReadString("SUREM", "SANGHO", {}));
     edtCb1->setText(ini.ReadString("SUREM", "PHONE1", {}));
@@ -164,7 +162,7 @@ void TFrmSuremOnece::LoadSettings()
 
 void TFrmSuremOnece::SaveSettings()
 {
-    IniFile ini(IniPath());
+    IniFile ini(PcSettingsFile());
     ini.WriteString("SUREM", "USERID", edtUserId->text());
     ini.WriteString("SUREM", "SANGHO", edtSangho->text());
     ini.WriteString("SUREM", "PHONE1", edtCb1->text());

@@ -46,8 +46,6 @@ TFrmXroshot* FrmXroshot = nullptr;
 
 namespace {
 
-QString IniPath() { return ProgramFile("Velona.ini"); }
-
 // What the bind captured; the service's calls of this opening use it. Ends with the form.
 struct BindState {
     xroshot::Account account;
@@ -312,8 +310,8 @@ void TFrmXroshot::FirstShown()
 {
     FillSymbolTable(AdvGrid1, XroshotSymbols());
     rbPhone->setChecked(true);
-    if (QFile::exists(IniPath())) {
-        const IniFile ini(IniPath());
+    if (QFile::exists(PcSettingsFile())) {
+        const IniFile ini(PcSettingsFile());
         edtId->setText(ini.ReadString("id", "0", {}));
         edtSmsCallback->setText(ini.ReadString("stel", "0", {}));
         edtTTSCallback->setText(ini.ReadString("ttel", "0", {}));
@@ -330,7 +328,7 @@ void TFrmXroshot::done(int result)
         Bound = {};
     }
     SaveClosingSettings([this] {
-        IniFile ini(IniPath());
+        IniFile ini(PcSettingsFile());
         ini.WriteString("id", "0", edtId->text());
         ini.WriteString("stel", "0", edtSmsCallback->text());
         ini.WriteString("ttel", "0", edtTTSCallback->text());
@@ -438,7 +436,7 @@ void TFrmXroshot::send(XroshotKind kind)
     MemoFail->clear();
     const QDateTime now = Clock().now();
     const ReservedSend& reserve = sms ? *SmsReserve : *TTSReserve;
-    const QString sendTime = XroshotSendTime(reserve.Check->isChecked(), reserve.Date->date(),
+    const QString sendTime = XroshotSendTime(reserve.Check->isChecked(), reserve.Date->Date(),
                                              reserve.Hour->currentText(), reserve.Minute->currentText(), now);
     if (XroshotTimeIsPast(sendTime, now)) {
         Dialogs::ShowMessage(sms ? "예약시간을 과거시간으로 지정하셨습니다.\r에약시간을 다시 지정하세요"

@@ -27,3 +27,8 @@ QString ProgramFile(const QString& name)
 {
     return QDir(ProgramFolder()).filePath(name);
 }
+
+QString PcSettingsFile()
+{
+    return ProgramFile("Velona.ini");
+}

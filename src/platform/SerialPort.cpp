@@ -66,7 +66,7 @@ QString SerialPort::DeviceOf(const QString& portName)
     const QRegularExpressionMatch m = com.match(portName);
     if (!m.hasMatch())
         return {};
-    const QString mapped = IniFile(ProgramFile("Velona.ini")).ReadString("SerialPorts", portName, QString()).trimmed();
+    const QString mapped = IniFile(PcSettingsFile()).ReadString("SerialPorts", portName, QString()).trimmed();
     if (!mapped.isEmpty())
         return mapped;
 #ifdef Q_OS_WIN

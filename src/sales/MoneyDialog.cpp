@@ -77,7 +77,7 @@ bool MoneyDialog::Commit(const RowPlan& plan, const QString& failure)
 void MoneyDialog::FirstShown()
 {
     RecordDialog::FirstShown();
-    const QString ini = ProgramFile("Velona.ini");
+    const QString ini = PcSettingsFile();
     if (chkPrn_ && QFile::exists(ini))
         chkPrn_->setChecked(IniFile(ini).ReadBool("ChkPrn", "0", false));
 }
@@ -86,7 +86,7 @@ void MoneyDialog::done(int result)
 {
     if (!std::exchange(closed_, true)) {
         if (chkPrn_) {
-            SaveClosingSettings([this] { IniFile(ProgramFile("Velona.ini")).WriteBool("ChkPrn", "0", chkPrn_->isChecked()); });
+            SaveClosingSettings([this] { IniFile(PcSettingsFile()).WriteBool("ChkPrn", "0", chkPrn_->isChecked()); });
         }
         if (table_.State() == db::DataSetState::Edit || table_.State() == db::DataSetState::Insert)
             table_.Cancel();

@@ -35,8 +35,6 @@
 
 namespace {
 
-const QString IniName = "Velona.ini";
-
 DbGrid* MakeGrid(QWidget* parent, TDataSource* source, const QList<DbGrid::Column>& columns, const QString& hint)
 {
     auto* grid = new DbGrid(parent);
@@ -176,7 +174,7 @@ TFrmClinic::TFrmClinic(QWidget* parent) : FirstShow(parent)
 
 TFrmClinic::~TFrmClinic() = default;
 
-void TFrmClinic::SetVisitDate(const QDate& date) { Vdate->setDate(date); }
+void TFrmClinic::SetVisitDate(const QDate& date) { Vdate->SetDate(date); }
 
 int TFrmClinic::FindSangpumIndex() const { return findGroup_->checkedId(); }
 
@@ -199,7 +197,7 @@ void TFrmClinic::FirstShown()
 
 void TFrmClinic::FormActivate()
 {
-    const QString path = ProgramFile(IniName);
+    const QString path = PcSettingsFile();
     if (QFile::exists(path)) {
         const IniFile ini(path);
         SetFindSangpumIndex(ini.ReadInteger("FindSangpum", "0", 0));
@@ -229,7 +227,7 @@ void TFrmClinic::FormClose()
         Dialogs::ShowError("사용한 선불 크리닉을 되돌리지 못했습니다.", e);
     }
     SaveClosingSettings([this] {
-        IniFile ini(ProgramFile(IniName));
+        IniFile ini(PcSettingsFile());
         ini.WriteInteger("FindSangpum", "0", FindSangpumIndex());
         ini.WriteBool("ChkPrn", "0", ChkPrn->isChecked());
     });
@@ -425,7 +423,7 @@ void TFrmClinic::SaveVisit(const QString& payKind, double clinicRate, double sal
                                Dialogs::Buttons::YesNo)
                != Dialogs::Answer::Yes)
         return;
-    const QDate date = Vdate->date();
+    const QDate date = Vdate->Date();
     try {
         WriteVisit(*Dm, plan, date, Clock().now().time());
     } catch (const std::exception& e) {

@@ -44,7 +44,7 @@ void TFrmInPay::BitBtn1Click()
     }
     if (!Store() || !AmountsGiven({{"InPay", "입금액"}, {"BonusPoint", "적립금"}}))
         return;
-    const QDate date = DateBox()->date();
+    const QDate date = DateBox()->Date();
     RowPlan plan;
     if (!Dialogs::Guarded([&] { plan = PlanPayment(*Dm, kind_, date); }))
         return;

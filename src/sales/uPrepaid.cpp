@@ -58,7 +58,7 @@ TFrmPrepaid::TFrmPrepaid(Mode mode, QWidget* parent)
 void TFrmPrepaid::SetDate(const QDate& date)
 {
     if (date.isValid())
-        DateBox()->setDate(date);
+        DateBox()->SetDate(date);
 }
 
 void TFrmPrepaid::DBEdit3KeyPress()
@@ -100,7 +100,7 @@ void TFrmPrepaid::BitBtn1Click()
 {
     if (!Store() || !AmountsGiven({{"OutPay", "금액"}, {"InPay", "입금액"}}))
         return;
-    const QDate date = DateBox()->date();
+    const QDate date = DateBox()->Date();
     RowPlan plan;
     if (!Dialogs::Guarded([&] { plan = PlanPackage(*Dm, mode_ == Mode::New, date, Clock().now().time()); }))
         return;

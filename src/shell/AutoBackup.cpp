@@ -5,7 +5,6 @@
 #include "data/uDm.h"
 #include "platform/SystemClock.h"
 #include "shell/uAutoBackup.h"
-#include "shell/uMain.h"
 
 namespace {
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
@@ -28,7 +27,7 @@ bool AutoBackupDue(bool loggedIn, const QDate& today, const QString& backupDate,
     return days >= backupChk;
 }
 
-void AutoBackupOnExit(TFrmMain& mainForm)
+void AutoBackupOnExit(QWidget& mainForm)
 {
     db::Table* setup = LoggedIn && Dm ? Dm->DbSetup : nullptr;
     if (!setup || !setup->Active() || setup->IsEmpty())

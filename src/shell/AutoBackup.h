@@ -2,7 +2,7 @@
 #include <QDate>
 #include <QString>
 
-class TFrmMain;
+class QWidget;
 
 // Whether the automatic backup is due at exit: only while a user is logged in, when the days between
 // today and the last backup date, without sign, have reached the interval (0: at every exit). An empty
@@ -11,4 +11,4 @@ bool AutoBackupDue(bool loggedIn, const QDate& today, const QString& backupDate,
 
 // Runs when the main form closes: when the backup is due, shows the automatic backup form and, when
 // its archive was written, stores today as the last backup date in the settings row.
-void AutoBackupOnExit(TFrmMain& mainForm);
+void AutoBackupOnExit(QWidget& mainForm);

@@ -141,6 +141,6 @@ TAutoUpgrader* StartAutoUpgrade(QWidget* mainWindow, const QString& host)
 
 void CheckUpdateAtStart(TFrmMain& mainForm)
 {
-    if (ShouldCheckUpdate(ProgramFile("Velona.ini")) && !UpdateHost.isEmpty() && !release::MakerKey().isEmpty())
+    if (ShouldCheckUpdate(PcSettingsFile()) && !UpdateHost.isEmpty() && !release::MakerKey().isEmpty())
         StartAutoUpgrade(&mainForm, UpdateHost);
 }

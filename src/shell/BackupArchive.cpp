@@ -446,7 +446,7 @@ RestoreResult RestoreBackup(const QString& archivePath, const QString& dataFolde
     if (notReopened)
         closeData(dm);
     if (!error.isEmpty()) {
-        const RestoreEnd failed = notReopened ? RestoreEnd::NotReopened : RestoreEnd::Stuck;
+        const RestoreEnd failed = notReopened ? RestoreEnd::RestoredNotOpened : RestoreEnd::Stuck;
         if (const QString undoError = swap.undo(); !undoError.isEmpty())
             // The data folder is incomplete: it stays closed, so that nothing makes an empty
             // database in it before the next start has put the originals back.
@@ -455,7 +455,7 @@ RestoreResult RestoreBackup(const QString& archivePath, const QString& dataFolde
         QString reopenError;
         if (!reopenData(dm, &reopenError))
             return ended(failed, error + "\r" + reopenError);
-        return ended(notReopened ? RestoreEnd::NotReopened : RestoreEnd::Refused, error);
+        return ended(notReopened ? RestoreEnd::RestoredNotOpened : RestoreEnd::Refused, error);
     }
     swap.finish();
     r.end = RestoreEnd::Restored;

@@ -31,7 +31,7 @@ archive::Result WriteBackup(const QString& dataFolder, const QString& backupFold
 enum class RestoreEnd {
     Restored,
     Refused,      // the archive was not taken: the data folder and its open tables are as they were
-    NotReopened,  // the restored tables could not be opened (the originals are back where they could be)
+    RestoredNotOpened,  // the restored tables could not be opened (the originals are back where they could be)
     Stuck,        // the originals could not be put back or opened again: the tables stay closed
 };
 struct RestoreResult : archive::Result {

@@ -8,7 +8,6 @@
 #include "platform/InputMode.h"
 #include "platform/db/Table.h"
 #include "shell/StartUp.h"
-#include "shell/uMain.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -134,11 +133,4 @@ void ShowLogin(QWidget* mainForm)
 {
     TFrmLogIn login(mainForm);
     login.exec();
-}
-
-void ApplyUserRights(TFrmMain& mainForm)
-{
-    mainForm.StatusBar1->SetText(1, CurrentUserName);
-    mainForm.StatusBar1->SetText(2, CurrentUserLevel);
-    mainForm.menuReports->setEnabled(Allowed(CurrentUserLevel, UserAction::AnalysisScreen));
 }

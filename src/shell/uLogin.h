@@ -8,7 +8,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TFrmMain;
 
 // Where the login sets the clock from. The environment variable VELONA_TIME_SERVER names another
 // host, so that a test run of the whole program stays off the network; tests in-process set it.
@@ -39,6 +38,3 @@ protected:
 
 // A new login owned by the main form (the log-off).
 void ShowLogin(QWidget* mainForm);
-
-// The user's name and level in the status bar, and the menu rights of the level.
-void ApplyUserRights(TFrmMain& mainForm);

@@ -138,7 +138,14 @@ void TFrmMain::FormActivate()
     StatusBar1->SetText(5, QStringLiteral("프로그램 버전 : ") + GetExeVersion());
     StatusBar1->SetText(6, QStringLiteral("데이터 경로 : ") + DataPath);
     ShowResellerBanners(*this, SellerInfo.Name);
-    ApplyUserRights(*this);
+    ApplyUserRights();
+}
+
+void TFrmMain::ApplyUserRights()
+{
+    StatusBar1->SetText(1, CurrentUserName);
+    StatusBar1->SetText(2, CurrentUserLevel);
+    menuReports->setEnabled(Allowed(CurrentUserLevel, UserAction::AnalysisScreen));
 }
 
 void TFrmMain::BuildMenus()
@@ -159,7 +166,7 @@ void TFrmMain::BuildMenus()
     menuReports = item(manage, "menuReports", "분     석", ShowAnalysis);
     menuLogOff = item(manage, "menuLogOff", "로그오프", [](QWidget* owner) {
         ShowLogin(owner);
-        ApplyUserRights(*static_cast<TFrmMain*>(owner));
+        static_cast<TFrmMain*>(owner)->ApplyUserRights();
     });
     menuQuit = item(manage, "menuQuit", "종     료", [](QWidget* owner) { owner->close(); });
     QMenu* basics = bar->addMenu(QStringLiteral("기초항목"));
@@ -177,7 +184,7 @@ void TFrmMain::BuildMenus()
     menuEvent = item(data, "menuEvent", "금년 생일/기념 정리", ShowBirthdayUpdate);
     menuRestore = item(data, "menuRestore", "자료 복구", [](QWidget* owner) {
         ShowRestore(owner);
-        ApplyUserRights(*static_cast<TFrmMain*>(owner));
+        static_cast<TFrmMain*>(owner)->ApplyUserRights();
     });
     QMenu* help = bar->addMenu(QStringLiteral("도움말"));
     menuAbout = item(help, "menuAbout", "About", ShowAbout);

@@ -35,6 +35,8 @@ public:
     void FormCreate();
     void FormActivate();
     void FormClose();
+    // The logged-in user's name and level in the status bar, and the menu rights of the level.
+    void ApplyUserRights();
 
     QLabel* Image1;
     TStatusPanels* StatusBar1;

@@ -75,8 +75,8 @@ void ShowCashBook(QWidget* owner)
 {
     TFrmAccount form(owner);
     const QDate today = Clock().now().date();
-    form.Date1->setDate(today);
-    form.Date2->setDate(today);
+    form.Date1->SetDate(today);
+    form.Date2->SetDate(today);
     form.exec();
 }
 

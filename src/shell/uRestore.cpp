@@ -59,7 +59,7 @@ void TFrmRestore::suiButton1Click()
         // The shop's tables are open as before: the user works on and the exit's backup runs.
         Dialogs::Error(backup::RestoreRefusedMessage() + "\r\r" + r.error);
         break;
-    case backup::RestoreEnd::NotReopened:
+    case backup::RestoreEnd::RestoredNotOpened:
         Dialogs::Error(backup::RestoreFailedMessage() + "\r\r" + r.error);
         LoggedIn = false;
         break;

@@ -25,8 +25,6 @@
 
 namespace {
 
-QString IniPath() { return ProgramFile("Velona.ini"); }
-
 // One line of a group: the controls side by side, the rest of the line empty.
 QHBoxLayout* Line(const QList<QWidget*>& parts)
 {
@@ -147,13 +145,13 @@ void TFrmSetup::FormCreate()
 
 void TFrmSetup::FormActivate()
 {
-    OnlineCheckBox->setChecked(ReadAutoUpdate(IniPath()) == 1);
+    OnlineCheckBox->setChecked(ReadAutoUpdate(PcSettingsFile()) == 1);
 }
 
 void TFrmSetup::FormClose()
 {
     SaveClosingSettings([this] {
-        WriteAutoUpdate(IniPath(), OnlineCheckBox->isChecked() ? 1 : 0);
+        WriteAutoUpdate(PcSettingsFile(), OnlineCheckBox->isChecked() ? 1 : 0);
         QList<bool> checked;
         for (int i = 0; i < CheckListBox->count(); ++i)
             checked << (CheckListBox->item(i)->checkState() == Qt::Checked);

@@ -64,8 +64,8 @@ void TFrmInoutChkPrnSelect::SpeedButton1Click()
     const int report = RadioGroup1->checkedId();
     if (report < 0)
         return;
-    const QString date = DateEdit1->date().toString("yyyy-MM-dd");
-    const ReportPeriod period = MonthOf(DateEdit1->date());
+    const QString date = DateEdit1->Date().toString("yyyy-MM-dd");
+    const ReportPeriod period = MonthOf(DateEdit1->Date());
     QString staffName;
     if (report == Person) {
         staffName = Dm->DbDamdang->IsEmpty() ? QString() : Dm->DbDamdang->FieldByName("Name").AsString();

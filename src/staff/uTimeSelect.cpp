@@ -40,7 +40,7 @@ TFrmTimeSelect::TFrmTimeSelect(QWidget* parent) : QDialog(parent)
 void TFrmTimeSelect::BitBtn1Click()
 {
     const QString time = MaskEdit1->Time();
-    const QDateTime moment = QDateTime::fromString(DateEdit1->Text() + " " + time + ":00", "yyyy-MM-dd hh:mm:ss");
+    const QDateTime moment = QDateTime::fromString(DateEdit1->TextWithoutBlanks() + " " + time + ":00", "yyyy-MM-dd hh:mm:ss");
     if (!moment.isValid() || time.isEmpty()) {
         Dialogs::ShowMessage("날짜 또는 시간을 올바르게 입력하세요.");
         return;

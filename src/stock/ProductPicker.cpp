@@ -65,12 +65,12 @@ void ProductPicker::SetFindSangpumIndex(int index)
 
 void ProductPicker::ReadFindSangpum()
 {
-    SetFindSangpumIndex(IniFile(ProgramFile("Velona.ini")).ReadInteger("FindSangpum", "0", ByName));
+    SetFindSangpumIndex(IniFile(PcSettingsFile()).ReadInteger("FindSangpum", "0", ByName));
 }
 
 void ProductPicker::WriteFindSangpum() const
 {
-    SaveClosingSettings([this] { IniFile(ProgramFile("Velona.ini")).WriteInteger("FindSangpum", "0", FindSangpumIndex()); });
+    SaveClosingSettings([this] { IniFile(PcSettingsFile()).WriteInteger("FindSangpum", "0", FindSangpumIndex()); });
 }
 
 bool ProductPicker::FindBarcode(const QString& barcode)

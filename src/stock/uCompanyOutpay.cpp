@@ -50,13 +50,13 @@ TFrmCompanyOutpay::TFrmCompanyOutpay(QWidget* parent) : FirstShow(parent)
 
 void TFrmCompanyOutpay::FirstShown()
 {
-    DateEdit1->setDate(Clock().now().date());
+    DateEdit1->SetDate(Clock().now().date());
     DateEdit1->setFocus();
 }
 
 void TFrmCompanyOutpay::BitBtn1Click()
 {
-    const QString date = DateEdit1->date().toString("yyyy-MM-dd");
+    const QString date = DateEdit1->Date().toString("yyyy-MM-dd");
     const double amount = DBEdit2->text().toDouble();
     if (Posted("거래처 결제를 처리하지 못했습니다.", [&] {
             Dm->DbSangpumIn->FieldByName("SumPay").SetAsFloat(amount);

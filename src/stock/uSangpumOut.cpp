@@ -78,7 +78,7 @@ void TFrmSangpumOut::FirstShown()
 void TFrmSangpumOut::FormActivate()
 {
     Picker->ReadFindSangpum();
-    GDate->setDate(Clock().now().date());
+    GDate->SetDate(Clock().now().date());
     Picker->edtFind->setFocus();
 }
 
@@ -162,7 +162,7 @@ void TFrmSangpumOut::post(bool takeBack)
 {
     if (!storeQuantity())
         return;
-    const QString date = GDate->date().toString("yyyy-MM-dd");
+    const QString date = GDate->Date().toString("yyyy-MM-dd");
     if (Posted(takeBack ? "상품 환입을 처리하지 못했습니다." : "상품 출고를 처리하지 못했습니다.",
                [&] { PostIssue(*Dm, date, takeBack); }))
         close();

@@ -111,7 +111,7 @@ void TFrmSangpumipgo::FormActivate()
 {
     BarcodeScanBuffer.clear();
     Picker->ReadFindSangpum();
-    GDate->setDate(Clock().now().date());
+    GDate->SetDate(Clock().now().date());
     UpdateTotal();
     Picker->edtFind->setFocus();
 }
@@ -190,7 +190,7 @@ void TFrmSangpumipgo::FlatSpeedButton15Click()
 
 void TFrmSangpumipgo::post(bool isReturn)
 {
-    const QString date = GDate->date().toString("yyyy-MM-dd");
+    const QString date = GDate->Date().toString("yyyy-MM-dd");
     if (Posted(isReturn ? "상품 반품을 처리하지 못했습니다." : "상품 입고를 처리하지 못했습니다.",
                [&] { PostReceipt(*Dm, date, isReturn); }))
         close();

@@ -61,8 +61,8 @@ TFrmSelectPrnSangIpgo::TFrmSelectPrnSangIpgo(QWidget* parent) : FirstShow(parent
 void TFrmSelectPrnSangIpgo::FirstShown()
 {
     const QDate today = Clock().now().date();
-    DateStart->setDate(QDate(today.year(), today.month(), 1));
-    DateEnd->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
+    DateStart->SetDate(QDate(today.year(), today.month(), 1));
+    DateEnd->SetDate(QDate(today.year(), today.month(), today.daysInMonth()));
 }
 
 print::Document TFrmSelectPrnSangIpgo::Build(Choice choice)
@@ -73,8 +73,8 @@ print::Document TFrmSelectPrnSangIpgo::Build(Choice choice)
     if (choice == PeriodReport) {
         q.SetSQL("select Gdate, CompanyName, SangpumCode, SangpumName, Su, Danga, SumPay from \"SangpumIn.db\""
                  " where Gdate >= :Start and Gdate <= :End order by No");
-        q.ParamByName("Start").SetAsString(DateStart->date().toString("yyyy-MM-dd"));
-        q.ParamByName("End").SetAsString(DateEnd->date().toString("yyyy-MM-dd"));
+        q.ParamByName("Start").SetAsString(DateStart->Date().toString("yyyy-MM-dd"));
+        q.ParamByName("End").SetAsString(DateEnd->Date().toString("yyyy-MM-dd"));
         report = TFrmRepSangIO{"기간 거래내역 출력"}.Definition();
     } else {
         q.SetSQL("select C.Code,C.Sangho,C.tel,C.fax,\n"

@@ -83,8 +83,8 @@ protected:
 
 TEST_F(AnalysisScreenTest, FirstShowSetsTheMonthAndNoLine)
 {
-    EXPECT_EQ(form->Edit1->date(), QDate(2026, 3, 1));
-    EXPECT_EQ(form->Edit2->date(), QDate(2026, 3, 31));
+    EXPECT_EQ(form->Edit1->Date(), QDate(2026, 3, 1));
+    EXPECT_EQ(form->Edit2->Date(), QDate(2026, 3, 31));
     EXPECT_EQ(form->ComboBox1->currentIndex(), -1);
     EXPECT_EQ(form->ComboBox1->placeholderText(), "선택하세요");
     EXPECT_EQ(form->ComboBox1->count(), 21);
@@ -239,7 +239,7 @@ TEST_F(AnalysisScreenTest, SumAndAverageOfAColumn)
     EXPECT_EQ(Dm->QrAnalyze->RecNo(), 6);
 
     // Without rows the column chosen last stays the selected one.
-    form->Edit1->setDate(QDate(2026, 4, 1));
+    form->Edit1->SetDate(QDate(2026, 4, 1));
     form->btnOpenClick();
     EXPECT_EQ(form->dspCnt->text(), "0");
     form->PopupMenuPopup();
@@ -428,7 +428,7 @@ TEST_F(AnalysisScreenTest, TheCustomersOfAReportGoToEachForm)
 
     // An empty list opens nothing and says nothing; a line without a list hands none over.
     form_.clear();
-    form->Edit1->setDate(QDate(2026, 5, 1));
+    form->Edit1->SetDate(QDate(2026, 5, 1));
     choose(12);
     form->menuEmailClick();
     choose(7);

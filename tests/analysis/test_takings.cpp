@@ -405,8 +405,8 @@ TEST_F(TakingsShop, ThePickedStaffMemberRunsTheReportAndACancelledPickClosesIt)
     CurrentUserLevel = "제한없음";
     TFrmAnalyze form;
     form.show();
-    form.Edit1->setDate(QDate(2026, 3, 1));
-    form.Edit2->setDate(QDate(2026, 3, 31));
+    form.Edit1->SetDate(QDate(2026, 3, 1));
+    form.Edit2->SetDate(QDate(2026, 3, 31));
     QStringList offered;
     onNextModal([&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "담당자 선택");
@@ -453,8 +453,8 @@ TEST_F(TakingsShop, EachReportPrintsWithItsTitleRowsAndTotals)
     CurrentUserLevel = "제한없음";
     TFrmAnalyze form;
     form.show();
-    form.Edit1->setDate(QDate(2026, 3, 1));
-    form.Edit2->setDate(QDate(2026, 3, 31));
+    form.Edit1->SetDate(QDate(2026, 3, 1));
+    form.Edit2->SetDate(QDate(2026, 3, 31));
     const auto choose = [&](int line) {
         form.ComboBox1->setCurrentIndex(line);
         form.ComboBox1Change();
@@ -502,8 +502,8 @@ TEST_F(TakingsShopXvfb, TheComputedReportsKeepTheScreenOnTheDesk)
     TFrmAnalyze form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.Edit1->setDate(QDate(2026, 3, 1));
-    form.Edit2->setDate(QDate(2026, 3, 31));
+    form.Edit1->SetDate(QDate(2026, 3, 1));
+    form.Edit2->SetDate(QDate(2026, 3, 31));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QSize size;
     QRect picker;

@@ -78,8 +78,8 @@ TEST_F(AccountTest, TheListOpensEmptyAndTheToDateLoadsThePeriodWithItsTotals)
     addEntry("2025-03-01", 50000, 0);
     addEntry("2025-04-01", 10000, 0);
     screen->show();
-    EXPECT_EQ(screen->Date1->Text(), "");
-    EXPECT_EQ(screen->Date2->Text(), "");
+    EXPECT_EQ(screen->Date1->TextWithoutBlanks(), "");
+    EXPECT_EQ(screen->Date2->TextWithoutBlanks(), "");
     EXPECT_EQ(listed(), 0);
     EXPECT_EQ(totals(), "0 / 0 / 0");
 
@@ -128,7 +128,7 @@ TEST_F(AccountTest, F8PostsAndStartsTheNextEntryAndF9RecomputesClosesAndReloads)
     showMarch();
     addEntry("2025-02-10", 100000, 0);
     OnModal<TFrmAccountInPut>([](TFrmAccountInPut* d) {
-        EXPECT_EQ(d->DateEdit1->Text(), "2025-03-14");
+        EXPECT_EQ(d->DateEdit1->TextWithoutBlanks(), "2025-03-14");
         EXPECT_EQ(d->Inpay->text(), "0");
         TypeEntry(d, "1", "커트", d->Inpay, "50000");
         QTest::keyClick(d->Inpay, Qt::Key_F8);
@@ -375,7 +375,7 @@ TEST_F(AccountTest, TheEntryDialogsKeysUnderX)
         return;
     dm->DbAccount->Append();
     TFrmAccountInPut d(screen.get());
-    d.DateEdit1->setDate(QDate(2025, 3, 14));
+    d.DateEdit1->SetDate(QDate(2025, 3, 14));
     d.ShowEntry();
     d.show();
     d.activateWindow();

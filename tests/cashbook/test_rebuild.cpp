@@ -39,7 +39,7 @@ protected:
     void deletePeriod(const QString& from, const QString& to, Dialogs::Answer answer = Dialogs::Answer::Yes)
     {
         TFrmRebuild form(screen.get());
-        EXPECT_EQ(form.Date1->Text() + form.Date2->Text(), "");
+        EXPECT_EQ(form.Date1->TextWithoutBlanks() + form.Date2->TextWithoutBlanks(), "");
         form.Date1->setText(from);
         form.Date2->setText(to);
         dialogs.answer(answer);

@@ -152,7 +152,7 @@ TEST_F(ReportTest, TheChooserTakesTheCashBooksPeriodAndWantsTwoWholeDates)
     screen.Date2->setText("2025-01-31");
     TFrmAccountPrint chooser(&screen);
     chooser.show();
-    EXPECT_EQ(chooser.Date1->Text() + "~" + chooser.Date2->Text(), "2025-01-01~2025-01-31");
+    EXPECT_EQ(chooser.Date1->TextWithoutBlanks() + "~" + chooser.Date2->TextWithoutBlanks(), "2025-01-01~2025-01-31");
     EXPECT_TRUE(chooser.rbAccount->isChecked());
 
     struct Case {

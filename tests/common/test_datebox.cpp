@@ -31,7 +31,7 @@ TEST(DateBox, TheCalendarIsMadeWhenTheArrowOpensItWithWeeksFromSunday)
     EXPECT_EQ(calendar, box.Calendar());
     EXPECT_TRUE(calendar->isVisible());
     EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Sunday);
-    EXPECT_EQ(calendar->selectedDate(), box.date());
+    EXPECT_EQ(calendar->selectedDate(), box.Date());
     calendar->hide();
 }
 
@@ -40,14 +40,14 @@ TEST(DateBox, ItSettlesOnWholeDatesAndTheCalendarFillsIt)
     const RecordingClock clock;
     DateBox box;
     int changes = 0;
-    QObject::connect(&box, &DateBox::dateChanged, [&] { ++changes; });
-    EXPECT_EQ(box.Text(), "");
-    EXPECT_FALSE(box.date().isValid());
+    QObject::connect(&box, &DateBox::DateChanged, [&] { ++changes; });
+    EXPECT_EQ(box.TextWithoutBlanks(), "");
+    EXPECT_FALSE(box.Date().isValid());
     for (const char* typed : {"2025", "2025-03-1", "2025-02-30"})
         box.setText(typed);
     EXPECT_EQ(changes, 0);
     box.setText("2025-03-14");
-    EXPECT_EQ(box.date(), QDate(2025, 3, 14));
+    EXPECT_EQ(box.Date(), QDate(2025, 3, 14));
     box.setText("");
     EXPECT_EQ(changes, 2);
 
@@ -56,7 +56,7 @@ TEST(DateBox, ItSettlesOnWholeDatesAndTheCalendarFillsIt)
     EXPECT_EQ(box.Calendar()->selectedDate(), clock.now().date());
     emit box.Calendar()->clicked(QDate(2025, 2, 28));
     EXPECT_TRUE(box.Calendar()->isHidden());
-    EXPECT_EQ(box.Text(), "2025-02-28");
+    EXPECT_EQ(box.TextWithoutBlanks(), "2025-02-28");
     EXPECT_EQ(changes, 3);
     // Opened again, it starts on the day the box holds now.
     box.ShowCalendar();
@@ -92,7 +92,7 @@ TEST(DateBox, LeftWithNoDateItShowsItsLastDateAgain)
         auto* layout = new QVBoxLayout(&window);
         DateBox* box = c.holdsDate ? new DateBox(QDate(2025, 3, 14), &window) : new DateBox(&window);
         if (!c.holdsDate)
-            box->setDate(QDate(2025, 3, 14));
+            box->SetDate(QDate(2025, 3, 14));
         auto* next = new QLineEdit(&window);
         layout->addWidget(box);
         layout->addWidget(next);
@@ -102,11 +102,11 @@ TEST(DateBox, LeftWithNoDateItShowsItsLastDateAgain)
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
         QTest::keyClicks(box, QString(c.typed).remove('-'));
-        EXPECT_EQ(box->Text(), c.typed);
-        EXPECT_EQ(box->date().toString("yyyy-MM-dd"), c.whileTyped);
+        EXPECT_EQ(box->TextWithoutBlanks(), c.typed);
+        EXPECT_EQ(box->Date().toString("yyyy-MM-dd"), c.whileTyped);
 
         next->setFocus();
-        EXPECT_EQ(box->Text(), c.left);
+        EXPECT_EQ(box->TextWithoutBlanks(), c.left);
         EXPECT_EQ(dialogs.last(), c.message);
         // What is typed next belongs where the user went, also after a refused date.
         EXPECT_TRUE(next->hasFocus());

@@ -233,7 +233,7 @@ TEST(FieldBoxesTest, DateAndMemoBoxesWriteOnlyWhatChanged)
         EXPECT_EQ(table.FieldByName("BirthDay").AsString(), c.written);
         EXPECT_EQ(dialogs.last(), c.message);
         if (*c.message) {
-            EXPECT_EQ(birthday->Text(), c.stored);
+            EXPECT_EQ(birthday->TextWithoutBlanks(), c.stored);
             ASSERT_TRUE(boxes.Store());
         }
         EXPECT_EQ(table.FieldByName("Memo").AsString(), "첫 줄\n둘째 줄");

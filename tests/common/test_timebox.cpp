@@ -33,7 +33,7 @@ TEST(TimeBox, TheFirstHourDigitIsOptionalAndTheOthersRequired)
         box.setFocus();
         box.setCursorPosition(0);
         QTest::keyClicks(&box, c.typed);
-        EXPECT_EQ(box.Text(), c.shown);
+        EXPECT_EQ(box.TextWithBlanks(), c.shown);
         EXPECT_EQ(box.Time(), c.time);
     }
 }

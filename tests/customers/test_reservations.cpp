@@ -84,8 +84,8 @@ protected:
     std::unique_ptr<TFrmYeyak> board(const QDate& from = Today, const QDate& to = Today)
     {
         auto b = std::make_unique<TFrmYeyak>();
-        b->DateEdit1->setDate(from);
-        b->DateEdit2->setDate(to);
+        b->DateEdit1->SetDate(from);
+        b->DateEdit2->SetDate(to);
         b->show();
         return b;
     }
@@ -148,16 +148,16 @@ TEST_F(ReservationTest, APeriodListsItsReservationsByStaffThenDateAndTime)
     auto b = board();
     EXPECT_EQ(column(Dm->QrYeyak, "Name"), (QStringList{"나", "라", "가"}));
 
-    b->DateEdit1->setDate(QDate(2025, 3, 16));
-    b->DateEdit2->setDate(QDate(2025, 3, 18));
+    b->DateEdit1->SetDate(QDate(2025, 3, 16));
+    b->DateEdit2->SetDate(QDate(2025, 3, 18));
     b->btnFindClick();
     EXPECT_EQ(column(Dm->QrYeyak, "Name"), (QStringList{"다", "나", "마", "라", "가"}));
     const DbGridModel* model = b->DBGrid1->Model();
     EXPECT_EQ(model->headerData(model->ColumnOf("yTime"), Qt::Horizontal, Qt::DisplayRole).toString(), "예약시간");
     EXPECT_TRUE(b->DBGrid1->isColumnHidden(model->ColumnOf("No")));
 
-    b->DateEdit1->setDate(QDate(2025, 4, 1));
-    b->DateEdit2->setDate(QDate(2025, 4, 30));
+    b->DateEdit1->SetDate(QDate(2025, 4, 1));
+    b->DateEdit2->SetDate(QDate(2025, 4, 30));
     b->btnFindClick();
     EXPECT_TRUE(Dm->QrYeyak->IsEmpty());
     b->btnEditClick();
@@ -189,8 +189,8 @@ TEST_F(ReservationTest, TheListsColumnsShareTheBoardsWidthAndShowTheirValuesWhol
     b->resize(b->width() - 200, b->height());
     sharedOut();
     // An empty period still spreads its titles over the board.
-    b->DateEdit1->setDate(QDate(2025, 4, 1));
-    b->DateEdit2->setDate(QDate(2025, 4, 30));
+    b->DateEdit1->SetDate(QDate(2025, 4, 1));
+    b->DateEdit2->SetDate(QDate(2025, 4, 30));
     b->btnFindClick();
     sharedOut();
 }
@@ -203,11 +203,11 @@ TEST_F(ReservationTest, AddingStoresTheDayTimeAndWeekdayAndRefusesATimeThatIsNon
     onModal<TFrmYeyakInput>([&](TFrmYeyakInput* d) {
         EXPECT_EQ(d->windowTitle(), "예약 추가");
         EXPECT_EQ(d->EdGDate->text(), "2025-03-17");
-        EXPECT_EQ(d->DateEdit1->date(), Today);
+        EXPECT_EQ(d->DateEdit1->Date(), Today);
         EXPECT_EQ(d->MaskEdit1->displayText(), "  :  ");
         d->BitBtn1Click();  // no time yet
         EXPECT_TRUE(d->isVisible());
-        d->DateEdit1->setDate(QDate(2025, 3, 22));
+        d->DateEdit1->SetDate(QDate(2025, 3, 22));
         d->MaskEdit1->setText("9:30");
         TypeInto(d->EdName, "홍길동");
         d->CbClinicName->setCurrentText("미백관리");
@@ -250,7 +250,7 @@ TEST_F(ReservationTest, TheDateBoxTakesDigitsInItsDayAndItsArrowsMoveOn)
         EXPECT_EQ(focus(), d->DateEdit1);
         QTest::keyClick(d->DateEdit1, Qt::Key_Up);
         EXPECT_NE(focus(), d->DateEdit1);
-        EXPECT_EQ(d->DateEdit1->date(), QDate(2025, 3, 25));
+        EXPECT_EQ(d->DateEdit1->Date(), QDate(2025, 3, 25));
         // Entered by the keyboard, the box is typed over whole.
         d->DateEdit1->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(d->DateEdit1, "20250401");
@@ -484,8 +484,8 @@ TEST_F(ReservationTest, TheSmsEntriesHandThePeriodsPeopleToEitherService)
     b->menuXroshotClick();
     EXPECT_EQ(xroshot, (QStringList{"홍길동", "김영희", "02-555-0101", "02-555-0202", "발송함", "발송함"}));
 
-    b->DateEdit1->setDate(QDate(2025, 4, 1));
-    b->DateEdit2->setDate(QDate(2025, 4, 2));
+    b->DateEdit1->SetDate(QDate(2025, 4, 1));
+    b->DateEdit2->SetDate(QDate(2025, 4, 2));
     b->menuXroshotClick();
     b->menuSuremClick();
     EXPECT_EQ(dialogs.texts(), (QStringList{"발송할 명단이 없습니다.", "발송할 명단이 없습니다."}));

@@ -163,7 +163,7 @@ TEST_F(SuremFormTest, AllSentWithPersonalisedMessages)
 {
     auto form = open();
     login(*form);
-    form->edtSendDate->setDate(QDate(2099, 5, 12));
+    form->edtSendDate->SetDate(QDate(2099, 5, 12));
     form->edtSendTime->setText("14:30");
     form->edtMessage->setPlainText("{{성명}}님 생일 {{생일}} 축하");
     form->btnSendClick();

@@ -289,7 +289,7 @@ TEST_F(XroshotFormTest, AReservedTimeInThePastSendsNothing)
     form->SmsReserve->Check->setChecked(true);
     form->chkSmsClick();
     EXPECT_TRUE(form->SmsReserve->Date->isEnabled());
-    form->SmsReserve->Date->setDate(QDate(2020, 1, 1));
+    form->SmsReserve->Date->SetDate(QDate(2020, 1, 1));
     form->btnSendSmsClick();
     EXPECT_EQ(dialogs.texts(), QStringList{"예약시간을 과거시간으로 지정하셨습니다.\r에약시간을 다시 지정하세요"});
     EXPECT_TRUE(sim.calls("fn_x_submit_2").isEmpty());
@@ -320,7 +320,7 @@ TEST_F(XroshotFormTest, EachPageSendsAtTheTimeItsOwnReservationSays)
         p.reserve->Check->click();
         EXPECT_TRUE(p.reserve->Date->isEnabled() && p.reserve->Hour->isEnabled() && p.reserve->Minute->isEnabled());
         // 72 minutes after 23:30 is the next day.
-        EXPECT_EQ(p.reserve->Date->date(), QDate(2026, 3, 3));
+        EXPECT_EQ(p.reserve->Date->Date(), QDate(2026, 3, 3));
         EXPECT_EQ(p.reserve->Hour->currentText(), "00");
         p.reserve->Hour->setCurrentText(p.hour);
         p.reserve->Minute->setCurrentText(p.minute);

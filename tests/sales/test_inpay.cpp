@@ -51,10 +51,10 @@ TEST_P(PaymentFormTest, ThePaymentRowAndTheCustomerMoveTogether)
         EXPECT_EQ(f->windowTitle(), c.caption);
         EXPECT_EQ(f->CustomerName->text(), "이두리");
         EXPECT_EQ(box(f, "Gono")->text(), "00002");
-        EXPECT_EQ(f->DateBox()->date(), QDate(2026, 3, 2));
+        EXPECT_EQ(f->DateBox()->Date(), QDate(2026, 3, 2));
         EXPECT_EQ(f->DBComboBox1->currentText(), "현금");
         EXPECT_EQ(mem.RecordCount(), 0);
-        f->DateBox()->setDate(c.date);
+        f->DateBox()->SetDate(c.date);
         TypeInto(box(f, "SangpumName"), "지난달 잔금");
         TypeInto(box(f, "InPay"), c.inPay);
         f->DBComboBox1->setCurrentText(c.payKind);

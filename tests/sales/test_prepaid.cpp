@@ -33,7 +33,7 @@ TEST_F(PrepaidTest, ANewPackageFromThePickWithPartPaidMovesTheCustomer)
     mem.Post();
     onForm<TFrmPrepaid>([&](TFrmPrepaid* f) {
         EXPECT_EQ(f->windowTitle(), "크리닉 등록");
-        EXPECT_EQ(f->DateBox()->date(), QDate(2026, 3, 2));
+        EXPECT_EQ(f->DateBox()->Date(), QDate(2026, 3, 2));
         EXPECT_EQ(box(f, "Gono")->text(), "00002");
         pick(f, "피");
         db::DataSet& row = *dm->DbRegistry;
@@ -82,7 +82,7 @@ TEST_F(PrepaidTest, ARegistrationOnOrBeforeTheLastVisitCountsNoVisit)
 {
     for (const QDate& date : {QDate(2026, 2, 1), QDate(2026, 1, 5)}) {
         onForm<TFrmPrepaid>([&](TFrmPrepaid* f) {
-            f->DateBox()->setDate(date);
+            f->DateBox()->SetDate(date);
             pick(f, "필");
             f->BtnApply()->click();
         });
@@ -101,7 +101,7 @@ TEST_F(PrepaidTest, EditingAPackageChangesOnlyThePackageRow)
     dm->DbRegistry->Last();  // the second package: 피부관리, 100,000 of 300,000 paid
     onForm<TFrmPrepaid>([&](TFrmPrepaid* f) {
         EXPECT_EQ(f->windowTitle(), "크리닉 수정");
-        EXPECT_EQ(f->DateBox()->date(), QDate(2026, 2, 1));
+        EXPECT_EQ(f->DateBox()->Date(), QDate(2026, 2, 1));
         EXPECT_TRUE(f->DBEdit3->isReadOnly());
         EXPECT_TRUE(box(f, "OutPay")->isReadOnly());
         // No pick while editing: Enter goes on to the next box.

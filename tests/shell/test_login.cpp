@@ -231,7 +231,7 @@ TEST_F(Login, LogOffSwitchesRightsAndACancelledOneKeepsThePreviousUser)
     CurrentUserLevel = "기능제한";
     LoggedIn = true;
     TFrmMain main;
-    ApplyUserRights(main);
+    main.ApplyUserRights();
     EXPECT_EQ(Str(main.StatusBar1->Text(1)), "Kim");
     EXPECT_FALSE(main.menuReports->isEnabled());
 
@@ -301,7 +301,7 @@ TEST_F(Login, TheCashBookOpensOnToday)
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (auto* form = qobject_cast<TFrmAccount*>(QApplication::activeModalWidget())) {
-            period = form->Date1->Text() + "~" + form->Date2->Text();
+            period = form->Date1->TextWithoutBlanks() + "~" + form->Date2->TextWithoutBlanks();
             form->close();
         }
     });

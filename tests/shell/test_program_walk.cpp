@@ -198,8 +198,8 @@ TEST(ProgramWalk, CashBookPeriodShowsEveryColumnWhole)
     if (RerunUnderXvfb({1024, 768}))
         return;
     LookAtScreen<TFrmAccount>("출납관리", [](TFrmAccount* book) {
-        book->Date1->setDate(QDate(2026, 2, 1));
-        book->Date2->setDate(QDate(2026, 3, 31));
+        book->Date1->SetDate(QDate(2026, 2, 1));
+        book->Date2->SetDate(QDate(2026, 3, 31));
         ExpectWhole(book->DBGrid1, 3);
     });
 }
@@ -224,8 +224,8 @@ TEST(ProgramWalk, TheDailyTakingsShowEveryFigureAndTotalWhole)
             }
             tx.Commit();
         }
-        form->Edit1->setDate(QDate(2026, 1, 1));
-        form->Edit2->setDate(QDate(2026, 2, 9));
+        form->Edit1->SetDate(QDate(2026, 1, 1));
+        form->Edit2->SetDate(QDate(2026, 2, 9));
         form->ComboBox1->setCurrentIndex(form->ComboBox1->findText("일별 매출 합계"));
         form->ComboBox1Change();
         ExpectWhole(form->DBGrid, 40);

@@ -48,7 +48,7 @@ protected:
         chooser.show();
         if (report >= 0)
             chooser.RadioGroup1->button(report)->setChecked(true);
-        chooser.DateEdit1->setDate(date);
+        chooser.DateEdit1->SetDate(date);
         QTimer watch;
         watch.setInterval(5);
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -157,7 +157,7 @@ TEST_F(AttendanceReports, NothingToPrint)
 TEST_F(AttendanceReports, TheChooserStartsOnTodayWithNoReportChosen)
 {
     TFrmInoutChkPrnSelect chooser;
-    EXPECT_EQ(chooser.DateEdit1->date(), QDate(2024, 3, 6));
+    EXPECT_EQ(chooser.DateEdit1->Date(), QDate(2024, 3, 6));
     EXPECT_EQ(chooser.RadioGroup1->checkedId(), -1);
 }
 

@@ -214,10 +214,10 @@ TEST_F(Attendance, ARefusedLateEntryDateLeavesTheTimeToTheTimeBox)
     ASSERT_EQ(QApplication::focusWidget(), dialog.DateEdit1);
     key("20240230", Qt::Key_Return);
     EXPECT_EQ(dialogs.texts(), QStringList{"'2024-02-30'은(는) 올바른 날짜가 아닙니다."});
-    EXPECT_EQ(dialog.DateEdit1->Text(), "");
+    EXPECT_EQ(dialog.DateEdit1->TextWithoutBlanks(), "");
     ASSERT_EQ(QApplication::focusWidget(), dialog.MaskEdit1);
     key("0930", Qt::Key_Up);
-    EXPECT_EQ(dialog.MaskEdit1->Text(), "09:30");
+    EXPECT_EQ(dialog.MaskEdit1->TextWithBlanks(), "09:30");
     ASSERT_EQ(QApplication::focusWidget(), dialog.DateEdit1);
     key("20240304", Qt::Key_Return);
     key("", Qt::Key_Return);
@@ -314,7 +314,7 @@ TEST_F(Attendance, TheWorkingHoursAreTimesOfDay)
         basic.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&basic));
         for (TimeBox* box : {basic.MaskEdit1, basic.MaskEdit2, basic.MaskEdit3, basic.MaskEdit4})
-            EXPECT_EQ(box->Text(), "  :  ");
+            EXPECT_EQ(box->TextWithBlanks(), "  :  ");
         typeInto(basic.MaskEdit1, "0900");
         typeInto(basic.MaskEdit2, "1800");
         typeInto(basic.MaskEdit3, "0930");
@@ -334,7 +334,7 @@ TEST_F(Attendance, TheWorkingHoursAreTimesOfDay)
     TFrmBasic again;
     again.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
-    EXPECT_EQ(again.MaskEdit3->Text(), "09:30");
+    EXPECT_EQ(again.MaskEdit3->TextWithBlanks(), "09:30");
     typeInto(again.MaskEdit2, "1900");
     again.BitBtn1Click();
     EXPECT_EQ(rows("SELECT * FROM Basic"), QStringList{"09:00|19:00|09:30|13:30"});

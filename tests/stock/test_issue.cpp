@@ -54,7 +54,7 @@ protected:
 
 TEST_F(IssueTest, AnIssueAndItsTakeBackLeaveTheStockAsBefore)
 {
-    EXPECT_EQ(form->GDate->date(), QDate(2026, 3, 2));
+    EXPECT_EQ(form->GDate->Date(), QDate(2026, 3, 2));
     addByCode(2);
     addByCode(1);
     typeQuantity(0, "5");
@@ -70,7 +70,7 @@ TEST_F(IssueTest, AnIssueAndItsTakeBackLeaveTheStockAsBefore)
     addByCode(2);
     addByCode(1);
     typeQuantity(0, "5");
-    form->GDate->setDate(QDate(2026, 3, 5));
+    form->GDate->SetDate(QDate(2026, 3, 5));
     form->FlatSpeedButton2->click();
     EXPECT_EQ(rows("SELECT GDate, Code, Su FROM SangpumOut WHERE Su < 0 ORDER BY No"),
               "2026-03-05|2|-5;2026-03-05|1|-1");

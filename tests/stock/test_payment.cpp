@@ -46,8 +46,8 @@ protected:
     {
         onNextModal([=, this](QDialog* d) {
             auto* dialog = static_cast<TFrmCompanyOutpay*>(d);
-            EXPECT_EQ(dialog->DateEdit1->date(), QDate(2026, 3, 2));
-            dialog->DateEdit1->setDate(date);
+            EXPECT_EQ(dialog->DateEdit1->Date(), QDate(2026, 3, 2));
+            dialog->DateEdit1->SetDate(date);
             dialog->DBEdit2->setFocus();
             dialog->DBEdit2->selectAll();
             QTest::keyClicks(dialog->DBEdit2, typed);

@@ -67,7 +67,7 @@ protected:
 TEST_F(ReceiptTest, ThreeLinesByKeypadScanAndSearchMoveStockRowsAndBalance)
 {
     EXPECT_EQ(form->edtCompany->text(), "다라유통");
-    EXPECT_EQ(form->GDate->date(), QDate(2026, 3, 2));
+    EXPECT_EQ(form->GDate->Date(), QDate(2026, 3, 2));
     EXPECT_EQ(form->Picker->FindSangpumIndex(), ProductPicker::ByName);  // no ini file yet
 
     // By the product search: the name typed moves the grid, Enter goes to the grid, "추가" adds.
@@ -95,7 +95,7 @@ TEST_F(ReceiptTest, ThreeLinesByKeypadScanAndSearchMoveStockRowsAndBalance)
     EXPECT_EQ(form->dspTotal->text(), "33,000");
     EXPECT_EQ(form->edtSu->text(), "0");
 
-    form->GDate->setDate(QDate(2026, 2, 27));
+    form->GDate->SetDate(QDate(2026, 2, 27));
     form->btnOk->click();
 
     EXPECT_FALSE(form->isVisible());

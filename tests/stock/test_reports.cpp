@@ -72,8 +72,8 @@ TEST(GoodsRowKind, ReceiptReturnOrPayment)
 
 TEST_F(StockReportTest, ThePeriodListShowsEachRowWithItsKindAndSumsEveryAmount)
 {
-    EXPECT_EQ(chooser->DateStart->date(), QDate(2026, 3, 1));
-    EXPECT_EQ(chooser->DateEnd->date(), QDate(2026, 3, 31));
+    EXPECT_EQ(chooser->DateStart->Date(), QDate(2026, 3, 1));
+    EXPECT_EQ(chooser->DateEnd->Date(), QDate(2026, 3, 31));
     const QList<QStringList> pages = printed(TFrmSelectPrnSangIpgo::PeriodReport);
     ASSERT_EQ(pages.size(), 1);
     const QStringList& p = pages[0];
@@ -88,8 +88,8 @@ TEST_F(StockReportTest, ThePeriodListShowsEachRowWithItsKindAndSumsEveryAmount)
 
 TEST_F(StockReportTest, APeriodThatEndsBeforeItStartsPrintsHeadersAndZero)
 {
-    chooser->DateStart->setDate(QDate(2026, 3, 31));
-    chooser->DateEnd->setDate(QDate(2026, 3, 1));
+    chooser->DateStart->SetDate(QDate(2026, 3, 31));
+    chooser->DateEnd->SetDate(QDate(2026, 3, 1));
     const QList<QStringList> pages = printed(TFrmSelectPrnSangIpgo::PeriodReport);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0].size(), 11);

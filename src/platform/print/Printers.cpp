@@ -13,11 +13,6 @@ std::function<QStringList()>& namesSource()
     return source;
 }
 
-IniFile settings()
-{
-    return IniFile(ProgramFile("Velona.ini"));
-}
-
 }
 
 namespace print {
@@ -34,12 +29,12 @@ void SetPrinterNamesSource(std::function<QStringList()> source)
 
 int StoredPrinterIndex()
 {
-    return settings().ReadInteger("Printer", "indx", 0);
+    return IniFile(PcSettingsFile()).ReadInteger("Printer", "indx", 0);
 }
 
 void StorePrinterIndex(int index)
 {
-    settings().WriteInteger("Printer", "indx", index);
+    IniFile(PcSettingsFile()).WriteInteger("Printer", "indx", index);
 }
 
 PrinterChoice ChosenPrinter()
