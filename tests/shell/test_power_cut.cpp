@@ -139,7 +139,7 @@ const std::vector<Work>& Works()
              const archive::Result r = backup::RestoreBackup(program + "/other.zip", program + "/Data", &dm);
              EXPECT_TRUE(r.ok) << Str(r.error);
          },
-         8},
+         24},
         {"number change",
          [](db::Database& shop, const QString& program) {
              shop.Exec("INSERT INTO Gomast (Gono, Name, Imgpath) VALUES ('00042', '김하나', '00042.jpg'), "
@@ -306,8 +306,8 @@ TEST(PowerCutChild, DISABLED_RunsTheWork)
 
 namespace {
 
-// The cut points of one run: range `part` (counted from 1) of `parts` equal ranges of the work's
-// file operations.
+// The cut points of one run: part `part` (counted from 1) of `parts`, taking every `parts`-th of the
+// work's file operations.
 struct CutRange {
     const char* work;
     int part;
@@ -362,14 +362,17 @@ TEST_P(PowerCut, AtEveryFileOperationTheNextStartFindsTheShopOfBeforeOrOfAfter)
     for (const auto& [outcome, found] : StartsAfterCut(whole.shadow, whole.folder.path()))
         EXPECT_EQ(Str(found), Str(after)) << "the work was lost after it returned: " << Str(outcome);
 
-    const long firstCut = (GetParam().part - 1) * operations / GetParam().parts + 1;
-    const long lastCut = GetParam().part * operations / GetParam().parts;
+    // Every `parts`-th cut point, so that the cuts whose disks hold many unsynced changes spread
+    // evenly over the parts.
+    std::vector<long> cutPoints;
+    for (long at = GetParam().part; at <= operations; at += GetParam().parts)
+        cutPoints.push_back(at);
     int outcomes[2] = {0, 0};
-    for (long first = firstCut; first <= lastCut; first += 4) {
+    for (size_t first = 0; first < cutPoints.size(); first += 4) {
         std::vector<std::unique_ptr<Cut>> cuts;
-        for (long at = first; at < first + 4 && at <= lastCut; ++at) {
+        for (size_t i = first; i < first + 4 && i < cutPoints.size(); ++i) {
             cuts.push_back(std::make_unique<Cut>());
-            cuts.back()->at = at;
+            cuts.back()->at = cutPoints[i];
             StartCut(*cuts.back(), work.name, shop.path());
         }
         for (auto& cut : cuts) {
@@ -383,11 +386,11 @@ TEST_P(PowerCut, AtEveryFileOperationTheNextStartFindsTheShopOfBeforeOrOfAfter)
         }
     }
     // A cut at the first operation leaves the shop of before.
-    if (firstCut == 1) {
+    if (GetParam().part == 1) {
         EXPECT_GT(outcomes[0], 0);
     }
-    std::printf("power cuts %ld to %ld of %ld tried: %d disks held the shop of before, %d of after\n", firstCut, lastCut,
-                operations, outcomes[0], outcomes[1]);
+    std::printf("power cuts at %zu of %ld operations tried: %d disks held the shop of before, %d of after\n",
+                cutPoints.size(), operations, outcomes[0], outcomes[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Works, PowerCut, ::testing::ValuesIn(CutRanges()), [](const auto& info) {
