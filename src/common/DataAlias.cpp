@@ -1,6 +1,7 @@
 #include "common/DataAlias.h"
 
 #include "platform/Dialogs.h"
+#include "platform/DiskFiles.h"
 #include "platform/ProgramFolder.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Engine.h"
@@ -19,7 +20,7 @@ bool MakeFolder(const QString& path)
     const QFileInfo info(path);
     if (info.isDir())
         return true;
-    return QDir().mkdir(path);
+    return QFileInfo(info.absolutePath()).isDir() && disk::MakeFolder(path);
 }
 
 // A relative path names a folder beside the program, wherever the program was started from.

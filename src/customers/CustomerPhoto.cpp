@@ -1,6 +1,7 @@
 #include "customers/CustomerPhoto.h"
 
 #include "data/uDm.h"
+#include "platform/DiskFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,7 @@ QString SavePhoto(const QString& sourceFile, const QString& gono)
     const QString target = PhotoPath(PhotoFileName(gono));
     if (target.isEmpty())
         return QString("고객번호 '%1'(으)로는 사진 파일을 만들 수 없습니다.").arg(gono);
-    if (!QDir().mkpath(QDir(ImagesPath).absolutePath()))
+    if (!disk::MakeFolder(QDir(ImagesPath).absolutePath()))
         return "사진 폴더를 만들 수 없습니다.";
     QImageReader reader(sourceFile);
     const QByteArray format = reader.format().toLower();

@@ -6,6 +6,7 @@
 #include "data/uDm.h"
 #include "devices/FrameSource.h"
 #include "platform/Dialogs.h"
+#include "platform/DiskFiles.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/db/Table.h"
@@ -236,7 +237,7 @@ void TFrmCapture::btnSaveClick()
         Dialogs::Error(QString("고객번호 '%1'(으)로는 사진 파일을 만들 수 없습니다.").arg(gono));
         return;
     }
-    if (!QDir().mkpath(QDir(ImagesPath).absolutePath())) {
+    if (!disk::MakeFolder(QDir(ImagesPath).absolutePath())) {
         Dialogs::Error("사진 폴더를 만들 수 없습니다.");
         return;
     }

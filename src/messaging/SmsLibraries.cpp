@@ -2,6 +2,7 @@
 
 #include "messaging/SmsSettings.h"
 #include "messaging/uDllDownLoad.h"
+#include "platform/DiskFiles.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -150,7 +151,7 @@ release::Result DownloadSmsFile(const release::Manifest& manifest, const QUrl& u
     if (release::Result listed = release::Find(manifest, "upfile/" + fileName, &entry); !listed.ok())
         return listed;
     const QString folder = SmsSettings().DownloadFolder;
-    if (!QDir().mkpath(folder))
+    if (!disk::MakeFolder(folder))
         return {release::Result::Unreachable, QString("받은 파일을 둘 폴더를 만들 수 없습니다: %1").arg(folder), url};
     http::Options options;
     options.stopper = stopper;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStorageInfo>
@@ -402,6 +403,33 @@ bool extractEntry(zip_t* za, zip_uint64_t index, const Entry& entry, const QStri
 
 std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
 
+// A new empty file of a free name "<archive>.XXXXXX" beside the archive; false with errno.
+bool reserveTemporary(const QString& archivePath, QString* temp)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = archivePath + ".";
+        for (int i = 0; i < 6; ++i)
+            name += QChar(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            *temp = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Renames like the system's rename: an existing target is replaced in one step.
+QString renameOver(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(fsPath(from), fsPath(to), ec);
+    return ec ? disk::ErrorText(ec.value(), QString::fromStdString(ec.message())) : QString();
+}
+
 }
 
 Result ZipFolder(const QString& folder, const QString& archivePath, const ProgressFn& progress)
@@ -420,10 +448,20 @@ Result ZipFolder(const QString& folder, const QString& archivePath, const Progre
     const auto cannotCreate = [&](const QString& detail) {
         return failure(QString("압축 파일을 만들 수 없습니다: %1 (%2)").arg(native(archivePath), detail));
     };
+    // The archive takes its name only once it is whole on the disk. libzip renames what it writes to
+    // the name it is given before that is synced, so it is given a temporary one beside the archive.
+    QString temp;
+    errno = 0;
+    if (!reserveTemporary(archivePath, &temp))
+        return cannotCreate(disk::ErrorText(errno));
+    const auto cannotFinish = [&](const QString& detail) {
+        QFile::remove(temp);
+        return cannotCreate(detail);
+    };
     QString why;
-    ZipHandle za = openZip(archivePath, ZIP_CREATE | ZIP_TRUNCATE, &why);
+    ZipHandle za = openZip(temp, ZIP_CREATE | ZIP_TRUNCATE, &why);
     if (!za)
-        return cannotCreate(why);
+        return cannotFinish(why);
 
     QString fileFailure;
     for (const QFileInfo& f : files) {
@@ -433,27 +471,31 @@ Result ZipFolder(const QString& folder, const QString& archivePath, const Progre
         if (!src) {
             zip_error_fini(&state->error);
             delete state;
-            return cannotCreate(zipErrorText(zip_get_error(za.get())));
+            return cannotFinish(zipErrorText(zip_get_error(za.get())));
         }
         const QByteArray name = f.fileName().toUtf8();
         const zip_int64_t index = zip_file_add(za.get(), name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
             zip_source_free(src);
-            return cannotCreate(zipErrorText(zip_get_error(za.get())));
+            return cannotFinish(zipErrorText(zip_get_error(za.get())));
         }
         if (zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, DeflateLevel) != 0
             || zip_file_set_mtime(za.get(), zip_uint64_t(index), time_t(f.lastModified().toSecsSinceEpoch()), 0) != 0)
-            return cannotCreate(zipErrorText(zip_get_error(za.get())));
+            return cannotFinish(zipErrorText(zip_get_error(za.get())));
     }
-    // libzip writes a temporary file beside the archive and renames it only on success; on failure
-    // it removes the temporary file itself.
-    if (zip_close(za.get()) != 0)
-        return fileFailure.isEmpty() ? cannotCreate(zipErrorText(zip_get_error(za.get()))) : failure(fileFailure);
+    // On failure libzip removes the file it was writing itself.
+    if (zip_close(za.get()) != 0) {
+        const QString detail = zipErrorText(zip_get_error(za.get()));
+        QFile::remove(temp);
+        return fileFailure.isEmpty() ? cannotCreate(detail) : failure(fileFailure);
+    }
     za.release();
-    // Done only once the archive and its name are on the disk: a power cut never leaves an empty
-    // archive under the final name.
     errno = 0;
-    if (!disk::SyncFile(archivePath) || !disk::SyncFolder(QFileInfo(archivePath).absolutePath())) {
+    if (!disk::SyncFile(temp))
+        return cannotFinish(disk::ErrorText(errno));
+    if (const QString error = renameOver(temp, archivePath); !error.isEmpty())
+        return cannotFinish(error);
+    if (!disk::SyncFolder(QFileInfo(archivePath).absolutePath())) {
         const QString detail = disk::ErrorText(errno);
         QFile::remove(archivePath);
         return cannotCreate(detail);
@@ -545,7 +587,7 @@ Result ExtractToTempFolderBeside(const QString& archivePath, const QString& fold
 
 Result ExtractInto(const QString& archivePath, const QString& folder, const ProgressFn& progress)
 {
-    if (!QDir().mkpath(folder))
+    if (!disk::MakeFolder(folder))
         return failure(QString("폴더를 만들 수 없습니다: %1").arg(native(folder)));
     QString tempFolder;
     Result r = ExtractToTempFolderBeside(archivePath, folder, &tempFolder, progress);
@@ -553,12 +595,10 @@ Result ExtractInto(const QString& archivePath, const QString& folder, const Prog
         return r;
     const QStringList names = QDir(tempFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        std::error_code ec;
-        std::filesystem::rename(fsPath(tempFolder + "/" + name), fsPath(QDir(folder).filePath(name)), ec);
-        if (ec && r.ok) {
+        const QString target = QDir(folder).filePath(name);
+        if (const QString error = renameOver(tempFolder + "/" + name, target); !error.isEmpty() && r.ok) {
             r.ok = false;
-            r.error = QString("파일을 바꿀 수 없습니다: %1 (%2)")
-                          .arg(native(QDir(folder).filePath(name)), disk::ErrorText(ec.value(), QString::fromStdString(ec.message())));
+            r.error = QString("파일을 바꿀 수 없습니다: %1 (%2)").arg(native(target), error);
         }
     }
     QDir(tempFolder).removeRecursively();

@@ -47,9 +47,10 @@ struct Entry {
 
 // Archives every file lying directly in folder (hidden ones too; subfolders are left out) into
 // archivePath, replacing an archive of that name, at deflate's normal level. The archive is assembled
-// in a temporary file beside it and moved to its name only when complete, and it is on the disk when
-// this reports success: a failure leaves neither a half archive nor the temporary file, and an
-// earlier archive of that name stays as it was.
+// in a temporary file "<archivePath>.XXXXXX" beside it, synced, and only then moved to its name, so a
+// power cut leaves no archive or a whole one under that name; it is on the disk when this reports
+// success. A failure leaves neither a half archive nor the temporary file, and an earlier archive of
+// that name stays as it was.
 Result ZipFolder(const QString& folder, const QString& archivePath, const ProgressFn& progress = {});
 
 // The archive's entries in archive order; false with *error when it can't be read.

@@ -1,9 +1,13 @@
 #include "platform/DiskFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace disk {
@@ -55,6 +59,28 @@ bool SyncFile(const QString& path) { return sync(path, 0); }
 bool SyncFile(const QFileDevice& openFile) { return openFile.handle() >= 0 && ::fsync(openFile.handle()) == 0; }
 
 bool SyncFolder(const QString& path) { return sync(path, O_DIRECTORY); }
+
+bool MakeFolder(const QString& path)
+{
+    if (path.isEmpty()) {
+        errno = ENOENT;
+        return false;
+    }
+    QStringList missing;
+    for (QString level = QDir::cleanPath(QFileInfo(path).absoluteFilePath()); !QFileInfo(level).isDir();
+         level = QFileInfo(level).absolutePath()) {
+        if (QFileInfo(level).isRoot())
+            break;
+        missing.prepend(level);
+    }
+    for (const QString& level : std::as_const(missing)) {
+        if (::mkdir(QFile::encodeName(level).constData(), 0777) != 0 && !(errno == EEXIST && QFileInfo(level).isDir()))
+            return false;
+        if (!SyncFolder(QFileInfo(level).absolutePath()))
+            return false;
+    }
+    return true;
+}
 
 QString ErrorText(int errorNumber, const QString& detail)
 {

@@ -12,6 +12,9 @@ bool SyncFile(const QString& path);
 bool SyncFile(const QFileDevice& openFile);
 // Flushes a folder's entries, so that the names renames and new files put there survive a power cut.
 bool SyncFolder(const QString& path);
+// Makes the folder with the missing folders above it, each new one's name put on the disk (its
+// parent synced) before anything is made in it; true when the folder is there. errno tells a failure.
+bool MakeFolder(const QString& path);
 
 // A full disk, or a used-up quota.
 bool IsFull(int errorNumber);

@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "platform/DiskFiles.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -72,7 +74,7 @@ bool MoveToTrash(const QString& path)
     for (const QString& folder : {dataHome, trash, trash + "/files", trash + "/info"}) {
         if (QFileInfo(folder).isDir())
             continue;
-        if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnly))
+        if (!disk::MakeFolder(folder) || !QFile::setPermissions(folder, ownerOnly))
             return false;
     }
     QString inTrash;

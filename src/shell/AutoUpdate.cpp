@@ -2,6 +2,7 @@
 
 #include "common/SellerInfo.h"
 #include "platform/Dialogs.h"
+#include "platform/DiskFiles.h"
 #include "platform/IniFile.h"
 #include "platform/Release.h"
 
@@ -58,7 +59,7 @@ UpgradeSettings MakeUpgradeSettings(const QString& host, const QString& folder, 
 void BackupFileCopy(const QString& folder, const QString& fileName)
 {
     const QDir program(folder);
-    if (!program.mkpath("backup"))
+    if (!disk::MakeFolder(program.filePath("backup")))
         throw std::runtime_error(QStringLiteral("백업 폴더를 만들 수 없습니다: %1").arg(program.filePath("backup")).toStdString());
     const QString source = program.filePath(fileName);
     const QString copy = program.filePath("backup/" + fileName);

@@ -223,10 +223,12 @@ public:
 
     QString undoFolder() const { return path(undo_); }
 
-    // Records what will move; nothing in the data folder has changed when this fails.
+    // Records what will move; nothing in the data folder has changed when this fails. The journal
+    // names the work folders, so their names are on the disk before it is written (syncing the
+    // undo folder's parent puts the extracted folder's name there too).
     QString begin(const QStringList& names)
     {
-        if (!QDir().mkpath(path(undo_)))
+        if (!disk::MakeFolder(path(undo_)))
             return QString("임시 폴더를 만들 수 없습니다: %1").arg(native(path(undo_)));
         QJsonArray files;
         for (const QString& name : names) {
@@ -244,37 +246,46 @@ public:
         return {};
     }
 
-    // Puts every extracted file in place; the replaced ones go to the undo folder first.
+    // Puts every extracted file in place; the replaced ones go to the undo folder first, and each
+    // move is on the disk before the next one takes its name.
     QString run()
     {
         for (const File& f : std::as_const(files_)) {
-            if (f.replaces)
+            if (f.replaces) {
                 if (const QString error = moveFile(QDir(data_).filePath(f.name), QDir(path(undo_)).filePath(f.name));
                     !error.isEmpty())
                     return error;
+                if (const QString error = syncFolders({path(undo_), data_}); !error.isEmpty())
+                    return error;
+            }
             if (const QString error = moveFile(QDir(path(extracted_)).filePath(f.name), QDir(data_).filePath(f.name));
                 !error.isEmpty())
                 return error;
         }
-        return syncFolders();
+        return syncFolders({data_});
     }
 
     // Puts the data folder back as it was before run(), from wherever run() stopped; it may be
     // repeated. An error leaves the journal and the undo folder where they are.
     QString undo()
     {
+        bool moved = false;
         for (const File& f : std::as_const(files_)) {
             const QString target = QDir(data_).filePath(f.name);
             const QString original = QDir(path(undo_)).filePath(f.name);
             if (f.replaces && QFileInfo::exists(original)) {
                 if (const QString error = moveFile(original, target); !error.isEmpty())
                     return error;
+                moved = true;
             } else if (!f.replaces && !QFileInfo::exists(QDir(path(extracted_)).filePath(f.name))
-                       && QFileInfo::exists(target) && !QFile::remove(target)) {
-                return QString("파일을 지울 수 없습니다: %1").arg(native(target));
+                       && QFileInfo::exists(target)) {
+                if (!QFile::remove(target))
+                    return QString("파일을 지울 수 없습니다: %1").arg(native(target));
+                moved = true;
             }
         }
-        return syncFolders();
+        // A swap that never began left the data folder as it was.
+        return moved ? syncFolders({data_}) : QString();
     }
 
     // The swap is over (done or undone): the journal goes first, then the work folders.
@@ -289,11 +300,13 @@ public:
 private:
     QString path(const QString& name) const { return QDir(parent_).filePath(name); }
 
-    QString syncFolders()
+    static QString syncFolders(const QStringList& folders)
     {
-        errno = 0;
-        if (!disk::SyncFolder(data_) || !disk::SyncFolder(path(undo_)))
-            return QString("자료 폴더를 디스크에 저장할 수 없습니다: %1 (%2)").arg(native(data_), disk::ErrorText(errno));
+        for (const QString& folder : folders) {
+            errno = 0;
+            if (!disk::SyncFolder(folder))
+                return QString("자료 폴더를 디스크에 저장할 수 없습니다: %1 (%2)").arg(native(folder), disk::ErrorText(errno));
+        }
         return {};
     }
 
@@ -310,10 +323,11 @@ QString undoFailedMessage(const Swap& swap, const QString& error)
         .arg(native(swap.undoFolder()), error);
 }
 
-// libzip assembles an archive in "<name>.XXXXXX" beside it; a killed backup leaves that file behind.
+// An archive is assembled in "<name>.XXXXXX" beside it, which libzip writes through "<name>.XXXXXX.XXXXXX";
+// a killed backup leaves them behind.
 void removeUnfinishedArchives(const QString& backupFolder)
 {
-    static const QRegularExpression unfinished("^(Auto_)?\\d{5,6}_\\d{6}\\.zip\\.[A-Za-z0-9]{6}$");
+    static const QRegularExpression unfinished("^(Auto_)?\\d{5,6}_\\d{6}\\.zip(\\.[A-Za-z0-9]{6}){1,2}$");
     const QDir dir(backupFolder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
         if (unfinished.match(name).hasMatch())
@@ -372,7 +386,7 @@ archive::Result WriteBackup(const QString& dataFolder, const QString& backupFold
         return failure(QString("자료 폴더를 찾을 수 없습니다: %1").arg(native(dataFolder)));
     if (const QString reason = busyReason(dataFolder, dm); !reason.isEmpty())
         return failure(reason);
-    if (!QDir().mkpath(backupFolder))
+    if (!disk::MakeFolder(backupFolder))
         return failure(QString("백업 폴더를 만들 수 없습니다: %1").arg(native(backupFolder)));
     removeUnfinishedArchives(backupFolder);
     const QString path = QDir(backupFolder).filePath(ArchiveName(when, prefix));
@@ -398,7 +412,7 @@ RestoreResult RestoreBackup(const QString& archivePath, const QString& dataFolde
         r.error = error;
         return r;
     };
-    if (!QDir().mkpath(dataFolder))
+    if (!disk::MakeFolder(dataFolder))
         return ended(RestoreEnd::Refused, QString("자료 폴더를 만들 수 없습니다: %1").arg(native(dataFolder)));
     QString archived;
     RestoreResult r;

@@ -476,13 +476,16 @@ TEST_F(ZipTest, ArchiveAndExtractedFilesAreOnTheDiskWhenReportedDone)
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
     const QStringList ops = QString::fromLocal8Bit(readFile(log)).split('\n', Qt::SkipEmptyParts);
     const auto has = [&](const QString& op) { return ops.contains(op); };
-    // The archive under its final name, then the folder that names it.
-    const qsizetype renamed = std::find_if(ops.begin(), ops.end(), [&](const QString& op) {
-                                  return op.startsWith("rename") && op.endsWith(" " + archive);
-                              }) - ops.begin();
-    ASSERT_LT(renamed, ops.size()) << ops.join('\n').toStdString();
-    EXPECT_GT(ops.indexOf("fsync " + archive), renamed) << ops.join('\n').toStdString();
-    EXPECT_GT(ops.indexOf("fsync " + backup), ops.indexOf("fsync " + archive)) << ops.join('\n').toStdString();
+    // The archive whole on the disk under its temporary name, then its final name, then the folder
+    // that names it.
+    const auto renamed = std::find_if(ops.begin(), ops.end(), [&](const QString& op) {
+        return op.startsWith("rename") && op.endsWith(" " + archive);
+    });
+    ASSERT_NE(renamed, ops.end()) << ops.join('\n').toStdString();
+    const QString written = renamed->section(' ', 1, 1);
+    const qsizetype at = renamed - ops.begin();
+    EXPECT_TRUE(ops.indexOf("fsync " + written) >= 0 && ops.indexOf("fsync " + written) < at) << ops.join('\n').toStdString();
+    EXPECT_GT(ops.indexOf("fsync " + backup, at), at) << ops.join('\n').toStdString();
     // Each extracted file.
     const QString temp = child.output.section("temp: ", 1).section('\n', 0, 0).trimmed();
     ASSERT_FALSE(temp.isEmpty()) << child.output.toStdString();

@@ -343,7 +343,8 @@ TEST_F(BackupTest, ArchiveTheWastebasketRefusesStaysInTheBackupFolderUnderANewNa
 TEST_F(BackupTest, WhatAKilledBackupLeftIsRemovedByTheNext)
 {
     QDir().mkpath(backups);
-    for (const char* name : {"25035_140709.zip.Ab12Cd", "Auto_250315_090000.zip.x1Y2z3", "notes.zip.Ab12Cd"})
+    for (const char* name :
+         {"25035_140709.zip.Ab12Cd", "25035_140709.zip.Ab12Cd.x1Y2z3", "Auto_250315_090000.zip.x1Y2z3", "notes.zip.Ab12Cd"})
         QFile(backups + "/" + name).open(QIODevice::WriteOnly);
     backUp();
     EXPECT_EQ(QDir(backups).entryList(QDir::Files), (QStringList{"25035_140709.zip", "notes.zip.Ab12Cd"}));

@@ -1,6 +1,7 @@
 // The power cut at every file operation of the work that writes the shop's data, in a child process:
-// the disk then holds only what was synced, and the next start must find the shop as it was before
-// the work or as it is after it, whole, never a mix; a cut right after the work returned keeps it.
+// the disk then holds what was synced and any subset of the rest that POSIX allows (faults::Outcomes),
+// and the next start must find the shop as it was before the work or as it is after it, whole, never
+// a mix, with every archive under its name whole; a cut right after the work returned keeps it.
 #include "customers/uGonoEdit.h"
 #include "data/TableSet.h"
 #include "data/uDm.h"
@@ -14,10 +15,13 @@
 #include "support/FileFaults.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -102,6 +106,21 @@ const std::vector<Work>& Works()
              const archive::Result r = backup::WriteBackup(program + "/Data", program + "/Backup", When, {}, &dm, nullptr);
              EXPECT_TRUE(r.ok) << Str(r.error);
          }},
+        {"first backup",
+         [](db::Database& shop, const QString& program) {
+             customer(shop, "00001", "김하나");
+             QDir(program + "/Backup").removeRecursively();
+         },
+         [](TDm& dm, const QString& program) {
+             const archive::Result r = backup::WriteBackup(program + "/Data", program + "/Backup", When, {}, &dm, nullptr);
+             EXPECT_TRUE(r.ok) << Str(r.error);
+         }},
+        {"safety archive",
+         [](db::Database& shop, const QString&) { customer(shop, "00001", "김하나"); },
+         [](TDm& dm, const QString& program) {
+             const archive::Result r = backup::WriteBackup(program + "/Data", program + "/Backup", When, "Auto_", &dm, nullptr);
+             EXPECT_TRUE(r.ok) << Str(r.error);
+         }},
         {"restore",
          [](db::Database& shop, const QString& program) {
              customer(shop, "00001", "김하나");
@@ -120,7 +139,7 @@ const std::vector<Work>& Works()
              const archive::Result r = backup::RestoreBackup(program + "/other.zip", program + "/Data", &dm);
              EXPECT_TRUE(r.ok) << Str(r.error);
          },
-         8},
+         24},
         {"number change",
          [](db::Database& shop, const QString& program) {
              shop.Exec("INSERT INTO Gomast (Gono, Name, Imgpath) VALUES ('00042', '김하나', '00042.jpg'), "
@@ -176,6 +195,15 @@ QString DumpDatabase(const QString& dataFolder)
     }
 }
 
+QString UnzipTest(const QString& archive)
+{
+    QProcess unzip;
+    unzip.start("unzip", {"-tqq", archive});
+    if (!unzip.waitForFinished(30000) || unzip.exitStatus() != QProcess::NormalExit)
+        return "unzip did not run";
+    return unzip.exitCode() == 0 ? "" : " (unzip -t: " + QString::fromLocal8Bit(unzip.readAll()).trimmed() + ")";
+}
+
 // What the next start finds in a program folder: the data, the photos and every finished archive.
 QString ShopAfterStart(const QString& program)
 {
@@ -189,8 +217,11 @@ QString ShopAfterStart(const QString& program)
     for (const QString& name : QDir(program + "/Backup").entryList({"*.zip"}, QDir::Files)) {
         QString extracted;
         const archive::Result r = archive::ExtractToTempFolderBeside(program + "/Backup/" + name, program + "/Backup", &extracted);
-        state += "\narchive " + name + ": " + (r.ok ? DumpDatabase(extracted) : "damaged: " + r.error);
-        QDir(extracted).removeRecursively();
+        state += "\narchive " + name + ": " + (r.ok ? DumpDatabase(extracted) : "damaged: " + r.error)
+                 + UnzipTest(program + "/Backup/" + name);
+        // Never QDir(""): that is the working folder.
+        if (r.ok)
+            QDir(extracted).removeRecursively();
     }
     QStringList beside = QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const char* own : {"Data", "Images", "Backup", "other.zip"})
@@ -198,15 +229,44 @@ QString ShopAfterStart(const QString& program)
     return state + "\nbeside: " + beside.join(',');
 }
 
-void CopyFolder(const QString& from, const QString& to)
+// Every name and every byte of a folder.
+QByteArray Digest(const QString& folder)
 {
-    QDir().mkpath(to);
-    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (entry.isDir())
-            CopyFolder(entry.filePath(), to + "/" + entry.fileName());
-        else
-            QFile::copy(entry.filePath(), to + "/" + entry.fileName());
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList paths;
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    for (const QString& path : std::as_const(paths)) {
+        hash.addData(path.mid(folder.size()).toUtf8() + '\0');
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            hash.addData(f.readAll());
     }
+    return hash.result();
+}
+
+// What the next start finds after the power went, for each outcome the disk may hold (alike disks
+// tried once), by the outcome's description; the disks are made in `work`.
+QList<QPair<QString, QString>> StartsAfterCut(const QString& shadow, const QString& work)
+{
+    QList<QPair<QString, QString>> found;
+    QSet<QByteArray> tried;
+    const QList<faults::DiskOutcome> outcomes = faults::Outcomes(shadow);
+    for (qsizetype i = 0; i < outcomes.size(); ++i) {
+        const QString disk = QString("%1/outcome-%2").arg(work).arg(i);
+        if (const QString error = faults::CutPower(shadow, disk + "/shop", outcomes[i]); !error.isEmpty()) {
+            found.append({faults::Describe(shadow, outcomes[i]), "the disk could not be made: " + error});
+            continue;
+        }
+        if (const QByteArray digest = Digest(disk + "/shop"); !tried.contains(digest)) {
+            tried.insert(digest);
+            found.append({faults::Describe(shadow, outcomes[i]), ShopAfterStart(disk + "/shop")});
+        }
+        QDir(disk).removeRecursively();
+    }
+    return found;
 }
 
 // One child's copy of the shop, cut at one file operation (none for 0).
@@ -221,7 +281,7 @@ struct Cut {
 
 void StartCut(Cut& cut, const QString& work, const QString& shop)
 {
-    CopyFolder(shop, cut.program);
+    faults::CopyFolder(shop, cut.program);
     QDir().mkpath(cut.shadow);
     faults::StartChildTest(cut.child, "PowerCutChild.DISABLED_RunsTheWork",
                            {{"VELONA_POWER_WORK", work}, {"VELONA_POWER_PROGRAM", cut.program},
@@ -246,8 +306,8 @@ TEST(PowerCutChild, DISABLED_RunsTheWork)
 
 namespace {
 
-// The cut points of one run: range `part` (counted from 1) of `parts` equal ranges of the work's
-// file operations.
+// The cut points of one run: part `part` (counted from 1) of `parts`, taking every `parts`-th of the
+// work's file operations.
 struct CutRange {
     const char* work;
     int part;
@@ -286,7 +346,7 @@ TEST_P(PowerCut, AtEveryFileOperationTheNextStartFindsTheShopOfBeforeOrOfAfter)
         work.prepare(database, shop.path());
     }
     QTemporaryDir untouched;
-    CopyFolder(shop.path(), untouched.filePath("shop"));
+    faults::CopyFolder(shop.path(), untouched.filePath("shop"));
     const QString before = ShopAfterStart(untouched.filePath("shop"));
 
     // The whole work, then the power gone right after it returned.
@@ -299,35 +359,38 @@ TEST_P(PowerCut, AtEveryFileOperationTheNextStartFindsTheShopOfBeforeOrOfAfter)
     ASSERT_GT(operations, 3) << Str(output);
     const QString after = ShopAfterStart(whole.program);
     ASSERT_NE(after, before);
-    ASSERT_EQ(faults::CutPower(whole.shadow), "");
-    EXPECT_EQ(Str(ShopAfterStart(whole.program)), Str(after)) << "the work was lost after it returned";
+    for (const auto& [outcome, found] : StartsAfterCut(whole.shadow, whole.folder.path()))
+        EXPECT_EQ(Str(found), Str(after)) << "the work was lost after it returned: " << Str(outcome);
 
-    const long firstCut = (GetParam().part - 1) * operations / GetParam().parts + 1;
-    const long lastCut = GetParam().part * operations / GetParam().parts;
+    // Every `parts`-th cut point, so that the cuts whose disks hold many unsynced changes spread
+    // evenly over the parts.
+    std::vector<long> cutPoints;
+    for (long at = GetParam().part; at <= operations; at += GetParam().parts)
+        cutPoints.push_back(at);
     int outcomes[2] = {0, 0};
-    for (long first = firstCut; first <= lastCut; first += 4) {
+    for (size_t first = 0; first < cutPoints.size(); first += 4) {
         std::vector<std::unique_ptr<Cut>> cuts;
-        for (long at = first; at < first + 4 && at <= lastCut; ++at) {
+        for (size_t i = first; i < first + 4 && i < cutPoints.size(); ++i) {
             cuts.push_back(std::make_unique<Cut>());
-            cuts.back()->at = at;
+            cuts.back()->at = cutPoints[i];
             StartCut(*cuts.back(), work.name, shop.path());
         }
         for (auto& cut : cuts) {
             ASSERT_TRUE(cut->child.waitForFinished(120000));
-            ASSERT_EQ(faults::CutPower(cut->shadow), "");
-            const QString found = ShopAfterStart(cut->program);
-            EXPECT_TRUE(found == before || found == after)
-                << "cut at file operation " << cut->at << "\n" << Str(found) << "\n--- before:\n" << Str(before)
-                << "\n--- after:\n" << Str(after);
-            ++outcomes[found == after ? 1 : 0];
+            for (const auto& [outcome, found] : StartsAfterCut(cut->shadow, cut->folder.path())) {
+                EXPECT_TRUE(found == before || found == after)
+                    << "cut at file operation " << cut->at << ", " << Str(outcome) << "\n" << Str(found)
+                    << "\n--- before:\n" << Str(before) << "\n--- after:\n" << Str(after);
+                ++outcomes[found == after ? 1 : 0];
+            }
         }
     }
     // A cut at the first operation leaves the shop of before.
-    if (firstCut == 1) {
+    if (GetParam().part == 1) {
         EXPECT_GT(outcomes[0], 0);
     }
-    std::printf("power cuts %ld to %ld of %ld tried: %d before, %d after\n", firstCut, lastCut, operations, outcomes[0],
-                outcomes[1]);
+    std::printf("power cuts at %zu of %ld operations tried: %d disks held the shop of before, %d of after\n",
+                cutPoints.size(), operations, outcomes[0], outcomes[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Works, PowerCut, ::testing::ValuesIn(CutRanges()), [](const auto& info) {

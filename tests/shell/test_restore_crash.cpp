@@ -213,6 +213,37 @@ TEST_F(RestoreCrash, OriginalsThatCannotBeMovedBackStayWhereTheMessageSaysAndNoE
     EXPECT_EQ(workLeft(), QStringList{});
 }
 
+TEST_F(RestoreCrash, JournalOfASwapThatNeverBeganIsDroppedAtTheNextStartWithoutAWord)
+{
+    // Killed once the journal is on the disk, before anything moved; the disk then lost the undo
+    // folder's name, or kept it.
+    const QString log = other.filePath("ops.log");
+    ASSERT_EQ(restoreInChild(0, log).exitCode, 0);
+    const QStringList ops = QString::fromLocal8Bit(ReadFile(log)).split('\n', Qt::SkipEmptyParts);
+    const auto firstMove = std::find_if(ops.begin(), ops.end(), [](const QString& op) {
+        return op.startsWith("rename") && op.contains("/Data/");
+    });
+    ASSERT_NE(firstMove, ops.end()) << Str(ops.join('\n'));
+    for (const bool undoFolderLost : {true, false}) {
+        SCOPED_TRACE(undoFolderLost);
+        resetData();
+        ASSERT_TRUE(restoreInChild(firstMove - ops.begin() + 1).killed);
+        ASSERT_TRUE(QFile::exists(data + ".restore"));
+        if (undoFolderLost) {
+            for (const QString& name : QDir(program.path()).entryList({"*.undo"}, QDir::Dirs))
+                ASSERT_TRUE(QDir(program.file(name)).removeRecursively());
+        }
+        {
+            DataFolderClaim claim;
+            ASSERT_TRUE(CreateTables({}, [&](const QString& folder) { return claim.Take(folder); }))
+                << Str(dialogs.texts().join('|'));
+        }
+        EXPECT_EQ(dialogs.texts(), QStringList{});
+        EXPECT_EQ(Customers(data), OldShop);
+        EXPECT_EQ(workLeft(), QStringList{});
+    }
+}
+
 TEST_F(RestoreCrash, SecondProgramOnTheDataFolderIsRefusedWithItsReason)
 {
     const FolderLock otherProgram(data);
@@ -241,7 +272,14 @@ TEST_F(RestoreCrash, EverythingPutInPlaceIsOnTheDiskBeforeTheRestoreReportsDone)
                                   return (op.startsWith("rename") || op.startsWith("link")) && op.endsWith("/Data.restore");
                               }) - ops.begin();
     EXPECT_LT(journal, intoPlace) << "the swap is recorded before it starts\n" << Str(ops.join('\n'));
-    EXPECT_EQ(ops.value(journal + 1), "fsync " + QFileInfo(program.path()).absoluteFilePath()) << Str(ops.join('\n'));
+    const QString parent = "fsync " + QFileInfo(program.path()).absoluteFilePath();
+    EXPECT_EQ(ops.value(journal + 1), parent) << Str(ops.join('\n'));
+    // The undo folder that the journal names has its name on the disk before the journal is written.
+    const qsizetype undo = std::find_if(ops.begin(), ops.end(), [](const QString& op) {
+                               return op.startsWith("mkdir ") && op.endsWith(".undo");
+                           }) - ops.begin();
+    EXPECT_EQ(ops.value(undo + 1), parent) << Str(ops.join('\n'));
+    EXPECT_LT(undo, journal) << Str(ops.join('\n'));
     EXPECT_LT(ops.indexOf("fsync " + extracted), intoPlace) << Str(ops.join('\n'));
     EXPECT_GT(ops.indexOf("fsync " + dataPath, int(intoPlace)), intoPlace) << Str(ops.join('\n'));
 }

@@ -4,10 +4,14 @@
 // before a chosen one, and can fail writes to files under a folder with ENOSPC, as a full disk does.
 // Until armed every call passes straight through.
 //
-// For power cuts it also keeps, under a shadow folder, what a disk holds of a watched folder when the
-// power goes: each file as of its last fsync (a file made since has nothing) and each folder's names
-// as of the folder's last fsync. The test puts that back after the process was killed
-// (faults::CutPower), dropping every write that no fsync followed.
+// For power cuts it also keeps, under a shadow folder, what a disk may hold of a watched folder when
+// the power goes: each file as of its last fsync (a file made since has nothing) and each folder's
+// names as of the folder's last fsync, with what came after them that no fsync forced: each file's
+// bytes as written (files/<n>.now for a file whose last name went; the test finds the others by
+// inode, listed in "inodes"), and in "names" every change of a name in order ("a" a name made or
+// renamed to, "r" a name removed or renamed from; the lines of one call share its number) between the
+// folders' syncs ("s"). The test builds a disk from that after the process was killed
+// (faults::CutPower): the synced state with any subset of the rest that POSIX allows.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -150,6 +154,23 @@ static struct Known* findKnown(dev_t dev, ino_t ino)
 
 static void keptPath(long generation, char* out, size_t size) { snprintf(out, size, "%s/files/%ld", shadow, generation); }
 
+// A file's bytes as written, kept before its last name goes (removed, or renamed over).
+static void keepWritten(const char* path)
+{
+    struct stat st;
+    if (syscall(SYS_newfstatat, AT_FDCWD, path, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
+        return;
+    const struct Known* k = findKnown(st.st_dev, st.st_ino);
+    const int fd = k ? rawOpen(path, O_RDONLY) : -1;
+    if (fd < 0)
+        return;
+    char kept[4200];
+    keptPath(k->generation, kept, sizeof kept);
+    strcat(kept, ".now");
+    copyFd(fd, kept);
+    syscall(SYS_close, fd);
+}
+
 // A file met for the first time: what it holds now is what the disk holds (or nothing, when it is new).
 static long keep(const struct stat* st, int fd, int isNew)
 {
@@ -165,6 +186,14 @@ static long keep(const struct stat* st, int fd, int isNew)
     }
     k->generation = ++generations;
     char kept[4200];
+    int n = snprintf(kept, sizeof kept, "%ld %lu %lu\n", k->generation, (unsigned long)st->st_dev, (unsigned long)st->st_ino);
+    char inodes[4200];
+    snprintf(inodes, sizeof inodes, "%s/inodes", shadow);
+    const int list = rawOpen(inodes, O_WRONLY | O_CREAT | O_APPEND);
+    if (list >= 0) {
+        syscall(SYS_write, list, kept, (size_t)n);
+        syscall(SYS_close, list);
+    }
     keptPath(k->generation, kept, sizeof kept);
     if (isNew) {
         const int out = rawOpen(kept, O_WRONLY | O_CREAT | O_TRUNC);
@@ -198,6 +227,20 @@ static int folderIndex(const char* path)
         if (strcmp(folders[i], path) == 0)
             return i;
     return -1;
+}
+
+static int namesFd = -1;
+static long nameCalls;
+
+static void namesLine(const char* line, int n)
+{
+    if (namesFd < 0) {
+        char path[4200];
+        snprintf(path, sizeof path, "%s/names", shadow);
+        namesFd = rawOpen(path, O_WRONLY | O_CREAT | O_APPEND);
+    }
+    if (namesFd >= 0 && n > 0)
+        syscall(SYS_write, namesFd, line, (size_t)n);
 }
 
 // Writes the folder's names as the disk now holds them: "f <generation> name" or "d 0 name" a line.
@@ -260,8 +303,10 @@ static void folderMade(const char* path)
 // Before a file changes (opened for writing, written, truncated, renamed over, removed).
 static void fileChanges(const char* path)
 {
-    if (armed && watched[0] && underWatch(path))
+    if (armed && watched[0] && underWatch(path)) {
+        folderChanges(path);
         keepPath(path);
+    }
 }
 
 static void fdChanges(int fd)
@@ -272,17 +317,26 @@ static void fdChanges(int fd)
     if (syscall(SYS_fstat, fd, &st) != 0 || !S_ISREG(st.st_mode) || findKnown(st.st_dev, st.st_ino))
         return;
     char path[4096];
-    if (underWatch(fdPath(fd, path, sizeof path)))
+    if (underWatch(fdPath(fd, path, sizeof path))) {
+        folderChanges(path);
         keep(&st, fd, 0);
+    }
 }
 
-// After a file was made by an open.
-static void fileMade(int fd)
+static void nameMade(long call, const char* path);
+static long nextCall(void);
+
+// After a file was made by an open: nothing of it is on the disk, and its name (an unnamed file gets
+// one by a link) waits for its folder's sync.
+static void fileMade(int fd, int dir, const char* name, int flags)
 {
     struct stat st;
     char path[4096];
-    if (fd >= 0 && armed && watched[0] && syscall(SYS_fstat, fd, &st) == 0 && underWatch(fdPath(fd, path, sizeof path)))
-        keep(&st, fd, 1);
+    if (fd < 0 || !armed || !watched[0] || syscall(SYS_fstat, fd, &st) != 0 || !underWatch(fdPath(fd, path, sizeof path)))
+        return;
+    keep(&st, fd, 1);
+    if ((flags & __O_TMPFILE) != __O_TMPFILE)
+        nameMade(nextCall(), absolute(dir, name, path, sizeof path));
 }
 
 // After an fsync: the file's contents, or the folder's names, are on the disk.
@@ -303,12 +357,57 @@ static void synced(int fd)
             snprintf(folders[index], sizeof folders[0], "%s", path);
         }
         keepNames(path, index, 0);
+        char line[64];
+        namesLine(line, snprintf(line, sizeof line, "s %d\n", index));
     } else if (S_ISREG(st.st_mode)) {
         const long g = keep(&st, fd, 0);
         char kept[4200];
         keptPath(g, kept, sizeof kept);
         copyFd(fd, kept);
     }
+}
+
+// The folder index of a path's folder under watch, with the path's bare name; -1 when not watched.
+static int nameIn(const char* path, const char** name)
+{
+    const char* slash = strrchr(path, '/');
+    if (!slash || slash == path)
+        return -1;
+    char folder[4096];
+    snprintf(folder, sizeof folder, "%.*s", (int)(slash - path), path);
+    if (!underWatch(folder))
+        return -1;
+    *name = slash + 1;
+    return folderIndex(folder);
+}
+
+// After a call gave a path its name.
+static void nameMade(long call, const char* path)
+{
+    const char* name;
+    const int index = watched[0] ? nameIn(path, &name) : -1;
+    struct stat st;
+    if (index < 0 || syscall(SYS_newfstatat, AT_FDCWD, path, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    long generation = 0;
+    if (S_ISREG(st.st_mode)) {
+        const struct Known* k = findKnown(st.st_dev, st.st_ino);
+        generation = k ? k->generation : keepPath(path);
+    }
+    char line[4500];
+    namesLine(line, snprintf(line, sizeof line, "a %ld %d %c %ld %s\n", call, index, S_ISDIR(st.st_mode) ? 'd' : 'f',
+                             generation, name));
+}
+
+// After a call took a path's name away.
+static void nameRemoved(long call, const char* path)
+{
+    const char* name;
+    const int index = watched[0] ? nameIn(path, &name) : -1;
+    if (index < 0)
+        return;
+    char line[4500];
+    namesLine(line, snprintf(line, sizeof line, "r %ld %d %s\n", call, index, name));
 }
 
 void velona_fault_power(const char* folder, const char* shadowFolder)
@@ -320,6 +419,12 @@ void velona_fault_power(const char* folder, const char* shadowFolder)
     syscall(SYS_mkdirat, AT_FDCWD, sub, 0755);
     snprintf(sub, sizeof sub, "%s/folders", shadow);
     syscall(SYS_mkdirat, AT_FDCWD, sub, 0755);
+    snprintf(sub, sizeof sub, "%s/watched", shadow);
+    const int out = rawOpen(sub, O_WRONLY | O_CREAT | O_TRUNC);
+    if (out >= 0) {
+        syscall(SYS_write, out, folder, strlen(folder));
+        syscall(SYS_close, out);
+    }
 }
 
 // --- the control, found by the test with dlsym -------------------------------------------------
@@ -368,15 +473,46 @@ static int beforeOpen(int dir, const char* path, int flags)
     return 1;
 }
 
-// Before a name changes in its folder, and its file with it.
-static void beforeNameChanges(int dir, const char* path)
+// Before a name changes in its folder, and its file with it; gives the absolute path in abs, or
+// empty when not watched.
+static void beforeNameChanges(int dir, const char* path, char* abs)
 {
+    abs[0] = '\0';
     if (!armed || !watched[0] || !path || !*path)
         return;
-    char abs[4096];
-    absolute(dir, path, abs, sizeof abs);
+    absolute(dir, path, abs, 4096);
     folderChanges(abs);
     fileChanges(abs);
+}
+
+// Before a call that takes a file's name away: its bytes as written.
+static void beforeNameGoes(const char* abs)
+{
+    if (abs[0] && underWatch(abs))
+        keepWritten(abs);
+}
+
+static long nextCall(void) { return __atomic_add_fetch(&nameCalls, 1, __ATOMIC_SEQ_CST); }
+
+static void renamed(int r, const char* from, const char* to)
+{
+    if (r != 0 || !from[0] || !to[0])
+        return;
+    const long call = nextCall();
+    nameRemoved(call, from);
+    nameMade(call, to);
+}
+
+static void made(int r, const char* abs)
+{
+    if (r == 0 && abs[0])
+        nameMade(nextCall(), abs);
+}
+
+static void removed(int r, const char* abs)
+{
+    if (r == 0 && abs[0])
+        nameRemoved(nextCall(), abs);
 }
 
 #define OPEN_LIKE(name)                                                                                    \
@@ -392,10 +528,10 @@ static void beforeNameChanges(int dir, const char* path)
         if (!writes(flags))                                                                                \
             return REAL(name)(path, flags, mode);                                                          \
         operation(#name, path, NULL);                                                                      \
-        const int made = beforeOpen(AT_FDCWD, path, flags);                                                \
+        const int isNew = beforeOpen(AT_FDCWD, path, flags);                                               \
         const int fd = REAL(name)(path, flags, mode);                                                      \
-        if (made)                                                                                          \
-            fileMade(fd);                                                                                  \
+        if (isNew)                                                                                         \
+            fileMade(fd, AT_FDCWD, path, flags);                                                           \
         return fd;                                                                                         \
     }
 OPEN_LIKE(open)
@@ -414,10 +550,10 @@ OPEN_LIKE(open64)
         if (!writes(flags))                                                                                \
             return REAL(name)(dir, path, flags, mode);                                                     \
         operation(#name, path, NULL);                                                                      \
-        const int made = beforeOpen(dir, path, flags);                                                     \
+        const int isNew = beforeOpen(dir, path, flags);                                                    \
         const int fd = REAL(name)(dir, path, flags, mode);                                                 \
-        if (made)                                                                                          \
-            fileMade(fd);                                                                                  \
+        if (isNew)                                                                                         \
+            fileMade(fd, dir, path, flags);                                                                \
         return fd;                                                                                         \
     }
 OPENAT_LIKE(openat)
@@ -429,10 +565,10 @@ OPENAT_LIKE(openat64)
         if (!strpbrk(mode, "wa+"))                                                                         \
             return REAL(name)(path, mode);                                                                 \
         operation(#name, path, NULL);                                                                      \
-        const int made = beforeOpen(AT_FDCWD, path, O_CREAT);                                              \
+        const int isNew = beforeOpen(AT_FDCWD, path, O_CREAT);                                             \
         FILE* f = REAL(name)(path, mode);                                                                  \
-        if (made && f)                                                                                     \
-            fileMade(fileno(f));                                                                           \
+        if (isNew && f)                                                                                    \
+            fileMade(fileno(f), AT_FDCWD, path, O_CREAT);                                                  \
         return f;                                                                                          \
     }
 FOPEN_LIKE(fopen)
@@ -441,84 +577,115 @@ FOPEN_LIKE(fopen64)
 int rename(const char* from, const char* to)
 {
     operation("rename", from, to);
-    beforeNameChanges(AT_FDCWD, from);
-    beforeNameChanges(AT_FDCWD, to);
-    return REAL(rename)(from, to);
+    char a[4096], b[4096];
+    beforeNameChanges(AT_FDCWD, from, a);
+    beforeNameChanges(AT_FDCWD, to, b);
+    beforeNameGoes(b);
+    const int r = REAL(rename)(from, to);
+    renamed(r, a, b);
+    return r;
 }
 
 int renameat(int fromDir, const char* from, int toDir, const char* to)
 {
     operation("renameat", from, to);
-    beforeNameChanges(fromDir, from);
-    beforeNameChanges(toDir, to);
-    return REAL(renameat)(fromDir, from, toDir, to);
+    char a[4096], b[4096];
+    beforeNameChanges(fromDir, from, a);
+    beforeNameChanges(toDir, to, b);
+    beforeNameGoes(b);
+    const int r = REAL(renameat)(fromDir, from, toDir, to);
+    renamed(r, a, b);
+    return r;
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags)
 {
     operation("renameat2", from, to);
-    beforeNameChanges(fromDir, from);
-    beforeNameChanges(toDir, to);
-    return REAL(renameat2)(fromDir, from, toDir, to, flags);
+    char a[4096], b[4096];
+    beforeNameChanges(fromDir, from, a);
+    beforeNameChanges(toDir, to, b);
+    beforeNameGoes(b);
+    const int r = REAL(renameat2)(fromDir, from, toDir, to, flags);
+    renamed(r, a, b);
+    return r;
 }
 
 int link(const char* from, const char* to)
 {
     operation("link", from, to);
-    beforeNameChanges(AT_FDCWD, to);
-    return REAL(link)(from, to);
+    char b[4096];
+    beforeNameChanges(AT_FDCWD, to, b);
+    const int r = REAL(link)(from, to);
+    made(r, b);
+    return r;
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
 {
     operation("linkat", from, to);
-    beforeNameChanges(toDir, to);
-    return REAL(linkat)(fromDir, from, toDir, to, flags);
+    char b[4096];
+    beforeNameChanges(toDir, to, b);
+    const int r = REAL(linkat)(fromDir, from, toDir, to, flags);
+    made(r, b);
+    return r;
 }
 
 int unlink(const char* path)
 {
     operation("unlink", path, NULL);
-    beforeNameChanges(AT_FDCWD, path);
-    return REAL(unlink)(path);
+    char a[4096];
+    beforeNameChanges(AT_FDCWD, path, a);
+    beforeNameGoes(a);
+    const int r = REAL(unlink)(path);
+    removed(r, a);
+    return r;
 }
 
 int unlinkat(int dir, const char* path, int flags)
 {
     operation("unlinkat", path, NULL);
-    beforeNameChanges(dir, path);
-    return REAL(unlinkat)(dir, path, flags);
+    char a[4096];
+    beforeNameChanges(dir, path, a);
+    beforeNameGoes(a);
+    const int r = REAL(unlinkat)(dir, path, flags);
+    removed(r, a);
+    return r;
 }
 
 int mkdir(const char* path, mode_t mode)
 {
     operation("mkdir", path, NULL);
-    beforeNameChanges(AT_FDCWD, path);
+    char a[4096];
+    beforeNameChanges(AT_FDCWD, path, a);
     const int r = REAL(mkdir)(path, mode);
-    if (r == 0 && armed && watched[0]) {
-        char abs[4096];
-        folderMade(absolute(AT_FDCWD, path, abs, sizeof abs));
-    }
+    if (r == 0 && a[0])
+        folderMade(a);
+    made(r, a);
     return r;
 }
 
 char* mkdtemp(char* pattern)
 {
     operation("mkdtemp", pattern, NULL);
-    beforeNameChanges(AT_FDCWD, pattern);
-    char* made = REAL(mkdtemp)(pattern);
-    if (made && armed && watched[0]) {
-        char abs[4096];
-        folderMade(absolute(AT_FDCWD, made, abs, sizeof abs));
+    char a[4096];
+    beforeNameChanges(AT_FDCWD, pattern, a);
+    char* result = REAL(mkdtemp)(pattern);
+    if (result && a[0]) {
+        absolute(AT_FDCWD, result, a, sizeof a);
+        folderMade(a);
+        made(0, a);
     }
-    return made;
+    return result;
 }
 
 int rmdir(const char* path)
 {
     operation("rmdir", path, NULL);
-    beforeNameChanges(AT_FDCWD, path);
-    return REAL(rmdir)(path);
+    char a[4096];
+    beforeNameChanges(AT_FDCWD, path, a);
+    const int r = REAL(rmdir)(path);
+    removed(r, a);
+    return r;
 }
 
 int ftruncate(int fd, off_t length)

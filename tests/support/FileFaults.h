@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -20,10 +21,33 @@ void WatchPower(const QString& folder, const QString& shadow);
 // In the child: stops, giving the number of operations counted since Arm().
 long Disarm();
 
-// In the test, once the watching child has ended (killed or not): puts the watched folder back to
-// what the disk held at that moment, dropping every write no fsync followed. Empty, or what could
-// not be put back.
-QString CutPower(const QString& shadow);
+// What a disk may hold after the power went: the synced state and a subset of what no sync forced.
+struct DiskOutcome {
+    enum class Names {
+        Synced,  // no name change that no sync forced
+        All,     // every one
+        AllBut,  // every one but the call numbered `call`
+        Only,    // the call numbered `call` alone
+    };
+    enum class Data {
+        Synced,   // each file as of its last sync
+        Written,  // each file as last written
+        Torn,     // the first half of each file's changed sectors as written, the rest as synced
+    };
+    Names names = Names::Synced;
+    int call = 0;  // counted from 0 over the calls that changed names unforced
+    Data data = Data::Synced;
+};
+// Every outcome tried for one cut: each choice of names with each choice of data.
+QList<DiskOutcome> Outcomes(const QString& shadow);
+QString Describe(const QString& shadow, const DiskOutcome& outcome);
+
+// In the test, once the watching child has ended (killed or not): makes `copy` (a new folder) hold
+// what the disk would hold of the watched folder under `outcome`. Empty, or what could not be made.
+QString CutPower(const QString& shadow, const QString& copy, const DiskOutcome& outcome = {});
+
+// A plain copy of a folder with everything in it.
+void CopyFolder(const QString& from, const QString& to);
 
 struct ChildRun {
     bool killed = false;  // ended by SIGKILL

@@ -1,5 +1,6 @@
 #include "platform/db/Engine.h"
 
+#include "platform/DiskFiles.h"
 #include "platform/IniFile.h"
 #include "platform/db/DbError.h"
 
@@ -92,7 +93,7 @@ void Engine::SaveConfig()
     if (unsaved_.isEmpty())
         return;
     const QFileInfo info(path_);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!disk::MakeFolder(info.absolutePath()))
         throw DbError(QString("설정 폴더를 만들 수 없습니다: %1").arg(info.absolutePath()));
     // One write for everything: a failure leaves the configuration as it was, never an alias
     // without its path.
