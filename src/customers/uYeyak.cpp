@@ -2,6 +2,7 @@
 
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
+#include "common/FormKeys.h"
 #include "common/ListForm.h"
 #include "common/ShowModal.h"
 #include "customers/Reservations.h"
@@ -69,8 +70,9 @@ TFrmYeyak::TFrmYeyak(QWidget* parent) : FirstShow(parent)
     DBGrid1 = new DbGrid(this);
     DBGrid1->SetDataSource(Dm->DsYeyak1);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
+    BindListKeys(DBGrid1, new FormKeys(this), {[this] { btnInsertClick(); }, [this] { btnEditClick(); },
+                                              [this] { btnDeleteClick(); }, {}});
     layout->addWidget(DBGrid1, 1);
     PopupMenu1 = new QMenu(this);
     connect(PopupMenu1->addAction("크로샷 메세지 전송"), &QAction::triggered, this, &TFrmYeyak::menuXroshotClick);
@@ -233,10 +235,6 @@ bool TFrmYeyak::eventFilter(QObject* watched, QEvent* event)
     // The viewport, not the grid: it has its new size when it hears of it.
     if (watched == DBGrid1->viewport() && event->type() == QEvent::Resize)
         fitColumns();
-    if (watched == DBGrid1
-        && HandleListKey(event, {[this] { btnInsertClick(); }, [this] { btnEditClick(); },
-                                 [this] { btnDeleteClick(); }, {}}))
-        return true;
     return QDialog::eventFilter(watched, event);
 }
 
