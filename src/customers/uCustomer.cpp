@@ -449,6 +449,9 @@ void TFrmCustomer::gridEnter()
     // The buffer holds the read until its visit has closed.
     visitOrNumber(CardReadBuffer.mid(std::max(0, start - 1), length));
     CardReadBuffer.clear();
+    // The read's Enter is the grid's as well: it reports its current row as activated.
+    if (focusedGrid_)
+        emit focusedGrid_->activated(focusedGrid_->currentIndex());
 }
 
 void TFrmCustomer::visitOrNumber(const QString& number)
