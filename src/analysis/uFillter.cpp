@@ -73,9 +73,9 @@ TFrmFillter::TFrmFillter(const QString& label, bool numeric, const QString& star
     grid->setColumnStretch(1, 1);
     auto* keys = new FormKeys(this);
     for (QWidget* edit : {edtStart, edtEnd})
-        keys->Walk(edit, FormKeys::Enter | FormKeys::Arrows);
+        keys->Walk(edit, FormKeys::Key::Enter | FormKeys::Key::Arrows);
     for (QWidget* button : {btnOk, btnCancel})
-        keys->Walk(button, FormKeys::Arrows);
+        keys->Walk(button, FormKeys::Key::Arrows);
     connect(btnOk, &QPushButton::clicked, this, &TFrmFillter::apply);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(320);

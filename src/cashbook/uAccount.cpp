@@ -9,6 +9,7 @@
 #include "common/ALProgressBar.h"
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
+#include "common/FormKeys.h"
 #include "common/ReadOnlyBox.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
@@ -73,7 +74,8 @@ TFrmAccount::TFrmAccount(QWidget* parent) : FirstShow(parent)
     btnClose = ListButton("닫기", this);
     DBGrid1 = new DbGrid(this);
     DBGrid1->SetDataSource(Dm->DsAnalyze);
-    DBGrid1->installEventFilter(this);
+    BindListKeys(DBGrid1, new FormKeys(this), {[this] { btnInputClick(); }, [this] { btnEditClick(); },
+                                              [this] { btnDeleteClick(); }, [this] { close(); }});
 
     auto* period = new QHBoxLayout;
     period->addWidget(new QLabel("기간", this));
@@ -283,11 +285,3 @@ void TFrmAccount::FirstShown()
     OpenPeriod();
 }
 
-bool TFrmAccount::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBGrid1
-        && HandleListKey(event, {[this] { btnInputClick(); }, [this] { btnEditClick(); },
-                                 [this] { btnDeleteClick(); }, [this] { close(); }}))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}

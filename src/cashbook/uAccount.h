@@ -56,7 +56,6 @@ public:
 protected:
     bool event(QEvent* event) override;
     void FirstShown() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The balances of the whole book, or from an entry's place onward, recomputed with the progress

@@ -24,10 +24,10 @@ TFrmAccountInPut::TFrmAccountInPut(TFrmAccount* account)
     categories.SetIndexName("iGaejungCode");
 
     DateEdit1 = new DateBox(this);
-    AddControl("월  일", DateEdit1, Arrows);
+    AddControl("월  일", DateEdit1, Flag::Arrows);
     edtCode = new QLineEdit(this);
     AddControl("계정코드", edtCode);
-    GaejungName = AddEdit("계정명", "GaejungName", Arrows);
+    GaejungName = AddEdit("계정명", "GaejungName", Flag::Arrows);
     InOutText = AddEdit("내    용", "InOutText");
     SetHangulInput(InOutText);
     Inpay = AddEdit("수입금액", "Inpay");
@@ -40,7 +40,7 @@ TFrmAccountInPut::TFrmAccountInPut(TFrmAccount* account)
     DBGrid1->SetDataSource(Dm->DsGaejung);
     FitColumn(DBGrid1, "GaejungCode", "0000");
     DBGrid1->setFocusPolicy(Qt::ClickFocus);
-    DBGrid1->installEventFilter(this);
+    connect(DBGrid1, &DbGrid::rowChosen, this, &TFrmAccountInPut::copyCategory);
 
     // The boxes and their buttons at the left, the categories beside them.
     QWidget* entry = TakeContents();
@@ -55,6 +55,7 @@ TFrmAccountInPut::TFrmAccountInPut(TFrmAccount* account)
     connect(edtCode, &QLineEdit::textChanged, this, &TFrmAccountInPut::findCategory);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFrmAccountInPut::copyCategory);
     connect(btnNext, &QPushButton::clicked, this, &TFrmAccountInPut::btnNextClick);
+    walkBoxes();
     resize(720, 320);
 }
 
@@ -163,45 +164,27 @@ void TFrmAccountInPut::keyPressEvent(QKeyEvent* event)
     PostingRecordDialog::keyPressEvent(event);
 }
 
-bool TFrmAccountInPut::eventFilter(QObject* watched, QEvent* event)
+void TFrmAccountInPut::walkBoxes()
 {
     // The keys move the focus as Tab does, selecting the box's text, so that typing replaces it.
-    const int key = PressedKey(event);
-    const bool onward = key == Qt::Key_Return || key == Qt::Key_Down;
-    if (watched == edtCode) {
-        if (onward) {
-            copyCategory();
-            if (key == Qt::Key_Return)
-                GaejungName->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    } else if (watched == DBGrid1) {
-        if (key == Qt::Key_Return) {
-            copyCategory();
-            return true;
-        }
-    } else if (watched == InOutText) {
-        if (onward) {
-            const AmountBox next = AmountBoxFor(Dm->DbGaejung->IsEmpty()
-                                                    ? QString()
-                                                    : Dm->DbGaejung->FieldByName("InorOut").AsString());
-            if (next != AmountBox::None)
-                (next == AmountBox::Outpay ? Outpay : Inpay)->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (key == Qt::Key_Up) {
-            edtCode->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    } else if (watched == Inpay || watched == Outpay) {
-        if (key == Qt::Key_Up) {
-            InOutText->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (onward) {
-            btnNext->setFocus(Qt::TabFocusReason);
-            return true;
-        }
+    FormKeys* keys = Keys();
+    keys->OnKey(edtCode, Qt::Key_Return, [this] {
+        copyCategory();
+        GaejungName->setFocus(Qt::TabFocusReason);
+    });
+    keys->OnKey(edtCode, Qt::Key_Down, [this] { copyCategory(); });
+    const auto toAmount = [this] {
+        const AmountBox next =
+            AmountBoxFor(Dm->DbGaejung->IsEmpty() ? QString() : Dm->DbGaejung->FieldByName("InorOut").AsString());
+        if (next != AmountBox::None)
+            (next == AmountBox::Outpay ? Outpay : Inpay)->setFocus(Qt::TabFocusReason);
+    };
+    keys->OnKey(InOutText, Qt::Key_Return, toAmount);
+    keys->OnKey(InOutText, Qt::Key_Down, toAmount);
+    keys->OnKey(InOutText, Qt::Key_Up, [this] { edtCode->setFocus(Qt::TabFocusReason); });
+    for (QLineEdit* amount : {Inpay, Outpay}) {
+        keys->OnKey(amount, Qt::Key_Up, [this] { InOutText->setFocus(Qt::TabFocusReason); });
+        keys->OnKey(amount, Qt::Key_Return, [this] { btnNext->setFocus(Qt::TabFocusReason); });
+        keys->OnKey(amount, Qt::Key_Down, [this] { btnNext->setFocus(Qt::TabFocusReason); });
     }
-    return PostingRecordDialog::eventFilter(watched, event);
 }

@@ -39,10 +39,11 @@ public:
 protected:
     void FirstShown() override;
     void BitBtn1Click() override { btnSaveClick(); }
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Enter and the arrows go from box to box in the order of an entry, past the amount it does not take.
+    void walkBoxes();
     // The category list's current category copied into the entry and shown in the code edit.
     void copyCategory();
     void findCategory(const QString& typed);

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QToolTip>
@@ -228,6 +229,10 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         focusNextPrevChild(key == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && isSignalConnected(QMetaMethod::fromSignal(&DbGrid::rowChosen))) {
+        emit rowChosen();
         return;
     }
     QTableView::keyPressEvent(event);

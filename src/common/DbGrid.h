@@ -62,6 +62,11 @@ public:
 
     void keyboardSearch(const QString&) override {}
 
+signals:
+    // Enter on the grid. A grid that a form chooses rows by takes Enter; in any other it goes on to
+    // the window, as in a plain view.
+    void rowChosen();
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool viewportEvent(QEvent* event) override;

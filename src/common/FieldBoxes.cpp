@@ -34,24 +34,33 @@ TFieldBoxes::TFieldBoxes(db::DataSet& data, QWidget* form)
     };
 }
 
-QWidget* TFieldBoxes::add(const QString& field, QWidget* widget, int flags)
+void TFieldBoxes::Walk(QWidget* control, Flags flags)
+{
+    keys_->Walk(control, FormKeys::Key::Enter | (flags & Flag::Arrows ? FormKeys::Key::Arrows : FormKeys::Keys()));
+}
+
+QWidget* TFieldBoxes::add(const QString& field, QWidget* widget, Flags flags)
 {
     widget->setObjectName(field);
     boxes_.append({field, widget, flags, {}});
     show(boxes_.last());
+    // Enter is a new line in a memo.
+    if (!qobject_cast<QPlainTextEdit*>(widget))
+        Walk(widget, flags);
     return widget;
 }
 
-DbEdit* TFieldBoxes::Edit(const QString& field, int flags)
+DbEdit* TFieldBoxes::Edit(const QString& field, Flags flags)
 {
     auto* edit = new DbEdit(data_, field, form_);
-    if (flags & ReadOnly)
+    if (flags & Flag::ReadOnly)
         MakeReadOnly(edit);
     boxes_.append({field, edit, flags, {}});
+    Walk(edit, flags);
     return edit;
 }
 
-QComboBox* TFieldBoxes::Combo(const QString& field, const QStringList& items, bool editable, int flags)
+QComboBox* TFieldBoxes::Combo(const QString& field, const QStringList& items, bool editable, Flags flags)
 {
     auto* box = new QComboBox(form_);
     box->setEditable(editable);
@@ -62,14 +71,14 @@ QComboBox* TFieldBoxes::Combo(const QString& field, const QStringList& items, bo
     return static_cast<QComboBox*>(add(field, box, flags));
 }
 
-DateBox* TFieldBoxes::Date(const QString& field, int flags)
+DateBox* TFieldBoxes::Date(const QString& field, Flags flags)
 {
     return static_cast<DateBox*>(add(field, new DateBox(form_), flags));
 }
 
 QPlainTextEdit* TFieldBoxes::Memo(const QString& field)
 {
-    return static_cast<QPlainTextEdit*>(add(field, MemoBox(form_), Plain));
+    return static_cast<QPlainTextEdit*>(add(field, MemoBox(form_), {}));
 }
 
 QWidget* TFieldBoxes::Editor(const QString& field) const
@@ -114,12 +123,12 @@ void TFieldBoxes::show(Box& box)
             if (!value.isEmpty() && combo->findText(value) < 0)
                 combo->addItem(value);
             const int index = combo->findText(value);
-            combo->setCurrentIndex(index < 0 && (box.flags & FirstWhenEmpty) ? 0 : index);
+            combo->setCurrentIndex(index < 0 && (box.flags & Flag::FirstWhenEmpty) ? 0 : index);
         }
     }
     // As the box shows it: what the user did not change is not written, whatever the field held.
     box.shown = TextOf(box.widget);
-    if (box.flags & FirstWhenEmpty && value.isEmpty())
+    if (box.flags & Flag::FirstWhenEmpty && value.isEmpty())
         box.shown.clear();
 }
 
@@ -131,7 +140,7 @@ void TFieldBoxes::Load()
 
 bool TFieldBoxes::store(Box& box)
 {
-    if (box.flags & ReadOnly)
+    if (box.flags & Flag::ReadOnly)
         return true;
     if (auto* edit = qobject_cast<DbEdit*>(box.widget))
         return edit->UpdateRecord();

@@ -24,14 +24,13 @@ void DigitsOnly(QLineEdit* edit, bool dash = false);
 // The boxes of a form that edits one row of a dataset in place. Each box shows its field, takes no
 // more than the field's code-page-949 width and writes back only what the user changed: an edit on
 // leaving it, every box on Enter and on Store(). A value that the field cannot take is answered with
-// the field's Korean message, and the box shows the old value again. The form's keys walk its
-// controls; Enter leaves a box only when the box's value was taken.
+// the field's Korean message, and the box shows the old value again. Enter in a box other than a memo
+// moves to the next control when the box's value was taken.
 class TFieldBoxes : public QObject {
     Q_OBJECT
 public:
-    enum Flag {
-        Plain = 0,
-        // Walked with Up and Down as well as Enter.
+    enum class Flag {
+        // Up and Down move to the previous and the next control as well.
         Arrows = 1,
         // Shows the field and never writes it.
         ReadOnly = 2,
@@ -39,19 +38,22 @@ public:
         // that the field never stays empty.
         FirstWhenEmpty = 4,
     };
+    Q_DECLARE_FLAGS(Flags, Flag)
 
     TFieldBoxes(db::DataSet& data, QWidget* form);
 
-    DbEdit* Edit(const QString& field, int flags = Plain);
+    DbEdit* Edit(const QString& field, Flags flags = {});
     // A drop-down of the items; an editable one takes typed text as well. A value that is not among
     // fixed items (a staff member who has left) still shows, and stays unless changed.
-    QComboBox* Combo(const QString& field, const QStringList& items, bool editable, int flags = Plain);
+    QComboBox* Combo(const QString& field, const QStringList& items, bool editable, Flags flags = {});
     // A date box that may be left empty; a text that is no date is refused with its message.
-    DateBox* Date(const QString& field, int flags = Plain);
+    DateBox* Date(const QString& field, Flags flags = {});
     // A box of several lines, which takes Enter as a new line and leaves Tab to the form.
     QPlainTextEdit* Memo(const QString& field);
 
-    // The keys that walk the form's controls.
+    // Enter (and with Arrows the arrow keys) leaves a control bound to no field like the boxes.
+    void Walk(QWidget* control, Flags flags = {});
+    // The keys of the form's controls.
     FormKeys* Keys() const { return keys_; }
 
     // The box that shows a field (in any case), or null.
@@ -68,10 +70,10 @@ private:
     struct Box {
         QString field;
         QWidget* widget;
-        int flags;
+        Flags flags;
         QString shown;  // the text of a box other than an edit as loaded from the field
     };
-    QWidget* add(const QString& field, QWidget* widget, int flags);
+    QWidget* add(const QString& field, QWidget* widget, Flags flags);
     void show(Box& box);
     bool store(Box& box);
 
@@ -80,3 +82,4 @@ private:
     QList<Box> boxes_;
     FormKeys* keys_;
 };
+Q_DECLARE_OPERATORS_FOR_FLAGS(TFieldBoxes::Flags)

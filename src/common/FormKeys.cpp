@@ -35,15 +35,39 @@ QPlainTextEdit* MemoBox(QWidget* parent)
 
 FormKeys::FormKeys(QObject* parent) : QObject(parent) {}
 
-void FormKeys::Walk(QWidget* control, int keys, std::function<void()> enter)
+void FormKeys::watch(QWidget* control)
 {
-    for (Rule& rule : rules_)
-        if (rule.control == control) {
-            rule = {control, keys, std::move(enter)};
+    for (const Walked& w : walked_)
+        if (w.control == control)
+            return;
+    for (const Action& a : actions_)
+        if (a.control == control)
+            return;
+    control->installEventFilter(this);
+}
+
+void FormKeys::Walk(QWidget* control, Keys keys)
+{
+    watch(control);
+    for (Walked& w : walked_)
+        if (w.control == control) {
+            w.keys = keys;
             return;
         }
-    control->installEventFilter(this);
-    rules_.append({control, keys, std::move(enter)});
+    walked_.append({control, keys});
+}
+
+void FormKeys::OnKey(QWidget* control, Qt::Key key, std::function<void()> action)
+{
+    Q_ASSERT_X(key != Qt::Key_Return || !control->inherits("QAbstractItemView"), "FormKeys::OnKey",
+               "Enter on a grid is the grid's rowChosen()");
+    watch(control);
+    for (Action& a : actions_)
+        if (a.control == control && a.key == key) {
+            a.run = std::move(action);
+            return;
+        }
+    actions_.append({control, key, std::move(action)});
 }
 
 bool FormKeys::eventFilter(QObject* watched, QEvent* event)
@@ -51,21 +75,23 @@ bool FormKeys::eventFilter(QObject* watched, QEvent* event)
     const int key = PressedKey(event);
     if (!key)
         return QObject::eventFilter(watched, event);
-    for (const Rule& rule : rules_) {
-        if (rule.control != watched)
-            continue;
-        if (key == Qt::Key_Return && (rule.keys & Enter || rule.enter)) {
-            if (rule.enter) {
-                // A copy runs: the action may close the form that holds the keys.
-                const auto run = rule.enter;
-                run();
-            } else if (!mayLeave || mayLeave(rule.control)) {
-                MoveFocus(rule.control, true);
-            }
+    for (const Action& a : actions_)
+        if (a.control == watched && a.key == key) {
+            // A copy runs: the action may close the form that holds the keys.
+            const auto run = a.run;
+            run();
             return true;
         }
-        if ((key == Qt::Key_Up || key == Qt::Key_Down) && rule.keys & Arrows) {
-            MoveFocus(rule.control, key == Qt::Key_Down);
+    for (const Walked& w : walked_) {
+        if (w.control != watched)
+            continue;
+        if (key == Qt::Key_Return && w.keys & Key::Enter) {
+            if (!mayLeave || mayLeave(w.control))
+                MoveFocus(w.control, true);
+            return true;
+        }
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && w.keys & Key::Arrows) {
+            MoveFocus(w.control, key == Qt::Key_Down);
             return true;
         }
         break;

@@ -20,18 +20,22 @@ void SetTabOrder(const QList<QWidget*>& order);
 // A box of several lines: Enter is a new line in it, and Tab leaves it as it leaves every box.
 QPlainTextEdit* MemoBox(QWidget* parent);
 
-// The keys that walk a form's controls in their tab order: Enter moves to the next control, and in
-// a control that takes the arrows Up and Down move to the previous and the next one. A walked key
-// is swallowed.
+// The keys of a form's controls other than its buttons (Enter on a focused button presses it, in
+// every window) and its grids (Enter on a grid is the grid's rowChosen()). Enter moves to the next
+// control in the tab order, and in a control that takes the arrows Up and Down move to the previous
+// and the next one; a control may have an action for Enter or another key instead. A key that is
+// walked or acted on is swallowed.
 class FormKeys : public QObject {
     Q_OBJECT
 public:
-    enum Key { Enter = 1, Arrows = 2 };
+    enum class Key { Enter = 1, Arrows = 2 };
+    Q_DECLARE_FLAGS(Keys, Key)
 
     explicit FormKeys(QObject* parent);
 
-    // `keys` of Key; with `enter`, Enter in the control runs it instead of moving on.
-    void Walk(QWidget* control, int keys = Enter, std::function<void()> enter = {});
+    void Walk(QWidget* control, Keys keys = Key::Enter);
+    // A key of the control runs the action, Enter too instead of moving on.
+    void OnKey(QWidget* control, Qt::Key key, std::function<void()> action);
 
     // Asked before Enter moves on from a control: false keeps the focus there (its value was refused).
     std::function<bool(QWidget* control)> mayLeave;
@@ -40,10 +44,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Rule {
+    struct Walked {
         QWidget* control;
-        int keys;
-        std::function<void()> enter;
+        Keys keys;
     };
-    QList<Rule> rules_;
+    struct Action {
+        QWidget* control;
+        int key;
+        std::function<void()> run;
+    };
+    void watch(QWidget* control);
+
+    QList<Walked> walked_;
+    QList<Action> actions_;
 };
+Q_DECLARE_OPERATORS_FOR_FLAGS(FormKeys::Keys)

@@ -10,31 +10,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-bool RunKeyAction(QEvent* event, const KeyActions& actions)
-{
-    const int key = PressedKey(event);
-    if (!key)
-        return false;
-    for (const auto& [bound, action] : actions)
-        if (bound == key) {
-            // A copy runs: the action may close the form that holds the list.
-            const auto run = action;
-            run();
-            return true;
-        }
-    return false;
-}
+#include <utility>
 
-bool HandleListKey(QEvent* event, const ListActions& actions)
+void BindListKeys(DbGrid* grid, FormKeys* keys, const ListActions& actions)
 {
-    KeyActions keys;
-    for (const auto& [key, action] : {qMakePair(int(Qt::Key_Insert), actions.insert),
-                                      qMakePair(int(Qt::Key_Return), actions.edit),
-                                      qMakePair(int(Qt::Key_Delete), actions.remove),
-                                      qMakePair(int(Qt::Key_Escape), actions.close)})
+    if (actions.edit)
+        QObject::connect(grid, &DbGrid::rowChosen, keys, actions.edit);
+    for (const auto& [key, action] : {std::pair(Qt::Key_Insert, actions.insert), std::pair(Qt::Key_Delete, actions.remove),
+                                      std::pair(Qt::Key_Escape, actions.close)})
         if (action)
-            keys.append({key, action});
-    return RunKeyAction(event, keys);
+            keys->OnKey(grid, key, action);
 }
 
 QPushButton* ListButton(const QString& caption, QWidget* parent)
@@ -55,11 +40,11 @@ TListForm::TListForm(const QString& caption, QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons_);
     DBGrid1 = new DbGrid(this);
     DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->installEventFilter(this);
     layout->addWidget(DBGrid1, 1);
+    keys_ = new FormKeys(this);
 }
 
-QPushButton* TListForm::AddButton(const QString& caption, const QString& hint, int key, std::function<void()> action,
+QPushButton* TListForm::AddButton(const QString& caption, const QString& hint, Qt::Key key, std::function<void()> action,
                                   QPushButton* before)
 {
     auto* button = ListButton(caption, this);
@@ -68,16 +53,13 @@ QPushButton* TListForm::AddButton(const QString& caption, const QString& hint, i
     if (!hint.isEmpty())
         button->setToolTip(Dialogs::DisplayText(hint));
     buttons_->insertWidget(before ? buttons_->indexOf(before) : buttons_->count() - 1, button);
-    connect(button, &QPushButton::clicked, this, [action] { Dialogs::Guarded(action); });
-    keys_.append({key, [action] { Dialogs::Guarded(action); }});
+    const auto run = [action] { Dialogs::Guarded(action); };
+    connect(button, &QPushButton::clicked, this, run);
+    if (key == Qt::Key_Return)
+        connect(DBGrid1, &DbGrid::rowChosen, this, run);
+    else
+        keys_->OnKey(DBGrid1, key, run);
     return button;
-}
-
-bool TListForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBGrid1 && RunKeyAction(event, keys_))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 TCatalogForm::TCatalogForm(const Texts& texts, db::Table& table, TDataSource* source, QWidget* parent)

@@ -1,13 +1,11 @@
 #pragma once
 #include <QDialog>
-#include <QList>
-#include <QPair>
 
 #include <functional>
 #include <memory>
 
 class DbGrid;
-class QEvent;
+class FormKeys;
 class QHBoxLayout;
 class QPushButton;
 class TDataSource;
@@ -15,16 +13,12 @@ namespace db {
 class Table;
 }
 
-// The action bound to the key of a key press (Enter stands for both Enter keys); true when one ran.
-using KeyActions = QList<QPair<int, std::function<void()>>>;
-bool RunKeyAction(QEvent* event, const KeyActions& actions);
-
 // The keys of a list's grid: Insert adds, Enter edits, Delete deletes, Esc closes (an empty action
 // leaves its key alone).
 struct ListActions {
     std::function<void()> insert, edit, remove, close;
 };
-bool HandleListKey(QEvent* event, const ListActions& actions);
+void BindListKeys(DbGrid* grid, FormKeys* keys, const ListActions& actions);
 
 // A list form's button: a click leaves the input focus where it is, so that the list's keys go on working.
 QPushButton* ListButton(const QString& caption, QWidget* parent);
@@ -41,13 +35,12 @@ public:
 protected:
     // A hint of two lines is given with "\r\n" between them. The button goes at the end of the row, or
     // in front of `before`.
-    QPushButton* AddButton(const QString& caption, const QString& hint, int key, std::function<void()> action,
+    QPushButton* AddButton(const QString& caption, const QString& hint, Qt::Key key, std::function<void()> action,
                            QPushButton* before = nullptr);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QHBoxLayout* buttons_;
-    KeyActions keys_;
+    FormKeys* keys_;
 };
 
 // A list of one table's rows kept through a record dialog: "등록" (Insert) adds, "수정" (Enter) edits,

@@ -4,7 +4,6 @@
 #include "common/DbEdit.h"
 #include "common/DialogButtons.h"
 #include "common/FieldBoxes.h"
-#include "common/FormKeys.h"
 #include "common/ReadOnlyBox.h"
 #include "platform/Dialogs.h"
 #include "platform/db/DataSet.h"
@@ -35,10 +34,9 @@ RecordDialog::RecordDialog(db::DataSet& row, const QString& caption, QWidget* pa
 
 QWidget* RecordDialog::Editor(const QString& fieldName) const { return boxes_->Editor(fieldName); }
 
-void RecordDialog::bind(QWidget* box, int flags)
+void RecordDialog::bind(QWidget* box)
 {
-    boxes_->Keys()->Walk(box, FormKeys::Enter | (flags & Arrows ? FormKeys::Arrows : 0));
-    // Installed after the walk, so that a dialog's own keys in its boxes come first.
+    // Installed after the walk, so that it is asked first.
     box->installEventFilter(this);
 }
 
@@ -54,19 +52,19 @@ void RecordDialog::addRow(const QString& label, QWidget* box, QWidget* beside)
     form_->addRow(label, row);
 }
 
-DbEdit* RecordDialog::AddEdit(const QString& label, const QString& field, int flags, const QString& suffix)
+DbEdit* RecordDialog::AddEdit(const QString& label, const QString& field, Flags flags, const QString& suffix)
 {
     return AddEdit(label, field, flags, suffix.isEmpty() ? nullptr : new QLabel(suffix, this));
 }
 
-DbEdit* RecordDialog::AddEdit(const QString& label, const QString& field, int flags, QWidget* beside)
+DbEdit* RecordDialog::AddEdit(const QString& label, const QString& field, Flags flags, QWidget* beside)
 {
     DbEdit* edit = boxes_->Edit(field, flags);
-    if (flags & ReadOnly) {
+    if (flags & Flag::ReadOnly) {
         SetReadOnly(edit);
         edit->setFocusPolicy(Qt::NoFocus);
     }
-    bind(edit, flags);
+    bind(edit);
     addRow(label, edit, beside);
     return edit;
 }
@@ -77,18 +75,18 @@ QComboBox* RecordDialog::AddKindBox(const QString& label, const QString& field)
 }
 
 QComboBox* RecordDialog::AddChoiceBox(const QString& label, const QString& field, const QStringList& items,
-                                      bool editable, int flags)
+                                      bool editable, Flags flags)
 {
     QComboBox* box = boxes_->Combo(field, items, editable, flags);
-    bind(box, Plain);
+    bind(box);
     form_->addRow(label, box);
     return box;
 }
 
-DateBox* RecordDialog::AddDate(const QString& label, const QString& field, int flags)
+DateBox* RecordDialog::AddDate(const QString& label, const QString& field, Flags flags)
 {
     DateBox* box = boxes_->Date(field, flags);
-    bind(box, flags);
+    bind(box);
     form_->addRow(label, box);
     return box;
 }
@@ -108,9 +106,10 @@ void RecordDialog::SetReadOnly(QLineEdit* edit)
     edit->setPalette(shown);
 }
 
-void RecordDialog::AddControl(const QString& label, QWidget* control, int flags)
+void RecordDialog::AddControl(const QString& label, QWidget* control, Flags flags)
 {
-    bind(control, flags);
+    boxes_->Walk(control, flags);
+    bind(control);
     form_->addRow(label, control);
 }
 

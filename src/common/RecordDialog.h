@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class DateBox;
+class FormKeys;
 class QComboBox;
 class QDialogButtonBox;
 class QFormLayout;
@@ -35,28 +36,26 @@ public:
     QWidget* Editor(const QString& fieldName) const;
 
 protected:
-    enum Flag {
-        Plain = TFieldBoxes::Plain,
-        Arrows = TFieldBoxes::Arrows,
-        ReadOnly = TFieldBoxes::ReadOnly,
-        FirstWhenEmpty = TFieldBoxes::FirstWhenEmpty,
-    };
+    // The keys of the dialog's controls: an action on a key of a box comes before its walk.
+    FormKeys* Keys() const { return boxes_->Keys(); }
+    using Flag = TFieldBoxes::Flag;
+    using Flags = TFieldBoxes::Flags;
     // A suffix is a label behind the box ("%"); `beside` any control there (a button).
-    DbEdit* AddEdit(const QString& label, const QString& field, int flags = Plain, const QString& suffix = {});
-    DbEdit* AddEdit(const QString& label, const QString& field, int flags, QWidget* beside);
+    DbEdit* AddEdit(const QString& label, const QString& field, Flags flags = {}, const QString& suffix = {});
+    DbEdit* AddEdit(const QString& label, const QString& field, Flags flags, QWidget* beside);
     // A drop-down of the line kinds whose text can also be typed.
     QComboBox* AddKindBox(const QString& label, const QString& field);
     // A drop-down of fixed items; an editable one also takes typed text.
     QComboBox* AddChoiceBox(const QString& label, const QString& field, const QStringList& items, bool editable,
-                            int flags = FirstWhenEmpty);
+                            Flags flags = Flag::FirstWhenEmpty);
     // A date box on a text field, which may be left empty.
-    DateBox* AddDate(const QString& label, const QString& field, int flags = Arrows);
+    DateBox* AddDate(const QString& label, const QString& field, Flags flags = Flag::Arrows);
     // A box of several lines, left by the mouse or Tab only: Enter is a new line in it.
     QPlainTextEdit* AddMemo(const QString& label, const QString& field);
     // A box that shows its value without taking typing, and looks it.
     static void SetReadOnly(QLineEdit* edit);
     // A control bound to no field that Enter (and with Arrows the arrow keys) leaves like the boxes.
-    void AddControl(const QString& label, QWidget* control, int flags = Plain);
+    void AddControl(const QString& label, QWidget* control, Flags flags = {});
     // A line of text under the boxes above it.
     QLabel* AddNote(const QString& text);
     // The boxes added after it go on a new page of the dialog's tabs; the tabs stand below what the
@@ -84,8 +83,8 @@ protected:
     virtual void BitBtn2Click() { reject(); }
 
 private:
-    // Enter (and with Arrows the arrow keys) leaves the box for the next control.
-    void bind(QWidget* box, int flags);
+    // The dialog's own keys in the box come before the walk.
+    void bind(QWidget* box);
     void addRow(const QString& label, QWidget* box, QWidget* beside);
     QDialogButtonBox* buttonRow();
 

@@ -4,6 +4,7 @@
 #include "common/DataSource.h"
 #include "common/DbEdit.h"
 #include "common/DbGrid.h"
+#include "common/FormKeys.h"
 #include "common/ReadOnlyBox.h"
 #include "common/ShowModal.h"
 #include "common/TextHelpers.h"
@@ -254,8 +255,27 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : FirstShow(parent)
     layout->addWidget(Splitter, 0);
     layout->addWidget(PageControl, 1);
 
+    auto* keys = new FormKeys(this);
     for (DbGrid* g : {DBGrid1, DBGrid2, DBGrid3, DBGrid4, DBGrid5}) {
         g->SetReadOnly(true);
+        connect(g, &DbGrid::rowChosen, this, [this, g] {
+            focusedGrid_ = g;
+            gridEnter();
+        });
+        for (const auto& [key, action] : {std::pair(Qt::Key_Insert, &TFrmCustomer::btnInsertClick),
+                                          std::pair(Qt::Key_F1, &TFrmCustomer::btnEditClick),
+                                          std::pair(Qt::Key_Space, &TFrmCustomer::btnFindClick),
+                                          std::pair(Qt::Key_F2, &TFrmCustomer::btnRegistryClick),
+                                          std::pair(Qt::Key_F3, &TFrmCustomer::btnPreInpayClick),
+                                          std::pair(Qt::Key_F4, &TFrmCustomer::btnYeyakClick),
+                                          std::pair(Qt::Key_F5, &TFrmCustomer::btnInpayClick)})
+            keys->OnKey(g, key, [this, action] { (this->*action)(); });
+        keys->OnKey(g, Qt::Key_Delete, [this] {
+            if (btnDelete->isEnabled())
+                btnDeleteClick();
+        });
+        keys->OnKey(g, Qt::Key_Escape, [this] { reject(); });
+        // After the keys: asked first, it sees every key of the grid.
         g->installEventFilter(this);
     }
     Label3->installEventFilter(this);
@@ -402,10 +422,12 @@ bool TFrmCustomer::eventFilter(QObject* watched, QEvent* event)
         grid->setStyleSheet(QString());
         break;
     case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
+        // A card reader that types the card's digits into the grid, ended by Enter.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QString r = reader();
         focusedGrid_ = grid;
-        if (gridKeyPress(key) || RunKeyAction(event, gridKeys()))
-            return true;
+        if ((r == "KBWEDGE" || r == "KBTYPE") && key >= Qt::Key_0 && key <= Qt::Key_9)
+            CardReadBuffer += QChar('0' + (key - Qt::Key_0));
         break;
     }
     default:
@@ -414,47 +436,21 @@ bool TFrmCustomer::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-KeyActions TFrmCustomer::gridKeys()
+void TFrmCustomer::gridEnter()
 {
-    return {{Qt::Key_Insert, [this] { btnInsertClick(); }},
-            {Qt::Key_F1, [this] { btnEditClick(); }},
-            {Qt::Key_Delete, [this] {
-                 if (btnDelete->isEnabled())
-                     btnDeleteClick();
-             }},
-            {Qt::Key_Space, [this] { btnFindClick(); }},
-            {Qt::Key_F2, [this] { btnRegistryClick(); }},
-            {Qt::Key_F3, [this] { btnPreInpayClick(); }},
-            {Qt::Key_F4, [this] { btnYeyakClick(); }},
-            {Qt::Key_F5, [this] { btnInpayClick(); }},
-            {Qt::Key_Escape, [this] { reject(); }}};
-}
-
-bool TFrmCustomer::gridKeyPress(QKeyEvent* event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const QString r = reader();
-    if (r != "KBWEDGE" && r != "KBTYPE") {
-        if (enter)
-            btnClinicClick();
-        return enter;
-    }
-    if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9) {
-        CardReadBuffer += QChar('0' + (event->key() - Qt::Key_0));
-        return false;
-    }
-    if (!enter)
-        return false;
-    if (CardReadBuffer.isEmpty()) {
+    if ((r != "KBWEDGE" && r != "KBTYPE") || CardReadBuffer.isEmpty()) {
         btnClinicClick();
-        return true;
+        return;
     }
     const int start = Dm->DbSetup->FieldByName("ReadStart").AsInteger();
     const int length = Dm->DbSetup->FieldByName("ReadEnd").AsInteger();
-    // The buffer holds the read until its visit has closed; the Enter goes on to the grid.
+    // The buffer holds the read until its visit has closed.
     visitOrNumber(CardReadBuffer.mid(std::max(0, start - 1), length));
     CardReadBuffer.clear();
-    return false;
+    // The read's Enter is the grid's as well: it reports its current row as activated.
+    if (focusedGrid_)
+        emit focusedGrid_->activated(focusedGrid_->currentIndex());
 }
 
 void TFrmCustomer::visitOrNumber(const QString& number)

@@ -1,6 +1,5 @@
 #pragma once
 #include "common/FirstShow.h"
-#include "common/ListForm.h"
 #include "devices/CardHandover.h"
 #include "platform/Seam.h"
 
@@ -89,8 +88,8 @@ protected:
 private:
     // At the first show and at every activation.
     void FormActivate();
-    KeyActions gridKeys();
-    bool gridKeyPress(QKeyEvent* event);
+    // Enter on a grid: the visit of the current customer, or of the card just read.
+    void gridEnter();
     void showPhoto();
     void showCustomer();
     void deleteDetailRow(DbGrid* grid);

@@ -2,6 +2,7 @@
 
 #include "common/ClosingSettings.h"
 #include "common/DbGrid.h"
+#include "common/FormKeys.h"
 #include "common/TextHelpers.h"
 #include "data/uDm.h"
 #include "platform/Cp949.h"
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -80,8 +80,16 @@ TFrmGoFind::TFrmGoFind(QWidget* parent) : FirstShow(parent)
     DBGrid1->SetDataSource(Dm->DsAnalyze);
     layout->addWidget(DBGrid1);
     resize(640, 400);
-    Edit1->installEventFilter(this);
-    DBGrid1->installEventFilter(this);
+    auto* keys = new FormKeys(this);
+    keys->OnKey(Edit1, Qt::Key_Return, [this] {
+        btnFindClick();
+        Edit1->clear();
+    });
+    connect(DBGrid1, &DbGrid::rowChosen, this, &TFrmGoFind::btnSelectClick);
+    keys->OnKey(DBGrid1, Qt::Key_Escape, [this] {
+        closeResult();
+        reject();
+    });
     connect(find, &QPushButton::clicked, this, &TFrmGoFind::btnFindClick);
     connect(select, &QPushButton::clicked, this, &TFrmGoFind::btnSelectClick);
     connect(cancel, &QPushButton::clicked, this, [this] {
@@ -105,29 +113,6 @@ void TFrmGoFind::done(int result)
 {
     SaveClosingSettings([this] { IniFile(PcSettingsFile()).WriteInteger("GoFind", "0", RadioGroup1->currentIndex()); });
     QDialog::done(result);
-}
-
-bool TFrmGoFind::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (watched == Edit1 && enter) {
-        btnFindClick();
-        Edit1->clear();
-        return true;
-    }
-    if (watched == DBGrid1 && enter) {
-        btnSelectClick();
-        return true;
-    }
-    if (watched == DBGrid1 && key == Qt::Key_Escape) {
-        closeResult();
-        reject();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmGoFind::btnFindClick()

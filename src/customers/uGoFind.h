@@ -29,7 +29,6 @@ public:
 protected:
     void FirstShown() override;
     void done(int result) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void findNumber(const QString& text);

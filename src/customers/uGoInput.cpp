@@ -2,6 +2,7 @@
 
 #include "common/CheckDigits.h"
 #include "common/DateBox.h"
+#include "common/FormKeys.h"
 #include "common/SolarLunar.h"
 #include "customers/uBirthDayCalcu.h"
 #include "customers/uGonoEdit.h"
@@ -26,55 +27,54 @@ TFrmGoInput::TFrmGoInput(QWidget* parent) : PostingRecordDialog(*Dm->DbGomast, "
     AddPage("신상정보");
     auto* change = new QPushButton("변경", this);
     change->setFocusPolicy(Qt::ClickFocus);
-    change->setAutoDefault(false);
     connect(change, &QPushButton::clicked, this, &TFrmGoInput::BitBtn3Click);
-    AddEdit("고객번호", "Gono", Arrows, change);
-    AddEdit("성   명", "Name", Arrows);
-    AddEdit("", "NameEng", Arrows);
-    AddEdit("전화번호", "Tel1", Arrows);
-    AddEdit("이동전화", "Handphone", Arrows);
-    QLineEdit* juno = AddEdit("주민번호", "Juno", Arrows);
+    AddEdit("고객번호", "Gono", Flag::Arrows, change);
+    AddEdit("성   명", "Name", Flag::Arrows);
+    AddEdit("", "NameEng", Flag::Arrows);
+    AddEdit("전화번호", "Tel1", Flag::Arrows);
+    AddEdit("이동전화", "Handphone", Flag::Arrows);
+    QLineEdit* juno = AddEdit("주민번호", "Juno", Flag::Arrows);
     addFixed("성  별", "Sex", {"남", "여"});
     DateBirth = AddDate("생   일", "BirthDay");
     QComboBox* bEm = addFixed("양  음", "bEm", {"양", "음"});
     AddDate("올해생일", "ybirthDay")->setFocusPolicy(Qt::ClickFocus);
-    AddEdit("나  이", "Nai", Arrows);
+    AddEdit("나  이", "Nai", Flag::Arrows);
     DateMarry = AddDate("기념일", "MarryDay");
     QComboBox* mEm = addFixed("양  음", "mEm", {"양", "음"});
     AddDate("올해기념", "yMarryday")->setFocusPolicy(Qt::ClickFocus);
-    QLineEdit* post1 = AddEdit("우편번호", "Post1", Arrows);
-    AddEdit("자택주소", "Juso11", Arrows);
-    AddEdit("", "Juso12", Arrows);
-    SetAlphanumericInput(AddEdit("이메일", "Email", Arrows));
+    QLineEdit* post1 = AddEdit("우편번호", "Post1", Flag::Arrows);
+    AddEdit("자택주소", "Juso11", Flag::Arrows);
+    AddEdit("", "Juso12", Flag::Arrows);
+    SetAlphanumericInput(AddEdit("이메일", "Email", Flag::Arrows));
     addFixed("발송처", "Dmto", {"자택", "직장"});
     addFixed("발송여부", "Dmyn", {"발송함", "발송안함"});
 
     AddPage("직장정보");
-    AddEdit("직  업", "Jikup", Arrows);
-    AddEdit("직  장", "Company", Arrows);
-    AddEdit("부  서", "Buseo", Arrows);
-    AddEdit("직  위", "Jikwi", Arrows);
-    AddEdit("전  화", "Tel2", Arrows);
-    AddEdit("팩  스", "Fax", Arrows);
-    QLineEdit* post2 = AddEdit("우편번호", "Post2", Arrows);
-    AddEdit("주  소", "Juso21", Arrows);
-    AddEdit("", "Juso22", Arrows);
+    AddEdit("직  업", "Jikup", Flag::Arrows);
+    AddEdit("직  장", "Company", Flag::Arrows);
+    AddEdit("부  서", "Buseo", Flag::Arrows);
+    AddEdit("직  위", "Jikwi", Flag::Arrows);
+    AddEdit("전  화", "Tel2", Flag::Arrows);
+    AddEdit("팩  스", "Fax", Flag::Arrows);
+    QLineEdit* post2 = AddEdit("우편번호", "Post2", Flag::Arrows);
+    AddEdit("주  소", "Juso21", Flag::Arrows);
+    AddEdit("", "Juso22", Flag::Arrows);
 
     AddPage("거래정보");
     for (const auto& [caption, field] : {std::pair{"총매출액", "Outpay"}, std::pair{"방문횟수", "Incount"},
                                          std::pair{"적립금액", "BonusJanPay"}, std::pair{"미수금액", "MiPay"}})
-        AddEdit(caption, field, Arrows);
+        AddEdit(caption, field, Flag::Arrows);
     AddDate("등록일", "FirstDate");
     AddDate("최종방문", "LastDate");
-    AddEdit("발급횟수", "IssueCnt", Arrows);
+    AddEdit("발급횟수", "IssueCnt", Flag::Arrows);
 
     AddPage("기타");
     QStringList staff;
     for (Dm->DbDamdang->First(); !Dm->DbDamdang->Eof(); Dm->DbDamdang->Next())
         staff << Dm->DbDamdang->FieldByName("Name").AsString();
-    AddChoiceBox("담 당 자", "Damdang", staff, false, Plain);
-    AddEdit("방문동기", "VisitMotive", Arrows);
-    AddEdit("취  미", "Chuimi", Arrows);
+    AddChoiceBox("담 당 자", "Damdang", staff, false, {});
+    AddEdit("방문동기", "VisitMotive", Flag::Arrows);
+    AddEdit("취  미", "Chuimi", Flag::Arrows);
     AddMemo("메  모", "Memo");
     PageControl1 = Pages();
 
@@ -83,8 +83,8 @@ TFrmGoInput::TFrmGoInput(QWidget* parent) : PostingRecordDialog(*Dm->DbGomast, "
         box(field)->setFocusPolicy(Qt::ClickFocus);
     for (QLineEdit* post : {post1, post2})
         post->setPlaceholderText("<-- 읍면동을 입력하고 엔터하세요.");
-    post1->setProperty("postLookup", QStringList{"Post1", "Juso11", "Juso12"});
-    post2->setProperty("postLookup", QStringList{"Post2", "Juso21", "Juso22"});
+    Keys()->OnKey(post1, Qt::Key_Return, [this] { postLookup("Post1", "Juso11", "Juso12"); });
+    Keys()->OnKey(post2, Qt::Key_Return, [this] { postLookup("Post2", "Juso21", "Juso22"); });
 
     connect(juno, &QLineEdit::textEdited, this, [juno](const QString& text) {
         if (text.size() == 6) {
@@ -100,7 +100,7 @@ TFrmGoInput::TFrmGoInput(QWidget* parent) : PostingRecordDialog(*Dm->DbGomast, "
 
 QComboBox* TFrmGoInput::addFixed(const QString& caption, const QString& field, const QStringList& items)
 {
-    QComboBox* c = AddChoiceBox(caption, field, items, false, Plain);
+    QComboBox* c = AddChoiceBox(caption, field, items, false, {});
     fixedCombos_ << c;
     return c;
 }
@@ -192,14 +192,7 @@ void TFrmGoInput::postLookup(const QString& post, const QString& juso1, const QS
 
 bool TFrmGoInput::handleKey(QWidget* w, int key)
 {
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    auto* edit = qobject_cast<QLineEdit*>(w);
-    const QStringList lookup = w->property("postLookup").toStringList();
-    if (enter && edit && !lookup.isEmpty()) {
-        postLookup(lookup[0], lookup[1], lookup[2]);
-        return true;
-    }
-    const bool fixedKeys = edit || fixedCombos_.contains(w);
+    const bool fixedKeys = qobject_cast<QLineEdit*>(w) || fixedCombos_.contains(w);
     if (fixedKeys && key == Qt::Key_F9) {
         BitBtn1Click();
         return true;

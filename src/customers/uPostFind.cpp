@@ -6,7 +6,6 @@
 #include "platform/db/DataSet.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,7 +40,7 @@ TFrmPostFind::TFrmPostFind(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     DBGrid1 = new DbGrid(this);
     ShowPostCodeColumns(DBGrid1, *Dm->QrAnalyze, "대량발송처");
-    DBGrid1->installEventFilter(this);
+    connect(DBGrid1, &DbGrid::rowChosen, this, &QDialog::accept);
     layout->addWidget(DBGrid1);
     const DialogButtons buttons = MakeDialogButtons("선택", this);
     layout->addWidget(buttons.row);
@@ -51,14 +50,3 @@ TFrmPostFind::TFrmPostFind(QWidget* parent) : QDialog(parent)
     resize(720, 360);
 }
 
-bool TFrmPostFind::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            accept();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}

@@ -19,7 +19,4 @@ public:
     explicit TFrmPostFind(QWidget* parent = nullptr);
 
     DbGrid* DBGrid1;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -2,6 +2,7 @@
 
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
+#include "common/FormKeys.h"
 #include "common/ListForm.h"
 #include "common/ShowModal.h"
 #include "customers/Reservations.h"
@@ -69,8 +70,9 @@ TFrmYeyak::TFrmYeyak(QWidget* parent) : FirstShow(parent)
     DBGrid1 = new DbGrid(this);
     DBGrid1->SetDataSource(Dm->DsYeyak1);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->installEventFilter(this);
     DBGrid1->SetFillsWidth(true);
+    BindListKeys(DBGrid1, new FormKeys(this), {[this] { btnInsertClick(); }, [this] { btnEditClick(); },
+                                              [this] { btnDeleteClick(); }, {}});
     layout->addWidget(DBGrid1, 1);
     PopupMenu1 = new QMenu(this);
     connect(PopupMenu1->addAction("크로샷 메세지 전송"), &QAction::triggered, this, &TFrmYeyak::menuXroshotClick);
@@ -220,15 +222,6 @@ void TFrmYeyak::done(int result)
     if (list().Active())
         list().Close();
     QDialog::done(result);
-}
-
-bool TFrmYeyak::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBGrid1
-        && HandleListKey(event, {[this] { btnInsertClick(); }, [this] { btnEditClick(); },
-                                 [this] { btnDeleteClick(); }, {}}))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void ShowYeyak(QWidget* owner)

@@ -38,7 +38,6 @@ protected:
     bool event(QEvent* e) override;
     void FirstShown() override;
     void done(int result) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // At the first show and at every activation.

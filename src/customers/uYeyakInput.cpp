@@ -33,28 +33,27 @@ QStringList namesOf(db::Table& table)
 
 TFrmYeyakInput::TFrmYeyakInput(QWidget* parent) : PostingRecordDialog(reservation(), "예약 추가", parent)
 {
-    EdGDate = AddEdit("접수일", "GDate", Arrows);
+    EdGDate = AddEdit("접수일", "GDate", Flag::Arrows);
     EdGDate->setFocusPolicy(Qt::ClickFocus);
     DateEdit1 = new DateBox(Clock().now().date(), this);
-    AddControl("예약일", DateEdit1, Arrows);
+    AddControl("예약일", DateEdit1, Flag::Arrows);
     MaskEdit1 = new TimeBox(this);
-    AddControl("예약시간", MaskEdit1, Arrows);
+    AddControl("예약시간", MaskEdit1, Flag::Arrows);
 
     btnFind = new QPushButton("검색", this);
-    btnFind->setAutoDefault(false);
     connect(btnFind, &QPushButton::clicked, this, &TFrmYeyakInput::btnFindClick);
-    EdName = AddEdit("예약자 성명", "Name", Arrows, btnFind);
+    EdName = AddEdit("예약자 성명", "Name", Flag::Arrows, btnFind);
     SetHangulInput(EdName);
     setTabOrder(EdName, btnFind);
     AddNote("성명을 입력한 후 \n검색을 누르면\n등록된 고객에서\n선택할 수 있습니다.")->setStyleSheet("color: navy;");
 
-    EdTel = AddEdit(" 전화번호", "Tel", Arrows);
-    EdHandphone = AddEdit(" 이동전화", "Handphone", Arrows);
-    CbClinicName = AddChoiceBox(" 크리닉명", "ClinicName", namesOf(*Dm->DbClinicstyle), false, Plain);
-    CbDamdang = AddChoiceBox("담당자", "Damdang", namesOf(*Dm->DbDamdang), false, Plain);
+    EdTel = AddEdit(" 전화번호", "Tel", Flag::Arrows);
+    EdHandphone = AddEdit(" 이동전화", "Handphone", Flag::Arrows);
+    CbClinicName = AddChoiceBox(" 크리닉명", "ClinicName", namesOf(*Dm->DbClinicstyle), false, {});
+    CbDamdang = AddChoiceBox("담당자", "Damdang", namesOf(*Dm->DbDamdang), false, {});
     for (QComboBox* list : {CbClinicName, CbDamdang})
         list->setMaxVisibleItems(20);
-    EdBigo = AddEdit("비고", "Bigo", Arrows);
+    EdBigo = AddEdit("비고", "Bigo", Flag::Arrows);
     SetHangulInput(EdBigo);
     AddButtons();
     BitBtn1 = BtnApply();

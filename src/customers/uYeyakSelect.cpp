@@ -7,7 +7,6 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 void FindReservationCustomers(const QString& name)
@@ -36,24 +35,12 @@ TFrmYeyakSelect::TFrmYeyakSelect(db::DataSet& reservation, QWidget* parent) : QD
         inner->addWidget(g);
         layout->addWidget(box, stretch);
         connect(g, &QAbstractItemView::doubleClicked, this, &TFrmYeyakSelect::DBGridDblClick);
-        g->installEventFilter(this);
+        connect(g, &DbGrid::rowChosen, this, &TFrmYeyakSelect::DBGridDblClick);
         return g;
     };
     DBGrid1 = grid("고객 정보", Dm->DsYeyakTemp1, 3);
     DBGrid2 = grid("크리닉 정보", Dm->DsYeyakTemp2, 2);
     resize(760, 420);
-}
-
-bool TFrmYeyakSelect::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((watched == DBGrid1 || watched == DBGrid2) && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            DBGridDblClick();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmYeyakSelect::DBGridDblClick()

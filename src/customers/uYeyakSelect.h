@@ -19,9 +19,6 @@ public:
     DbGrid* DBGrid1;  // "고객 정보"
     DbGrid* DBGrid2;  // "크리닉 정보"
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     db::DataSet& reservation_;
 };

@@ -146,7 +146,7 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     for (QLineEdit* p : {edtPhone1, edtPhone2, edtPhone3}) {
         phones->addWidget(p);
         DigitsOnly(p, true);
-        keys->Walk(p, FormKeys::Enter | FormKeys::Arrows);
+        keys->Walk(p, FormKeys::Key::Enter | FormKeys::Key::Arrows);
     }
     phones->addStretch();
     senderForm->addRow("상호", edtSangho);
@@ -249,9 +249,9 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     connect(btnResult, &QPushButton::clicked, this, [this] { OpenSuremPage(SuremPage::Result, edtUserId->text()); });
     connect(btnEtc, &QPushButton::clicked, this, [this] { OpenSuremPage(SuremPage::Home, edtUserId->text()); });
     connect(btnRegist, &QPushButton::clicked, this, [this] { OpenSuremPage(SuremPage::Regist, edtUserId->text()); });
-    keys->Walk(edtUserId, FormKeys::Enter | FormKeys::Arrows);
-    keys->Walk(edtPassword, FormKeys::Enter, [this] { btnLogInClick(); });
-    keys->Walk(edtSangho, FormKeys::Enter | FormKeys::Arrows);
+    keys->Walk(edtUserId, FormKeys::Key::Enter | FormKeys::Key::Arrows);
+    keys->OnKey(edtPassword, Qt::Key_Return, [this] { btnLogInClick(); });
+    keys->Walk(edtSangho, FormKeys::Key::Enter | FormKeys::Key::Arrows);
 
     // FormCreate.
     dllHandle_ = LoadSuremLibrary(this);

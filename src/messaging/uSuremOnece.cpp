@@ -126,7 +126,7 @@ TFrmSuremOnece::TFrmSuremOnece(QWidget* owner) : QDialog(owner)
     connect(btnCharge, &QPushButton::clicked, this, [this] { OpenSuremPage(SuremPage::Charge, edtUserId->text()); });
     connect(btnResult, &QPushButton::clicked, this, [this] { OpenSuremPage(SuremPage::Result, edtUserId->text()); });
     for (QWidget* box : {edtName, edtUserId, edtSangho, edtHp1, edtHp2, edtHp3, edtCb1, edtCb2, edtCb3})
-        keys->Walk(box, FormKeys::Enter | FormKeys::Arrows);
+        keys->Walk(box, FormKeys::Key::Enter | FormKeys::Key::Arrows);
 
     // FormCreate.
     dllHandle_ = LoadSuremLibrary(this);

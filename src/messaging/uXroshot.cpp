@@ -285,14 +285,15 @@ TFrmXroshot::TFrmXroshot(QWidget* owner) : FirstShow(owner)
     connect(btnResult, &QPushButton::clicked, this, [this] { OpenXroshotPage(XroshotPage::Result, edtId->text(), this); });
     connect(btnCharge, &QPushButton::clicked, this, [this] { OpenXroshotPage(XroshotPage::Charge, edtId->text(), this); });
     keys->Walk(edtId);
-    keys->Walk(edtPassword, FormKeys::Arrows, [this] {
+    keys->Walk(edtPassword, FormKeys::Key::Arrows);
+    keys->OnKey(edtPassword, Qt::Key_Return, [this] {
         if (!Bound.bound)
             BindBtnClick();
     });
     for (QWidget* box : {edtSmsSubject, edtTTSSubject})
-        keys->Walk(box, FormKeys::Enter | FormKeys::Arrows);
+        keys->Walk(box, FormKeys::Key::Enter | FormKeys::Key::Arrows);
     for (QWidget* box : {edtSmsCallback, edtTTSCallback})
-        keys->Walk(box, FormKeys::Arrows);
+        keys->Walk(box, FormKeys::Key::Arrows);
 
     // FormCreate.
     dllHandle_ = LoadXroshotLibrary(this);

@@ -37,7 +37,7 @@ MoneyDialog::MoneyDialog(db::Table& row, const QString& caption, QWidget* parent
 void MoneyDialog::AddDateBox(const QString& label)
 {
     dateBox_ = new ::DateBox(Clock().now().date(), this);
-    AddControl(label, dateBox_, Arrows);
+    AddControl(label, dateBox_, Flag::Arrows);
 }
 
 void MoneyDialog::AddReceiptBox()

@@ -153,12 +153,16 @@ TFrmClinic::TFrmClinic(QWidget* parent) : FirstShow(parent)
     order << ChkPrn << DBGrid2 << Vdate << btnCash << btnCard << btnMisu << btnPoint << btnCancel << DBGrid4 << DBGrid5;
     SetTabOrder(order);
 
-    for (QObject* o : {static_cast<QObject*>(DBGrid1), static_cast<QObject*>(DBGrid2), static_cast<QObject*>(DBGrid3),
-                       static_cast<QObject*>(DBGrid4), static_cast<QObject*>(DBGrid5), static_cast<QObject*>(edtFind)})
-        o->installEventFilter(this);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { run(&TFrmClinic::AddClinicItem); });
-    connect(DBGrid3, &QAbstractItemView::doubleClicked, this, [this] { run(&TFrmClinic::UseRegistryItem); });
-    connect(DBGrid2, &QAbstractItemView::doubleClicked, this, [this] { run(&TFrmClinic::AddSalesItem); });
+    for (const auto& [grid, operation] : {std::pair(DBGrid1, &TFrmClinic::AddClinicItem),
+                                          std::pair(DBGrid3, &TFrmClinic::UseRegistryItem),
+                                          std::pair(DBGrid2, &TFrmClinic::AddSalesItem)}) {
+        connect(grid, &QAbstractItemView::doubleClicked, this, [this, operation] { run(operation); });
+        connect(grid, &DbGrid::rowChosen, this, [this, operation] { run(operation); });
+    }
+    auto* keys = new FormKeys(this);
+    keys->OnKey(edtFind, Qt::Key_Return, [this] { run(&TFrmClinic::edtFindKeyPress); });
+    keys->OnKey(DBGrid4, Qt::Key_Delete, [this] { run(&TFrmClinic::DBGrid4KeyDown); });
+    keys->OnKey(DBGrid5, Qt::Key_Delete, [this] { run(&TFrmClinic::DBGrid5KeyDown); });
     connect(edtFind, &QLineEdit::textChanged, this, [this] { run(&TFrmClinic::edtFindChange); });
     connect(btnCash, &QPushButton::clicked, this, &TFrmClinic::btnCashClick);
     connect(btnCard, &QPushButton::clicked, this, &TFrmClinic::btnCardClick);
@@ -369,29 +373,6 @@ void TFrmClinic::DBGrid5KeyDown()
         return;
     Dm->DbSalesTemp->Delete();
     ShowTotals();
-}
-
-bool TFrmClinic::eventFilter(QObject* watched, QEvent* event)
-{
-    const int key = PressedKey(event);
-    if (key == Qt::Key_Return) {
-        if (watched == DBGrid1)
-            run(&TFrmClinic::AddClinicItem);
-        else if (watched == DBGrid3)
-            run(&TFrmClinic::UseRegistryItem);
-        else if (watched == DBGrid2)
-            run(&TFrmClinic::AddSalesItem);
-        else if (watched == edtFind)
-            run(&TFrmClinic::edtFindKeyPress);
-        else
-            return QDialog::eventFilter(watched, event);
-        return true;
-    }
-    if (key == Qt::Key_Delete && (watched == DBGrid4 || watched == DBGrid5)) {
-        run(watched == DBGrid4 ? &TFrmClinic::DBGrid4KeyDown : &TFrmClinic::DBGrid5KeyDown);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmClinic::run(void (TFrmClinic::*operation)())

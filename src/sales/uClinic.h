@@ -62,7 +62,6 @@ public:
 
 protected:
     void FirstShown() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormActivate();

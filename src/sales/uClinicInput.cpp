@@ -10,9 +10,9 @@ TFrmClinicInput::TFrmClinicInput(QWidget* parent) : PostingRecordDialog(*Dm->DbC
 {
     DBComboBox1 = AddKindBox("구분", "Gjong");
     AddChoiceBox("담당자", "Damdang", StaffChoices(), false);
-    AddEdit("금액", "OutPay", Arrows);
-    AddEdit("인센티브", "DamdangPay", Arrows);
-    AddEdit("비고", "Bigo", Arrows);
+    AddEdit("금액", "OutPay", Flag::Arrows);
+    AddEdit("인센티브", "DamdangPay", Flag::Arrows);
+    AddEdit("비고", "Bigo", Flag::Arrows);
     AddButtons();
     connect(DBComboBox1, &QComboBox::currentTextChanged, this,
             [this](const QString& kind) { DBComboBox1Change(kind, "OutPay", "DamdangPay"); });

@@ -7,8 +7,8 @@
 TFrmClinicInput2::TFrmClinicInput2(QWidget* parent) : RecordDialog(*Dm->DbClinicTemp, "크리닉", parent)
 {
     AddChoiceBox("담당자", "Damdang", StaffChoices(), false);
-    AddEdit("인센티브", "DamdangPay", Arrows);
-    AddEdit("비고", "Bigo", Arrows);
+    AddEdit("인센티브", "DamdangPay", Flag::Arrows);
+    AddEdit("비고", "Bigo", Flag::Arrows);
     AddButtons();
     setFixedSize(sizeHint());
 }

@@ -7,12 +7,12 @@
 TFrmClinicStyleInput::TFrmClinicStyleInput(QWidget* parent)
     : RecordDialog(*Dm->DbClinicstyle, "클리닉  종류 등록", parent)
 {
-    AddEdit("코드", "code", ReadOnly);
-    AddEdit("크리닉명", "Name", Arrows);
-    AddEdit("금액", "Pay", Arrows);
-    AddEdit("횟수", "Su", Arrows);
-    AddEdit("금액/1회", "SetPay", Arrows);
-    AddEdit("인센티브", "Damdang", Arrows, "%");
+    AddEdit("코드", "code", Flag::ReadOnly);
+    AddEdit("크리닉명", "Name", Flag::Arrows);
+    AddEdit("금액", "Pay", Flag::Arrows);
+    AddEdit("횟수", "Su", Flag::Arrows);
+    AddEdit("금액/1회", "SetPay", Flag::Arrows);
+    AddEdit("인센티브", "Damdang", Flag::Arrows, "%");
     AddButtons();
     setFixedSize(sizeHint());
 }

@@ -15,19 +15,19 @@
 TFrmInPay::TFrmInPay(PaymentKind kind, QWidget* parent)
     : MoneyDialog(*Dm->DbSales, kind == PaymentKind::Receivable ? "미수금 입금처리" : "정액 등록", parent), kind_(kind)
 {
-    AddEdit("고객번호", "Gono", ReadOnly);
+    AddEdit("고객번호", "Gono", Flag::ReadOnly);
     CustomerName = new QLineEdit(Dm->DbGomast->FieldByName("Name").AsString(), this);
     SetReadOnly(CustomerName);
     CustomerName->setFocusPolicy(Qt::NoFocus);
     AddControl("고객성명", CustomerName);
     AddDateBox("입 금 일");
-    SetHangulInput(AddEdit("내    용", "SangpumName", Arrows));
-    AddEdit("입금액", "InPay", Arrows);
+    SetHangulInput(AddEdit("내    용", "SangpumName", Flag::Arrows));
+    AddEdit("입금액", "InPay", Flag::Arrows);
     DBComboBox1 = AddChoiceBox("입금구분", "Paygubun", {"현금", "카드"}, true);
-    AddEdit("적립금", "BonusPoint", Arrows);
+    AddEdit("적립금", "BonusPoint", Flag::Arrows);
     if (kind == PaymentKind::Deposit) {
         AddChoiceBox("담당자", "Damdang", StaffChoices(), false);
-        AddEdit("인센티브", "DamdangPay", Arrows);
+        AddEdit("인센티브", "DamdangPay", Flag::Arrows);
     }
     AddReceiptBox();
     AddButtons();

@@ -2,6 +2,7 @@
 
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
+#include "common/FormKeys.h"
 #include "data/MemTable.h"
 #include "data/uDm.h"
 #include "devices/CardHandover.h"
@@ -13,7 +14,6 @@
 #include "sales/PaymentCommit.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -21,19 +21,19 @@
 TFrmPrepaid::TFrmPrepaid(Mode mode, QWidget* parent)
     : MoneyDialog(*Dm->DbRegistry, mode == Mode::New ? "크리닉 등록" : "크리닉 수정", parent), mode_(mode)
 {
-    AddEdit("회원번호", "Gono", ReadOnly);
+    AddEdit("회원번호", "Gono", Flag::ReadOnly);
     AddDateBox("등록일");
-    AddEdit("코  드", "Code", ReadOnly);
-    DBEdit3 = AddEdit("크리닉명", "ClinicName", Arrows);
+    AddEdit("코  드", "Code", Flag::ReadOnly);
+    DBEdit3 = AddEdit("크리닉명", "ClinicName", Flag::Arrows);
     SetHangulInput(DBEdit3);
-    AddEdit("금액", "OutPay", Arrows);
-    AddEdit("등록횟수", "OutCnt", Arrows);
-    AddEdit("잔여횟수", "JanCnt", Arrows);
-    AddEdit("입금액", "InPay", Arrows);
+    AddEdit("금액", "OutPay", Flag::Arrows);
+    AddEdit("등록횟수", "OutCnt", Flag::Arrows);
+    AddEdit("잔여횟수", "JanCnt", Flag::Arrows);
+    AddEdit("입금액", "InPay", Flag::Arrows);
     // A fixed list: the takings count packages paid "현금" or "신용카드" only.
     AddChoiceBox("입금구분", "PayGubun", {"현금", "신용카드"}, false);
     AddChoiceBox("담당자", "Damdang", StaffChoices(), false);
-    AddEdit("담당 인센티브", "Damdangpay", Arrows);
+    AddEdit("담당 인센티브", "Damdangpay", Flag::Arrows);
     AddReceiptBox();
     AddButtons("등록");
     if (mode == Mode::Edit) {
@@ -46,8 +46,11 @@ TFrmPrepaid::TFrmPrepaid(Mode mode, QWidget* parent)
     QWidget* main = TakeContents();
     DBGrid1 = new DbGrid(this);
     DBGrid1->SetDataSource(Dm->DsClinicstyle);
-    DBGrid1->installEventFilter(this);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1Pick(); });
+    connect(DBGrid1, &DbGrid::rowChosen, this, [this] { DBGrid1Pick(); });
+    Keys()->OnKey(DBGrid1, Qt::Key_Escape, [this] { showMain(DBEdit3); });
+    if (mode == Mode::New)
+        Keys()->OnKey(DBEdit3, Qt::Key_Return, [this] { DBEdit3KeyPress(); });
     Notebook = new QStackedWidget(this);
     Notebook->addWidget(main);
     Notebook->addWidget(DBGrid1);
@@ -125,23 +128,3 @@ void TFrmPrepaid::BitBtn1Click()
     accept();
 }
 
-bool TFrmPrepaid::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (watched == DBEdit3 && enter && mode_ == Mode::New) {
-            DBEdit3KeyPress();
-            return true;
-        }
-        if (watched == DBGrid1 && enter) {
-            DBGrid1Pick();
-            return true;
-        }
-        if (watched == DBGrid1 && key == Qt::Key_Escape) {
-            showMain(DBEdit3);
-            return true;
-        }
-    }
-    return MoneyDialog::eventFilter(watched, event);
-}

@@ -24,7 +24,6 @@ public:
 
 protected:
     void BitBtn1Click() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void DBEdit3KeyPress();

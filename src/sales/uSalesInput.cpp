@@ -9,9 +9,9 @@
 TFrmSalesInput::TFrmSalesInput(QWidget* parent) : PostingRecordDialog(*Dm->DbSalesTemp, "상품 판매", parent)
 {
     DBComboBox1 = AddKindBox("구분", "Gjong");
-    AddEdit("금액", "OutPay", Arrows);
+    AddEdit("금액", "OutPay", Flag::Arrows);
     AddChoiceBox("담당자", "Damdang", StaffChoices(), false);
-    AddEdit("인센티브", "Damdangpay", Arrows);
+    AddEdit("인센티브", "Damdangpay", Flag::Arrows);
     AddButtons();
     connect(DBComboBox1, &QComboBox::currentTextChanged, this,
             [this](const QString& kind) { DBComboBox1Change(kind, "OutPay", "Damdangpay"); });

@@ -61,8 +61,6 @@ TFrmDataRebuild::TFrmDataRebuild(QWidget* owner) : QDialog(owner)
     bar1->setPalette(blue);
     BitBtn1 = new QPushButton(QStringLiteral("정리"), this);
     BitBtn2 = new QPushButton(QStringLiteral("닫기"), this);
-    for (QPushButton* b : {BitBtn1, BitBtn2})
-        b->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmDataRebuild::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmDataRebuild::BitBtn2Click);
 

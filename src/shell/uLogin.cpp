@@ -62,14 +62,11 @@ TFrmLogIn::TFrmLogIn(QWidget* parent)
     btnOk->setGeometry(90, 190, 150, 28);
     btnCancel->setObjectName("btnCancel");
     btnCancel->setGeometry(250, 190, 70, 28);
-    // Enter belongs to the two boxes, not to a default button: in the user's box it moves on, in the
-    // password's it logs in.
-    btnOk->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
+    // Enter in the user's box moves on, in the password's it logs in.
     auto* keys = new FormKeys(this);
     for (QWidget* user : {static_cast<QWidget*>(edtUser), static_cast<QWidget*>(edtUser->lineEdit())})
         keys->Walk(user);
-    keys->Walk(edtPasswd, FormKeys::Enter, [this] { btnOkClick(); });
+    keys->OnKey(edtPasswd, Qt::Key_Return, [this] { btnOkClick(); });
     connect(btnOk, &QPushButton::clicked, this, &TFrmLogIn::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmLogIn::btnCancelClick);
     if (const QScreen* screen = this->screen())

@@ -2,7 +2,6 @@
 
 #include "common/ClosingSettings.h"
 #include "common/FieldBoxes.h"
-#include "common/FormKeys.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/InputMode.h"
@@ -48,7 +47,7 @@ TFrmSetup::TFrmSetup(QWidget* owner) : FirstShow(owner)
     setWindowTitle(QStringLiteral("기초설정"));
     boxes_ = new TFieldBoxes(*Dm->DbSetup, this);
     const auto number = [this](const char* field) -> QWidget* {
-        QLineEdit* e = boxes_->Edit(field);
+        QLineEdit* e = boxes_->Edit(field, TFieldBoxes::Flag::Arrows);
         e->setMaximumWidth(70);
         e->setAlignment(Qt::AlignRight);
         return e;
@@ -57,8 +56,8 @@ TFrmSetup::TFrmSetup(QWidget* owner) : FirstShow(owner)
 
     auto* reader = new QGroupBox(QStringLiteral("리더기 설정"), this);
     auto* readerForm = new QFormLayout(reader);
-    QComboBox* kind = boxes_->Combo("Reader", {"KBTYPE", "KT2220", "JST1320", "MST1222", "ZP2000", "TP3700", "NONE"}, true);
-    QComboBox* port = boxes_->Combo("Port", {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "NONE"}, true);
+    QComboBox* kind = boxes_->Combo("Reader", {"KBTYPE", "KT2220", "JST1320", "MST1222", "ZP2000", "TP3700", "NONE"}, true, TFieldBoxes::Flag::Arrows);
+    QComboBox* port = boxes_->Combo("Port", {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "NONE"}, true, TFieldBoxes::Flag::Arrows);
     readerForm->addRow(QStringLiteral("종  류"), Line({kind}));
     readerForm->addRow(QStringLiteral("사용포트"), Line({port}));
     readerForm->addRow(QStringLiteral("유효자리"),
@@ -80,10 +79,10 @@ TFrmSetup::TFrmSetup(QWidget* owner) : FirstShow(owner)
     otherForm->addRow(QStringLiteral("기념일 알림 기간"), Line({number("MarryChk"), text(QStringLiteral("일 이내"))}));
     otherForm->addRow(QStringLiteral("자료 백업 주기"), Line({number("BackupChk"), text(QStringLiteral("일"))}));
     otherForm->addRow(QStringLiteral("예약알림"), Line({number("yhour"), text(QStringLiteral("분 전 알림"))}));
-    QLineEdit* backupPath = boxes_->Edit("BackupPath");
+    QLineEdit* backupPath = boxes_->Edit("BackupPath", TFieldBoxes::Flag::Arrows);
     backupPath->setMinimumWidth(280);
     otherForm->addRow(QStringLiteral("자료백업 경로"), backupPath);
-    QLineEdit* title = boxes_->Edit("Title");
+    QLineEdit* title = boxes_->Edit("Title", TFieldBoxes::Flag::Arrows);
     SetHangulInput(title);
     otherForm->addRow(QStringLiteral("PET카드 내용"), title);
     otherForm->addRow(QString(), new QLabel(QStringLiteral("한글 32자 까지 입력가능"), this));
@@ -111,10 +110,6 @@ TFrmSetup::TFrmSetup(QWidget* owner) : FirstShow(owner)
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(1, 1);
 
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        boxes_->Keys()->Walk(e, FormKeys::Enter | FormKeys::Arrows);
-    for (QComboBox* c : {kind, port})
-        boxes_->Keys()->Walk(c, FormKeys::Enter | FormKeys::Arrows);
     FormCreate();
 }
 

@@ -1,7 +1,6 @@
 #include "shell/uUser.h"
 
 #include "common/FieldBoxes.h"
-#include "common/FormKeys.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/InputMode.h"
@@ -22,7 +21,7 @@ TFrmUser::TFrmUser(QWidget* owner) : FirstShow(owner)
     auto* form = new QFormLayout;
     layout->addLayout(form);
     const auto add = [&](const QString& label, const char* field, bool hangul) {
-        QLineEdit* e = boxes_->Edit(field);
+        QLineEdit* e = boxes_->Edit(field, TFieldBoxes::Flag::Arrows);
         if (hangul)
             SetHangulInput(e);
         form->addRow(label, e);
@@ -36,17 +35,14 @@ TFrmUser::TFrmUser(QWidget* owner) : FirstShow(owner)
     add(QStringLiteral("전  화"), "Tel", false);
     add(QStringLiteral("팩  스"), "Fax", false);
     auto* address = new QHBoxLayout;
-    QLineEdit* post = boxes_->Edit("Post");
+    QLineEdit* post = boxes_->Edit("Post", TFieldBoxes::Flag::Arrows);
     post->setMaximumWidth(80);
     address->addWidget(post);
-    address->addWidget(boxes_->Edit("Juso1"), 1);
+    address->addWidget(boxes_->Edit("Juso1", TFieldBoxes::Flag::Arrows), 1);
     form->addRow(QStringLiteral("주  소"), address);
-    form->addRow(QString(), boxes_->Edit("Juso2"));
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        boxes_->Keys()->Walk(e, FormKeys::Enter | FormKeys::Arrows);
+    form->addRow(QString(), boxes_->Edit("Juso2", TFieldBoxes::Flag::Arrows));
 
     Button1 = new QPushButton(QStringLiteral("적용"), this);
-    Button1->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, &TFrmUser::Button1Click);
     layout->addWidget(Button1, 0, Qt::AlignRight);
     resize(520, 0);

@@ -16,10 +16,10 @@ TFrmUserInput::TFrmUserInput(QWidget* owner)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setObjectName("FrmUserInput");
-    DBEdit1 = AddEdit(QStringLiteral("성명"), "dName", Arrows);
+    DBEdit1 = AddEdit(QStringLiteral("성명"), "dName", Flag::Arrows);
     SetHangulInput(DBEdit1);
     DBComboBox1 = AddChoiceBox(QStringLiteral("사용권한"), "Level", {QStringLiteral("제한없음"), QStringLiteral("기능제한")},
-                               false, Plain);
+                               false, {});
     edtPw1 = new QLineEdit(this);
     edtPw2 = new QLineEdit(this);
     for (QLineEdit* pw : {edtPw1, edtPw2}) {
@@ -29,8 +29,8 @@ TFrmUserInput::TFrmUserInput(QWidget* owner)
     }
     edtPw1->setObjectName("edtPw1");
     edtPw2->setObjectName("edtPw2");
-    AddControl(QStringLiteral("비밀번호"), edtPw1, Arrows);
-    AddControl(QStringLiteral("확인"), edtPw2, Arrows);
+    AddControl(QStringLiteral("비밀번호"), edtPw1, Flag::Arrows);
+    AddControl(QStringLiteral("확인"), edtPw2, Flag::Arrows);
     AddNote(QStringLiteral("영문,숫자 10자 이내"));
     AddButtons(QStringLiteral("확인"));
     btnOk = BtnApply();

@@ -13,7 +13,7 @@ TFrmZipcodeInput::TFrmZipcodeInput(db::DataSet& row, QWidget* owner)
         {"번지", "Bunji"}, {"도서", "iland"},   {"대량", "abulk"},  {"우편번호", "zipcode"},
     };
     for (const auto& [label, field] : fields) {
-        QLineEdit* edit = AddEdit(label, field, Arrows);
+        QLineEdit* edit = AddEdit(label, field, Flag::Arrows);
         if (field != "zipcode" && field != "Bunji")
             SetHangulInput(edit);
     }

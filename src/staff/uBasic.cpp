@@ -21,7 +21,7 @@ TFrmBasic::TFrmBasic(QWidget* parent) : QDialog(parent)
     const auto add = [&](const QString& label, const QString& text) {
         auto* box = new TimeBox(this);
         box->setText(text);
-        keys->Walk(box, FormKeys::Enter | FormKeys::Arrows);
+        keys->Walk(box, FormKeys::Key::Enter | FormKeys::Key::Arrows);
         form->addRow(label, box);
         return box;
     };

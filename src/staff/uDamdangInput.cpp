@@ -8,14 +8,14 @@
 
 TFrmDamdangInput::TFrmDamdangInput(QWidget* parent) : RecordDialog(*Dm->DbDamdang, "담당자 등록", parent)
 {
-    AddEdit("번호", "code", ReadOnly);
-    SetHangulInput(AddEdit("성명", "Name", Arrows));
-    AddEdit("입사일", "InDate", Arrows);
-    AddEdit("퇴사일", "OutDate", Arrows);
-    AddEdit("자택전화", "Tel", Arrows);
-    AddEdit("이동전화", "HandPhone", Arrows);
-    SetHangulInput(AddEdit("주소", "Juso1", Arrows));
-    SetHangulInput(AddEdit("", "Juso2", Arrows));
+    AddEdit("번호", "code", Flag::ReadOnly);
+    SetHangulInput(AddEdit("성명", "Name", Flag::Arrows));
+    AddEdit("입사일", "InDate", Flag::Arrows);
+    AddEdit("퇴사일", "OutDate", Flag::Arrows);
+    AddEdit("자택전화", "Tel", Flag::Arrows);
+    AddEdit("이동전화", "HandPhone", Flag::Arrows);
+    SetHangulInput(AddEdit("주소", "Juso1", Flag::Arrows));
+    SetHangulInput(AddEdit("", "Juso2", Flag::Arrows));
     AddButtons();
     BitBtn1 = BtnApply();
     BitBtn2 = BtnCancel();

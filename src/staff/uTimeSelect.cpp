@@ -28,12 +28,12 @@ TFrmTimeSelect::TFrmTimeSelect(QWidget* parent) : QDialog(parent)
     form->addRow("시   간", MaskEdit1);
     layout->addLayout(form);
     BitBtn1 = new QPushButton("적         용", this);
-    BitBtn1->setAutoDefault(false);
     layout->addWidget(BitBtn1);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmTimeSelect::BitBtn1Click);
     auto* keys = new FormKeys(this);
     keys->Walk(DateEdit1);
-    keys->Walk(MaskEdit1, FormKeys::Arrows, [this] { BitBtn1Click(); });
+    keys->Walk(MaskEdit1, FormKeys::Key::Arrows);
+    keys->OnKey(MaskEdit1, Qt::Key_Return, [this] { BitBtn1Click(); });
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

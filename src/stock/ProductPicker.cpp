@@ -2,6 +2,7 @@
 
 #include "common/ClosingSettings.h"
 #include "common/DbGrid.h"
+#include "common/FormKeys.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -34,7 +35,7 @@ ProductPicker::ProductPicker(std::function<void()> addLine, std::function<void()
     }
     edtFind = new QLineEdit(this);
     SetHangulInput(edtFind);
-    edtFind->installEventFilter(this);
+    (new FormKeys(this))->OnKey(edtFind, Qt::Key_Return, [this] { Dialogs::Guarded([this] { edtFindKeyPress(); }); });
     btnInput = ListButton("추가", this);
     btnDelete = ListButton("삭제", this);
 
@@ -111,10 +112,3 @@ void ProductPicker::edtFindKeyPress()
         Dialogs::ShowMessage("등록된 상품이 없습니다.");
 }
 
-bool ProductPicker::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == edtFind
-        && RunKeyAction(event, {{Qt::Key_Return, [this] { Dialogs::Guarded([this] { edtFindKeyPress(); }); }}}))
-        return true;
-    return QWidget::eventFilter(watched, event);
-}

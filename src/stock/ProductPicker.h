@@ -44,7 +44,6 @@ public:
     void edtFindKeyPress();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::function<void()> addLine_;

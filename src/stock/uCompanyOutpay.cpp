@@ -30,8 +30,8 @@ TFrmCompanyOutpay::TFrmCompanyOutpay(QWidget* parent) : FirstShow(parent)
     // No sign, decimal point or separator.
     DigitsOnly(DBEdit2);
     auto* keys = new FormKeys(this);
-    keys->Walk(DateEdit1, FormKeys::Enter | FormKeys::Arrows);
-    keys->Walk(DBEdit2, FormKeys::Enter | FormKeys::Arrows);
+    keys->Walk(DateEdit1, FormKeys::Key::Enter | FormKeys::Key::Arrows);
+    keys->Walk(DBEdit2, FormKeys::Key::Enter | FormKeys::Key::Arrows);
 
     auto* form = new QFormLayout;
     form->addRow("거  래  처", DBEdit1);

@@ -2,6 +2,7 @@
 
 #include "common/DataSource.h"
 #include "common/DbGrid.h"
+#include "common/FormKeys.h"
 #include "common/ReadOnlyBox.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
@@ -77,8 +78,15 @@ TFrmSangpumIO::TFrmSangpumIO(QWidget* parent) : QDialog(parent)
     layout->addLayout(middle, 1);
     layout->addWidget(PageControl1, 2);
 
-    for (DbGrid* grid : {DBGrid1, DBGrid2, DBGrid3})
-        grid->installEventFilter(this);
+    auto* keys = new FormKeys(this);
+    for (DbGrid* grid : {DBGrid1, DBGrid2, DBGrid3}) {
+        connect(grid, &DbGrid::rowChosen, this, &TFrmSangpumIO::btnIpgoClick);
+        for (const auto& [key, action] : {std::pair(Qt::Key_Insert, &TFrmSangpumIO::btnRegistryClick),
+                                          std::pair(Qt::Key_F4, &TFrmSangpumIO::btnPrintClick),
+                                          std::pair(Qt::Key_F5, &TFrmSangpumIO::btnPayClick),
+                                          std::pair(Qt::Key_Escape, &TFrmSangpumIO::btnQuitClick)})
+            keys->OnKey(grid, key, [this, action] { (this->*action)(); });
+    }
     connect(Dm->DsCompany, &TDataSource::DataChange, this, &TFrmSangpumIO::showDetails);
     connect(btnRegistry, &QPushButton::clicked, this, &TFrmSangpumIO::btnRegistryClick);
     connect(btnIpgo, &QPushButton::clicked, this, &TFrmSangpumIO::btnIpgoClick);
@@ -125,14 +133,3 @@ void TFrmSangpumIO::btnPayClick()
     ShowModal(FrmCompanyOutpay, this);
 }
 
-bool TFrmSangpumIO::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((watched == DBGrid1 || watched == DBGrid2 || watched == DBGrid3)
-        && RunKeyAction(event, {{Qt::Key_Insert, [this] { btnRegistryClick(); }},
-                                {Qt::Key_Return, [this] { btnIpgoClick(); }},
-                                {Qt::Key_F4, [this] { btnPrintClick(); }},
-                                {Qt::Key_F5, [this] { btnPayClick(); }},
-                                {Qt::Key_Escape, [this] { btnQuitClick(); }}}))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}

@@ -34,7 +34,6 @@ public:
     QList<QLineEdit*> Details;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showDetails();

@@ -15,16 +15,16 @@
 
 TFrmSangpumInput::TFrmSangpumInput(QWidget* parent) : RecordDialog(*Dm->DbSangpum, QString(), parent)
 {
-    DBEdit1 = AddEdit("상품코드", "Code", ReadOnly);
-    SetHangulInput(AddEdit("상품명", "Name", Arrows));
-    DBEdit3 = AddEdit("바코드", "BarCode", Arrows);
+    DBEdit1 = AddEdit("상품코드", "Code", Flag::ReadOnly);
+    SetHangulInput(AddEdit("상품명", "Name", Flag::Arrows));
+    DBEdit3 = AddEdit("바코드", "BarCode", Flag::Arrows);
     for (const auto& [label, field] : {std::pair{"입고가", "LastInPay"}, std::pair{"판매가", "OutPay"},
                                        std::pair{"현재고", "Jaego"}, std::pair{"적정재고", "Jukjung"}})
-        AddEdit(label, field, Arrows);
+        AddEdit(label, field, Flag::Arrows);
     // The print flag as a box to tick, not as the words the field stores.
     DBCheckBox1 = new QCheckBox(this);
     DBCheckBox1->setChecked(Row().FieldByName("prnstatus").AsBoolean());
-    AddControl("바코드인쇄", DBCheckBox1, Arrows);
+    AddControl("바코드인쇄", DBCheckBox1, Flag::Arrows);
     AddButtons();
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
 }

@@ -3,6 +3,7 @@
 #include "common/DataSource.h"
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
+#include "common/FormKeys.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/SystemClock.h"
@@ -26,7 +27,7 @@ TFrmSangpumOut::TFrmSangpumOut(QWidget* parent) : FirstShow(parent)
 {
     setWindowTitle("상품출고");
     Picker = new ProductPicker([this] { btnInputClick(); }, [this] { btnDeleteClick(); }, this);
-    Picker->DBGrid1->installEventFilter(this);
+    connect(Picker->DBGrid1, &DbGrid::rowChosen, this, [this] { Dialogs::Guarded([this] { Picker->AddCurrent(); }); });
     DBGrid2 = new DbGrid(this);
     DBGrid2->SetDataSource(Dm->DsSangpumOutTmp);
 
@@ -37,6 +38,7 @@ TFrmSangpumOut::TFrmSangpumOut(QWidget* parent) : FirstShow(parent)
     DBEdit1 = new QLineEdit(this);
     DBEdit1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     DBEdit1->installEventFilter(this);
+    (new FormKeys(this))->OnKey(DBEdit1, Qt::Key_Return, [this] { btnEditSuClick(); });
     btnEditSu = ListButton("수량 수정", this);
 
     auto* right = new QVBoxLayout;
@@ -188,12 +190,6 @@ bool TFrmSangpumOut::eventFilter(QObject* watched, QEvent* event)
             Dialogs::Guarded([this] { DBEdit1Enter(); });
         else if (event->type() == QEvent::FocusOut)
             storeQuantity();
-        else if (RunKeyAction(event, {{Qt::Key_Return, [this] { btnEditSuClick(); }}}))
-            return true;
     }
-    if (watched == Picker->DBGrid1 && RunKeyAction(event, {{Qt::Key_Return, [this] {
-                                                                Dialogs::Guarded([this] { Picker->AddCurrent(); });
-                                                            }}}))
-        return true;
     return QDialog::eventFilter(watched, event);
 }

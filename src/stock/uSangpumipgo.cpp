@@ -2,6 +2,7 @@
 
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
+#include "common/FormKeys.h"
 #include "common/ReadOnlyBox.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
@@ -28,10 +29,12 @@ TFrmSangpumipgo::TFrmSangpumipgo(QWidget* parent) : FirstShow(parent)
 {
     setWindowTitle("상품입고");
     Picker = new ProductPicker([this] { btnInputClick(); }, [this] { btnDeleteClick(); }, this);
+    // A scanner types a barcode into the grid, ended by Enter.
     Picker->DBGrid1->installEventFilter(this);
+    connect(Picker->DBGrid1, &DbGrid::rowChosen, this, [this] { Dialogs::Guarded([this] { DBGrid1Enter(); }); });
     DBGrid2 = new DbGrid(this);
     DBGrid2->SetDataSource(Dm->DsSangpumIntmp);
-    DBGrid2->installEventFilter(this);
+    (new FormKeys(this))->OnKey(DBGrid2, Qt::Key_Delete, [this] { Dialogs::Guarded([this] { btnDeleteClick(); }); });
 
     edtCompany = ReadOnlyBox(this);
     edtCompany->setText(Dm->DbCompany->FieldByName("Sangho").AsString());
@@ -208,24 +211,19 @@ void TFrmSangpumipgo::FlatSpeedButton14Click()
     close();
 }
 
-void TFrmSangpumipgo::DBGrid1KeyPress(QKeyEvent* event)
+void TFrmSangpumipgo::DBGrid1Enter()
 {
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (BarcodeScanBuffer.isEmpty()) {
-            Picker->AddCurrent();
-            return;
-        }
-        const QString scanned = std::exchange(BarcodeScanBuffer, QString());
-        if (Picker->FindSangpumIndex() != ProductPicker::ByBarcode)
-            return;
-        if (Picker->FindBarcode(scanned))
-            Picker->AddCurrent();
-        else
-            Dialogs::ShowMessage("등록된 상품이 없습니다.");
+    if (BarcodeScanBuffer.isEmpty()) {
+        Picker->AddCurrent();
         return;
     }
-    BarcodeScanBuffer += event->text();
+    const QString scanned = std::exchange(BarcodeScanBuffer, QString());
+    if (Picker->FindSangpumIndex() != ProductPicker::ByBarcode)
+        return;
+    if (Picker->FindBarcode(scanned))
+        Picker->AddCurrent();
+    else
+        Dialogs::ShowMessage("등록된 상품이 없습니다.");
 }
 
 void TFrmSangpumipgo::keyPressEvent(QKeyEvent* event)
@@ -238,16 +236,10 @@ void TFrmSangpumipgo::keyPressEvent(QKeyEvent* event)
 
 bool TFrmSangpumipgo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const bool typed = !key->text().isEmpty() && key->text()[0].isPrint();
-        if (watched == Picker->DBGrid1 && (enter || typed)) {
-            Dialogs::Guarded([this, key] { DBGrid1KeyPress(key); });
-            return true;
-        }
-        if (watched == DBGrid2 && key->key() == Qt::Key_Delete) {
-            Dialogs::Guarded([this] { btnDeleteClick(); });
+    if (watched == Picker->DBGrid1 && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty() && text[0].isPrint()) {
+            BarcodeScanBuffer += text;
             return true;
         }
     }

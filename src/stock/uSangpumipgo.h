@@ -56,7 +56,7 @@ protected:
 
 private:
     void FormActivate();
-    void DBGrid1KeyPress(QKeyEvent* event);
+    void DBGrid1Enter();
     void post(bool isReturn);
     void setQuantity(int quantity);
 

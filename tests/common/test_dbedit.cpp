@@ -166,13 +166,13 @@ TEST(FieldBoxesTest, AFixedDropDownKeepsWhatItDidNotChange)
 {
     struct Case {
         const char* stored;
-        int flags;
+        TFieldBoxes::Flags flags;
         const char* shown;
         const char* written;
     };
-    for (const Case& c : {Case{"퇴사한 직원", TFieldBoxes::Plain, "퇴사한 직원", "퇴사한 직원"},
-                          Case{"", TFieldBoxes::Plain, "", ""},
-                          Case{"", TFieldBoxes::FirstWhenEmpty, "제한없음", "제한없음"}}) {
+    for (const Case& c : {Case{"퇴사한 직원", {}, "퇴사한 직원", "퇴사한 직원"},
+                          Case{"", {}, "", ""},
+                          Case{"", TFieldBoxes::Flag::FirstWhenEmpty, "제한없음", "제한없음"}}) {
         SCOPED_TRACE(c.stored);
         TempProgramFolder folder;
         db::Database database;

@@ -1,5 +1,9 @@
 #include "common/FormKeys.h"
 
+#include "common/DbGrid.h"
+#include "common/FieldBoxes.h"
+#include "platform/db/DataSet.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -11,6 +15,16 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A flag of one set is no flag of the other, nor a number: a wrong one does not compile.
+template <typename F>
+concept BoxTakes = requires(TFieldBoxes& boxes, F flag) { boxes.Edit(QString(), flag); };
+template <typename K>
+concept WalkTakes = requires(FormKeys& keys, QWidget* control, K key) { keys.Walk(control, key); };
+static_assert(BoxTakes<TFieldBoxes::Flag> && BoxTakes<TFieldBoxes::Flags>);
+static_assert(!BoxTakes<FormKeys::Key> && !BoxTakes<FormKeys::Keys> && !BoxTakes<int>);
+static_assert(WalkTakes<FormKeys::Key> && WalkTakes<FormKeys::Keys>);
+static_assert(!WalkTakes<TFieldBoxes::Flag> && !WalkTakes<TFieldBoxes::Flags> && !WalkTakes<int>);
 
 // Four boxes and a button: the first walked by Enter and the arrows, the second by Enter only, the
 // third by the arrows with an action on Enter, the fourth disabled; the second may not be left
@@ -26,9 +40,10 @@ struct Form {
         button = new QPushButton("적용", &dialog);
         layout->addWidget(button);
         boxes[3]->setEnabled(false);
-        keys.Walk(boxes[0], FormKeys::Enter | FormKeys::Arrows);
+        keys.Walk(boxes[0], FormKeys::Key::Enter | FormKeys::Key::Arrows);
         keys.Walk(boxes[1]);
-        keys.Walk(boxes[2], FormKeys::Arrows, [this] { ++actions; });
+        keys.Walk(boxes[2], FormKeys::Key::Arrows);
+        keys.OnKey(boxes[2], Qt::Key_Return, [this] { ++actions; });
         keys.mayLeave = [this](QWidget* w) { return w != boxes[1] || boxes[1]->text() != "x"; };
         dialog.show();
         QApplication::setActiveWindow(&dialog);
@@ -83,4 +98,30 @@ TEST(FormKeys, ThePressedKeyReadsTheKeypadsEnterAsReturn)
     EXPECT_EQ(PressedKey(&keypad), Qt::Key_Return);
     EXPECT_EQ(PressedKey(&del), Qt::Key_Delete);
     EXPECT_EQ(PressedKey(&released), 0);
+}
+
+TEST(FormKeys, EnterOnAGridThatChoosesRowsIsTheGridsAndOnAnotherTheWindows)
+{
+    for (const bool chooses : {true, false}) {
+        SCOPED_TRACE(chooses ? "chooses rows" : "chooses none");
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* grid = new DbGrid(&dialog);
+        auto* button = new QPushButton("선택", &dialog);
+        layout->addWidget(grid);
+        layout->addWidget(button);
+        button->setDefault(true);
+        int chosen = 0;
+        int pressed = 0;
+        if (chooses)
+            QObject::connect(grid, &DbGrid::rowChosen, [&chosen] { ++chosen; });
+        QObject::connect(button, &QPushButton::clicked, [&pressed] { ++pressed; });
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
+        QTest::keyClick(grid, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(chosen, chooses ? 2 : 0);
+        EXPECT_EQ(pressed, chooses ? 0 : 2);
+    }
 }
