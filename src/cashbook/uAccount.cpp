@@ -74,6 +74,7 @@ TFrmAccount::TFrmAccount(QWidget* parent) : FirstShow(parent)
     DBGrid1 = new DbGrid(this);
     DBGrid1->SetDataSource(Dm->DsAnalyze);
     DBGrid1->installEventFilter(this);
+    TabAfter(DBGrid1, {btnTerm, btnRecalu, btnPrint, btnRebuild, btnGaejung});
 
     auto* period = new QHBoxLayout;
     period->addWidget(new QLabel("기간", this));

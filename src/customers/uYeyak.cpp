@@ -72,6 +72,7 @@ TFrmYeyak::TFrmYeyak(QWidget* parent) : FirstShow(parent)
     DBGrid1->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
     layout->addWidget(DBGrid1, 1);
+    TabAfter(DBGrid1, {btnFind, btnPrint, btnMessage});
     PopupMenu1 = new QMenu(this);
     connect(PopupMenu1->addAction("크로샷 메세지 전송"), &QAction::triggered, this, &TFrmYeyak::menuXroshotClick);
     connect(PopupMenu1->addAction("슈어엠 문자 전송"), &QAction::triggered, this, &TFrmYeyak::menuSuremClick);

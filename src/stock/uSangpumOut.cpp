@@ -38,6 +38,8 @@ TFrmSangpumOut::TFrmSangpumOut(QWidget* parent) : FirstShow(parent)
     DBEdit1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     DBEdit1->installEventFilter(this);
     btnEditSu = ListButton("수량 수정", this);
+    TabAfter(DBEdit1, Picker->KeylessControls()
+                          + QList<QWidget*>{FlatSpeedButton1, FlatSpeedButton2, FlatSpeedButton3, btnEditSu});
 
     auto* right = new QVBoxLayout;
     auto* date = new QFormLayout;
