@@ -323,6 +323,7 @@ void TFrmCustomer::FirstShown()
 {
     Dialogs::Maximize(*this);
     LoadGridLayout();
+    DBGrid1->setFocus();
     FormActivate();
 }
 

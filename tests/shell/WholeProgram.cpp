@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QPixmap>
 #include <QScreen>
@@ -145,7 +146,7 @@ QList<QWidget*> Controls(QWidget* window)
             continue;
         bool part = false;
         for (QWidget* p = c->parentWidget(); p && p != window && !part; p = p->parentWidget())
-            part = qobject_cast<QTabBar*>(p) || p->inherits("QAbstractSpinBox") || p->inherits("QComboBox")
+            part = qobject_cast<QTabBar*>(p) || qobject_cast<QLineEdit*>(p) || p->inherits("QAbstractSpinBox") || p->inherits("QComboBox")
                    || p->inherits("QCalendarWidget") || p->inherits("QScrollBar") || p->inherits("QAbstractItemView");
         const auto* line = qobject_cast<QLineEdit*>(c);
         const auto* plain = qobject_cast<QPlainTextEdit*>(c);
@@ -522,7 +523,9 @@ bool ProgramWalk::clickAll(QWidget* window, const QString& name, int depth)
 {
     QPointer<QWidget> w(window);
     QSet<QString>& done = clicked_[name];
-    if (!done.contains("tab|")) {
+    // Qt's own windows (the print preview, the printer's) keep Qt's keys.
+    const bool ours = window->windowType() != Qt::Popup && window->metaObject()->className()[0] != 'Q';
+    if (ours && !done.contains("tab|")) {
         done.insert("tab|");
         run(name + " (Tab)", [this, w, name] {
             if (w)
@@ -618,10 +621,21 @@ void ProgramWalk::pressKey(QWidget* window, int key, const QString& where)
     QWidget* target = QApplication::focusWidget() && QApplication::focusWidget()->window() == window
                           ? QApplication::focusWidget()
                           : window;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    if (!press.isAccepted())
-        fault(where, "its key " + QKeySequence(key).toString() + " does nothing where the focus starts");
+    // Where the focus starts, or else in a grid, whose keys a list's buttons are.
+    QList<QPointer<QWidget>> targets{target};
+    for (QAbstractItemView* grid : window->findChildren<QAbstractItemView*>())
+        if (grid->window() == window && grid->isVisible() && grid != target)
+            targets << grid;
+    for (const QPointer<QWidget>& t : targets) {
+        if (!t)
+            continue;
+        t->setFocus(Qt::OtherFocusReason);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(t, &press);
+        if (press.isAccepted())
+            return;
+    }
+    fault(where, "its key " + QKeySequence(key).toString() + " does nothing where the focus starts nor in a grid");
 }
 
 bool ProgramWalk::tabOnce(QWidget* window, const QString& where)
@@ -643,9 +657,15 @@ bool ProgramWalk::tabOnce(QWidget* window, const QString& where)
 void ProgramWalk::tabAround(QWidget* window, const QString& where)
 {
     QPointer<QWidget> w(window);
+    const QList<QWidget*> controls = Controls(window);
     QList<QPointer<QWidget>> reached;
     QWidget* start = QApplication::focusWidget();
-    for (int step = 0; step < 200 && w && w->isVisible() && tabOnce(w, where); ++step) {
+    if (start && start->window() == window)
+        reached << start;
+    // A window of one tab stop has nowhere else for Tab to go.
+    const bool stops = std::count_if(controls.begin(), controls.end(),
+                                     [](QWidget* c) { return c->focusPolicy() & Qt::TabFocus; }) > 1;
+    for (int step = 0; stops && step < 200 && w && w->isVisible() && tabOnce(w, where); ++step) {
         QWidget* now = QApplication::focusWidget();
         if (!now || now->window() != w || now == start)
             break;
@@ -655,10 +675,15 @@ void ProgramWalk::tabAround(QWidget* window, const QString& where)
     }
     if (!w || !w->isVisible())
         return;
-    for (QWidget* c : Controls(w)) {
-        const bool byTab = std::any_of(reached.begin(), reached.end(), [c](const QPointer<QWidget>& r) {
-            return r && (r == c || c->isAncestorOf(r) || r->focusProxy() == c);
-        });
+    for (QWidget* c : controls) {
+        // Tab reaches one radio button of a group, the arrows the others.
+        const auto* radio = qobject_cast<QRadioButton*>(c);
+        const bool byTab = (!stops && c->focusPolicy() & Qt::TabFocus)
+                           || std::any_of(reached.begin(), reached.end(), [c, radio](const QPointer<QWidget>& r) {
+                                  return r && (r == c || c->isAncestorOf(r) || r->focusProxy() == c
+                                               || (radio && qobject_cast<QRadioButton*>(r.data())
+                                                   && r->parentWidget() == c->parentWidget()));
+                              });
         if (!byTab && !keys.contains(w->windowTitle() + '|' + ControlLabel(c)))
             fault(where + " [" + ControlLabel(c) + "]", "neither Tab nor a key of its own reaches it");
     }

@@ -87,8 +87,8 @@ public:
     // The buttons and popup items pressed, by their place; every one when unset.
     std::function<bool(const QString& where)> presses;
     // The keys of the controls that Tab does not reach, by the window's title and the control's label
-    // ("고객관리|신규"), pressed where the window's focus starts; Qt::Key_unknown for a control that is
-    // meant for the mouse alone (a keypad's buttons) and is clicked.
+    // ("고객관리|신규"), pressed where the window's focus starts or in its grids; Qt::Key_unknown for a
+    // control that is meant for the mouse alone (a keypad's buttons) and is clicked.
     QHash<QString, int> keys;
 
     Dialogs::Answer message(const QString& text, Dialogs::Kind kind, Dialogs::Buttons buttons) override;
@@ -102,7 +102,7 @@ private:
     void press(QWidget* window, QAbstractButton* button, const QString& where);
     // Tabs once around the window; every control that it does not reach needs a key.
     void tabAround(QWidget* window, const QString& where);
-    // Presses the key where the window's focus started; false (with the fault) when nothing takes it.
+    // Presses the key where the window's focus started, or else in its grids; a fault when nothing takes it.
     void pressKey(QWidget* window, int key, const QString& where);
     // Tab (or Ctrl+Tab where a control keeps Tab) from the window's focus; false (with the fault) when
     // the focus stays.

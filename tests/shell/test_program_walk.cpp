@@ -76,6 +76,16 @@ QHash<QString, int> ScreenKeys()
     };
     for (int digit = 0; digit <= 9; ++digit)
         keys.insert("상품입고|" + QString::number(digit), Qt::Key_unknown);
+    // Boxes and buttons without a tab stop, reached by the mouse or by the post-code look-up, and the
+    // payment forms' receipt box, which Tab skips.
+    for (const QString& box : {"변경", "ybirthDay", "yMarryday", "Post1", "Juso11", "Post2", "Juso21"})
+        keys.insert("고객 정보|" + box, Qt::Key_unknown);
+    for (const QString& form : {"예약 추가", "예약 수정"})
+        keys.insert(form + "|GDate", Qt::Key_unknown);
+    for (const QString& form : {"미수금 입금처리", "정액 등록"})
+        keys.insert(form + "|영수증출력", Qt::Key_unknown);
+    // The cash-book entry's list of accounts, beside its tab order, is reached by Down in the code box.
+    keys.insert("출납|DbGrid", Qt::Key_Down);
     // The lists: adding, editing, deleting and closing.
     for (const QString& list : {"금전출납부", "계정", "클리닉 종류 ", "우편번호 ", "관리자", "담당자 등록", "상품등록",
                                 "거래처 등록"})
