@@ -167,6 +167,7 @@ TEST_F(StockScreensXvfb, TheSuppliersLongNameShowsFromItsStartAndWholeInItsToolt
     }
     const auto tip = [sangho] {
         QToolTip::hideText();
+        QTest::qWaitFor([] { return !QToolTip::isVisible(); });
         QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), sangho->mapToGlobal(QPoint(4, 4)));
         QApplication::sendEvent(sangho, &hover);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
