@@ -76,6 +76,7 @@ TFrmAccount::TFrmAccount(QWidget* parent) : FirstShow(parent)
     DBGrid1->SetDataSource(Dm->DsAnalyze);
     BindListKeys(DBGrid1, new FormKeys(this), {[this] { btnInputClick(); }, [this] { btnEditClick(); },
                                               [this] { btnDeleteClick(); }, [this] { close(); }});
+    TabAfter(DBGrid1, {btnTerm, btnRecalu, btnPrint, btnRebuild, btnGaejung});
 
     auto* period = new QHBoxLayout;
     period->addWidget(new QLabel("기간", this));

@@ -52,9 +52,6 @@ public:
     void SetFillsWidth(bool fills);
     // Shows and sizes each column as its field says now: for fields hidden after their dataset opened.
     void ApplyFieldDefaults();
-    // The grid's width at which each shown column holds its title, the rows in view and the typical
-    // text given for its field (by field name) whole.
-    int WholeWidth(const QHash<QString, QString>& typical = {}) { return fit_.WholeWidth(typical); }
 
     // The layout under the grid's own keys (DbGridLayout).
     void SaveLayout(const QString& section) const;

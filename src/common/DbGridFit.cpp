@@ -292,16 +292,3 @@ void DbGridFit::Run()
     fitting_ = false;
 }
 
-int DbGridFit::WholeWidth(const QHash<QString, QString>& typical)
-{
-    measureRows();
-    const DbGridModel* model = grid_.Model();
-    int sum = grid_.width() - grid_.viewport()->width();
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (grid_.isColumnHidden(c))
-            continue;
-        const QString text = typical.value(model->FieldOf(c)->FieldName());
-        sum += std::max({titleWidth(c), grid_.footer_->Width(c), measures_[c].rows, text.isEmpty() ? 0 : TextWidth(text)});
-    }
-    return sum;
-}

@@ -43,9 +43,6 @@ public:
 
     // What a cell's text takes to show whole, as the cells draw it.
     int TextWidth(const QString& text) const;
-    // The grid's width at which each shown column holds its title, the rows in view and the typical
-    // text given for its field (by field name) whole.
-    int WholeWidth(const QHash<QString, QString>& typical);
 
 private:
     // The data is new: the rows' texts are measured again.

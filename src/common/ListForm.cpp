@@ -30,6 +30,13 @@ QPushButton* ListButton(const QString& caption, QWidget* parent)
     return button;
 }
 
+void TabAfter(QWidget* last, const QList<QWidget*>& controls)
+{
+    for (QWidget* c : controls)
+        c->setFocusPolicy(Qt::TabFocus);
+    SetTabOrder(QList<QWidget*>{last} + controls);
+}
+
 TListForm::TListForm(const QString& caption, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(caption);

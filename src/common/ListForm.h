@@ -22,6 +22,9 @@ void BindListKeys(DbGrid* grid, FormKeys* keys, const ListActions& actions);
 
 // A list form's button: a click leaves the input focus where it is, so that the list's keys go on working.
 QPushButton* ListButton(const QString& caption, QWidget* parent);
+// Controls without a key of their own: Tab reaches them, in this order, after `last` (the form's
+// last box or grid, so that the form's first focus stays); a click still leaves the focus where it is.
+void TabAfter(QWidget* last, const QList<QWidget*>& controls);
 
 // A list form: a row of flat buttons above a read-only grid; each button has a key in the grid that
 // does what the button does.

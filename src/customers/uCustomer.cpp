@@ -44,12 +44,6 @@
 namespace {
 
 constexpr int RightPanelWidth = 496;
-// A package as the shops write them: unless the user chose a width, the right panel takes what its
-// package grid needs to show one whole.
-const QHash<QString, QString> TypicalPackage = {
-    {"GDate", "2026-01-05"}, {"GTime", "12:00"},       {"GWeek", "월"},         {"ClinicName", "바디 관리"},
-    {"OutCnt", "10"},        {"JanCnt", "10"},         {"Damdang", "이수진"},   {"Damdangpay", "125,000"},
-    {"OutPay", "1,250,000"}, {"InPay", "1,250,000"},   {"MiPay", "1,250,000"},  {"PayGubun", "카드"}};
 const char* const GridColor = "background: rgb(255, 204, 255);";
 
 db::Table& customer() { return *Dm->DbGomast; }
@@ -255,6 +249,8 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : FirstShow(parent)
     layout->addWidget(Splitter, 0);
     layout->addWidget(PageControl, 1);
 
+    TabAfter(DBGrid5, {btnRead, btnIssue, btnInit, btnPic, btnPicDelete, btnCam});
+
     auto* keys = new FormKeys(this);
     for (DbGrid* g : {DBGrid1, DBGrid2, DBGrid3, DBGrid4, DBGrid5}) {
         g->SetReadOnly(true);
@@ -346,6 +342,7 @@ void TFrmCustomer::FirstShown()
 {
     Dialogs::Maximize(*this);
     LoadGridLayout();
+    DBGrid1->setFocus();
     FormActivate();
 }
 
@@ -379,8 +376,8 @@ void TFrmCustomer::LoadGridLayout()
         DBGrid2->RestoreLayout("DBGRID2");
         stored = IniFile(PcSettingsFile()).ReadInteger("WWIDTH", "0", 0);
     }
-    const int fitting = pnRight->width() - DBGrid2->width() + DBGrid2->WholeWidth(TypicalPackage);
-    const int width = std::max(RightPanelWidth, stored > 0 ? stored : fitting);
+    // The package grid scrolls within the panel: the customer list keeps the rest of the screen.
+    const int width = std::max(RightPanelWidth, stored);
     const int total = std::max(Splitter->width(), width + 200);
     Splitter->setSizes({total - width, width});
     pnRight->setProperty("designWidth", width);

@@ -74,6 +74,7 @@ TFrmYeyak::TFrmYeyak(QWidget* parent) : FirstShow(parent)
     BindListKeys(DBGrid1, new FormKeys(this), {[this] { btnInsertClick(); }, [this] { btnEditClick(); },
                                               [this] { btnDeleteClick(); }, {}});
     layout->addWidget(DBGrid1, 1);
+    TabAfter(DBGrid1, {btnFind, btnPrint, btnMessage});
     PopupMenu1 = new QMenu(this);
     connect(PopupMenu1->addAction("크로샷 메세지 전송"), &QAction::triggered, this, &TFrmYeyak::menuXroshotClick);
     connect(PopupMenu1->addAction("슈어엠 문자 전송"), &QAction::triggered, this, &TFrmYeyak::menuSuremClick);

@@ -36,6 +36,9 @@ TFrmPrepaid::TFrmPrepaid(Mode mode, QWidget* parent)
     AddEdit("담당 인센티브", "Damdangpay", Flag::Arrows);
     AddReceiptBox();
     AddButtons("등록");
+    // Last in the tab order, after the buttons.
+    ChkPrn()->setFocusPolicy(Qt::StrongFocus);
+    QWidget::setTabOrder(BtnCancel(), ChkPrn());
     if (mode == Mode::Edit) {
         // The price was counted as takings when the package was sold, and its kind stays.
         SetReadOnly(DBEdit3);

@@ -29,7 +29,6 @@ ProductPicker::ProductPicker(std::function<void()> addLine, std::function<void()
     auto* modes = new QHBoxLayout(RadioGroup1);
     for (const QString& item : {QString("바코드 사용"), QString("상품명 사용")}) {
         auto* radio = new QRadioButton(item, RadioGroup1);
-        radio->setFocusPolicy(Qt::NoFocus);
         group_->addButton(radio, int(group_->buttons().size()));
         modes->addWidget(radio);
     }
@@ -54,6 +53,14 @@ ProductPicker::ProductPicker(std::function<void()> addLine, std::function<void()
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { Dialogs::Guarded([this] { AddCurrent(); }); });
     connect(btnInput, &QPushButton::clicked, this, [this] { Dialogs::Guarded([this] { AddCurrent(); }); });
     connect(btnDelete, &QPushButton::clicked, this, [deleteLine] { Dialogs::Guarded(deleteLine); });
+}
+
+QList<QWidget*> ProductPicker::KeylessControls() const
+{
+    QList<QWidget*> controls;
+    for (QAbstractButton* radio : group_->buttons())
+        controls << radio;
+    return controls << btnInput << btnDelete;
 }
 
 int ProductPicker::FindSangpumIndex() const { return group_->checkedId(); }

@@ -25,6 +25,8 @@ public:
     QLineEdit* edtFind;
     QPushButton* btnInput;
     QPushButton* btnDelete;
+    // What the forms reach by Tab after their boxes and grids: the search choice and both buttons.
+    QList<QWidget*> KeylessControls() const;
 
     int FindSangpumIndex() const;
     // Checks the item and orders the products for it, as a click on it does.

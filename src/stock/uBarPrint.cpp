@@ -27,6 +27,7 @@ TFrmBarPrint::TFrmBarPrint(QWidget* parent) : QDialog(parent)
     ProgressBar2 = new QProgressBar(this);
     btnPrn = ListButton("출력", this);
     BitBtn3 = ListButton("취소", this);
+    TabAfter(edtBlank, {btnPrn});
     auto* form = new QFormLayout;
     form->addRow("라벨 공란수", edtBlank);
     auto* buttons = new QHBoxLayout;

@@ -72,6 +72,7 @@ TFrmSangpumIO::TFrmSangpumIO(QWidget* parent) : QDialog(parent)
     PageControl1 = new QTabWidget(this);
     PageControl1->addTab(DBGrid2, "입고 내역");
     PageControl1->addTab(DBGrid3, "매장 출고");
+    TabAfter(DBGrid3, {btnOut});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);

@@ -40,6 +40,8 @@ TFrmSangpumOut::TFrmSangpumOut(QWidget* parent) : FirstShow(parent)
     DBEdit1->installEventFilter(this);
     (new FormKeys(this))->OnKey(DBEdit1, Qt::Key_Return, [this] { btnEditSuClick(); });
     btnEditSu = ListButton("수량 수정", this);
+    TabAfter(DBEdit1, Picker->KeylessControls()
+                          + QList<QWidget*>{FlatSpeedButton1, FlatSpeedButton2, FlatSpeedButton3, btnEditSu});
 
     auto* right = new QVBoxLayout;
     auto* date = new QFormLayout;

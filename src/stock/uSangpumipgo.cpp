@@ -79,6 +79,7 @@ TFrmSangpumipgo::TFrmSangpumipgo(QWidget* parent) : FirstShow(parent)
         actionButtons[i]->setMinimumHeight(36);
         actions->addWidget(actionButtons[i], i / 2, i % 2);
     }
+    TabAfter(GDate, Picker->KeylessControls() + QList<QWidget*>{btnBarPrint, btnOk, btnBanpum, btnCancel});
     auto* keypadBox = new QGroupBox(this);
     auto* keypadLayout = new QVBoxLayout(keypadBox);
     keypadLayout->addLayout(keypad);

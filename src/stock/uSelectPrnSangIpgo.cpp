@@ -45,6 +45,7 @@ TFrmSelectPrnSangIpgo::TFrmSelectPrnSangIpgo(QWidget* parent) : FirstShow(parent
     }
     btnPrint = ListButton("출력", this);
     BitBtn2 = ListButton("취소", this);
+    TabAfter(RadioGroup1->buttons().constLast(), {btnPrint});
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnPrint);

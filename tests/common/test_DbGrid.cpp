@@ -550,24 +550,4 @@ TEST_F(DbGridFitTest, RowsThatComeLaterWidenTheirColumnsAgain)
     EXPECT_GE(width("Name"), title("Name"));
 }
 
-TEST_F(DbGridFitTest, AGridOfItsWholeWidthForTypicalTextsHoldsRowsOfThemWhole)
-{
-    products->EmptyTable();
-    const QHash<QString, QString> typical = {{"Code", "12"}, {"BarCode", "8801234567893"}, {"Name", "아쿠아 수분 크림"},
-                                             {"OutPay", "1,250,000"}, {"Jukjung", "30"}};
-    grid.resize(grid.WholeWidth(typical), 300);
-    QCoreApplication::processEvents();
-    products->Append();
-    products->FieldByName("Code").SetAsInteger(12);
-    products->FieldByName("BarCode").SetAsString("8801234567893");
-    products->FieldByName("Name").SetAsString("아쿠아 수분 크림");
-    products->FieldByName("OutPay").SetAsFloat(1250000);
-    products->FieldByName("Jukjung").SetAsFloat(30);
-    products->Post();
-    QCoreApplication::processEvents();
-    for (const char* f : {"Code", "BarCode", "Name", "OutPay", "Jukjung", "prnstatus"})
-        EXPECT_GE(width(f), needed(f)) << f;
-    EXPECT_LE(used(), grid.viewport()->width());
-}
-
 }

@@ -11,7 +11,8 @@ namespace {
 
 bool ListsMoreThanAScreen(const DbGrid* grid)
 {
-    return grid->DataSet() == Dm->DbGomast || grid->window()->inherits("TFrmAnalyze");
+    return grid->DataSet() == Dm->DbGomast || grid->window()->inherits("TFrmAnalyze")
+           || (grid->DataSet() == Dm->DbRegistry && grid->window()->inherits("TFrmCustomer"));
 }
 
 QString Titles(const DbGrid* grid)

@@ -16,18 +16,23 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMutex>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QPixmap>
 #include <QScreen>
@@ -36,6 +41,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -128,6 +134,37 @@ QString ButtonLabel(QAbstractButton* b)
 {
     const QString text = Bare(b->text());
     return text.isEmpty() ? b->objectName() : text;
+}
+
+// What a user works with on the window: buttons, boxes that take typing, lists and grids; not the
+// parts that Qt builds into them.
+QList<QWidget*> Controls(QWidget* window)
+{
+    QList<QWidget*> controls;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (c->window() != window || !c->isVisible() || !c->isEnabled() || c->objectName().startsWith("qt_"))
+            continue;
+        bool part = false;
+        for (QWidget* p = c->parentWidget(); p && p != window && !part; p = p->parentWidget())
+            part = qobject_cast<QTabBar*>(p) || qobject_cast<QLineEdit*>(p) || p->inherits("QAbstractSpinBox") || p->inherits("QComboBox")
+                   || p->inherits("QCalendarWidget") || p->inherits("QScrollBar") || p->inherits("QAbstractItemView");
+        const auto* line = qobject_cast<QLineEdit*>(c);
+        const auto* plain = qobject_cast<QPlainTextEdit*>(c);
+        const auto* rich = qobject_cast<QTextEdit*>(c);
+        if (!part
+            && (qobject_cast<QAbstractButton*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractSpinBox*>(c)
+                || qobject_cast<QAbstractItemView*>(c) || (line && !line->isReadOnly())
+                || (plain && !plain->isReadOnly()) || (rich && !rich->isReadOnly())))
+            controls << c;
+    }
+    return controls;
+}
+
+QString ControlLabel(QWidget* c)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(c))
+        return ButtonLabel(b);
+    return c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
 }
 
 // The buttons of the window that `act` pressed, in order, by their labels; only the first press of
@@ -469,6 +506,7 @@ bool ProgramWalk::visit(QWidget* window, const QString& where, int depth)
         return true;
     const QString name = where + " > " + WindowName(w);
     windows_ << name;
+    firstFocus_[w] = QApplication::focusWidget();
     if (const QString shots = qEnvironmentVariable("VELONA_WALK_SHOTS"); !shots.isEmpty())
         w->screen()->grabWindow(0).save(QString("%1/%2-%3.png").arg(shots).arg(QCoreApplication::applicationPid()).arg(windows_.size(), 3, 10, QChar('0')));
     bool complete = true;
@@ -485,6 +523,15 @@ bool ProgramWalk::clickAll(QWidget* window, const QString& name, int depth)
 {
     QPointer<QWidget> w(window);
     QSet<QString>& done = clicked_[name];
+    // Qt's own windows (the print preview, the printer's) keep Qt's keys.
+    const bool ours = window->windowType() != Qt::Popup && window->metaObject()->className()[0] != 'Q';
+    if (ours && !done.contains("tab|")) {
+        done.insert("tab|");
+        run(name + " (Tab)", [this, w, name] {
+            if (w)
+                tabAround(w, name);
+        }, depth + 1);
+    }
     QList<QPointer<QAbstractButton>> buttons;
     for (QAbstractButton* b : Buttons(window))
         buttons << b;
@@ -545,17 +592,17 @@ void ProgramWalk::press(QWidget* window, QAbstractButton* button, const QString&
         if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000))
             fault(where, "its window does not take the keyboard");
     }
-    if (b->focusPolicy() == Qt::NoFocus) {
-        // A button for the mouse alone, whose key belongs to the list below it.
-        b->click();
+    if (!(b->focusPolicy() & Qt::TabFocus)) {
+        const int key = keys.value(window->windowTitle() + '|' + ButtonLabel(b));
+        if (key && key != Qt::Key_unknown)
+            pressKey(window, key, where);
+        else
+            // Meant for the mouse, or reached by nothing (which the Tab round says): what it opens is walked.
+            b->click();
         return;
     }
-    if (b->focusPolicy() & Qt::TabFocus) {
-        if (!tabTo(window, b, where))
-            b->setFocus(Qt::TabFocusReason);
-    } else {
-        b->setFocus(Qt::MouseFocusReason);
-    }
+    if (!tabTo(window, b, where))
+        b->setFocus(Qt::TabFocusReason);
     if (!b->hasFocus()) {
         fault(where, "does not take the focus");
         return;
@@ -566,6 +613,82 @@ void ProgramWalk::press(QWidget* window, QAbstractButton* button, const QString&
         fault(where, pressed.isEmpty() ? "Enter on it does nothing" : "Enter on it presses " + pressed.join(", "));
 }
 
+void ProgramWalk::pressKey(QWidget* window, int key, const QString& where)
+{
+    QWidget* start = firstFocus_.value(window);
+    if (start && start->isVisible() && start->isEnabled())
+        start->setFocus(Qt::OtherFocusReason);
+    QWidget* target = QApplication::focusWidget() && QApplication::focusWidget()->window() == window
+                          ? QApplication::focusWidget()
+                          : window;
+    // Where the focus starts, or else in a grid, whose keys a list's buttons are.
+    QList<QPointer<QWidget>> targets{target};
+    for (QAbstractItemView* grid : window->findChildren<QAbstractItemView*>())
+        if (grid->window() == window && grid->isVisible() && grid != target)
+            targets << grid;
+    for (const QPointer<QWidget>& t : targets) {
+        if (!t)
+            continue;
+        t->setFocus(Qt::OtherFocusReason);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(t, &press);
+        if (press.isAccepted())
+            return;
+    }
+    fault(where, "its key " + QKeySequence(key).toString() + " does nothing where the focus starts nor in a grid");
+}
+
+bool ProgramWalk::tabOnce(QWidget* window, const QString& where)
+{
+    QWidget* from = QApplication::focusWidget();
+    if (!from || from->window() != window)
+        from = window;
+    QTest::keyClick(from, Qt::Key_Tab);
+    if (from == window || QApplication::focusWidget() != from)
+        return true;
+    // Where Tab is taken for the control's own use, Ctrl+Tab leaves it.
+    QTest::keyClick(from, Qt::Key_Tab, Qt::ControlModifier);
+    if (QApplication::focusWidget() != from)
+        return true;
+    fault(where, QString("Tab and Ctrl+Tab stay in %1 %2").arg(from->metaObject()->className(), from->objectName()));
+    return false;
+}
+
+void ProgramWalk::tabAround(QWidget* window, const QString& where)
+{
+    QPointer<QWidget> w(window);
+    const QList<QWidget*> controls = Controls(window);
+    QList<QPointer<QWidget>> reached;
+    QWidget* start = QApplication::focusWidget();
+    if (start && start->window() == window)
+        reached << start;
+    // A window of one tab stop has nowhere else for Tab to go.
+    const bool stops = std::count_if(controls.begin(), controls.end(),
+                                     [](QWidget* c) { return c->focusPolicy() & Qt::TabFocus; }) > 1;
+    for (int step = 0; stops && step < 200 && w && w->isVisible() && tabOnce(w, where); ++step) {
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now->window() != w || now == start)
+            break;
+        reached << now;
+        if (!start)
+            start = now;
+    }
+    if (!w || !w->isVisible())
+        return;
+    for (QWidget* c : controls) {
+        // Tab reaches one radio button of a group, the arrows the others.
+        const auto* radio = qobject_cast<QRadioButton*>(c);
+        const bool byTab = (!stops && c->focusPolicy() & Qt::TabFocus)
+                           || std::any_of(reached.begin(), reached.end(), [c, radio](const QPointer<QWidget>& r) {
+                                  return r && (r == c || c->isAncestorOf(r) || r->focusProxy() == c
+                                               || (radio && qobject_cast<QRadioButton*>(r.data())
+                                                   && r->parentWidget() == c->parentWidget()));
+                              });
+        if (!byTab && !keys.contains(w->windowTitle() + '|' + ControlLabel(c)))
+            fault(where + " [" + ControlLabel(c) + "]", "neither Tab nor a key of its own reaches it");
+    }
+}
+
 bool ProgramWalk::tabTo(QWidget* window, QWidget* target, const QString& where)
 {
     QPointer<QWidget> w(window);
@@ -574,19 +697,8 @@ bool ProgramWalk::tabTo(QWidget* window, QWidget* target, const QString& where)
     for (int step = 0; step < 160 && w && t && w->isVisible(); ++step) {
         if (t->hasFocus())
             return true;
-        QWidget* from = QApplication::focusWidget();
-        if (!from || from->window() != w)
-            from = w;
-        QTest::keyClick(from, Qt::Key_Tab);
-        if (from != w && QApplication::focusWidget() == from) {
-            // Where Tab is taken for the control's own use, Ctrl+Tab leaves it.
-            QTest::keyClick(from, Qt::Key_Tab, Qt::ControlModifier);
-            if (QApplication::focusWidget() == from) {
-                fault(where, QString("Tab and Ctrl+Tab stay in %1 %2")
-                                 .arg(from->metaObject()->className(), from->objectName()));
-                return false;
-            }
-        }
+        if (!tabOnce(w, where))
+            return false;
     }
     if (t && !t->hasFocus())
         fault(where, "Tab never reaches it");

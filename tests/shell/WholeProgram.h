@@ -56,13 +56,12 @@ private:
     std::unique_ptr<DataFolderClaim> claim_;
 };
 
-// Triggers actions of the program, and checks, walks and closes every window they open: each button
-// of a window up to the given depth is pressed as a keyboard user presses it (reached by Tab, or
-// given the focus as a click gives it where it has no tab stop, then Enter; clicked where it takes
-// no focus), each popup item triggered, and whatever that opens is walked in turn. Enter on a
-// button must press that button and no other, on a disabled one nothing. Message boxes are
-// recorded and answered No (or Cancel), input and file boxes cancelled. What is wrong is collected
-// in faults().
+// Triggers actions of the program, and checks, walks and closes every window they open: each control
+// of a window up to the given depth must be reached by Tab or have a key of its own; each button is
+// pressed as a keyboard user presses it (reached by Tab, then Enter; or by its key where the focus
+// starts), each popup item triggered, and whatever that opens is walked in turn. Enter on a button
+// must press that button and no other, on a disabled one nothing. Message boxes are recorded and
+// answered No (or Cancel), input and file boxes cancelled. What is wrong is collected in faults().
 class ProgramWalk : public Dialogs::Handler {
 public:
     explicit ProgramWalk(int buttonDepth);
@@ -87,6 +86,10 @@ public:
     std::function<QStringList(QWidget* window)> alsoCheck;
     // The buttons and popup items pressed, by their place; every one when unset.
     std::function<bool(const QString& where)> presses;
+    // The keys of the controls that Tab does not reach, by the window's title and the control's label
+    // ("고객관리|신규"), pressed where the window's focus starts or in its grids; Qt::Key_unknown for a
+    // control that is meant for the mouse alone (a keypad's buttons) and is clicked.
+    QHash<QString, int> keys;
 
     Dialogs::Answer message(const QString& text, Dialogs::Kind kind, Dialogs::Buttons buttons) override;
     bool input(const QString& caption, const QString& prompt, QString& value, bool password) override;
@@ -97,6 +100,13 @@ private:
     bool visit(QWidget* window, const QString& where, int depth);
     bool clickAll(QWidget* window, const QString& name, int depth);
     void press(QWidget* window, QAbstractButton* button, const QString& where);
+    // Tabs once around the window; every control that it does not reach needs a key.
+    void tabAround(QWidget* window, const QString& where);
+    // Presses the key where the window's focus started, or else in its grids; a fault when nothing takes it.
+    void pressKey(QWidget* window, int key, const QString& where);
+    // Tab (or Ctrl+Tab where a control keeps Tab) from the window's focus; false (with the fault) when
+    // the focus stays.
+    bool tabOnce(QWidget* window, const QString& where);
     // Tab from the window's focus until `target` has it; false (with the fault) when it never does.
     bool tabTo(QWidget* window, QWidget* target, const QString& where);
     void check(QWidget* window, const QString& name);
@@ -111,6 +121,7 @@ private:
     QStringList messages_;
     QStringList windows_;
     QHash<QString, QSet<QString>> clicked_;
+    QHash<QWidget*, QPointer<QWidget>> firstFocus_;
 };
 
 // Every warning Qt writes while it lives.

@@ -12,6 +12,7 @@
 #include "customers/uGoFind.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 #include "platform/SystemInfo.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
@@ -23,6 +24,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -52,6 +56,45 @@ QList<QRegularExpression> DataPatterns()
     return data;
 }
 
+// The keys of the buttons that Tab passes by, by window title and label, as the program's screens give
+// them; Qt::Key_unknown for the controls that are meant for the mouse alone.
+QHash<QString, int> ScreenKeys()
+{
+    QHash<QString, int> keys{
+        {"고객관리|신규", Qt::Key_Insert}, {"고객관리|수정", Qt::Key_F1},     {"고객관리|삭제", Qt::Key_Delete},
+        {"고객관리|찾기", Qt::Key_Space},  {"고객관리|크/판", Qt::Key_Return}, {"고객관리|등록", Qt::Key_F2},
+        {"고객관리|정액", Qt::Key_F3},     {"고객관리|예약", Qt::Key_F4},      {"고객관리|입금", Qt::Key_F5},
+        {"고객관리|닫기", Qt::Key_Escape},
+        {"예약|예약", Qt::Key_Insert},     {"예약|수정", Qt::Key_Return},      {"예약|취소", Qt::Key_Delete},
+        {"예약|닫기", Qt::Key_Escape},
+        {"상품관리|등록", Qt::Key_Insert}, {"상품관리|입고", Qt::Key_Return},  {"상품관리|출력", Qt::Key_F4},
+        {"상품관리|결제", Qt::Key_F5},     {"상품관리|닫기", Qt::Key_Escape},
+        {"출력 선택|취소", Qt::Key_Escape}, {"바코드 출력|취소", Qt::Key_Escape},
+        {"상품등록|찾기", Qt::Key_Space},  {"우편번호 |검색", Qt::Key_Space},
+        // The goods receipt's keypad takes no focus: the lines grid keeps it while the digits are tapped.
+        {"상품입고|Clear", Qt::Key_unknown}, {"상품입고|수량입력", Qt::Key_unknown},
+    };
+    for (int digit = 0; digit <= 9; ++digit)
+        keys.insert("상품입고|" + QString::number(digit), Qt::Key_unknown);
+    // Boxes and buttons without a tab stop, reached by the mouse or by the post-code look-up, and the
+    // payment forms' receipt box, which Tab skips.
+    for (const QString& box : {"변경", "ybirthDay", "yMarryday", "Post1", "Juso11", "Post2", "Juso21"})
+        keys.insert("고객 정보|" + box, Qt::Key_unknown);
+    for (const QString& form : {"예약 추가", "예약 수정"})
+        keys.insert(form + "|GDate", Qt::Key_unknown);
+    for (const QString& form : {"미수금 입금처리", "정액 등록"})
+        keys.insert(form + "|영수증출력", Qt::Key_unknown);
+    // The cash-book entry's list of accounts, beside its tab order, is reached by Down in the code box.
+    keys.insert("출납|DbGrid", Qt::Key_Down);
+    // The lists: adding, editing, deleting and closing.
+    for (const QString& list : {"금전출납부", "계정", "클리닉 종류 ", "우편번호 ", "관리자", "담당자 등록", "상품등록",
+                                "거래처 등록"})
+        for (const auto& [label, key] : {std::pair{"등록", Qt::Key_Insert}, {"추가", Qt::Key_Insert},
+                                         {"수정", Qt::Key_Return}, {"삭제", Qt::Key_Delete}, {"닫기", Qt::Key_Escape}})
+            keys.insert(list + '|' + label, key);
+    return keys;
+}
+
 // Starts the program on a shop with rows in every table, logs in, walks each item of the menu (pressing
 // what `presses` allows) and then opens it once more to close it by its close box.
 void WalkMenuItems(const QStringList& items, int buttonDepth, const QStringList& mustReach = {},
@@ -68,6 +111,7 @@ void WalkMenuItems(const QStringList& items, int buttonDepth, const QStringList&
     walk.dataPatterns = DataPatterns();
     walk.alsoCheck = CutColumns;
     walk.presses = presses;
+    walk.keys = ScreenKeys();
     for (const QString& item : items) {
         QAction* action = program.menuItem(item);
         ASSERT_TRUE(action) << item.toStdString();
@@ -239,4 +283,66 @@ TEST(ProgramWalk, TheDailyTakingsShowEveryFigureAndTotalWhole)
         EXPECT_TRUE(form->DBGrid->viewport()->rect().contains(cell)) << cell.x() << "+" << cell.width();
         EXPECT_GT(form->DBGrid->FooterText("totalpay").remove(',').toLongLong(), 2LL * 12345678 * 40);
     });
+}
+
+// The customer list takes the screen beside a right panel of its least width, whose package grid
+// scrolls to show its figures whole; a panel that the user widens by the splitter opens so again.
+TEST(ProgramWalk, TheCustomerListTakesTheScreenBesideTheRightPanel)
+{
+    if (RerunUnderXvfb({1024, 768}))
+        return;
+    ShopProgram program;
+    ASSERT_TRUE(program.start());
+    program.addShopRows();
+    ASSERT_TRUE(program.logIn());
+    int widened = 0;
+    OnModal<TFrmCustomer>([&](TFrmCustomer* screen) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+        QSplitter* splitter = screen->Splitter;
+        EXPECT_EQ(screen->pnRight->width(), 496);
+        EXPECT_EQ(screen->DBGrid1->width(), splitter->width() - 496 - splitter->handleWidth());
+        QStringList cut;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            cut = CutColumns(screen);
+            return cut.isEmpty();
+        })) << cut.join('\n').toStdString();
+        // Every box of the panel lies within it.
+        for (QWidget* box : screen->pnRight->findChildren<QWidget*>())
+            if (box->isVisible() && box->parentWidget() == screen->pnRight)
+                EXPECT_TRUE(screen->pnRight->rect().contains(box->geometry())) << box->metaObject()->className();
+        // The package grid's last column, scrolled to, shows whole within the grid.
+        DbGrid* packages = screen->DBGrid2;
+        EXPECT_TRUE(packages->horizontalScrollBar()->isVisible());
+        const QHeaderView* header = packages->horizontalHeader();
+        int last = -1;
+        for (int visual = 0; visual < header->count(); ++visual)
+            if (!header->isSectionHidden(header->logicalIndex(visual)))
+                last = header->logicalIndex(visual);
+        ASSERT_GE(last, 0);
+        packages->scrollTo(packages->model()->index(0, last));
+        QApplication::processEvents();
+        EXPECT_TRUE(packages->viewport()->rect().contains(packages->visualRect(packages->model()->index(0, last))));
+        if (const QString shots = qEnvironmentVariable("VELONA_WALK_SHOTS"); !shots.isEmpty())
+            screen->grab().save(shots + "/customer-screen.png");
+
+        // The splitter widens the panel by what it is dragged.
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip - QPoint(100, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(100, 0));
+        widened = screen->pnRight->width();
+        EXPECT_EQ(widened, 596);
+        screen->reject();
+    });
+    program.menuItem("회원관리")->trigger();
+    EXPECT_EQ(IniFile(program.folder() + "/Velona.ini").ReadInteger("WWIDTH", "0", 0), widened);
+    int reopened = 0;
+    OnModal<TFrmCustomer>([&](TFrmCustomer* screen) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+        reopened = screen->pnRight->width();
+        screen->reject();
+    });
+    program.menuItem("회원관리")->trigger();
+    EXPECT_EQ(reopened, widened);
 }

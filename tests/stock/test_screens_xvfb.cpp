@@ -18,12 +18,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -143,8 +145,8 @@ TEST_F(StockScreensXvfb, TheBarcodeQuestionLeavesTheTypedPricesInTheirBoxes)
 }
 
 // A read-only box shows a name too long for it from its first character, also when the same supplier
-// is shown again.
-TEST_F(StockScreensXvfb, TheSuppliersLongNameShowsFromItsStart)
+// is shown again, and the whole name in its tooltip; a name that fits has none.
+TEST_F(StockScreensXvfb, TheSuppliersLongNameShowsFromItsStartAndWholeInItsTooltip)
 {
     if (RerunUnderXvfb({1024, 768}))
         return;
@@ -163,6 +165,19 @@ TEST_F(StockScreensXvfb, TheSuppliersLongNameShowsFromItsStart)
         EXPECT_EQ(sangho->cursorPosition(), 0);
         dm->DbCompany->First();
     }
+    const auto tip = [sangho] {
+        QToolTip::hideText();
+        QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), sangho->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(sangho, &hover);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    ASSERT_TRUE(dm->DbCompany->Locate("Code", {4}));
+    EXPECT_EQ(tip(), name);
+    AddRow(dm->DbCompany, {{"Code", 5}, {"Sangho", "스킨랩"}, {"JanPay", 0}});
+    ASSERT_TRUE(dm->DbCompany->Locate("Code", {5}));
+    ASSERT_EQ(sangho->text(), "스킨랩");
+    EXPECT_EQ(tip(), QString());
 }
 
 }
