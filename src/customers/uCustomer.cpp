@@ -5,6 +5,7 @@
 #include "common/DbEdit.h"
 #include "common/DbGrid.h"
 #include "common/FormKeys.h"
+#include "common/ListForm.h"
 #include "common/ReadOnlyBox.h"
 #include "common/ShowModal.h"
 #include "common/TextHelpers.h"
