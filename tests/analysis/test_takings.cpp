@@ -56,6 +56,17 @@ class TakingsShop : public AnalysisFixture {
 protected:
     static constexpr const char* Long = "황보민서윤하진";
 
+    // The analysis screen of a user without limits, over March.
+    static std::unique_ptr<TFrmAnalyze> marchScreen()
+    {
+        CurrentUserLevel = "제한없음";
+        auto form = std::make_unique<TFrmAnalyze>();
+        form->show();
+        form->Edit1->setDate(QDate(2026, 3, 1));
+        form->Edit2->setDate(QDate(2026, 3, 31));
+        return form;
+    }
+
     struct Line {
         const char* gjong;
         int code;
@@ -404,11 +415,8 @@ TEST_F(TakingsShop, IncentivesOfEachStaffMemberByHand)
 
 TEST_F(TakingsShop, ThePickedStaffMemberRunsTheReportAndACancelledPickClosesIt)
 {
-    CurrentUserLevel = "제한없음";
-    TFrmAnalyze form;
-    form.show();
-    form.Edit1->setDate(QDate(2026, 3, 1));
-    form.Edit2->setDate(QDate(2026, 3, 31));
+    const std::unique_ptr<TFrmAnalyze> screen = marchScreen();
+    TFrmAnalyze& form = *screen;
     QStringList offered;
     onNextModal([&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "담당자 선택");
@@ -452,11 +460,8 @@ TEST_F(TakingsShop, ProductSummaryByHand)
 
 TEST_F(TakingsShop, EachReportPrintsWithItsTitleRowsAndTotals)
 {
-    CurrentUserLevel = "제한없음";
-    TFrmAnalyze form;
-    form.show();
-    form.Edit1->setDate(QDate(2026, 3, 1));
-    form.Edit2->setDate(QDate(2026, 3, 31));
+    const std::unique_ptr<TFrmAnalyze> screen = marchScreen();
+    TFrmAnalyze& form = *screen;
     const auto choose = [&](int line) {
         form.ComboBox1->setCurrentIndex(line);
         form.ComboBox1Change();
@@ -496,11 +501,8 @@ TEST_F(TakingsShop, EachReportPrintsWithItsTitleRowsAndTotals)
 
 TEST_F(TakingsShop, TheWorkbooksTotalsAreNumbersShownAsTheRowsAbove)
 {
-    CurrentUserLevel = "제한없음";
-    TFrmAnalyze form;
-    form.show();
-    form.Edit1->setDate(QDate(2026, 3, 1));
-    form.Edit2->setDate(QDate(2026, 3, 31));
+    const std::unique_ptr<TFrmAnalyze> screen = marchScreen();
+    TFrmAnalyze& form = *screen;
     struct Totals {
         int line;
         QString titleField;
