@@ -4,7 +4,6 @@
 #include "analysis/XlsWriter.h"
 #include "platform/Cp949.h"
 
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -51,15 +50,25 @@ public:
     virtual void end() {}
 };
 
+bool holdsAny(const QString& cell, QStringView chars)
+{
+    return std::any_of(cell.begin(), cell.end(), [chars](QChar ch) { return chars.contains(ch); });
+}
+
+QString quoted(QString cell)
+{
+    return '"' + cell.replace('"', "\"\"") + '"';
+}
+
+// Tab-separated text as spreadsheets read it: a cell with a quote, a tab or a line break is quoted.
 class TextFormat : public Format {
 public:
     explicit TextFormat(TextFile& out) : out_(out) {}
     void row(const QStringList& cells, const GridContent&, bool) override
     {
-        static const QRegularExpression breaks(QStringLiteral("[\t\r\n]"));
         QStringList line;
-        for (QString c : cells)
-            line << c.replace(breaks, " ");
+        for (const QString& c : cells)
+            line << (holdsAny(c, u"\"\t\r\n") ? quoted(c) : c);
         out_.write(line.join('\t') + "\r\n");
     }
 
@@ -73,8 +82,7 @@ bool needsQuotes(const QString& cell)
 {
     if (!cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace()))
         return true;
-    return std::any_of(cell.begin(), cell.end(),
-                       [](QChar ch) { return ch == u',' || ch == u'"' || ch == u'\r' || ch == u'\n'; });
+    return holdsAny(cell, u",\"\r\n");
 }
 
 class CsvFormat : public Format {
@@ -83,8 +91,8 @@ public:
     void row(const QStringList& cells, const GridContent&, bool) override
     {
         QStringList line;
-        for (QString c : cells)
-            line << (needsQuotes(c) ? '"' + c.replace('"', "\"\"") + '"' : c);
+        for (const QString& c : cells)
+            line << (needsQuotes(c) ? quoted(c) : c);
         out_.write(line.join(',') + "\r\n");
     }
 
@@ -102,7 +110,9 @@ public:
     explicit HtmlFormat(TextFile& out) : out_(out) {}
     void begin(const GridContent&) override
     {
-        out_.write("<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-kr\">\r\n"
+        // The label that browsers and spreadsheets read as code page 949: under "euc-kr" a spreadsheet
+        // reads only the 2,350 syllables of KS X 1001.
+        out_.write("<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ks_c_5601-1987\">\r\n"
                    "</head>\r\n<body>\r\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n");
     }
     void row(const QStringList& cells, const GridContent& content, bool title) override
@@ -218,6 +228,15 @@ void exportText(const GridContent& content, ExportFormat format, const QString& 
     out.commit();
 }
 
+// A total under a column of numbers goes into the workbook as the number it shows.
+QVariant footerCell(const GridContent& content, int column)
+{
+    const QString text = content.FooterText(column);
+    bool number = false;
+    const double value = QString(text).remove(',').toDouble(&number);
+    return content.Numeric(column) && number ? QVariant(value) : QVariant(text);
+}
+
 void exportXls(const GridContent& content, const QString& file, const std::function<void(int)>& progress)
 {
     QList<int> widths;
@@ -234,8 +253,8 @@ void exportXls(const GridContent& content, const QString& file, const std::funct
     }
     if (content.HasFooter()) {
         QVariantList cells;
-        for (const QString& t : footer(content))
-            cells << t;
+        for (int c = 0; c < content.ColumnCount(); ++c)
+            cells << footerCell(content, c);
         xls.AddRow(cells);
     }
     xls.Finish();

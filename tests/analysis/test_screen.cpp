@@ -1,5 +1,6 @@
 // The analysis screen driven through its controls, over the small shop of the fixture.
 #include "AnalysisFixture.h"
+#include "ExportReadBack.h"
 
 #include "analysis/AnalysisLines.h"
 #include "analysis/GridContent.h"
@@ -487,16 +488,6 @@ TEST_F(AnalysisScreenTest, PrintOpensThePreviewWithTheLinesTitle)
     EXPECT_EQ(form->PrintTitleText(), "등록 크리닉 잔여 현황[2026-03-01~2026-03-31]");
 }
 
-// A file read back by Debian's Python (which has xlrd), its answer in JSON.
-QJsonDocument readBack(const QString& script, const QString& file)
-{
-    QProcess p;
-    p.start("/usr/bin/python3", {"-c", script, file});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(p.readAllStandardOutput());
-}
-
 const char* const CsvReader = R"(
 import csv, io, json, sys
 text = open(sys.argv[1], 'rb').read().decode('cp949')
@@ -516,17 +507,6 @@ class Rows(html.parser.HTMLParser):
     def handle_data(self, data):
         if self.cell is not None: self.cell += data
 p = Rows(); p.feed(open(sys.argv[1], 'rb').read().decode('cp949')); print(json.dumps(p.rows))
-)";
-
-const char* const XlsReader = R"(
-import json, sys, xlrd
-book = xlrd.open_workbook(sys.argv[1])
-rows = []
-for sheet in book.sheets():
-    for r in range(sheet.nrows):
-        rows.append([sheet.cell_value(r, c) if sheet.cell_type(r, c) != xlrd.XL_CELL_EMPTY else None
-                     for c in range(sheet.ncols)])
-print(json.dumps({'sheets': [s.nrows for s in book.sheets()], 'rows': rows}))
 )";
 
 class AnalysisExportTest : public AnalysisScreenTest {
@@ -554,16 +534,6 @@ protected:
         }
         return rows;
     }
-    static QList<QStringList> texts(const QJsonArray& rows)
-    {
-        QList<QStringList> out;
-        for (const QJsonValue& row : rows) {
-            out << QStringList();
-            for (const QJsonValue& cell : row.toArray())
-                out.last() << cell.toString();
-        }
-        return out;
-    }
     void SetUp() override
     {
         AnalysisScreenTest::SetUp();
@@ -584,14 +554,38 @@ TEST_F(AnalysisExportTest, HtmlReadByAnHtmlParser)
     EXPECT_EQ(texts(readBack(HtmlReader, exported(ExportFormat::Html)).array()), gridTexts());
 }
 
-TEST_F(AnalysisExportTest, TextIsTabSeparatedInCodePage949)
+TEST_F(AnalysisExportTest, HtmlReadByCalcKeepsEverySyllable)
 {
-    QFile f(exported(ExportFormat::Text));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QList<QStringList> rows;
-    for (const QString& line : cp949::decode(f.readAll()).split("\r\n", Qt::SkipEmptyParts))
-        rows << line.split('\t');
-    EXPECT_EQ(rows, gridTexts());
+    // Every Hangul syllable of the code page, a thousand in each customer's work address.
+    QString all;
+    for (char16_t c = 0xAC00; c <= 0xD7A3; ++c)
+        all += QChar(c);
+    for (int i = 0; i * 1000 < all.size(); ++i)
+        insert("Gomast", {"Gono", "Name", "Juso11", "Juso21"},
+               {QString("%1").arg(10 + i, 5, 10, QChar('0')), "똠얌", "똠얌 바디스크럽", all.mid(i * 1000, 1000)});
+    choose(0);
+    const QList<QStringList> grid = gridTexts();
+    const QList<QStringList> read = readByCalc({exported(ExportFormat::Html)}, "HTML (StarCalc)").value(0);
+    ASSERT_EQ(read.size(), grid.size());
+    const qsizetype name = grid[0].indexOf("성명"), home = grid[0].indexOf("자택주소1"), work = grid[0].indexOf("직장주소1");
+    ASSERT_TRUE(name >= 0 && home >= 0 && work >= 0) << grid[0].join(',').toStdString();
+    for (qsizetype r = 0; r < grid.size(); ++r)
+        for (const qsizetype c : {name, home, work})
+            EXPECT_EQ(read[r].value(c), grid[r][c]) << r << "," << c;
+}
+
+TEST_F(AnalysisExportTest, TextReadByCalcKeepsEachCellInItsColumn)
+{
+    insert("Gomast", {"Gono", "Name", "Juso11", "Juso12", "Juso21", "Chuimi"},
+           {"00006", "똠얌", "서울시\t강남구", "\"벨로나\" 빌딩 401호", "첫 줄\n둘째 줄", "등산, 독서, \"요가"});
+    choose(0);
+    const QList<QStringList> grid = gridTexts();
+    // Tab-separated, text delimiter '"', code page 949, every column text.
+    QString columns;
+    for (qsizetype c = 1; c <= grid[0].size(); ++c)
+        columns += QString("%1%2/2").arg(c > 1 ? "/" : "").arg(c);
+    EXPECT_EQ(readByCalc({exported(ExportFormat::Text)}, "Text - txt - csv (StarCalc):9,34,62,1," + columns).value(0),
+              grid);
 }
 
 TEST_F(AnalysisExportTest, RtfIsAKoreanTableOfTheRows)

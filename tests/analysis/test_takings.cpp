@@ -1,9 +1,11 @@
 // The takings, the staff incentives and the product summary over a shop whose rows were written as
 // the visit commit, the package and payment forms, the customer screen and the stock issue write them.
 #include "AnalysisFixture.h"
+#include "ExportReadBack.h"
 
 #include "analysis/AnalysisLines.h"
 #include "analysis/GridContent.h"
+#include "analysis/GridExport.h"
 #include "analysis/GridPrint.h"
 #include "analysis/uAnalyze.h"
 #include "analysis/uCommon.h"
@@ -53,6 +55,17 @@ private:
 class TakingsShop : public AnalysisFixture {
 protected:
     static constexpr const char* Long = "황보민서윤하진";
+
+    // The analysis screen of a user without limits, over March.
+    static std::unique_ptr<TFrmAnalyze> marchScreen()
+    {
+        CurrentUserLevel = "제한없음";
+        auto form = std::make_unique<TFrmAnalyze>();
+        form->show();
+        form->Edit1->SetDate(QDate(2026, 3, 1));
+        form->Edit2->SetDate(QDate(2026, 3, 31));
+        return form;
+    }
 
     struct Line {
         const char* gjong;
@@ -402,11 +415,8 @@ TEST_F(TakingsShop, IncentivesOfEachStaffMemberByHand)
 
 TEST_F(TakingsShop, ThePickedStaffMemberRunsTheReportAndACancelledPickClosesIt)
 {
-    CurrentUserLevel = "제한없음";
-    TFrmAnalyze form;
-    form.show();
-    form.Edit1->SetDate(QDate(2026, 3, 1));
-    form.Edit2->SetDate(QDate(2026, 3, 31));
+    const std::unique_ptr<TFrmAnalyze> screen = marchScreen();
+    TFrmAnalyze& form = *screen;
     QStringList offered;
     onNextModal([&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "담당자 선택");
@@ -450,11 +460,8 @@ TEST_F(TakingsShop, ProductSummaryByHand)
 
 TEST_F(TakingsShop, EachReportPrintsWithItsTitleRowsAndTotals)
 {
-    CurrentUserLevel = "제한없음";
-    TFrmAnalyze form;
-    form.show();
-    form.Edit1->SetDate(QDate(2026, 3, 1));
-    form.Edit2->SetDate(QDate(2026, 3, 31));
+    const std::unique_ptr<TFrmAnalyze> screen = marchScreen();
+    TFrmAnalyze& form = *screen;
     const auto choose = [&](int line) {
         form.ComboBox1->setCurrentIndex(line);
         form.ComboBox1Change();
@@ -489,6 +496,49 @@ TEST_F(TakingsShop, EachReportPrintsWithItsTitleRowsAndTotals)
         EXPECT_TRUE(text.startsWith(p.title + " 출력일 : 2026-03-02")) << text.toStdString();
         for (const QString& w : p.words)
             EXPECT_TRUE(text.contains(w)) << w.toStdString() << " in " << text.toStdString();
+    }
+}
+
+TEST_F(TakingsShop, TheWorkbooksTotalsAreNumbersShownAsTheRowsAbove)
+{
+    const std::unique_ptr<TFrmAnalyze> screen = marchScreen();
+    TFrmAnalyze& form = *screen;
+    struct Totals {
+        int line;
+        QString titleField;
+        QList<std::pair<QString, double>> sums;
+    };
+    const QList<Totals> reports = {
+        {15, "ClinicName", {{"OutPay", 800000}, {"DamdangPay", 65000}}},
+        {19, "Gdate", {{"C_OutPay_Cash", 30000}, {"MiPay", -67000}, {"Credit", 865000}, {"TotalPay", 1398000}}},
+    };
+    for (const Totals& t : reports) {
+        SCOPED_TRACE(t.line);
+        if (t.line == 15)
+            onNextModal([](QDialog* d) {
+                d->findChild<QComboBox*>()->setCurrentText(Long);
+                d->accept();
+            });
+        form.ComboBox1->setCurrentIndex(t.line);
+        form.ComboBox1Change();
+        const QString file = folder.programPath() + QString("/합계%1.xls").arg(t.line);
+        dialogs.choose(file);
+        form.btnSaveClick(ExportFormat::Xls);
+        const QJsonObject book = readBack(XlsReader, file).object();
+        const QJsonArray rows = book["rows"].toArray(), formats = book["formats"].toArray();
+        ASSERT_EQ(rows.size(), Dm->QrAnalyze->RecordCount() + 2);
+        const QJsonArray titles = rows[0].toArray(), totals = rows.last().toArray();
+        const auto column = [&](const QString& field) {
+            return titles.toVariantList().indexOf(Dm->QrAnalyze->FieldByName(field).DisplayLabel());
+        };
+        EXPECT_EQ(totals[column(t.titleField)], "합계");
+        for (const auto& [field, sum] : t.sums) {
+            const qsizetype c = column(field);
+            ASSERT_GE(c, 0) << field.toStdString();
+            EXPECT_EQ(totals[c], sum) << field.toStdString();
+            EXPECT_EQ(formats.last().toArray()[c], formats[1].toArray()[c]) << field.toStdString();
+            EXPECT_EQ(formats[1].toArray()[c], "#,##0") << field.toStdString();
+        }
     }
 }
 

@@ -39,8 +39,7 @@ protected:
         RecalcBalances(dm->Database);
     }
 
-    // The report printed to PDF and read back: each page's lines, the words of a line (by their
-    // height on the page) joined by " | " from left to right.
+    // The report printed to PDF and read back: each page's lines of words.
     QList<QStringList> print(const AccountReport& report, const QString& from, const QString& to)
     {
         report.Open(from, to);
@@ -49,18 +48,8 @@ protected:
         const QString file = dir.filePath("report.pdf");
         EXPECT_TRUE(print::SavePdf(document, file));
         QList<QStringList> pages;
-        for (const QList<pdf::Word>& words : pdf::readPdf(file)) {
-            QStringList lines;
-            double y = -100;
-            for (const pdf::Word& w : pdf::inReadingOrder(words)) {
-                if (std::abs(w.y - y) > 1)
-                    lines << w.text.trimmed();
-                else
-                    lines.last() += " | " + w.text.trimmed();
-                y = w.y;
-            }
-            pages << lines;
-        }
+        for (const QList<pdf::Word>& words : pdf::readPdf(file))
+            pages << pdf::lines(words);
         return pages;
     }
 };
@@ -71,7 +60,7 @@ TEST_F(ReportTest, TheCashBookListsEveryEntryOfThePeriodWithItsBalance)
 {
     const QList<QStringList> pages = print(TFrmAccountReport1(), "2025-01-01", "2025-01-31");
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_EQ(pages[0], (QStringList{
+    EXPECT_EQ(pages[0], pdf::wordLines({
                             "현 금   출 납 부",
                             "담당 | 과장 | 부장 | 사장",
                             "2025-03-14 10:30:05",
@@ -90,7 +79,7 @@ TEST_F(ReportTest, TheTotalsGiveOneLinePerCodeAndName)
 {
     const QList<QStringList> pages = print(TFrmAccountReport2(), "2025-01-01", "2025-01-31");
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_EQ(pages[0], (QStringList{
+    EXPECT_EQ(pages[0], pdf::wordLines({
                             "계정별 합계",
                             "2025-03-14 10:30:05",
                             "계정코드 | 계정명 | 수입금액 | 지출금액 | 잔여금액",
@@ -108,7 +97,7 @@ TEST_F(ReportTest, TheLedgerNumbersEachCategorysEntriesAndLeavesOutCodesThatAreN
 {
     const QList<QStringList> pages = print(TFrmAccountReport3(), "2025-01-01", "2025-01-31");
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_EQ(pages[0], (QStringList{
+    EXPECT_EQ(pages[0], pdf::wordLines({
                             "계정별 원장",
                             "2025-03-14 10:30:05",
                             "계정코드: | 0001 | 계정명: | 시술매출",
@@ -128,10 +117,10 @@ TEST_F(ReportTest, TheLedgerNumbersEachCategorysEntriesAndLeavesOutCodesThatAreN
 TEST_F(ReportTest, APeriodWithoutEntriesPrintsTheHeadingsAndNoneCounted)
 {
     EXPECT_EQ(print(TFrmAccountReport1(), "2023-01-01", "2023-12-31")[0].last(),
-              "총 0 건 | 수입합계: | 0 | 지출합계: | 0 | 잔금합계: | 0");
-    EXPECT_EQ(print(TFrmAccountReport2(), "2023-01-01", "2023-12-31")[0].last(), "총 0 건입니다. | 0 | 0 | 0");
+              pdf::wordLine("총 0 건 | 수입합계: | 0 | 지출합계: | 0 | 잔금합계: | 0"));
+    EXPECT_EQ(print(TFrmAccountReport2(), "2023-01-01", "2023-12-31")[0].last(), pdf::wordLine("총 0 건입니다. | 0 | 0 | 0"));
     EXPECT_EQ(print(TFrmAccountReport3(), "2023-01-01", "2023-12-31")[0],
-              (QStringList{"계정별 원장", "2025-03-14 10:30:05", "총계 | 총 0 건 입니다. | 수입합계 | 0 | 지출합계 | 0"}));
+              pdf::wordLines({"계정별 원장", "2025-03-14 10:30:05", "총계 | 총 0 건 입니다. | 수입합계 | 0 | 지출합계 | 0"}));
 }
 
 TEST_F(ReportTest, ALongPeriodRunsOverPagesUnderTheColumnHeadings)
@@ -140,9 +129,9 @@ TEST_F(ReportTest, ALongPeriodRunsOverPagesUnderTheColumnHeadings)
         addEntry("2025-01-02", 1000, 0, "0001", "시술매출", QString("줄 %1").arg(i));
     const QList<QStringList> pages = print(TFrmAccountReport1(), "2025-01-01", "2025-01-31");
     ASSERT_EQ(pages.size(), 2);
-    EXPECT_EQ(pages[1][0], "년월일 | 계정코드 | 계정명 | 내용 | 수입 | 지출 | 잔금");
+    EXPECT_EQ(pages[1][0], pdf::wordLine("년월일 | 계정코드 | 계정명 | 내용 | 수입 | 지출 | 잔금"));
     EXPECT_EQ(pages[0].size() + pages[1].size(), 4 + 86 + 1 + 1);  // title, boxes, date and headings on page 1
-    EXPECT_EQ(pages[1].last(), "총 86 건 | 수입합계: | 213,000 | 지출합계: | 817,000 | 잔금합계: | -604,000");
+    EXPECT_EQ(pages[1].last(), pdf::wordLine("총 86 건 | 수입합계: | 213,000 | 지출합계: | 817,000 | 잔금합계: | -604,000"));
 }
 
 TEST_F(ReportTest, TheChooserTakesTheCashBooksPeriodAndWantsTwoWholeDates)

@@ -448,7 +448,7 @@ TEST_F(ReservationTest, ThePrintedListHasItsTitleLinesAndCount)
     EXPECT_FALSE(text.contains("박철수"));
     EXPECT_TRUE(text.endsWith("총 예약자 수 : 2")) << text.toStdString();
     const pdf::Word* name = pdf::findWord(pages[0], "홍길동");
-    const pdf::Word* count = pdf::findWord(pages[0], "총 예약자 수 : 2");
+    const std::optional<pdf::Word> count = pdf::findText(pages[0], "총 예약자 수 : 2");
     ASSERT_TRUE(name && count);
     EXPECT_LT(name->y, count->y);
 }

@@ -9,6 +9,8 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QFile>
+#include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -156,18 +158,28 @@ TEST_F(ReceiptPrintTest, VisitReceiptAsPdfHasEveryTextInOrderAtItsPlace)
     for (const print::Item& item : printed[0].pages[0].items)
         if (item.kind == print::Item::Kind::Text && !item.text.isEmpty())
             drawn << &item;
-    const QList<pdf::Word> words = pdf::inReadingOrder(pages[0]);
-    ASSERT_EQ(words.size(), drawn.size());
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const print::Item& item = *drawn[i];
-        EXPECT_EQ(words[i].text, item.text);
-        EXPECT_NEAR(words[i].x, pdf::points(item.box.left()), 0.5) << item.text.toStdString();
-        EXPECT_NEAR(words[i].y, pdf::points(item.box.top()), 0.5) << item.text.toStdString();
+    QStringList texts;
+    for (const print::Item* item : drawn)
+        texts << item->text;
+    EXPECT_EQ(pdf::readingOrder(pages[0]), pdf::wordsOf(texts));
+    // Each text on its line, from its left edge on: its first word after the blanks it starts with.
+    for (const print::Item* item : drawn) {
+        QFont font(item->style.family);
+        font.setPixelSize(item->style.height);
+        const qsizetype blanks = item->text.indexOf(QRegularExpression("\\S"));
+        const double left = pdf::points(item->box.left() + QFontMetricsF(font).horizontalAdvance(item->text.left(blanks)));
+        QList<pdf::Word> after;
+        for (const pdf::Word& w : pages[0])
+            if (std::abs(w.y - pdf::points(item->box.top())) <= 0.5 && w.x >= left - 0.5)
+                after << w;
+        const std::optional<pdf::Word> read = pdf::findText(after, item->text);
+        ASSERT_TRUE(read) << item->text.toStdString();
+        EXPECT_NEAR(read->x, left, 0.5) << item->text.toStdString();
     }
     // Two treatment lines and two sub-totals end at 550, one product line and its two at 800: the
     // owner line is 200 below that rule.
-    const pdf::Word* owner = pdf::findWord(pages[0], "이사장  ☎  02-555-0100");
-    ASSERT_NE(owner, nullptr);
+    const std::optional<pdf::Word> owner = pdf::findText(pages[0], "이사장  ☎  02-555-0100");
+    ASSERT_TRUE(owner);
     EXPECT_NEAR(owner->y, pdf::points(800 + 200), 0.5);
     EXPECT_NEAR(owner->x, pdf::points(30), 0.5);
 }

@@ -63,16 +63,16 @@ TEST_F(ReceiptTest, BothReceiptsPrintTheCommittedRowsAndReadBackFromPdf)
     screen->btnInpay->click();
 
     ASSERT_EQ(files.size(), 2);
-    const QStringList package = pdf::readingOrder(pdf::inReadingOrder(pdf::readPdf(files[0]).value(0)));
+    const QString package = pdf::readingOrder(pdf::inReadingOrder(pdf::readPdf(files[0]).value(0))).join(' ');
     for (const char* text : {"고객 성명 : 이두리   [ 00002 ]", "적립 잔액 : 1,000", "크리닉명  : 피부관리",
                              "등록 횟수 : 10", "등록 금액 : 300,000", "카드입금액: 300,000", "담당 성명 : 김실장",
                              "고운피부  [123-45-67890]", "이용일시: 2026-03-02 10:15:00"})
-        EXPECT_TRUE(package.contains(text)) << text << "\n" << package.join("\n").toStdString();
-    EXPECT_FALSE(package.join("|").contains("미수 금액")) << "nothing owed on the package";
-    const QStringList payment = pdf::readingOrder(pdf::inReadingOrder(pdf::readPdf(files[1]).value(0)));
+        EXPECT_TRUE(package.contains(QString(text).simplified())) << text << "\n" << package.toStdString();
+    EXPECT_FALSE(package.contains("미수 금액")) << "nothing owed on the package";
+    const QString payment = pdf::readingOrder(pdf::inReadingOrder(pdf::readPdf(files[1]).value(0))).join(' ');
     for (const char* text : {"영수 내용 : 미수금 입금", "영수 금액 : 50,000", "현금입금액: 50,000", "적립 금액 : 500",
                              "미수 합계 : 300,000", "적립 잔액 : 1,500"})
-        EXPECT_TRUE(payment.contains(text)) << text << "\n" << payment.join("\n").toStdString();
+        EXPECT_TRUE(payment.contains(QString(text).simplified())) << text << "\n" << payment.toStdString();
 }
 
 TEST_F(ReceiptTest, APrinterFailureIsShownAfterTheCommitAndTheFormStillCloses)

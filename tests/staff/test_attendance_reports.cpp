@@ -68,22 +68,10 @@ protected:
     }
     QString pdfFile() const { return dir.filePath("sheet.pdf"); }
 
-    // The first page's lines from top to bottom, each its words from left to right.
+    // The first page's lines of words.
     QStringList lines()
     {
-        const QList<QList<pdf::Word>> pages = pdf::readPdf(pdfFile());
-        if (pages.isEmpty())
-            return {};
-        QStringList out;
-        double y = -100;
-        for (const pdf::Word& w : pdf::inReadingOrder(pages[0])) {
-            if (std::abs(w.y - y) > 1 || out.isEmpty())
-                out << w.text;
-            else
-                out.last() += " | " + w.text;
-            y = w.y;
-        }
-        return out;
+        return pdf::lines(pdf::readPdf(pdfFile()).value(0));
     }
 
     QTemporaryDir dir;
@@ -95,11 +83,11 @@ TEST_F(AttendanceReports, TheDailySheetListsTheDaysRowsInHours)
     print(TFrmInoutChkPrnSelect::Daily, {2024, 2, 10});
     EXPECT_EQ(caption, "당일 출퇴근 기록부");
     const QStringList shown = lines();
-    EXPECT_EQ(shown.mid(0, 4), (QStringList{"담당 | 원장", "출 퇴 근   기 록 부 | 결", "재", "출력일시: 2024-03-06 08:55:00"}));
-    EXPECT_TRUE(shown.contains("번호 | 사원성명 | 출근시간 | 출근상황 | 퇴근시간 | 퇴근상황 | 근무시간 | 초과시간"));
-    const QStringList expected = {
+    EXPECT_EQ(shown.mid(0, 4), pdf::wordLines({"담당 | 원장", "출 퇴 근   기 록 부 | 결", "재", "출력일시: 2024-03-06 08:55:00"}));
+    EXPECT_TRUE(shown.contains(pdf::wordLine("번호 | 사원성명 | 출근시간 | 출근상황 | 퇴근시간 | 퇴근상황 | 근무시간 | 초과시간")));
+    const QStringList expected = pdf::wordLines({
         "1 | 김미영 | 2024-02-10 09:10:00 | 지각 | 2024-02-10 18:40:59 | 정상 | 9.50 | 0.67",
-        "2 | 이수진 | 2024-02-10 08:50:00 | 정상 | 2024-02-10 17:00:00 | 조퇴 | 8.17 | 0.00"};
+        "2 | 이수진 | 2024-02-10 08:50:00 | 정상 | 2024-02-10 17:00:00 | 조퇴 | 8.17 | 0.00"});
     EXPECT_EQ(shown.mid(shown.size() - 2), expected) << shown.join('\n').toStdString();
 }
 
@@ -108,11 +96,11 @@ TEST_F(AttendanceReports, TheMonthlyTotalsSumEachStaffMembersMonth)
     print(TFrmInoutChkPrnSelect::MonthlyTotals, {2024, 2, 10});
     EXPECT_EQ(caption, "근태관리 월간 집계표");
     const QStringList shown = lines();
-    EXPECT_TRUE(shown.contains("사원별 02월 근무 합계표")) << shown.join('\n').toStdString();
-    const qsizetype header = shown.indexOf("사원 번호 | 사원 성명 | 근무시간 | 초과시간 | 메모");
+    EXPECT_TRUE(shown.contains(pdf::wordLine("사원별 02월 근무 합계표"))) << shown.join('\n').toStdString();
+    const qsizetype header = shown.indexOf(pdf::wordLine("사원 번호 | 사원 성명 | 근무시간 | 초과시간 | 메모"));
     ASSERT_GE(header, 0) << shown.join('\n').toStdString();
     // A staff member without a check-out stands with empty sums.
-    EXPECT_EQ(shown.mid(header + 1), (QStringList{"1 | 김미영 | 18.50 | 0.67", "2 | 이수진 | 8.17 | 0.00", "3 | 박하늘",
+    EXPECT_EQ(shown.mid(header + 1), pdf::wordLines({"1 | 김미영 | 18.50 | 0.67", "2 | 이수진 | 8.17 | 0.00", "3 | 박하늘",
                                                   "합 계 | 26.67 | 0.67"}));
 }
 
@@ -122,9 +110,9 @@ TEST_F(AttendanceReports, ThePersonReportTakesTheNameExactly)
     print(TFrmInoutChkPrnSelect::Person, {2024, 2, 29});
     EXPECT_EQ(caption, "개인별 출퇴근 기록부");
     const QStringList shown = lines();
-    EXPECT_TRUE(shown.contains("이수진 02월 출퇴근 기록부")) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.contains(pdf::wordLine("이수진 02월 출퇴근 기록부"))) << shown.join('\n').toStdString();
     EXPECT_EQ(shown.mid(shown.size() - 2),
-              (QStringList{"2024-02-10 | 토 | 2024-02-10 08:50:00 | 정상 | 2024-02-10 17:00:00 | 조퇴 | 8.17 | 0.00",
+              pdf::wordLines({"2024-02-10 | 토 | 2024-02-10 08:50:00 | 정상 | 2024-02-10 17:00:00 | 조퇴 | 8.17 | 0.00",
                            "합계 | 8.17 | 0.00"}));
     EXPECT_EQ(dialogs.texts(), QStringList{"사원 선택: 사원 성명을 정확히 입력하세요"});
 

@@ -41,7 +41,7 @@ protected:
                                  {"CompanyName", sangho}, {"SangpumCode", code}, {"SangpumName", name}, {"Su", su},
                                  {"Danga", danga}, {"SumPay", su * danga}});
     }
-    // The report as printed to PDF and read back: each page's texts in reading order.
+    // The report as printed to PDF and read back: each page's words in reading order.
     QList<QStringList> printed(TFrmSelectPrnSangIpgo::Choice choice)
     {
         QTemporaryDir dir;
@@ -52,10 +52,10 @@ protected:
             pages << pdf::readingOrder(words);
         return pages;
     }
-    static QStringList after(const QStringList& words, const QString& word, int n)
+    // The period list's title and column headings.
+    static QStringList heading()
     {
-        const qsizetype at = words.indexOf(word);
-        return at < 0 ? QStringList() : words.mid(at, n);
+        return pdf::wordsOf({"기간 거래내역 출력", "상품코드", "상품명", "단   가", "거래일", "구 분", "거래처", "수  량", "금  액"});
     }
 
     std::unique_ptr<TFrmSelectPrnSangIpgo> chooser;
@@ -77,11 +77,10 @@ TEST_F(StockReportTest, ThePeriodListShowsEachRowWithItsKindAndSumsEveryAmount)
     const QList<QStringList> pages = printed(TFrmSelectPrnSangIpgo::PeriodReport);
     ASSERT_EQ(pages.size(), 1);
     const QStringList& p = pages[0];
-    EXPECT_EQ(p.mid(0, 9), (QStringList{"기간 거래내역 출력", "상품코드", "상품명", "단   가", "거래일", "구 분", "거래처",
-                                        "수  량", "금  액"}));
-    EXPECT_EQ(after(p, "수분크림", 7), (QStringList{"수분크림", "1,000", "2026-03-03", "입고", "마바무역", "3", "3,000"}));
-    EXPECT_EQ(after(p, "2026-03-09", 5), (QStringList{"2026-03-09", "반품", "가나상사", "-1", "-2,500"}));
-    EXPECT_EQ(after(p, "결제 처리", 6), (QStringList{"결제 처리", "0", "2026-03-10", "결제", "마바무역", "0"}));
+    EXPECT_EQ(p.mid(0, heading().size()), heading());
+    EXPECT_TRUE(pdf::ReadsOn(p, {"수분크림", "1,000", "2026-03-03", "입고", "마바무역", "3", "3,000"}));
+    EXPECT_TRUE(pdf::ReadsOn(p, {"2026-03-09", "반품", "가나상사", "-1", "-2,500"}));
+    EXPECT_TRUE(pdf::ReadsOn(p, {"결제 처리", "0", "2026-03-10", "결제", "마바무역", "0"}));
     EXPECT_EQ(p.mid(p.size() - 2), (QStringList{"합계", "55,500"}));
     EXPECT_FALSE(p.contains("2026-02-20"));
 }
@@ -92,8 +91,7 @@ TEST_F(StockReportTest, APeriodThatEndsBeforeItStartsPrintsHeadersAndZero)
     chooser->DateEnd->SetDate(QDate(2026, 3, 1));
     const QList<QStringList> pages = printed(TFrmSelectPrnSangIpgo::PeriodReport);
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_EQ(pages[0].size(), 11);
-    EXPECT_EQ(pages[0].mid(9), (QStringList{"합계", "0"}));
+    EXPECT_EQ(pages[0], heading() + QStringList({"합계", "0"}));
 }
 
 TEST_F(StockReportTest, TheSupplierListGroupsEverySupplierWithRowsAndCountsThem)
@@ -101,14 +99,15 @@ TEST_F(StockReportTest, TheSupplierListGroupsEverySupplierWithRowsAndCountsThem)
     const QList<QStringList> pages = printed(TFrmSelectPrnSangIpgo::SupplierReport);
     ASSERT_EQ(pages.size(), 1);
     const QStringList& p = pages[0];
-    EXPECT_EQ(p.mid(0, 3), (QStringList{"거래처별 거래 내역 출력", "출력일:2026-03-02 10:00:00", "Page 1"}));
-    EXPECT_EQ(after(p, "거래처", 5), (QStringList{"거래처", "1", "가나상사", "TEL:02-111-2222", "FAX:02-111-2223"}));
-    EXPECT_EQ(after(p, "-2,500", 2), (QStringList{"-2,500", "총 3 건 입니다."}));
-    EXPECT_EQ(p.filter("건 입니다.").size(), 2);  // 다라유통 has no row
+    const QStringList head = pdf::wordsOf({"거래처별 거래 내역 출력", "출력일:2026-03-02 10:00:00", "Page 1"});
+    EXPECT_EQ(p.mid(0, head.size()), head);
+    EXPECT_TRUE(pdf::ReadsOn(p, {"거래처", "1", "가나상사", "TEL:02-111-2222", "FAX:02-111-2223"}));
+    EXPECT_TRUE(pdf::ReadsOn(p, {"-2,500", "총 3 건 입니다."}));
+    EXPECT_EQ(p.count("입니다."), 2);  // 다라유통 has no row
     EXPECT_FALSE(p.contains("다라유통"));
     EXPECT_LT(p.indexOf("가나상사"), p.indexOf("마바무역"));
-    EXPECT_EQ(after(p, "마바무역", 3), (QStringList{"마바무역", "TEL:", "FAX:"}));
-    EXPECT_EQ(p.last(), "총 2 건 입니다.");
+    EXPECT_TRUE(pdf::ReadsOn(p, {"마바무역", "TEL:", "FAX:"}));
+    EXPECT_EQ(p.mid(p.size() - 4), pdf::wordsOf({"총 2 건 입니다."}));
 }
 
 TEST_F(StockReportTest, PrintingWithoutAChoiceDoesNothingAndAChoicePreviewsThenCloses)

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -13,6 +14,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -33,6 +36,54 @@ QFont fontFor(const print::TextStyle& style, double scale)
     return font;
 }
 
+// A PDF names each glyph by the lowest character that its font maps to it, and the Nanum fonts map the
+// control characters to their blank: their blank reads as U+0001 in a PDF, never as a space. So the
+// blanks of a line are drawn in a font that maps its blank from the space alone, at the places the
+// line's own font gives them; nothing drawn moves. The underline goes under the whole line.
+const QString kBlankFontFamily = QStringLiteral("NanumBarunGothic");
+
+void drawText(QPainter& painter, const QPointF& topLeft, const QString& text)
+{
+    QTextLayout layout(text, painter.font(), painter.device());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (painter.font().underline()) {
+        const QFontMetricsF m(painter.font(), painter.device());
+        const double y = topLeft.y() + line.ascent() + m.underlinePos();
+        painter.fillRect(QRectF(topLeft.x() + line.x(), y - m.lineWidth() / 2, line.naturalTextWidth(), m.lineWidth()),
+                         painter.pen().color());
+    }
+    QFont blankFont(kBlankFontFamily);
+    blankFont.setPixelSize(painter.font().pixelSize());
+    QGlyphRun blanks;
+    blanks.setRawFont(QRawFont::fromFont(blankFont));
+    const quint32 blank = blanks.rawFont().glyphIndexesForString(QStringLiteral(" ")).value(0);
+    QList<quint32> blankGlyphs;
+    QList<QPointF> blankPositions;
+    for (QGlyphRun run : line.glyphRuns()) {
+        run.setUnderline(false);
+        const QList<quint32> own = run.rawFont().glyphIndexesForString(QStringLiteral(" "));
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i) {
+            if (own.contains(run.glyphIndexes()[i])) {
+                blankGlyphs << blank;
+                blankPositions << run.positions()[i];
+            } else {
+                glyphs << run.glyphIndexes()[i];
+                positions << run.positions()[i];
+            }
+        }
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter.drawGlyphRun(topLeft, run);
+    }
+    blanks.setGlyphIndexes(blankGlyphs);
+    blanks.setPositions(blankPositions);
+    painter.drawGlyphRun(topLeft, blanks);
+}
+
 void paintText(QPainter& painter, const print::Item& item, const Scale& s)
 {
     painter.setFont(fontFor(item.style, s.y));
@@ -44,7 +95,8 @@ void paintText(QPainter& painter, const print::Item& item, const Scale& s)
     }
     if (box.height() <= 0)
         box.setHeight(1);
-    painter.drawText(box, int(align) | Qt::TextDontClip | Qt::TextSingleLine, item.text);
+    drawText(painter, painter.boundingRect(box, int(align) | Qt::TextDontClip | Qt::TextSingleLine, item.text).topLeft(),
+              item.text);
 }
 
 void setUp(QPrinter& printer, const print::Document& document)

@@ -27,21 +27,18 @@ TEST(PrintOutput, TwoPageReportAsPdfHasItsTextsInPlace)
 
     const QList<QList<Word>> pages = readPdf(pdf);
     ASSERT_EQ(pages.size(), 2);
-    EXPECT_EQ(readingOrder(pages[0]).mid(0, 12),
-              (QStringList{"거래처별 거래 내역 출력", "출력일:2025-03-20 14:05:09", "Page 1", "2025년 3월", "거래일", "상품명",
-                           "금액", "거래처", "1", "가나상사", "2025-03-01", "A-0"}));
+    const QStringList head = wordsOf({"거래처별 거래 내역 출력", "출력일:2025-03-20 14:05:09", "Page 1", "2025년 3월", "거래일",
+                                      "상품명", "금액", "거래처", "1", "가나상사", "2025-03-01", "A-0"});
+    EXPECT_EQ(readingOrder(pages[0]).mid(0, head.size()), head);
     const QStringList p1 = readingOrder(pages[0]), p2 = readingOrder(pages[1]);
-    const auto after = [](const QStringList& words, const QString& word, int n) {
-        const qsizetype at = words.indexOf(word);
-        return at < 0 ? QStringList() : words.mid(at, n);
-    };
-    EXPECT_EQ(after(p1, "A-29", 5), (QStringList{"A-29", "30,000", "총 30 건 입니다.", "465,000", "거래처"}));
-    EXPECT_EQ(after(p1, "B-0", 2), (QStringList{"B-0", "-500"}));
-    EXPECT_EQ(p1.mid(p1.size() - 4), (QStringList{"2025-03-02", "B-12", "6,500", "Page. 1"}));
-    EXPECT_EQ(p2.mid(0, 9), (QStringList{"거래처별 거래 내역 출력", "출력일:2025-03-20 14:05:09", "Page 2", "거래일", "상품명",
-                                         "금액", "2025-03-02", "B-13", "7,000"}));
-    EXPECT_EQ(after(p2, "B-24", 10), (QStringList{"B-24", "12,500", "총 25 건 입니다.", "161,500", "합계", "총 55 건",
-                                                  "626,500", "Page. 2"}));
+    EXPECT_TRUE(ReadsOn(p1, {"A-29", "30,000", "총 30 건 입니다.", "465,000", "거래처"}));
+    EXPECT_TRUE(ReadsOn(p1, {"B-0", "-500"}));
+    const QStringList tail = wordsOf({"2025-03-02", "B-12", "6,500", "Page. 1"});
+    EXPECT_EQ(p1.mid(p1.size() - tail.size()), tail);
+    const QStringList head2 = wordsOf({"거래처별 거래 내역 출력", "출력일:2025-03-20 14:05:09", "Page 2", "거래일", "상품명",
+                                       "금액", "2025-03-02", "B-13", "7,000"});
+    EXPECT_EQ(p2.mid(0, head2.size()), head2);
+    EXPECT_TRUE(ReadsOn(p2, {"B-24", "12,500", "총 25 건 입니다.", "161,500", "합계", "총 55 건", "626,500", "Page. 2"}));
 
     // Positions: left edges at the margin, right-aligned amounts ending at the cell's right edge,
     // tops where the display list puts them (the glyph box starts a little below the cell's top).
@@ -54,8 +51,8 @@ TEST(PrintOutput, TwoPageReportAsPdfHasItsTextsInPlace)
     EXPECT_NEAR(total->right, points(100 + 1400 + 500), 1.0);
     EXPECT_NEAR(total->y, points(1040), 2.0);
     for (const auto& page : pages) {
-        const Word* foot = findWord(page, "Page. " + QString::number(&page - &pages[0] + 1));
-        ASSERT_NE(foot, nullptr);
+        const std::optional<Word> foot = findText(page, "Page. " + QString::number(&page - &pages[0] + 1));
+        ASSERT_TRUE(foot);
         EXPECT_NEAR(foot->x, points(100), 1.0);
         EXPECT_NEAR(foot->y, points(2820), 2.0);
     }
@@ -85,7 +82,7 @@ TEST(PrintOutput, ReceiptTextsSitAtTheirTopLeftCornersInTheFixedPitchFont)
     const QList<QList<Word>> pages = readPdf(dir.filePath("receipt.pdf"));
     ASSERT_EQ(pages.size(), 1);
     const Word* title = findWord(pages[0], "영수증");
-    const Word* line = findWord(pages[0], "고객 성명 : 홍길동");
+    const std::optional<Word> line = findText(pages[0], "고객 성명 : 홍길동");
     const Word* digits = findWord(pages[0], "12345678");
     ASSERT_TRUE(title && line && digits);
     EXPECT_NEAR(title->x, points(230), 0.5);
