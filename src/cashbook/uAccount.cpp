@@ -179,7 +179,7 @@ void TFrmAccount::btnInputClick()
     dialog.DateEdit1->SetDate(Clock().now().date());
     t.FieldByName("Inpay").SetAsFloat(0);
     t.FieldByName("Outpay").SetAsFloat(0);
-    dialog.exec();
+    execReopening(dialog);
 }
 
 void TFrmAccount::btnEditClick()
@@ -192,7 +192,7 @@ void TFrmAccount::btnEditClick()
         return;
     dialog.DateEdit1->setText(t.FieldByName("GDate").AsString());
     dialog.edtCode->setText(t.FieldByName("GaejungCode").AsString());
-    dialog.exec();
+    execReopening(dialog);
 }
 
 void TFrmAccount::btnDeleteClick()
@@ -246,14 +246,20 @@ void TFrmAccount::btnRecaluClick()
 
 void TFrmAccount::btnPrintClick()
 {
-    TFrmAccountPrint form(this);
+    TFrmAccountPrint form(this, Date1->TextWithoutBlanks(), Date2->TextWithoutBlanks());
     form.exec();
 }
 
 void TFrmAccount::btnRebuildClick()
 {
     TFrmRebuild form(this);
-    form.exec();
+    execReopening(form);
+}
+
+void TFrmAccount::execReopening(QDialog& dialog)
+{
+    connect(&dialog, &QDialog::accepted, this, &TFrmAccount::OpenPeriod);
+    dialog.exec();
 }
 
 void TFrmAccount::btnGaejungClick()

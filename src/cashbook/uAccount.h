@@ -63,6 +63,8 @@ private:
     void recalculate(const std::optional<BookPlace>& from = {});
     // Num of the list's current entry; 0 when the list is empty.
     qint64 currentNum() const;
+    // Runs a dialog that changes the book, and lists the period again once it is accepted.
+    void execReopening(QDialog& dialog);
 
     bool left_ = false;  // another window was active since the list was read
 };

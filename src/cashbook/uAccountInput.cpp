@@ -1,7 +1,6 @@
 #include "cashbook/uAccountInput.h"
 
 #include "cashbook/FormParts.h"
-#include "cashbook/uAccount.h"
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "common/FormKeys.h"
@@ -16,8 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmAccountInPut::TFrmAccountInPut(TFrmAccount* account)
-    : PostingRecordDialog(*Dm->DbAccount, "출납", account), account_(account)
+TFrmAccountInPut::TFrmAccountInPut(QWidget* parent) : PostingRecordDialog(*Dm->DbAccount, "출납", parent)
 {
     db::Table& categories = *Dm->DbGaejung;
     gaejungIndex_ = categories.IndexName();
@@ -151,8 +149,6 @@ void TFrmAccountInPut::btnSaveClick()
     if (!postEntry(true))
         return;
     accept();
-    if (account_)
-        account_->btnTerm->click();
 }
 
 void TFrmAccountInPut::keyPressEvent(QKeyEvent* event)

@@ -8,15 +8,14 @@ class DateBox;
 class DbGrid;
 class QLineEdit;
 class QPushButton;
-class TFrmAccount;
 
 // One cash-book entry, the current row of Dm.DbAccount, which the cash book has put into insert or
 // edit: "계속F8" posts it and starts the next, "저장F9" posts it, recomputes the balances from the
-// earliest entry it posted on, closes and reloads the cash book, "취소" drops the entry being typed.
+// earliest entry it posted on and closes the dialog accepted, "취소" drops the entry being typed.
 class TFrmAccountInPut : public PostingRecordDialog {
     Q_OBJECT
 public:
-    explicit TFrmAccountInPut(TFrmAccount* account);
+    explicit TFrmAccountInPut(QWidget* parent);
     ~TFrmAccountInPut() override;
 
     // Puts the entry's fields in their boxes.
@@ -52,7 +51,6 @@ private:
     // category yet, the entry names none or holds no amount, or the post fails.
     bool postEntry(bool save);
 
-    TFrmAccount* account_;
     // Where the balances stand stale from since this dialog posted without recomputing them.
     std::optional<BookPlace> staleFrom_;
     QString gaejungIndex_;

@@ -2,7 +2,6 @@
 
 #include "cashbook/CashBook.h"
 #include "cashbook/FormParts.h"
-#include "cashbook/uAccount.h"
 #include "cashbook/uAccountReport1.h"
 #include "cashbook/uAccountReport2.h"
 #include "cashbook/uAccountReport3.h"
@@ -16,7 +15,7 @@
 
 #include <memory>
 
-TFrmAccountPrint::TFrmAccountPrint(TFrmAccount* account) : FirstShow(account), account_(account)
+TFrmAccountPrint::TFrmAccountPrint(QWidget* parent, const QString& from, const QString& to) : QDialog(parent)
 {
     setWindowTitle("인쇄");
     auto* choice = new QGroupBox("[출력물 선택]", this);
@@ -31,6 +30,8 @@ TFrmAccountPrint::TFrmAccountPrint(TFrmAccount* account) : FirstShow(account), a
     const PeriodGroup period = MakePeriodGroup("[기간 설정]", this);
     Date1 = period.from;
     Date2 = period.to;
+    Date1->setText(from);
+    Date2->setText(to);
     btnPrint = new QPushButton("인쇄", this);
     btnClose = new QPushButton("닫기", this);
     auto* layout = new QVBoxLayout(this);
@@ -40,14 +41,6 @@ TFrmAccountPrint::TFrmAccountPrint(TFrmAccount* account) : FirstShow(account), a
     connect(btnPrint, &QPushButton::clicked, this, &TFrmAccountPrint::btnPrintClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     setFixedSize(sizeHint().expandedTo(QSize(400, 0)));
-}
-
-void TFrmAccountPrint::FirstShown()
-{
-    if (!account_)
-        return;
-    Date1->setText(account_->Date1->TextWithoutBlanks());
-    Date2->setText(account_->Date2->TextWithoutBlanks());
 }
 
 void TFrmAccountPrint::btnPrintClick()

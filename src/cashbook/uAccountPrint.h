@@ -1,18 +1,16 @@
 #pragma once
-#include "common/FirstShow.h"
-
 #include <QDialog>
 
 class DateBox;
 class QRadioButton;
 class QPushButton;
-class TFrmAccount;
 
-// Chooses one of the three cash-book reports and its period, and previews it.
-class TFrmAccountPrint : public FirstShow<QDialog> {
+// Chooses one of the three cash-book reports and its period, starting from the period given, and
+// previews it.
+class TFrmAccountPrint : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmAccountPrint(TFrmAccount* account);
+    TFrmAccountPrint(QWidget* parent, const QString& from, const QString& to);
 
     void btnPrintClick();
 
@@ -23,10 +21,4 @@ public:
     DateBox* Date2;            // "까지"
     QPushButton* btnPrint;
     QPushButton* btnClose;
-
-protected:
-    void FirstShown() override;
-
-private:
-    TFrmAccount* account_;
 };

@@ -2,7 +2,6 @@
 
 #include "cashbook/CashBook.h"
 #include "cashbook/FormParts.h"
-#include "cashbook/uAccount.h"
 #include "common/DateBox.h"
 #include "common/DialogButtons.h"
 #include "data/uDm.h"
@@ -13,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmRebuild::TFrmRebuild(TFrmAccount* account) : QDialog(account), account_(account)
+TFrmRebuild::TFrmRebuild(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("기간 자료 삭제");
     const PeriodGroup period = MakePeriodGroup("기간선택", this);
@@ -55,6 +54,4 @@ void TFrmRebuild::btnDeleteClick()
         });
     }
     accept();
-    if (account_)
-        account_->btnTerm->click();
 }

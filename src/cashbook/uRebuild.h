@@ -4,13 +4,12 @@
 class DateBox;
 class QProgressBar;
 class QPushButton;
-class TFrmAccount;
 
 // Deletes the entries of a period and puts one carry-over entry with their sums in their place.
 class TFrmRebuild : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmRebuild(TFrmAccount* account);
+    explicit TFrmRebuild(QWidget* parent);
 
     void btnDeleteClick();
 
@@ -19,7 +18,4 @@ public:
     QProgressBar* Gauge1;
     QPushButton* btnDelete;
     QPushButton* btnCancel;
-
-private:
-    TFrmAccount* account_;
 };

@@ -2,13 +2,17 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QEvent>
+#include <QString>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
-// The records the rewritable-card terminal's driver and its callers share. Texts are code page 949
-// bytes of at most TP3XXTextWidth bytes; the driver converts them to Johab on the wire.
+class QObject;
+
+// The records and the calls the rewritable-card terminal's driver and its callers share. Texts are
+// code page 949 bytes of at most TP3XXTextWidth bytes; the driver converts them to Johab on the wire.
 
 inline constexpr int TP3XXTextWidth = 50;
 inline constexpr int TP3XXIssueLines = 6;
@@ -96,4 +100,40 @@ public:
     explicit TP3XXEvent(TP3XXMessage message) : QEvent(WM_TP3XX), Message(std::move(message)) {}
 
     TP3XXMessage Message;
+};
+
+// The rewritable-card terminal as the customer screen calls it. Each call returns the driver's result
+// code (TP3XXResult); nothing is sent unless it is Done. The terminal's frames reach the window given
+// to PortOpen as posted TP3XXEvents.
+class TP3XXApi {
+public:
+    virtual ~TP3XXApi() = default;
+
+    // Port n is "COMn"; 0 gives PortRange, an open port Done.
+    virtual int PortOpen(QObject* eventWindow, int port) = 0;
+    // Why the port did not open, in Korean.
+    virtual QString PortErrorText() const = 0;
+    virtual int PortClose() = 0;
+    // False before the port was opened and once its device went away.
+    virtual bool PortIsOpen() const = 0;
+    // Keeps the settings; sends nothing.
+    virtual int SetInitial(const TP3XXInitRec& init) = 0;
+    // The terminal answers with its ids.
+    virtual int CheckTerminal() = 0;
+    // The terminal gives the card back.
+    virtual int Eject() = 0;
+    virtual int Buzzer(int count) = 0;
+    // Lines of code page 949 bytes, the caller's Hangul already in Johab.
+    virtual int ShowLCD(const QByteArray& line1, const QByteArray& line2) = 0;
+    virtual int IssueCard(const TP3XXIssueRec& issue) = 0;
+    // Prints PrintRec(), which the caller fills first; card type 1 (3, the mark card, is refused).
+    virtual int PrintCard(int cardType) = 0;
+    // The first count bytes of the last keypad input.
+    virtual QByteArray GetInputValue(int count) = 0;
+    virtual void ClearIssueLines() = 0;
+    virtual void ClearPrintLine() = 0;
+    virtual TP3XXPrintRec& PrintRec() = 0;
+
+    // Where the driver writes each frame it receives, for the trace box.
+    std::function<void(const QString&)> TraceSink;
 };

@@ -1,6 +1,5 @@
 #pragma once
 #include "devices/TP3XXCommon.h"
-#include "devices/uTP3700.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,13 +2,11 @@
 
 #include "messaging/SmsSettings.h"
 #include "messaging/uDllDownLoad.h"
-#include "platform/DiskFiles.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QUrl>
 
 #include <memory>
 #include <utility>
@@ -143,17 +141,3 @@ void FreeSuremLibrary(int handle) { Free(SuremModule(), handle); }
 void FreeXroshotLibrary(int handle) { Free(XroshotModule(), handle); }
 bool OfferSuremDllDownload(QWidget* owner) { return Offer(SuremModule().fileName, owner); }
 bool OfferXroshotDllDownload(QWidget* owner) { return Offer(XroshotModule().fileName, owner); }
-
-release::Result DownloadSmsFile(const release::Manifest& manifest, const QUrl& url, const QString& fileName,
-                                const http::ProgressFn& progress, http::Stopper* stopper)
-{
-    const release::Entry* entry = nullptr;
-    if (release::Result listed = release::Find(manifest, "upfile/" + fileName, &entry); !listed.ok())
-        return listed;
-    const QString folder = SmsSettings().DownloadFolder;
-    if (!disk::MakeFolder(folder))
-        return {release::Result::Unreachable, QString("받은 파일을 둘 폴더를 만들 수 없습니다: %1").arg(folder), url};
-    http::Options options;
-    options.stopper = stopper;
-    return release::Download(url, *entry, QDir(folder).filePath(fileName), progress, options);
-}

@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/Release.h"
-
 #include <QString>
 
 #include <cstdint>
@@ -68,7 +66,3 @@ void FreeXroshotLibrary(int handle);
 bool OfferSuremDllDownload(QWidget* owner);
 bool OfferXroshotDllDownload(QWidget* owner);
 
-// Downloads the address (a file of the host's "upfile/" folder) into <download folder>/<fileName>,
-// as `manifest` lists it; otherwise nothing is left.
-release::Result DownloadSmsFile(const release::Manifest& manifest, const QUrl& url, const QString& fileName,
-                                const http::ProgressFn& progress, http::Stopper* stopper);

@@ -1,8 +1,8 @@
 #include "messaging/uDllDownLoad.h"
 
-#include "messaging/SmsLibraries.h"
 #include "messaging/SmsSettings.h"
 #include "platform/Dialogs.h"
+#include "platform/DiskFiles.h"
 #include "platform/Release.h"
 
 #include <QDir>
@@ -14,6 +14,26 @@
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+
+// Downloads the address (a file of the host's "upfile/" folder) into <download folder>/<fileName>,
+// as `manifest` lists it; otherwise nothing is left.
+release::Result DownloadSmsFile(const release::Manifest& manifest, const QUrl& url, const QString& fileName,
+                                const http::ProgressFn& progress, http::Stopper* stopper)
+{
+    const release::Entry* entry = nullptr;
+    if (release::Result listed = release::Find(manifest, "upfile/" + fileName, &entry); !listed.ok())
+        return listed;
+    const QString folder = SmsSettings().DownloadFolder;
+    if (!disk::MakeFolder(folder))
+        return {release::Result::Unreachable, QString("받은 파일을 둘 폴더를 만들 수 없습니다: %1").arg(folder), url};
+    http::Options options;
+    options.stopper = stopper;
+    return release::Download(url, *entry, QDir(folder).filePath(fileName), progress, options);
+}
+
+}
 
 TFrmDllDownLoad::TFrmDllDownLoad(QWidget* owner) : QDialog(owner)
 {

@@ -35,16 +35,18 @@ protected:
         CashbookFixture::TearDown();
     }
 
-    // Deletes the period through the dialog, answering the question.
+    // Deletes the period through the cash book's dialog, answering the question.
     void deletePeriod(const QString& from, const QString& to, Dialogs::Answer answer = Dialogs::Answer::Yes)
     {
-        TFrmRebuild form(screen.get());
-        EXPECT_EQ(form.Date1->TextWithoutBlanks() + form.Date2->TextWithoutBlanks(), "");
-        form.Date1->setText(from);
-        form.Date2->setText(to);
-        dialogs.answer(answer);
-        form.btnDelete->click();
-        gauge = form.Gauge1->value();
+        OnModal<TFrmRebuild>([&](TFrmRebuild* form) {
+            EXPECT_EQ(form->Date1->TextWithoutBlanks() + form->Date2->TextWithoutBlanks(), "");
+            form->Date1->setText(from);
+            form->Date2->setText(to);
+            dialogs.answer(answer);
+            form->btnDelete->click();
+            gauge = form->Gauge1->value();
+        });
+        screen->btnRebuild->click();
     }
 
     QString describe(const Entry& e)

@@ -139,10 +139,16 @@ TEST_F(ReportTest, TheChooserTakesTheCashBooksPeriodAndWantsTwoWholeDates)
     TFrmAccount screen;
     screen.Date1->setText("2025-01-01");
     screen.Date2->setText("2025-01-31");
-    TFrmAccountPrint chooser(&screen);
+    OnModal<TFrmAccountPrint>([](TFrmAccountPrint* chooser) {
+        EXPECT_EQ(chooser->Date1->TextWithoutBlanks() + "~" + chooser->Date2->TextWithoutBlanks(),
+                  "2025-01-01~2025-01-31");
+        EXPECT_TRUE(chooser->rbAccount->isChecked());
+        chooser->reject();
+    });
+    screen.btnPrint->click();
+
+    TFrmAccountPrint chooser(&screen, "2025-01-01", "2025-01-31");
     chooser.show();
-    EXPECT_EQ(chooser.Date1->TextWithoutBlanks() + "~" + chooser.Date2->TextWithoutBlanks(), "2025-01-01~2025-01-31");
-    EXPECT_TRUE(chooser.rbAccount->isChecked());
 
     struct Case {
         QRadioButton* choice;

@@ -3,6 +3,7 @@
 #include "messaging/SmsLibraries.h"
 #include "messaging/uDllDownLoad.h"
 #include "messaging/uSuremOnece.h"
+#include "platform/Release.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <QDir>

@@ -118,7 +118,7 @@ void DataSet::buildFields(const QList<ColumnInfo>& columns)
             f->index_ = i;
             f->name_ = c.name;
         } else {
-            f = std::make_unique<Field>(*this, i, c.name, c.type, c.size);
+            f = std::make_unique<Field>(static_cast<FieldRow&>(*this), i, c.name, c.type, c.size);
         }
         fields.push_back(std::move(f));
     }

@@ -29,7 +29,7 @@ using Row = QVariantList;
 // A row in edit or insert state is posted (or dropped when nothing was typed) before the cursor moves.
 // While controls are disabled no change signal goes out (linked detail tables do not follow either);
 // enabling them again sends one dataChanged.
-class DataSet : public QObject {
+class DataSet : public QObject, private FieldRow {
     Q_OBJECT
 public:
     explicit DataSet(Database& db, QObject* parent = nullptr);
@@ -174,9 +174,8 @@ protected:
     const Row& currentRow() const { return current_; }
 
 private:
-    friend class Field;
-    QVariant value(int index) const;
-    void assign(int index, const QVariant& value);
+    QVariant value(int index) const override;
+    void assign(int index, const QVariant& value) override;
     void buildFields(const QList<ColumnInfo>& columns);
     void loadCurrent();
     void startInsert(bool appending);

@@ -1,7 +1,6 @@
 #include "platform/db/Field.h"
 
 #include "platform/Cp949.h"
-#include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FloatFormat.h"
 
@@ -78,7 +77,7 @@ QString FormatValue(const QVariant& value, FieldType type, const QString& displa
     return textOf(value, type);
 }
 
-Field::Field(DataSet& owner, int index, QString name, FieldType type, int size)
+Field::Field(FieldRow& owner, int index, QString name, FieldType type, int size)
     : owner_(owner), index_(index), name_(std::move(name)), type_(type), size_(size),
       readOnly_(type == FieldType::AutoInc)
 {

@@ -8,14 +8,23 @@
 
 namespace db {
 
-class DataSet;
+// The row a field reads and writes: its dataset's current row, or the row being edited.
+class FieldRow {
+public:
+    virtual QVariant value(int index) const = 0;
+    // Throws DbError unless the row is being edited and the field is writable.
+    virtual void assign(int index, const QVariant& value) = 0;
+
+protected:
+    ~FieldRow() = default;
+};
 
 // One column of a dataset, reading and writing the dataset's current row. Values are held as SQLite
 // stores them: NULL, a 64-bit integer, a double, text or bytes. An empty text is stored as NULL, so
 // that a blank field is kept as NULL, like a field never written.
 class Field {
 public:
-    Field(DataSet& owner, int index, QString name, FieldType type, int size);
+    Field(FieldRow& owner, int index, QString name, FieldType type, int size);
 
     const QString& FieldName() const { return name_; }
     FieldType DataType() const { return type_; }
@@ -62,7 +71,7 @@ private:
     void store(const QVariant& value);
     QVariant fromText(const QString& text) const;
 
-    DataSet& owner_;
+    FieldRow& owner_;
     int index_;
     QString name_;
     FieldType type_;
