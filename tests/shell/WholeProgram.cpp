@@ -658,13 +658,21 @@ void ProgramWalk::tabAround(QWidget* window, const QString& where)
 {
     QPointer<QWidget> w(window);
     const QList<QWidget*> controls = Controls(window);
+    // A window of one tab stop has nowhere else for Tab to go.
+    const bool stops = std::count_if(controls.begin(), controls.end(),
+                                     [](QWidget* c) { return c->focusPolicy() & Qt::TabFocus; }) > 1;
+    // On a busy machine a window shown a moment ago may not have its focus yet.
+    if (stops && QTest::qWaitForWindowActive(window))
+        QTest::qWaitFor([&] {
+            const QWidget* f = QApplication::focusWidget();
+            return !w || (f && f->window() == w);
+        });
+    if (!w)
+        return;
     QList<QPointer<QWidget>> reached;
     QWidget* start = QApplication::focusWidget();
     if (start && start->window() == window)
         reached << start;
-    // A window of one tab stop has nowhere else for Tab to go.
-    const bool stops = std::count_if(controls.begin(), controls.end(),
-                                     [](QWidget* c) { return c->focusPolicy() & Qt::TabFocus; }) > 1;
     for (int step = 0; stops && step < 200 && w && w->isVisible() && tabOnce(w, where); ++step) {
         QWidget* now = QApplication::focusWidget();
         if (!now || now->window() != w || now == start)
