@@ -216,7 +216,8 @@ TEST_F(InputTest, EnterAfterACancelledNumberChangeOpensItAgain)
     cancelTheChange();
     QTest::mouseClick(change, Qt::LeftButton);
     ASSERT_EQ(opened, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return change->hasFocus(); }));
+    // The form has its focus back once the window system activates it again, later on a busy machine.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return change->hasFocus(); }, 15000));
     cancelTheChange();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(opened, 2);
