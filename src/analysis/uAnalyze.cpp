@@ -302,7 +302,7 @@ void TFrmAnalyze::RestoreLayout()
     if (!q.Active())
         return;
     if (const ReportLine* line = LineAt(onGrid_))
-        layout_.Restore(*DBGrid, LayoutSection(*line));
+        DBGrid->RestoreLayout(layout_, LayoutSection(*line));
     dspCnt->setText(db::FormatFloat("###,##0", q.RecordCount()));
 }
 
@@ -310,7 +310,7 @@ void TFrmAnalyze::SaveLayout()
 {
     const ReportLine* line = LineAt(onGrid_);
     if (Dm->QrAnalyze->Active() && line)
-        SaveClosingSettings([&] { layout_.Save(*DBGrid, LayoutSection(*line)); });
+        SaveClosingSettings([&] { DBGrid->SaveLayout(layout_, LayoutSection(*line)); });
 }
 
 void TFrmAnalyze::PopupMenuPopup()

@@ -52,7 +52,9 @@ private:
 };
 
 DbGrid::DbGrid(QWidget* parent)
-    : QTableView(parent), model_(new DbGridModel(this)), footer_(new DbGridFooter(this, model_)), fit_(*this)
+    : QTableView(parent), model_(new DbGridModel(this)), footer_(new DbGridFooter(this, model_)),
+      fit_(*this, *model_, *footer_,
+           {[this](QStyleOptionViewItem* cell) { initViewItemOption(cell); }, [this] { updateGeometries(); }})
 {
     setHorizontalHeader(new DbGridHeader(this));
     setModel(model_);
@@ -97,7 +99,7 @@ void DbGrid::SetDataSet(db::DataSet* dataSet)
 
 int DbGrid::FieldWidth(const db::Field& field) const
 {
-    return field.DisplayWidth() * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 8;
+    return fit_.FieldWidth(field);
 }
 
 void DbGrid::SetFillsWidth(bool fills)
@@ -323,10 +325,24 @@ void DbGrid::updateGeometries()
 
 void DbGrid::SaveLayout(const QString& section) const
 {
-    DbGridLayout().Save(*this, section);
+    DbGridLayout store;
+    SaveLayout(store, section);
+}
+
+void DbGrid::SaveLayout(DbGridLayout& store, const QString& section) const
+{
+    store.Save(*horizontalHeader(), *model_, fit_, section);
 }
 
 void DbGrid::RestoreLayout(const QString& section)
 {
-    DbGridLayout().Restore(*this, section);
+    DbGridLayout store;
+    RestoreLayout(store, section);
+}
+
+void DbGrid::RestoreLayout(DbGridLayout& store, const QString& section)
+{
+    store.Restore(*horizontalHeader(), *model_, fit_, section);
+    keepCurrentVisible();
+    viewport()->update();
 }

@@ -5,6 +5,7 @@
 
 #include <QTableView>
 
+class DbGridLayout;
 class TDataSource;
 
 // The one data grid of the list forms: captions as column titles, hidden fields hidden, display
@@ -45,17 +46,18 @@ public:
     void ClearFooters();
     QString FooterText(const QString& fieldName) const;
 
-    // A field's column before any layout: its display width in digits, the widest of the characters
-    // that dates, codes and numbers are written in, so that these always show whole.
+    // A field's column before any layout (DbGridFit::FieldWidth).
     int FieldWidth(const db::Field& field) const;
     // The columns that nobody sized widen in proportion until together they fill the grid's width.
     void SetFillsWidth(bool fills);
     // Shows and sizes each column as its field says now: for fields hidden after their dataset opened.
     void ApplyFieldDefaults();
 
-    // The layout under the grid's own keys (DbGridLayout).
+    // The layout under the grid's own keys, or under the keys of the store given (DbGridLayout).
     void SaveLayout(const QString& section) const;
+    void SaveLayout(DbGridLayout& store, const QString& section) const;
     void RestoreLayout(const QString& section);
+    void RestoreLayout(DbGridLayout& store, const QString& section);
 
     void keyboardSearch(const QString&) override {}
 
@@ -73,9 +75,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend class DbGridFit;
-    friend class DbGridLayout;
-
     void applyColumns();
     int firstVisibleColumn() const;
     // A current cell in a hidden column moves to the first visible one, on the same row.

@@ -1,18 +1,21 @@
 #include "common/DbGridFit.h"
 
-#include "common/DbGrid.h"
+#include "common/DbGridFooter.h"
+#include "common/DbGridModel.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTableView>
 
 #include <cmath>
 
 using db::FieldType;
 
-DbGridFit::DbGridFit(DbGrid& grid) : grid_(grid)
+DbGridFit::DbGridFit(QTableView& view, const DbGridModel& model, const DbGridFooter& footer, Grid grid)
+    : view_(view), model_(model), footer_(footer), grid_(std::move(grid))
 {
     later_.setSingleShot(true);
     later_.setInterval(0);
@@ -20,13 +23,13 @@ DbGridFit::DbGridFit(DbGrid& grid) : grid_(grid)
 
 void DbGridFit::Attach()
 {
-    DbGrid& grid = grid_;
-    QObject::connect(&later_, &QTimer::timeout, &grid, [this] { Run(); });
-    const DbGridModel* model = grid.Model();
-    QObject::connect(model, &QAbstractItemModel::modelReset, &grid, [this] { dataCame(); });
-    QObject::connect(model, &QAbstractItemModel::dataChanged, &grid, [this] { dataCame(); });
-    QObject::connect(model, &QAbstractItemModel::headerDataChanged, &grid, [this] { Request(); });
-    QObject::connect(grid.horizontalHeader(), &QHeaderView::sectionResized, &grid,
+    QTableView* view = &view_;
+    QObject::connect(&later_, &QTimer::timeout, view, [this] { Run(); });
+    const DbGridModel* model = &model_;
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, [this] { dataCame(); });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, view, [this] { dataCame(); });
+    QObject::connect(model, &QAbstractItemModel::headerDataChanged, view, [this] { Request(); });
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized, view,
                      [this](int column, int oldSize, int newSize) {
                          // Hiding a column and showing it again resize it to nothing and back.
                          if (fitting_ || oldSize <= 0 || newSize <= 0)
@@ -35,7 +38,7 @@ void DbGridFit::Attach()
                          Request();
                      });
     // Rows scrolled into view may hold a wider figure than those measured.
-    QObject::connect(grid.verticalScrollBar(), &QScrollBar::valueChanged, &grid, [this] { Request(); });
+    QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, view, [this] { Request(); });
 }
 
 void DbGridFit::Request()
@@ -87,7 +90,7 @@ bool HasWords(const QString& text)
 
 bool DbGridFit::showsText(int column) const
 {
-    const db::Field* field = grid_.Model()->FieldOf(column);
+    const db::Field* field = model_.FieldOf(column);
     if (!field)
         return false;
     // A text field whose rows hold figures alone shows them as figures: never cut.
@@ -99,16 +102,16 @@ bool DbGridFit::showsText(int column) const
 int DbGridFit::TextWidth(const QString& text) const
 {
     if (!metrics_) {
-        metrics_.emplace(grid_.font());
+        metrics_.emplace(view_.font());
         for (char16_t c = 0; c < ascii_.size(); ++c)
             ascii_[c] = metrics_->horizontalAdvance(QChar(c));
         // What the style adds around a cell's text, taken from one cell's measure.
         QStyleOptionViewItem cell;
-        grid_.initViewItemOption(&cell);
+        grid_.initCell(&cell);
         cell.features |= QStyleOptionViewItem::HasDisplay;
         cell.text = QStringLiteral("0");
-        cellPadding_ = grid_.style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, {}, &grid_).width() -
-                       int(std::ceil(ascii_['0'])) + (grid_.showGrid() ? 1 : 0);
+        cellPadding_ = view_.style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, {}, &view_).width() -
+                       int(std::ceil(ascii_['0'])) + (view_.showGrid() ? 1 : 0);
     }
     // Figures, dates and codes are written in ASCII, whose advances add up without shaping; other
     // texts are shaped once.
@@ -127,42 +130,47 @@ int DbGridFit::TextWidth(const QString& text) const
     return int(std::ceil(advance)) + cellPadding_;
 }
 
+int DbGridFit::FieldWidth(const db::Field& field) const
+{
+    return field.DisplayWidth() * view_.fontMetrics().horizontalAdvance(QLatin1Char('0')) + 8;
+}
+
 int DbGridFit::titleWidth(int column)
 {
     Measure& m = measures_[column];
-    const QString title = grid_.Model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QString title = model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     if (m.titleWidth < 0 || m.title != title) {
         m.title = title;
-        m.titleWidth = grid_.horizontalHeader()->sectionSizeHint(column);
+        m.titleWidth = view_.horizontalHeader()->sectionSizeHint(column);
     }
     return m.titleWidth;
 }
 
 void DbGridFit::measureRows()
 {
-    const DbGridModel* model = grid_.Model();
+    const DbGridModel* model = &model_;
     const int columns = model->columnCount();
     if (measures_.size() != columns)
         measures_.resize(columns);
-    const int first = std::max(0, grid_.rowAt(0));
-    const int end = std::min(model->rowCount(), first + grid_.viewport()->height() /
-                                                            std::max(1, grid_.verticalHeader()->defaultSectionSize()) +
+    const int first = std::max(0, view_.rowAt(0));
+    const int end = std::min(model->rowCount(), first + view_.viewport()->height() /
+                                                            std::max(1, view_.verticalHeader()->defaultSectionSize()) +
                                                     1);
     // Only the rows not measured yet: a scroll by one row measures one row.
     const bool joins = first <= measuredEnd_ && end >= measuredFirst_ && measuredEnd_ > measuredFirst_;
     const auto measure = [&](int from, int to) {
         for (int c = 0; c < columns; ++c) {
             const db::Field* field = model->FieldOf(c);
-            if (grid_.isColumnHidden(c) || !field)
+            if (view_.isColumnHidden(c) || !field)
                 continue;
             Measure& m = measures_[c];
             if (field->DataType() == FieldType::Boolean) {
                 if (checkWidth_ < 0 && from < to) {
                     QStyleOptionViewItem option;
-                    grid_.initViewItemOption(&option);
+                    grid_.initCell(&option);
                     const QModelIndex index = model->index(from, c);
-                    checkWidth_ = grid_.itemDelegateForIndex(index)->sizeHint(option, index).width() +
-                                  (grid_.showGrid() ? 1 : 0);
+                    checkWidth_ = view_.itemDelegateForIndex(index)->sizeHint(option, index).width() +
+                                  (view_.showGrid() ? 1 : 0);
                 }
                 if (from < to)
                     m.rows = std::max(m.rows, checkWidth_);
@@ -192,14 +200,13 @@ void DbGridFit::Run()
     later_.stop();
     // Before it shows, the grid has no width of its own to fit into; a fit that set a width which
     // changed the room runs again after this one.
-    if (!grid_.isVisible())
+    if (!view_.isVisible())
         return;
     if (fitting_)
         return Request();
     fitting_ = true;
     measureRows();
-    const QHeaderView* header = grid_.horizontalHeader();
-    const DbGridFooter& footer = *grid_.footer_;
+    const QHeaderView* header = view_.horizontalHeader();
     struct Fit {
         int column;
         int width;
@@ -211,26 +218,26 @@ void DbGridFit::Run()
     int used = 0;
     bool resized = false;
     for (int c = 0; c < header->count(); ++c) {
-        const db::Field* field = grid_.Model()->FieldOf(c);
+        const db::Field* field = model_.FieldOf(c);
         if (header->isSectionHidden(c) || !field)
             continue;
         const bool text = showsText(c);
         if (sized_.contains(c)) {
             // A figure shows whole whatever width it was given.
-            const int figure = std::max(measures_[c].rows, footer.Width(c));
+            const int figure = std::max(measures_[c].rows, footer_.Width(c));
             if (!text && header->sectionSize(c) < figure) {
-                grid_.setColumnWidth(c, figure);
+                view_.setColumnWidth(c, figure);
                 resized = true;
             }
             used += header->sectionSize(c);
             continue;
         }
-        const int title = std::max(titleWidth(c), footer.Width(c));
+        const int title = std::max(titleWidth(c), footer_.Width(c));
         const int texts = std::max(title, measures_[c].rows);
-        fits.append({c, std::max(grid_.FieldWidth(*field), texts), texts, text ? title : texts, text});
+        fits.append({c, std::max(FieldWidth(*field), texts), texts, text ? title : texts, text});
         used += fits.last().width;
     }
-    const int room = grid_.viewport()->width();
+    const int room = view_.viewport()->width();
     int excess = used - room;
     // Each step cuts the columns it takes to one level, the highest that frees enough, none below its floor.
     const auto giveWay = [&](bool text, auto floor) {
@@ -283,12 +290,12 @@ void DbGridFit::Run()
     }
     for (const Fit& f : fits)
         if (header->sectionSize(f.column) != f.width) {
-            grid_.setColumnWidth(f.column, f.width);
+            view_.setColumnWidth(f.column, f.width);
             resized = true;
         }
     // The scroll bars follow the columns' new sum now, not at the view's next relayout.
     if (resized)
-        grid_.updateGeometries();
+        grid_.placeScrollBars();
     fitting_ = false;
 }
 

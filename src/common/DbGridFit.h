@@ -7,9 +7,17 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <optional>
 
-class DbGrid;
+class DbGridFooter;
+class DbGridModel;
+class QStyleOptionViewItem;
+class QTableView;
+
+namespace db {
+class Field;
+}
 
 // The widths of a grid's columns. Each column that nobody sized gets what its field, title, rows in
 // view and footer take, and where the grid is narrower than their sum they give way: first the texts
@@ -23,7 +31,14 @@ class DbGrid;
 // they all have changed. It measures only what changed since it last ran.
 class DbGridFit {
 public:
-    explicit DbGridFit(DbGrid& grid);
+    // What only the grid itself can do for the fit, the view's protected calls; each runs once for
+    // a fit at most, never for a cell.
+    struct Grid {
+        std::function<void(QStyleOptionViewItem*)> initCell;
+        std::function<void()> placeScrollBars;
+    };
+
+    DbGridFit(QTableView& view, const DbGridModel& model, const DbGridFooter& footer, Grid grid);
     // Follows what the fit depends on: once the grid has its model and its title row.
     void Attach();
 
@@ -43,6 +58,9 @@ public:
 
     // What a cell's text takes to show whole, as the cells draw it.
     int TextWidth(const QString& text) const;
+    // A field's column before any layout: its display width in digits, the widest of the characters
+    // that dates, codes and numbers are written in, so that these always show whole.
+    int FieldWidth(const db::Field& field) const;
 
 private:
     // The data is new: the rows' texts are measured again.
@@ -52,7 +70,10 @@ private:
     int titleWidth(int column);
     bool showsText(int column) const;
 
-    DbGrid& grid_;
+    QTableView& view_;
+    const DbGridModel& model_;
+    const DbGridFooter& footer_;
+    const Grid grid_;
     QTimer later_;
     // Set while the fit sets the widths: those are not the user's.
     bool fitting_ = false;

@@ -1,6 +1,7 @@
 #include "common/DbGridLayout.h"
 
-#include "common/DbGrid.h"
+#include "common/DbGridFit.h"
+#include "common/DbGridModel.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/db/DataSet.h"
@@ -13,13 +14,12 @@
 namespace {
 
 // The grid's columns of the fields that show, in their order on screen: (model column, field name).
-QList<QPair<int, QString>> fieldColumns(const DbGrid& grid)
+QList<QPair<int, QString>> fieldColumns(const QHeaderView& header, const DbGridModel& model)
 {
     QList<QPair<int, QString>> columns;
-    const QHeaderView* header = grid.horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int column = header->logicalIndex(visual);
-        const db::Field* field = grid.Model()->FieldOf(column);
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int column = header.logicalIndex(visual);
+        const db::Field* field = model.FieldOf(column);
         if (field && field->Visible())
             columns.append({column, field->FieldName()});
     }
@@ -79,18 +79,18 @@ std::optional<ColumnLayout> DecodeColumnLayout(const QString& text)
     return ColumnLayout{n[0], n[1], n[2], n[3] != 0, n[4], n[5], n[6]};
 }
 
-void DbGridLayout::Save(const DbGrid& grid, const QString& section)
+void DbGridLayout::Save(const QHeaderView& header, const DbGridModel& model, const DbGridFit& fit,
+                        const QString& section)
 {
     IniFile ini(PcSettingsFile());
-    const QHeaderView* header = grid.horizontalHeader();
-    const auto columns = fieldColumns(grid);
+    const auto columns = fieldColumns(header, model);
     QList<IniEntry> entries;
     if (prefix_.isEmpty()) {
         QStringList order, widths, hidden;
         for (const auto& [column, name] : columns) {
             order << name;
-            widths << QString::number(grid.fit_.Sized(column) ? header->sectionSize(column) : 0);
-            if (header->isSectionHidden(column))
+            widths << QString::number(fit.Sized(column) ? header.sectionSize(column) : 0);
+            if (header.isSectionHidden(column))
                 hidden << name;
         }
         entries = {{section, "Order", order.join(',')},
@@ -103,10 +103,10 @@ void DbGridLayout::Save(const DbGrid& grid, const QString& section)
             ColumnLayout l = carried_.value(name.toLower());
             l.position = i;
             // A hidden column has no width on screen: it keeps the one it had, or its field's.
-            const int shown = header->sectionSize(column);
-            const int fallback = grid.FieldWidth(*grid.Model()->FieldOf(column));
+            const int shown = header.sectionSize(column);
+            const int fallback = fit.FieldWidth(*model.FieldOf(column));
             l.width = shown > 0 ? shown : l.width > 0 ? l.width : fallback;
-            l.visible = !header->isSectionHidden(column);
+            l.visible = !header.isSectionHidden(column);
             const QString value = EncodeColumnLayout(l);
             if (stored.value((prefix_ + name).toLower()) != value)
                 entries.append({section, prefix_ + name, value});
@@ -117,7 +117,7 @@ void DbGridLayout::Save(const DbGrid& grid, const QString& section)
         ini.WriteEntries(entries);
 }
 
-void DbGridLayout::Restore(DbGrid& grid, const QString& section)
+void DbGridLayout::Restore(QHeaderView& header, const DbGridModel& model, DbGridFit& fit, const QString& section)
 {
     carried_.clear();
     const QHash<QString, QString> stored = sectionValues(IniFile(PcSettingsFile()), section);
@@ -130,7 +130,7 @@ void DbGridLayout::Restore(DbGrid& grid, const QString& section)
         bool hidden;
     };
     QList<Placed> placed;
-    const auto columns = fieldColumns(grid);
+    const auto columns = fieldColumns(header, model);
     if (prefix_.isEmpty()) {
         const QStringList order = stored.value("order").split(',', Qt::SkipEmptyParts);
         const QStringList widths = stored.value("widths").split(',');
@@ -146,16 +146,13 @@ void DbGridLayout::Restore(DbGrid& grid, const QString& section)
             }
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.position < b.position; });
-    QHeaderView* header = grid.horizontalHeader();
-    int target = columns.isEmpty() ? 0 : header->visualIndex(columns.first().first);
+    int target = columns.isEmpty() ? 0 : header.visualIndex(columns.first().first);
     for (const Placed& p : placed) {
-        header->moveSection(header->visualIndex(p.column), target++);
+        header.moveSection(header.visualIndex(p.column), target++);
         if (p.width > 0) {
-            header->resizeSection(p.column, p.width);
-            grid.fit_.MarkSized(p.column);
+            header.resizeSection(p.column, p.width);
+            fit.MarkSized(p.column);
         }
-        grid.setColumnHidden(p.column, p.hidden);
+        header.setSectionHidden(p.column, p.hidden);
     }
-    grid.keepCurrentVisible();
-    grid.viewport()->update();
 }

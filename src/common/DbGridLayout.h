@@ -4,7 +4,9 @@
 
 #include <optional>
 
-class DbGrid;
+class DbGridFit;
+class DbGridModel;
+class QHeaderView;
 
 // One column's layout as a key of its own keeps it: "position,width,sort marker,visible,sort index,
 // drop-down rows,drop-down width".
@@ -38,8 +40,9 @@ public:
     // One key per column, "<prefix>.<field>".
     explicit DbGridLayout(const QString& prefix) : prefix_(prefix + '.') {}
 
-    void Save(const DbGrid& grid, const QString& section);
-    void Restore(DbGrid& grid, const QString& section);
+    // The grid's title row, its model and its fit, which knows the columns that were sized.
+    void Save(const QHeaderView& header, const DbGridModel& model, const DbGridFit& fit, const QString& section);
+    void Restore(QHeaderView& header, const DbGridModel& model, DbGridFit& fit, const QString& section);
 
 private:
     QString prefix_;
