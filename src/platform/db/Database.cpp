@@ -1,9 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/DbError.h"
-#include "platform/db/Query.h"
 #include "platform/db/Statement.h"
-#include "platform/db/Table.h"
 
 #include <QDir>
 #include <QtGlobal>
@@ -200,13 +198,13 @@ sqlite3* Database::Handle() const
     return handle_;
 }
 
-int Database::Exec(const QString& sql, const QVariantList& values, const Table* origin)
+int Database::Exec(const QString& sql, const QVariantList& values, const WatchedTable* origin)
 {
     Statement st(Handle(), sql);
     return Exec(st, values, origin);
 }
 
-int Database::Exec(Statement& st, const QVariantList& values, const Table* origin)
+int Database::Exec(Statement& st, const QVariantList& values, const WatchedTable* origin)
 {
     FinishReads();
     st.reset();
@@ -500,13 +498,13 @@ qint64 Database::ReadMark() const
     return (transactions_ << ChangeBits) | (sqlite3_total_changes64(handle_) & ((qint64(1) << ChangeBits) - 1));
 }
 
-void Database::ReadingStarted(const Query* query)
+void Database::ReadingStarted(const PendingRead* query)
 {
     if (!reading_.contains(query))
         reading_ << query;
 }
 
-void Database::ReadingEnded(const Query* query)
+void Database::ReadingEnded(const PendingRead* query)
 {
     reading_.removeAll(query);
 }
@@ -518,13 +516,13 @@ void Database::FinishReads()
         reading_.first()->FinishReading();
 }
 
-void Database::Register(Table* table)
+void Database::Register(WatchedTable* table)
 {
     if (!tables_.contains(table))
         tables_ << table;
 }
 
-void Database::Unregister(Table* table)
+void Database::Unregister(WatchedTable* table)
 {
     tables_.removeAll(table);
 }
@@ -552,14 +550,14 @@ void Database::rollbackHook(void* self)
     ++static_cast<Database*>(self)->transactions_;
 }
 
-void Database::NotifyChanges(const Table* origin)
+void Database::NotifyChanges(const WatchedTable* origin)
 {
     if (changed_.isEmpty())
         return;
     const QStringList changed = std::exchange(changed_, {});
     lastChanged_.clear();
-    const QList<Table*> tables = tables_;
-    for (Table* t : tables)
+    const QList<WatchedTable*> tables = tables_;
+    for (WatchedTable* t : tables)
         if (t != origin && changed.contains(t->TableName(), Qt::CaseInsensitive))
             t->Invalidate();
 }
@@ -568,18 +566,18 @@ void Database::recoverTables() noexcept
 {
     changed_.clear();
     lastChanged_.clear();
-    QList<Table*> order;
-    const std::function<void(Table*)> place = [&](Table* t) {
+    QList<WatchedTable*> order;
+    const std::function<void(WatchedTable*)> place = [&](WatchedTable* t) {
         if (order.contains(t))
             return;
-        if (auto* master = qobject_cast<Table*>(t->MasterSource()); master && tables_.contains(master))
+        if (WatchedTable* master = t->masterTable(); master && tables_.contains(master))
             place(master);
         order << t;
     };
-    for (Table* t : tables_)
+    for (WatchedTable* t : tables_)
         place(t);
     recovering_ = true;
-    for (Table* t : order)
+    for (WatchedTable* t : order)
         // A handler of an earlier table may have closed this one.
         if (tables_.contains(t))
             t->recover();
@@ -590,8 +588,8 @@ void Database::InvalidateAll()
 {
     changed_.clear();
     lastChanged_.clear();
-    const QList<Table*> tables = tables_;
-    for (Table* t : tables)
+    const QList<WatchedTable*> tables = tables_;
+    for (WatchedTable* t : tables)
         t->Invalidate();
 }
 

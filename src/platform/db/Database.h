@@ -15,8 +15,34 @@ struct sqlite3;
 namespace db {
 
 class Statement;
-class Query;
-class Table;
+
+// A query still reading its result from an open statement, as the connection asks it to read the rest.
+class PendingRead {
+public:
+    // Reads the rest of the result now (the connection is about to write).
+    virtual void FinishReading() const = 0;
+
+protected:
+    ~PendingRead() = default;
+};
+
+// An open table as the connection tells it of writes to its table and puts it back after a rollback.
+class WatchedTable {
+public:
+    virtual const QString& TableName() const = 0;
+    // Another cursor or a statement wrote to the table: re-read before the next use.
+    virtual void Invalidate() = 0;
+
+protected:
+    ~WatchedTable() = default;
+
+private:
+    friend class Database;
+    // The open table that this one follows as a detail, if any.
+    virtual WatchedTable* masterTable() const = 0;
+    // Back in step after a rollback: see Transaction.
+    virtual void recover() noexcept = 0;
+};
 
 // A column as the layer reads it back from the file: the declared type names the field type.
 struct ColumnInfo {
@@ -82,9 +108,9 @@ public:
 
     // Runs one statement with positional values; gives the number of rows it changed. Open tables on
     // the tables it wrote, but `origin`, re-read before their next use.
-    int Exec(const QString& sql, const QVariantList& values = {}, const Table* origin = nullptr);
+    int Exec(const QString& sql, const QVariantList& values = {}, const WatchedTable* origin = nullptr);
     // The same with a statement prepared once and run many times.
-    int Exec(Statement& st, const QVariantList& values = {}, const Table* origin = nullptr);
+    int Exec(Statement& st, const QVariantList& values = {}, const WatchedTable* origin = nullptr);
 
     // Read for every table at once and kept until the file's schema changes. Table names match without
     // regard to case; a missing table is a DbError.
@@ -119,18 +145,18 @@ public:
     qint64 ReadMark() const;
 
     // Open tables register so that a change through another cursor or a statement reaches them.
-    void Register(Table* table);
-    void Unregister(Table* table);
+    void Register(WatchedTable* table);
+    void Unregister(WatchedTable* table);
     // Tells every open table on the tables written since the last call, but `origin`, to re-read.
-    void NotifyChanges(const Table* origin = nullptr);
+    void NotifyChanges(const WatchedTable* origin = nullptr);
     // True when a statement wrote to the table since the open tables were last told.
     bool WrittenSinceNotice(const QString& table) const { return changed_.contains(table, Qt::CaseInsensitive); }
     void InvalidateAll();
 
     // Queries still reading their result from an open statement. Before the connection writes, each
     // reads the rest: a pending statement would hold the write's commit back and could see its rows.
-    void ReadingStarted(const Query* query);
-    void ReadingEnded(const Query* query);
+    void ReadingStarted(const PendingRead* query);
+    void ReadingEnded(const PendingRead* query);
     void FinishReads();
 
 private:
@@ -145,14 +171,14 @@ private:
 
     sqlite3* handle_ = nullptr;
     QString folder_;
-    QList<Table*> tables_;
+    QList<WatchedTable*> tables_;
     // The tables written since the last notice: one or a few, so a list, compared in place.
     QStringList changed_;
     QByteArray lastChanged_;
     int savepoints_ = 0;
     qint64 transactions_ = 1;
     bool recovering_ = false;
-    QList<const Query*> reading_;
+    QList<const PendingRead*> reading_;
     QHash<QString, std::shared_ptr<Statement>> statements_;
     struct SchemaCache {
         qint64 version = -1;

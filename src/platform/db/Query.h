@@ -69,7 +69,7 @@ private:
 // SUM, TOTAL, AVG, ROUND, ABS and arithmetic give Float; MAX, MIN, IFNULL and COALESCE take the type
 // of their first argument; CAST the type it names; a column name the type declared in the tables of
 // the FROM clause; anything else is text.
-class Query : public DataSet {
+class Query : public DataSet, public PendingRead {
     Q_OBJECT
 public:
     explicit Query(Database& db, QObject* parent = nullptr);
@@ -97,8 +97,7 @@ public:
 
     void ExecSQL();
     int RowsAffected() const { return rowsAffected_; }
-    // Reads the rest of the result now (the connection is about to write).
-    void FinishReading() const;
+    void FinishReading() const final;
 
 protected:
     bool readOnly() const override { return true; }

@@ -1196,6 +1196,11 @@ void Table::SetMasterSource(DataSet* master, const QString& masterFields)
     }
 }
 
+WatchedTable* Table::masterTable() const
+{
+    return qobject_cast<Table*>(master_);
+}
+
 void Table::recover() noexcept
 {
     try {

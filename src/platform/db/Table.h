@@ -19,7 +19,7 @@ namespace db {
 // A detail table (SetMasterSource) holds only the rows whose leading order fields equal the master's
 // link fields on its current row, and re-reads whenever the master moves to other link values or its
 // own rows change.
-class Table : public DataSet {
+class Table : public DataSet, public WatchedTable {
     Q_OBJECT
 public:
     explicit Table(Database& db, QObject* parent = nullptr);
@@ -28,7 +28,7 @@ public:
 
     // "Gomast.DB" and "Gomast" name the same table.
     void SetTableName(const QString& name);
-    const QString& TableName() const { return tableName_; }
+    const QString& TableName() const final { return tableName_; }
 
     // A secondary index's name; empty for the primary order. Changing the order posts a pending edit
     // and keeps the current row.
@@ -56,8 +56,7 @@ public:
     // Deletes every row of the table (not only those of a detail's link).
     void EmptyTable();
 
-    // Another cursor or a statement wrote to the table: re-read before the next use.
-    void Invalidate();
+    void Invalidate() final;
 
     QString Describe() const override { return tableName_; }
 
@@ -81,9 +80,8 @@ protected:
     Row rowAt(int pos) override;
 
 private:
-    friend class Database;
-    // Back in step after a rollback: see Transaction.
-    void recover() noexcept;
+    WatchedTable* masterTable() const final;
+    void recover() noexcept final;
 
     struct Part {
         int column; // -1: the row number
