@@ -137,7 +137,7 @@ QString ButtonLabel(QAbstractButton* b)
 }
 
 // What a user works with on the window: buttons, boxes that take typing, lists and grids; not the
-// parts that Qt builds into them.
+// pieces that Qt builds into them.
 QList<QWidget*> Controls(QWidget* window)
 {
     QList<QWidget*> controls;

@@ -306,7 +306,7 @@ TEST(PowerCutChild, DISABLED_RunsTheWork)
 
 namespace {
 
-// The cut points of one run: part `part` (counted from 1) of `parts`, taking every `parts`-th of the
+// The cut points of one run: run `part` (counted from 1) of `parts`, taking every `parts`-th of the
 // work's file operations.
 struct CutRange {
     const char* work;
@@ -363,7 +363,7 @@ TEST_P(PowerCut, AtEveryFileOperationTheNextStartFindsTheShopOfBeforeOrOfAfter)
         EXPECT_EQ(Str(found), Str(after)) << "the work was lost after it returned: " << Str(outcome);
 
     // Every `parts`-th cut point, so that the cuts whose disks hold many unsynced changes spread
-    // evenly over the parts.
+    // evenly over the runs.
     std::vector<long> cutPoints;
     for (long at = GetParam().part; at <= operations; at += GetParam().parts)
         cutPoints.push_back(at);
