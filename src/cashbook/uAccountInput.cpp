@@ -38,7 +38,7 @@ TFrmAccountInPut::TFrmAccountInPut(QWidget* parent) : PostingRecordDialog(*Dm->D
     DBGrid1->SetDataSource(Dm->DsGaejung);
     FitColumn(DBGrid1, "GaejungCode", "0000");
     DBGrid1->setFocusPolicy(Qt::ClickFocus);
-    connect(DBGrid1, &DbGrid::rowChosen, this, &TFrmAccountInPut::copyCategory);
+    connect(DBGrid1, &DbGrid::RowActivated, this, &TFrmAccountInPut::copyCategory);
 
     // The boxes and their buttons at the left, the categories beside them.
     QWidget* entry = TakeContents();
@@ -51,7 +51,6 @@ TFrmAccountInPut::TFrmAccountInPut(QWidget* parent) : PostingRecordDialog(*Dm->D
     SetTabOrder({edtCode, GaejungName, InOutText, Inpay, Outpay, DateEdit1, btnNext, btnSave, btnCancel});
 
     connect(edtCode, &QLineEdit::textChanged, this, &TFrmAccountInPut::findCategory);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFrmAccountInPut::copyCategory);
     connect(btnNext, &QPushButton::clicked, this, &TFrmAccountInPut::btnNextClick);
     walkBoxes();
     resize(720, 320);

@@ -3,6 +3,7 @@
 #include "common/DataSource.h"
 #include "common/DbGridLayout.h"
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 
@@ -77,6 +78,7 @@ DbGrid::DbGrid(QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, repaintFooter);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, footer_, repaintFooter);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, repaintFooter);
+    connect(this, &QAbstractItemView::doubleClicked, this, &DbGrid::RowActivated);
     fit_.Attach();
 }
 
@@ -233,8 +235,10 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
         focusNextPrevChild(key == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
         return;
     }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && isSignalConnected(QMetaMethod::fromSignal(&DbGrid::rowChosen))) {
+    if (IsEnter(event) && (isSignalConnected(QMetaMethod::fromSignal(&DbGrid::rowChosen))
+                           || isSignalConnected(QMetaMethod::fromSignal(&DbGrid::RowActivated)))) {
         emit rowChosen();
+        emit RowActivated();
         return;
     }
     QTableView::keyPressEvent(event);

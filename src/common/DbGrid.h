@@ -62,9 +62,12 @@ public:
     void keyboardSearch(const QString&) override {}
 
 signals:
-    // Enter on the grid. A grid that a form chooses rows by takes Enter; in any other it goes on to
-    // the window, as in a plain view.
+    // Enter on the grid (IsEnter). A grid that a form chooses rows by, through this signal or the
+    // next, takes Enter; in any other it goes on to the window, as in a plain view.
     void rowChosen();
+    // Enter on the grid or a double click on a row, once each: the one signal of a form that picks a
+    // row both ways.
+    void RowActivated();
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

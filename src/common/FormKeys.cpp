@@ -1,5 +1,7 @@
 #include "common/FormKeys.h"
 
+#include "platform/EnterKey.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -7,10 +9,9 @@
 
 int PressedKey(const QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return 0;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Enter ? int(Qt::Key_Return) : key;
+    if (IsEnter(event))
+        return Qt::Key_Return;
+    return event->type() == QEvent::KeyPress ? static_cast<const QKeyEvent*>(event)->key() : 0;
 }
 
 void MoveFocus(QWidget* w, bool next)
@@ -60,7 +61,7 @@ void FormKeys::Walk(QWidget* control, Keys keys)
 void FormKeys::OnKey(QWidget* control, Qt::Key key, std::function<void()> action)
 {
     Q_ASSERT_X(key != Qt::Key_Return || !control->inherits("QAbstractItemView"), "FormKeys::OnKey",
-               "Enter on a grid is the grid's rowChosen()");
+               "Enter on a grid is the grid's rowChosen() or RowActivated()");
     watch(control);
     for (Action& a : actions_)
         if (a.control == control && a.key == key) {

@@ -8,7 +8,7 @@ class QEvent;
 class QPlainTextEdit;
 class QWidget;
 
-// The key of a key press, with the keypad's Enter read as Return; 0 for any other event.
+// The key of a key press, with every Enter (IsEnter) read as Return; 0 for any other event.
 int PressedKey(const QEvent* event);
 
 // Moves the focus from w to the next (or previous) control of its window, as Tab and Shift+Tab do.
@@ -21,10 +21,10 @@ void SetTabOrder(const QList<QWidget*>& order);
 QPlainTextEdit* MemoBox(QWidget* parent);
 
 // The keys of a form's controls other than its buttons (Enter on a focused button presses it, in
-// every window) and its grids (Enter on a grid is the grid's rowChosen()). Enter moves to the next
-// control in the tab order, and in a control that takes the arrows Up and Down move to the previous
-// and the next one; a control may have an action for Enter or another key instead. A key that is
-// walked or acted on is swallowed.
+// every window) and its grids (Enter on a grid is the grid's rowChosen() or RowActivated()). Enter
+// moves to the next control in the tab order, and in a control that takes the arrows Up and Down
+// move to the previous and the next one; a control may have an action for Enter or another key
+// instead. A key that is walked or acted on is swallowed.
 class FormKeys : public QObject {
     Q_OBJECT
 public:

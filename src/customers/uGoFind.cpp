@@ -85,7 +85,7 @@ TFrmGoFind::TFrmGoFind(QWidget* parent) : FirstShow(parent)
         btnFindClick();
         Edit1->clear();
     });
-    connect(DBGrid1, &DbGrid::rowChosen, this, &TFrmGoFind::btnSelectClick);
+    connect(DBGrid1, &DbGrid::RowActivated, this, &TFrmGoFind::btnSelectClick);
     keys->OnKey(DBGrid1, Qt::Key_Escape, [this] {
         closeResult();
         reject();
@@ -96,7 +96,6 @@ TFrmGoFind::TFrmGoFind(QWidget* parent) : FirstShow(parent)
         closeResult();
         reject();
     });
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TFrmGoFind::btnSelectClick);
     connect(RadioGroup1, &QComboBox::activated, Edit1, [this] { Edit1->setFocus(); });
 }
 

@@ -40,13 +40,12 @@ TFrmPostFind::TFrmPostFind(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     DBGrid1 = new DbGrid(this);
     ShowPostCodeColumns(DBGrid1, *Dm->QrAnalyze, "대량발송처");
-    connect(DBGrid1, &DbGrid::rowChosen, this, &QDialog::accept);
+    connect(DBGrid1, &DbGrid::RowActivated, this, &QDialog::accept);
     layout->addWidget(DBGrid1);
     const DialogButtons buttons = MakeDialogButtons("선택", this);
     layout->addWidget(buttons.row);
     connect(buttons.accept, &QPushButton::clicked, this, &QDialog::accept);
     connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     resize(720, 360);
 }
 

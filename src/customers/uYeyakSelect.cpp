@@ -34,8 +34,7 @@ TFrmYeyakSelect::TFrmYeyakSelect(db::DataSet& reservation, QWidget* parent) : QD
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         inner->addWidget(g);
         layout->addWidget(box, stretch);
-        connect(g, &QAbstractItemView::doubleClicked, this, &TFrmYeyakSelect::DBGridDblClick);
-        connect(g, &DbGrid::rowChosen, this, &TFrmYeyakSelect::DBGridDblClick);
+        connect(g, &DbGrid::RowActivated, this, &TFrmYeyakSelect::DBGridDblClick);
         return g;
     };
     DBGrid1 = grid("고객 정보", Dm->DsYeyakTemp1, 3);

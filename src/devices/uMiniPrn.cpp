@@ -2,6 +2,7 @@
 
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemClock.h"
 #include "platform/db/FloatFormat.h"
@@ -347,4 +348,14 @@ bool TMiniPrnter::PrintPaymentReceipt(const QString& title, const QString& payKi
     return printReceipt([&](const ReceiptHead& head) {
         return DrawPaymentReceipt(head, title, payKind, amount, points);
     });
+}
+
+bool StoredReceiptChoice()
+{
+    return IniFile(PcSettingsFile()).ReadBool("ChkPrn", "0", false);
+}
+
+void StoreReceiptChoice(bool print)
+{
+    IniFile(PcSettingsFile()).WriteBool("ChkPrn", "0", print);
 }

@@ -60,6 +60,12 @@ public:
     static void SetOutput(Output output);
 };
 
+// Whether the visit screen and the package, payment and deposit forms print a receipt after their
+// commit, one choice for all of them: [ChkPrn] 0 of "Velona.ini", false without it. The writer
+// throws IniWriteError.
+bool StoredReceiptChoice();
+void StoreReceiptChoice(bool print);
+
 // The first n characters of a text (a Hangul syllable is one), or an empty text when n is 0 or
 // the text has fewer than n characters.
 QString CopyWideLeft(const QString& text, int n);

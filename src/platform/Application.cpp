@@ -1,8 +1,8 @@
 #include "platform/Application.h"
 
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -17,13 +17,10 @@ extern "C" const char* __asan_default_options() { return "new_delete_type_mismat
 
 namespace {
 
-// The button that a key press of Enter, without Shift, Ctrl or Alt, reaches: the focused one.
+// The button that Enter reaches: the focused one.
 QAbstractButton* EnterOnButton(QObject* receiver, const QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return nullptr;
-    const auto* key = static_cast<const QKeyEvent*>(event);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
+    if (!IsEnter(event))
         return nullptr;
     auto* button = qobject_cast<QAbstractButton*>(receiver);
     return qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button) ? button : nullptr;

@@ -4,15 +4,13 @@
 #include "common/DateBox.h"
 #include "data/MemTable.h"
 #include "data/uDm.h"
+#include "devices/uMiniPrn.h"
 #include "platform/Dialogs.h"
-#include "platform/IniFile.h"
-#include "platform/ProgramFolder.h"
 #include "platform/SystemClock.h"
 #include "platform/db/Table.h"
 #include "sales/PaymentCommit.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -77,17 +75,15 @@ bool MoneyDialog::Commit(const RowPlan& plan, const QString& failure)
 void MoneyDialog::FirstShown()
 {
     RecordDialog::FirstShown();
-    const QString ini = PcSettingsFile();
-    if (chkPrn_ && QFile::exists(ini))
-        chkPrn_->setChecked(IniFile(ini).ReadBool("ChkPrn", "0", false));
+    if (chkPrn_)
+        chkPrn_->setChecked(StoredReceiptChoice());
 }
 
 void MoneyDialog::done(int result)
 {
     if (!std::exchange(closed_, true)) {
-        if (chkPrn_) {
-            SaveClosingSettings([this] { IniFile(PcSettingsFile()).WriteBool("ChkPrn", "0", chkPrn_->isChecked()); });
-        }
+        if (chkPrn_)
+            SaveClosingSettings([this] { StoreReceiptChoice(chkPrn_->isChecked()); });
         if (table_.State() == db::DataSetState::Edit || table_.State() == db::DataSetState::Insert)
             table_.Cancel();
     }

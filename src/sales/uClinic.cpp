@@ -4,13 +4,13 @@
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "common/FormKeys.h"
+#include "common/ProductSearch.h"
 #include "common/ReadOnlyBox.h"
 #include "data/MemTable.h"
 #include "data/uDm.h"
 #include "devices/CardHandover.h"
 #include "devices/uMiniPrn.h"
 #include "platform/Dialogs.h"
-#include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemClock.h"
 #include "platform/db/ControlsOff.h"
@@ -21,16 +21,14 @@
 #include "sales/uClinicInput2.h"
 #include "sales/uSalesInput.h"
 
-#include <QButtonGroup>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,14 +78,11 @@ TFrmClinic::TFrmClinic(QWidget* parent) : FirstShow(parent)
     DBGrid5 = MakeGrid(this, Dm->DsSalesTemp, {}, {});
 
     edtFind = new QLineEdit(this);
-    FindSangpum = new QGroupBox("검색 조건", this);
-    findGroup_ = new QButtonGroup(this);
-    auto* findLayout = new QHBoxLayout(FindSangpum);
-    for (const QString& item : {QString("상품명"), QString("바코드")}) {
-        auto* radio = new QRadioButton(item, FindSangpum);
-        findGroup_->addButton(radio, findGroup_->buttons().size());
-        findLayout->addWidget(radio);
-    }
+    // Name first, then barcode: the goods forms list them the other way round, so one stored item
+    // means opposite searches on the two kinds of screen.
+    FindSangpum = new ProductSearch(*Dm->DbSangpum, edtFind, DBGrid2,
+                                    {{{ProductSearch::Mode::Name, "상품명"}, {ProductSearch::Mode::Barcode, "바코드"}}},
+                                    [this] { run(&TFrmClinic::AddSalesItem); }, this);
     ChkPrn = new QCheckBox("영수증 출력", this);
 
     Vdate = new DateBox(Clock().now().date(), this);
@@ -148,7 +143,7 @@ TFrmClinic::TFrmClinic(QWidget* parent) : FirstShow(parent)
     setFixedSize(1016, 631);
     // Tab goes through the bands as they read, from the catalogue where the focus starts.
     QList<QWidget*> order{DBGrid1, DBGrid3, edtFind};
-    for (QAbstractButton* b : findGroup_->buttons())
+    for (QAbstractButton* b : FindSangpum->Buttons())
         order << b;
     order << ChkPrn << DBGrid2 << Vdate << btnCash << btnCard << btnMisu << btnPoint << btnCancel << DBGrid4 << DBGrid5;
     SetTabOrder(order);
@@ -156,14 +151,11 @@ TFrmClinic::TFrmClinic(QWidget* parent) : FirstShow(parent)
     for (const auto& [grid, operation] : {std::pair(DBGrid1, &TFrmClinic::AddClinicItem),
                                           std::pair(DBGrid3, &TFrmClinic::UseRegistryItem),
                                           std::pair(DBGrid2, &TFrmClinic::AddSalesItem)}) {
-        connect(grid, &QAbstractItemView::doubleClicked, this, [this, operation] { run(operation); });
-        connect(grid, &DbGrid::rowChosen, this, [this, operation] { run(operation); });
+        connect(grid, &DbGrid::RowActivated, this, [this, operation] { run(operation); });
     }
     auto* keys = new FormKeys(this);
-    keys->OnKey(edtFind, Qt::Key_Return, [this] { run(&TFrmClinic::edtFindKeyPress); });
     keys->OnKey(DBGrid4, Qt::Key_Delete, [this] { run(&TFrmClinic::DBGrid4KeyDown); });
     keys->OnKey(DBGrid5, Qt::Key_Delete, [this] { run(&TFrmClinic::DBGrid5KeyDown); });
-    connect(edtFind, &QLineEdit::textChanged, this, [this] { run(&TFrmClinic::edtFindChange); });
     connect(btnCash, &QPushButton::clicked, this, &TFrmClinic::btnCashClick);
     connect(btnCard, &QPushButton::clicked, this, &TFrmClinic::btnCardClick);
     connect(btnMisu, &QPushButton::clicked, this, &TFrmClinic::btnMisuClick);
@@ -180,20 +172,6 @@ TFrmClinic::~TFrmClinic() = default;
 
 void TFrmClinic::SetVisitDate(const QDate& date) { Vdate->SetDate(date); }
 
-int TFrmClinic::FindSangpumIndex() const { return findGroup_->checkedId(); }
-
-void TFrmClinic::SetFindSangpumIndex(int index)
-{
-    if (QAbstractButton* b = findGroup_->button(index)) {
-        b->setChecked(true);
-        return;
-    }
-    findGroup_->setExclusive(false);
-    for (QAbstractButton* b : findGroup_->buttons())
-        b->setChecked(false);
-    findGroup_->setExclusive(true);
-}
-
 void TFrmClinic::FirstShown()
 {
     FormActivate();
@@ -201,12 +179,10 @@ void TFrmClinic::FirstShown()
 
 void TFrmClinic::FormActivate()
 {
-    const QString path = PcSettingsFile();
-    if (QFile::exists(path)) {
-        const IniFile ini(path);
-        SetFindSangpumIndex(ini.ReadInteger("FindSangpum", "0", 0));
-        ChkPrn->setChecked(ini.ReadBool("ChkPrn", "0", false));
-    }
+    // Without the file the search keeps no item checked.
+    if (QFile::exists(PcSettingsFile()))
+        FindSangpum->ReadFindSangpum();
+    ChkPrn->setChecked(StoredReceiptChoice());
     // Lines left by a run that ended before paying: their package uses go back first.
     if (!Dm->DbClinicTemp->IsEmpty() || !Dm->DbSalesTemp->IsEmpty()) {
         RestoreRegistryItems();
@@ -231,9 +207,8 @@ void TFrmClinic::FormClose()
         Dialogs::ShowError("사용한 선불 크리닉을 되돌리지 못했습니다.", e);
     }
     SaveClosingSettings([this] {
-        IniFile ini(PcSettingsFile());
-        ini.WriteInteger("FindSangpum", "0", FindSangpumIndex());
-        ini.WriteBool("ChkPrn", "0", ChkPrn->isChecked());
+        FindSangpum->WriteFindSangpum();
+        StoreReceiptChoice(ChkPrn->isChecked());
     });
 }
 
@@ -332,27 +307,6 @@ void TFrmClinic::RestoreRegistryItems()
 {
     const db::ControlsOff quiet(*Dm->DbRegistry);
     PackageUses::GiveBackAll(*Dm);
-}
-
-void TFrmClinic::edtFindChange()
-{
-    if (FindSangpumIndex() != 0)
-        return;
-    Dm->DbSangpum->SetIndexName("IName");
-    Dm->DbSangpum->FindNearest({edtFind->text()});
-}
-
-void TFrmClinic::edtFindKeyPress()
-{
-    if (FindSangpumIndex() == 0) {
-        DBGrid2->setFocus();
-    } else if (FindSangpumIndex() == 1) {
-        Dm->DbSangpum->SetIndexName("IBarcode");
-        if (Dm->DbSangpum->FindKey({edtFind->text()}))
-            AddSalesItem();
-        else
-            Dialogs::ShowMessage("등록된 상품이 없습니다.");
-    }
 }
 
 void TFrmClinic::DBGrid4KeyDown()

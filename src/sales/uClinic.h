@@ -5,9 +5,8 @@
 
 class DateBox;
 class DbGrid;
-class QButtonGroup;
+class ProductSearch;
 class QCheckBox;
-class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
@@ -40,7 +39,7 @@ public:
     DbGrid* DBGrid4;
     DbGrid* DBGrid5;
     QLineEdit* edtFind;
-    QGroupBox* FindSangpum;
+    ProductSearch* FindSangpum;  // items 0 name, 1 barcode
     QCheckBox* ChkPrn;
     DateBox* Vdate;
     QLineEdit* dspTotal;
@@ -54,10 +53,6 @@ public:
     QPushButton* btnPoint;
     QPushButton* btnCancel;
 
-    // The item of FindSangpum: 0 name, 1 barcode, -1 none.
-    int FindSangpumIndex() const;
-    void SetFindSangpumIndex(int index);
-
     void done(int result) override;
 
 protected:
@@ -66,8 +61,6 @@ protected:
 private:
     void FormActivate();
     void FormClose();
-    void edtFindChange();
-    void edtFindKeyPress();
     void DBGrid4KeyDown();
     void DBGrid5KeyDown();
     // Runs a line operation; an engine error is shown instead of reaching the event loop.
@@ -80,6 +73,5 @@ private:
     };
     static LineSums sums(const QString& table);
 
-    QButtonGroup* findGroup_;
     bool closed_ = false;
 };

@@ -49,8 +49,7 @@ TFrmPrepaid::TFrmPrepaid(Mode mode, QWidget* parent)
     QWidget* main = TakeContents();
     DBGrid1 = new DbGrid(this);
     DBGrid1->SetDataSource(Dm->DsClinicstyle);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1Pick(); });
-    connect(DBGrid1, &DbGrid::rowChosen, this, [this] { DBGrid1Pick(); });
+    connect(DBGrid1, &DbGrid::RowActivated, this, [this] { DBGrid1Pick(); });
     Keys()->OnKey(DBGrid1, Qt::Key_Escape, [this] { showMain(DBEdit3); });
     if (mode == Mode::New)
         Keys()->OnKey(DBEdit3, Qt::Key_Return, [this] { DBEdit3KeyPress(); });

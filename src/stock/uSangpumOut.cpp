@@ -1,9 +1,11 @@
 #include "stock/uSangpumOut.h"
 
+#include "common/ClosingSettings.h"
 #include "common/DataSource.h"
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "common/FormKeys.h"
+#include "common/ProductSearch.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
 #include "platform/SystemClock.h"
@@ -81,7 +83,7 @@ void TFrmSangpumOut::FirstShown()
 
 void TFrmSangpumOut::FormActivate()
 {
-    Picker->ReadFindSangpum();
+    Picker->RadioGroup1->ReadFindSangpum();
     GDate->SetDate(Clock().now().date());
     Picker->edtFind->setFocus();
 }
@@ -90,7 +92,7 @@ void TFrmSangpumOut::done(int result)
 {
     if (!closed_) {
         closed_ = true;
-        Picker->WriteFindSangpum();
+        SaveClosingSettings([this] { Picker->RadioGroup1->WriteFindSangpum(); });
     }
     QDialog::done(result);
 }

@@ -1,8 +1,10 @@
 #include "stock/uSangpumipgo.h"
 
+#include "common/ClosingSettings.h"
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
 #include "common/FormKeys.h"
+#include "common/ProductSearch.h"
 #include "common/ReadOnlyBox.h"
 #include "data/uDm.h"
 #include "platform/Dialogs.h"
@@ -114,7 +116,7 @@ void TFrmSangpumipgo::FirstShown()
 void TFrmSangpumipgo::FormActivate()
 {
     BarcodeScanBuffer.clear();
-    Picker->ReadFindSangpum();
+    Picker->RadioGroup1->ReadFindSangpum();
     GDate->SetDate(Clock().now().date());
     UpdateTotal();
     Picker->edtFind->setFocus();
@@ -124,7 +126,7 @@ void TFrmSangpumipgo::done(int result)
 {
     if (!closed_) {
         closed_ = true;
-        Picker->WriteFindSangpum();
+        SaveClosingSettings([this] { Picker->RadioGroup1->WriteFindSangpum(); });
     }
     QDialog::done(result);
 }
@@ -219,12 +221,8 @@ void TFrmSangpumipgo::DBGrid1Enter()
         return;
     }
     const QString scanned = std::exchange(BarcodeScanBuffer, QString());
-    if (Picker->FindSangpumIndex() != ProductPicker::ByBarcode)
-        return;
-    if (Picker->FindBarcode(scanned))
-        Picker->AddCurrent();
-    else
-        Dialogs::ShowMessage("등록된 상품이 없습니다.");
+    if (Picker->RadioGroup1->CurrentMode() == ProductSearch::Mode::Barcode)
+        Picker->RadioGroup1->AddBarcode(scanned);
 }
 
 void TFrmSangpumipgo::keyPressEvent(QKeyEvent* event)

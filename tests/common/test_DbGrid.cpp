@@ -161,6 +161,27 @@ TEST_F(DbGridTest, TypedCharactersMoveNothing)
     EXPECT_EQ(table->RecNo(), 1);
 }
 
+// A form that picks a row by Enter and by a double click hears one signal, once for each; Enter is
+// also the rowChosen() of the forms that pick by Enter alone.
+TEST_F(DbGridTest, ADoubleClickAndAnEnterActivateTheRowOnceEach)
+{
+    int activated = 0;
+    int chosen = 0;
+    QObject::connect(grid.get(), &DbGrid::RowActivated, [&] { ++activated; });
+    QObject::connect(grid.get(), &DbGrid::rowChosen, [&] { ++chosen; });
+    const QPoint second = grid->visualRect(grid->model()->index(1, column("Name"))).center();
+    // A double click comes after the first click's press and release.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(activated, 1);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(table->RecNo(), 2);
+    grid->setFocus();
+    QTest::keyClick(grid.get(), Qt::Key_Return);
+    EXPECT_EQ(activated, 2);
+    EXPECT_EQ(chosen, 1);
+}
+
 TEST_F(DbGridTest, CurrentRowFollowsTheCursorBothWays)
 {
     table->Last();

@@ -125,3 +125,55 @@ TEST(FormKeys, EnterOnAGridThatChoosesRowsIsTheGridsAndOnAnotherTheWindows)
         EXPECT_EQ(pressed, chooses ? 0 : 2);
     }
 }
+
+// Enter is one key for a focused button, a walked box and a grid that picks rows: of the main keys or
+// the keypad, with Shift, Ctrl or Alt held or not. The button is one that nothing but the
+// application would press: a window that is no dialog has no default buttons.
+TEST(FormKeys, EveryEnterPressesAButtonWalksABoxAndPicksAGridsRow)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QLineEdit* boxes[2];
+    for (QLineEdit*& box : boxes) {
+        box = new QLineEdit(&window);
+        layout->addWidget(box);
+    }
+    auto* grid = new DbGrid(&window);
+    auto* button = new QPushButton("적용", &window);
+    layout->addWidget(grid);
+    layout->addWidget(button);
+    FormKeys keys(&window);
+    keys.Walk(boxes[0]);
+    int picked = 0;
+    int pressed = 0;
+    QObject::connect(grid, &DbGrid::RowActivated, [&picked] { ++picked; });
+    QObject::connect(button, &QPushButton::clicked, [&pressed] { ++pressed; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+        {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier},
+        {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier},
+        {"Alt+Enter", Qt::Key_Return, Qt::AltModifier},
+        {"Shift+keypad Enter", Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes[0]->setFocus();
+        QTest::keyClick(boxes[0], c.key, c.modifiers);
+        EXPECT_TRUE(boxes[1]->hasFocus());
+        picked = pressed = 0;
+        grid->setFocus();
+        QTest::keyClick(grid, c.key, c.modifiers);
+        button->setFocus();
+        QTest::keyClick(button, c.key, c.modifiers);
+        EXPECT_EQ(picked, 1);
+        EXPECT_EQ(pressed, 1);
+    }
+}

@@ -4,6 +4,7 @@
 #include "support/Xvfb.h"
 
 #include "common/DbGrid.h"
+#include "common/ProductSearch.h"
 #include "common/RecordDialog.h"
 #include "data/MemTable.h"
 #include "devices/CardHandover.h"
@@ -375,7 +376,7 @@ TEST_F(ClinicTest, APackageUseKeepsItsPackagesStaffNameAndUntouchedAmountsStayEx
 
 TEST_F(ClinicTest, BarcodeSearchAddsAFoundProductOnly)
 {
-    form->SetFindSangpumIndex(1);
+    form->FindSangpum->SetItemIndex(1);
     form->edtFind->setText("999");
     QTest::keyClick(form->edtFind, Qt::Key_Return);
     EXPECT_EQ(dialogs.last(), "등록된 상품이 없습니다.");
@@ -394,7 +395,7 @@ TEST_F(ClinicTest, NameSearchMovesToTheNearestName)
 {
     AddRow(dm->DbSangpum, {{"Code", 8}, {"BarCode", "881"}, {"Name", "가루"}, {"OutPay", 5000}});
     AddRow(dm->DbSangpum, {{"Code", 9}, {"BarCode", "882"}, {"Name", "토너"}, {"OutPay", 5000}});
-    form->SetFindSangpumIndex(0);
+    form->FindSangpum->SetItemIndex(0);
     form->edtFind->setText("크");
     EXPECT_EQ(dm->DbSangpum->FieldByName("Name").AsString(), "크림");
     QTest::keyClick(form->edtFind, Qt::Key_Return);
@@ -404,7 +405,7 @@ TEST_F(ClinicTest, NameSearchMovesToTheNearestName)
 TEST_F(ClinicTest, SearchModeAndReceiptChoiceAreKeptInTheIniFile)
 {
     const QString ini = ProgramFile("Velona.ini");
-    EXPECT_EQ(form->FindSangpumIndex(), -1);  // no file: nothing chosen
+    EXPECT_EQ(form->FindSangpum->ItemIndex(), -1);  // no file: nothing chosen
     EXPECT_FALSE(form->ChkPrn->isChecked());
     form->btnCancel->click();
     EXPECT_EQ(IniFile(ini).ReadString("FindSangpum", "0", ""), "-1");
@@ -414,7 +415,7 @@ TEST_F(ClinicTest, SearchModeAndReceiptChoiceAreKeptInTheIniFile)
     IniFile(ini).WriteBool("ChkPrn", "0", true);
     TFrmClinic again;
     again.show();
-    EXPECT_EQ(again.FindSangpumIndex(), 1);
+    EXPECT_EQ(again.FindSangpum->ItemIndex(), 1);
     EXPECT_TRUE(again.ChkPrn->isChecked());
 }
 

@@ -2,8 +2,10 @@
 
 #include "common/DateBox.h"
 #include "common/DbGrid.h"
+#include "common/ProductSearch.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "sales/uClinic.h"
 #include "stock/ProductPicker.h"
 #include "stock/uBarPrint.h"
 #include "stock/uSangpumipgo.h"
@@ -13,6 +15,9 @@
 #include <QTest>
 
 namespace {
+
+// The items of the goods forms' "검색 조건", in their order.
+constexpr int ByBarcode = 0, ByName = 1;
 
 class ReceiptTest : public StockFixture {
 protected:
@@ -68,7 +73,7 @@ TEST_F(ReceiptTest, ThreeLinesByKeypadScanAndSearchMoveStockRowsAndBalance)
 {
     EXPECT_EQ(form->edtCompany->text(), "다라유통");
     EXPECT_EQ(form->GDate->Date(), QDate(2026, 3, 2));
-    EXPECT_EQ(form->Picker->FindSangpumIndex(), ProductPicker::ByName);  // no ini file yet
+    EXPECT_EQ(form->Picker->RadioGroup1->ItemIndex(), ByName);  // no ini file yet
 
     // By the product search: the name typed moves the grid, Enter goes to the grid, "추가" adds.
     typeText(form->Picker->edtFind, "수분");
@@ -79,7 +84,7 @@ TEST_F(ReceiptTest, ThreeLinesByKeypadScanAndSearchMoveStockRowsAndBalance)
     EXPECT_TRUE(form->Picker->edtFind->text().isEmpty());
 
     // By a scanned barcode, in barcode mode.
-    form->Picker->SetFindSangpumIndex(ProductPicker::ByBarcode);
+    form->Picker->RadioGroup1->SetItemIndex(ByBarcode);
     scan(OfferedBarcode(2));
 
     // By the grid and the keypad: Enter on a highlighted product with nothing scanned adds it.
@@ -182,7 +187,7 @@ TEST_F(ReceiptTest, TheQuantityNeedsASelectedLine)
 
 TEST_F(ReceiptTest, ScansAddByBarcodeOnlyInBarcodeMode)
 {
-    form->Picker->SetFindSangpumIndex(ProductPicker::ByBarcode);
+    form->Picker->RadioGroup1->SetItemIndex(ByBarcode);
     scan(OfferedBarcode(2));
     scan(OfferedBarcode(2));
     EXPECT_EQ(lines(), "2|앰플|1|2500|2500;2|앰플|1|2500|2500");
@@ -192,13 +197,13 @@ TEST_F(ReceiptTest, ScansAddByBarcodeOnlyInBarcodeMode)
     EXPECT_TRUE(BarcodeScanBuffer.isEmpty());
 
     // In name mode the scan looks nothing up and leaves the buffer empty.
-    form->Picker->SetFindSangpumIndex(ProductPicker::ByName);
+    form->Picker->RadioGroup1->SetItemIndex(ByName);
     scan(OfferedBarcode(1));
     EXPECT_EQ(count("SangpumInTmp"), 2);
     EXPECT_TRUE(BarcodeScanBuffer.isEmpty());
 
     // The search box finds by barcode on Enter.
-    form->Picker->SetFindSangpumIndex(ProductPicker::ByBarcode);
+    form->Picker->RadioGroup1->SetItemIndex(ByBarcode);
     QTest::keyClicks(form->Picker->edtFind, OfferedBarcode(4));
     QTest::keyClick(form->Picker->edtFind, Qt::Key_Return);
     EXPECT_EQ(value("SELECT Code FROM SangpumInTmp ORDER BY No DESC").toInt(), 4);
@@ -309,21 +314,44 @@ TEST_F(ReceiptTest, DeletingALineAndPrintingWithoutLines)
     EXPECT_TRUE(opened);
 }
 
+// One key keeps the search of the visit screen and of the goods forms, as an item of each one's own
+// list: the visit screen lists name then barcode, the goods forms the other way round.
+TEST_F(ReceiptTest, TheVisitScreensStoredSearchIsTheOtherSearchHere)
+{
+    const auto checked = [](const ProductSearch* search) { return search->Buttons().value(search->ItemIndex())->text(); };
+    form.reset();
+    {
+        TFrmClinic visit;
+        visit.show();
+        visit.FindSangpum->SetItemIndex(1);
+        ASSERT_EQ(checked(visit.FindSangpum), "바코드");
+        visit.close();
+    }
+    open();
+    EXPECT_EQ(checked(form->Picker->RadioGroup1), "상품명 사용");
+    form->Picker->RadioGroup1->SetItemIndex(ByName);
+    form->close();
+    form.reset();
+    TFrmClinic visit;
+    visit.show();
+    EXPECT_EQ(checked(visit.FindSangpum), "바코드");
+}
+
 TEST_F(ReceiptTest, TheSearchModeIsStoredAndAnUnknownValueMeansByName)
 {
-    form->Picker->SetFindSangpumIndex(ProductPicker::ByBarcode);
+    form->Picker->RadioGroup1->SetItemIndex(ByBarcode);
     form->close();
     IniFile ini(ProgramFile("Velona.ini"));
     EXPECT_EQ(ini.ReadInteger("FindSangpum", "0", -9), 0);
     open();
-    EXPECT_EQ(form->Picker->FindSangpumIndex(), ProductPicker::ByBarcode);
+    EXPECT_EQ(form->Picker->RadioGroup1->ItemIndex(), ByBarcode);
     EXPECT_EQ(dm->DbSangpum->IndexFieldNames(), "Barcode");
     form.reset();
 
     for (const char* stored : {"-1", "7", "x"}) {
         ini.WriteString("FindSangpum", "0", stored);
         open();
-        EXPECT_EQ(form->Picker->FindSangpumIndex(), ProductPicker::ByName) << stored;
+        EXPECT_EQ(form->Picker->RadioGroup1->ItemIndex(), ByName) << stored;
         form.reset();
     }
 }

@@ -81,7 +81,7 @@ TEST_F(StockScreensXvfb, TheReceiptAndIssueFormsStartInTheirSearchBoxAndTakeASca
 {
     if (RerunUnderXvfb({1024, 768}))
         return;
-    IniFile(ProgramFile("Velona.ini")).WriteInteger("FindSangpum", "0", ProductPicker::ByBarcode);
+    IniFile(ProgramFile("Velona.ini")).WriteInteger("FindSangpum", "0", 0);  // by barcode
     TFrmSangpumipgo receipt;
     receipt.show();
     receipt.activateWindow();  // there is no window manager to do it
