@@ -80,9 +80,10 @@ TFrmClinic::TFrmClinic(QWidget* parent) : FirstShow(parent)
     edtFind = new QLineEdit(this);
     // Name first, then barcode: the goods forms list them the other way round, so one stored item
     // means opposite searches on the two kinds of screen.
-    FindSangpum = new ProductSearch(*Dm->DbSangpum, edtFind, DBGrid2,
-                                    {{{ProductSearch::Mode::Name, "상품명"}, {ProductSearch::Mode::Barcode, "바코드"}}},
-                                    [this] { run(&TFrmClinic::AddSalesItem); }, this);
+    FindSangpum = new ProductSearch(
+        *Dm->DbSangpum, edtFind, DBGrid2,
+        {.items = {{ProductSearch::Mode::Name, "상품명"}, {ProductSearch::Mode::Barcode, "바코드"}}},
+        [this] { run(&TFrmClinic::AddSalesItem); }, this);
     ChkPrn = new QCheckBox("영수증 출력", this);
 
     Vdate = new DateBox(Clock().now().date(), this);

@@ -39,7 +39,7 @@ public:
     DbGrid* DBGrid4;
     DbGrid* DBGrid5;
     QLineEdit* edtFind;
-    ProductSearch* FindSangpum;  // items 0 name, 1 barcode
+    ProductSearch* FindSangpum;
     QCheckBox* ChkPrn;
     DateBox* Vdate;
     QLineEdit* dspTotal;

@@ -25,8 +25,9 @@ ProductPicker::ProductPicker(std::function<void()> addLine, std::function<void()
     // means opposite searches on the two kinds of screen.
     RadioGroup1 = new ProductSearch(
         *Dm->DbSangpum, edtFind, DBGrid1,
-        {{{ProductSearch::Mode::Barcode, "바코드 사용"}, {ProductSearch::Mode::Name, "상품명 사용"}}, true,
-         [this] { RadioGroup1Click(); }},
+        {.items = {{ProductSearch::Mode::Barcode, "바코드 사용"}, {ProductSearch::Mode::Name, "상품명 사용"}},
+         .alwaysOne = true,
+         .chosen = [this] { RadioGroup1Click(); }},
         [this] { AddCurrent(); }, this);
     btnInput = ListButton("추가", this);
     btnDelete = ListButton("삭제", this);

@@ -17,7 +17,7 @@ public:
     ProductPicker(std::function<void()> addLine, std::function<void()> deleteLine, QWidget* parent = nullptr);
 
     DbGrid* DBGrid1;
-    ProductSearch* RadioGroup1;  // items 0 barcode, 1 name; always one checked
+    ProductSearch* RadioGroup1;
     QLineEdit* edtFind;
     QPushButton* btnInput;
     QPushButton* btnDelete;

@@ -318,7 +318,9 @@ TEST_F(ReceiptTest, DeletingALineAndPrintingWithoutLines)
 // list: the visit screen lists name then barcode, the goods forms the other way round.
 TEST_F(ReceiptTest, TheVisitScreensStoredSearchIsTheOtherSearchHere)
 {
-    const auto checked = [](const ProductSearch* search) { return search->Buttons().value(search->ItemIndex())->text(); };
+    const auto checked = [](const ProductSearch* search) {
+        return search->Buttons().value(search->ItemIndex())->text();
+    };
     form.reset();
     {
         TFrmClinic visit;
