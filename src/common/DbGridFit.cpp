@@ -11,20 +11,18 @@
 #include <QTableView>
 
 #include <cmath>
+#include <utility>
 
 using db::FieldType;
 
 DbGridFit::DbGridFit(QTableView& view, const DbGridModel& model, const DbGridFooter& footer, Grid grid)
     : view_(view), model_(model), footer_(footer), grid_(std::move(grid))
 {
-    later_.setSingleShot(true);
-    later_.setInterval(0);
 }
 
 void DbGridFit::Attach()
 {
     QTableView* view = &view_;
-    QObject::connect(&later_, &QTimer::timeout, view, [this] { Run(); });
     const DbGridModel* model = &model_;
     QObject::connect(model, &QAbstractItemModel::modelReset, view, [this] { dataCame(); });
     QObject::connect(model, &QAbstractItemModel::dataChanged, view, [this] { dataCame(); });
@@ -43,8 +41,16 @@ void DbGridFit::Attach()
 
 void DbGridFit::Request()
 {
-    if (!later_.isActive())
-        later_.start();
+    // A posted call, not a timer: it runs before the window's next paint, which is posted at a lower
+    // priority, where a timer may run after it and let that paint show the widths the fit gives up.
+    if (std::exchange(requested_, true))
+        return;
+    QMetaObject::invokeMethod(
+        &view_, [this] {
+            if (requested_)
+                Run();
+        },
+        Qt::QueuedConnection);
 }
 
 void DbGridFit::Reset()
@@ -197,7 +203,7 @@ void DbGridFit::measureRows()
 
 void DbGridFit::Run()
 {
-    later_.stop();
+    requested_ = false;
     // Before it shows, the grid has no width of its own to fit into; a fit that set a width which
     // changed the room runs again after this one.
     if (!view_.isVisible())

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -74,7 +73,7 @@ private:
     const DbGridModel& model_;
     const DbGridFooter& footer_;
     const Grid grid_;
-    QTimer later_;
+    bool requested_ = false;
     // Set while the fit sets the widths: those are not the user's.
     bool fitting_ = false;
     bool fillsWidth_ = false;
