@@ -6,17 +6,12 @@
 #include <initializer_list>
 
 class DateBox;
-class DbGrid;
 class QGroupBox;
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
 // Small pieces that the cash book's forms share.
-
-// Widens a grid's column of a field to show a sample text (a whole date, a whole code) and its
-// title; the field widths in characters are too narrow for digits.
-void FitColumn(DbGrid* grid, const QString& fieldName, const QString& sample);
 
 // A titled group with two date boxes: from "에서", to "까지".
 struct PeriodGroup {

@@ -74,6 +74,10 @@ TFrmAccount::TFrmAccount(QWidget* parent) : FirstShow(parent)
     btnClose = ListButton("닫기", this);
     DBGrid1 = new DbGrid(this);
     DBGrid1->SetDataSource(Dm->DsAnalyze);
+    // The field widths in characters are too narrow for a whole date and the largest amounts.
+    DBGrid1->SetLeastText("Gdate", "0000-00-00");
+    for (const char* amount : {"Inpay", "OutPay", "JanPay"})
+        DBGrid1->SetLeastText(amount, "-0,000,000,000");
     BindListKeys(DBGrid1, new FormKeys(this), {[this] { btnInputClick(); }, [this] { btnEditClick(); },
                                               [this] { btnDeleteClick(); }, [this] { close(); }});
     TabAfter(DBGrid1, {btnTerm, btnRecalu, btnPrint, btnRebuild, btnGaejung});
@@ -149,10 +153,7 @@ void TFrmAccount::OpenPeriod()
         BindPeriod(q, ListStatement, Date1, Date2);
         for (const auto& [field, caption] : ListCaptions)
             q.FieldByName(field).SetDisplayLabel(caption);
-        DBGrid1->setColumnWidth(CodeColumn, CodeColumnWidth);
-        FitColumn(DBGrid1, "Gdate", "0000-00-00");
-        for (const char* amount : {"Inpay", "OutPay", "JanPay"})
-            FitColumn(DBGrid1, amount, "-0,000,000,000");
+        DBGrid1->SizeColumn(CodeColumn, CodeColumnWidth);
         if (current != 0)
             q.Locate("Num", {current});
         ShowPeriodTotals();

@@ -36,7 +36,7 @@ TFrmAccountInPut::TFrmAccountInPut(QWidget* parent) : PostingRecordDialog(*Dm->D
     btnCancel = BtnCancel();
     DBGrid1 = new DbGrid(this);
     DBGrid1->SetDataSource(Dm->DsGaejung);
-    FitColumn(DBGrid1, "GaejungCode", "0000");
+    DBGrid1->SetLeastText("GaejungCode", "0000");
     DBGrid1->setFocusPolicy(Qt::ClickFocus);
     connect(DBGrid1, &DbGrid::RowActivated, this, &TFrmAccountInPut::copyCategory);
 

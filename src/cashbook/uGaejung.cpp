@@ -11,8 +11,8 @@
 TFrmGaejung::TFrmGaejung(QWidget* parent)
     : TCatalogForm({"계정", "계정코드를 삭제하시겠습니까?", "추가", false}, *Dm->DbGaejung, Dm->DsGaejung, parent)
 {
-    FitColumn(DBGrid1, "GaejungCode", "0000");
-    FitColumn(DBGrid1, "GaejungName", QString(15, QChar(0xAC00)));  // fifteen syllables fill the name
+    DBGrid1->SetLeastText("GaejungCode", "0000");
+    DBGrid1->SetLeastText("GaejungName", QString(15, QChar(0xAC00)));  // fifteen syllables fill the name
     resize(420, 480);
 }
 

@@ -104,6 +104,17 @@ int DbGrid::FieldWidth(const db::Field& field) const
     return fit_.FieldWidth(field);
 }
 
+void DbGrid::SizeColumn(int column, int width)
+{
+    setColumnWidth(column, width);
+    fit_.MarkSized(column);
+}
+
+void DbGrid::SetLeastText(const QString& fieldName, const QString& sample)
+{
+    fit_.SetLeast(fieldName, sample);
+}
+
 void DbGrid::SetFillsWidth(bool fills)
 {
     fit_.SetFillsWidth(fills);

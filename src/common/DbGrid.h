@@ -48,6 +48,11 @@ public:
 
     // A field's column before any layout (DbGridFit::FieldWidth).
     int FieldWidth(const db::Field& field) const;
+    // A width that the screen or the user chose: the fit leaves the column at it (a figure still
+    // shows whole) and the saved layout keeps it. A width set any other way is the fit's to change.
+    void SizeColumn(int column, int width);
+    // A field's column is fitted to at least what this text takes in a cell.
+    void SetLeastText(const QString& fieldName, const QString& sample);
     // The columns that nobody sized widen in proportion until together they fill the grid's width.
     void SetFillsWidth(bool fills);
     // Shows and sizes each column as its field says now: for fields hidden after their dataset opened.

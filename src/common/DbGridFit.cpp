@@ -11,20 +11,18 @@
 #include <QTableView>
 
 #include <cmath>
+#include <utility>
 
 using db::FieldType;
 
 DbGridFit::DbGridFit(QTableView& view, const DbGridModel& model, const DbGridFooter& footer, Grid grid)
     : view_(view), model_(model), footer_(footer), grid_(std::move(grid))
 {
-    later_.setSingleShot(true);
-    later_.setInterval(0);
 }
 
 void DbGridFit::Attach()
 {
     QTableView* view = &view_;
-    QObject::connect(&later_, &QTimer::timeout, view, [this] { Run(); });
     const DbGridModel* model = &model_;
     QObject::connect(model, &QAbstractItemModel::modelReset, view, [this] { dataCame(); });
     QObject::connect(model, &QAbstractItemModel::dataChanged, view, [this] { dataCame(); });
@@ -34,17 +32,50 @@ void DbGridFit::Attach()
                          // Hiding a column and showing it again resize it to nothing and back.
                          if (fitting_ || oldSize <= 0 || newSize <= 0)
                              return;
-                         sized_.insert(column);
+                         if (userSizing_)
+                             sized_.insert(column);
                          Request();
                      });
+    // A column's edge is dragged, or double-clicked, between a press and a release of the button.
+    class UserSizing : public QObject {
+    public:
+        UserSizing(QWidget* titles, bool& sizing) : QObject(titles), sizing_(sizing) { titles->installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            const QEvent::Type type = event->type();
+            if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+                sizing_ = true;
+            else if (type == QEvent::MouseButtonRelease)
+                sizing_ = false;
+            return false;
+        }
+
+    private:
+        bool& sizing_;
+    };
+    new UserSizing(view->horizontalHeader()->viewport(), userSizing_);
     // Rows scrolled into view may hold a wider figure than those measured.
     QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, view, [this] { Request(); });
 }
 
 void DbGridFit::Request()
 {
-    if (!later_.isActive())
-        later_.start();
+    // A posted call, not a timer: it runs before the window's next paint, which is posted at a lower
+    // priority, where a timer may run after it and let that paint show the widths the fit gives up.
+    if (std::exchange(requested_, true))
+        return;
+    QMetaObject::invokeMethod(
+        &view_, [this] {
+            if (requested_)
+                Run();
+        },
+        Qt::QueuedConnection);
+}
+
+void DbGridFit::SetLeast(const QString& fieldName, const QString& sample)
+{
+    least_.insert(fieldName.toLower(), sample);
+    Request();
 }
 
 void DbGridFit::Reset()
@@ -146,6 +177,21 @@ int DbGridFit::titleWidth(int column)
     return m.titleWidth;
 }
 
+int DbGridFit::footerWidth(int column) const
+{
+    int width = 0;
+    for (const QString& text : footer_.Texts(column))
+        width = std::max(width, TextWidth(text));
+    return width;
+}
+
+int DbGridFit::rowsWidth(int column) const
+{
+    const db::Field* field = model_.FieldOf(column);
+    const auto least = field ? least_.constFind(field->FieldName().toLower()) : least_.constEnd();
+    return std::max(measures_[column].rows, least == least_.constEnd() ? 0 : TextWidth(*least));
+}
+
 void DbGridFit::measureRows()
 {
     const DbGridModel* model = &model_;
@@ -197,7 +243,7 @@ void DbGridFit::measureRows()
 
 void DbGridFit::Run()
 {
-    later_.stop();
+    requested_ = false;
     // Before it shows, the grid has no width of its own to fit into; a fit that set a width which
     // changed the room runs again after this one.
     if (!view_.isVisible())
@@ -224,7 +270,7 @@ void DbGridFit::Run()
         const bool text = showsText(c);
         if (sized_.contains(c)) {
             // A figure shows whole whatever width it was given.
-            const int figure = std::max(measures_[c].rows, footer_.Width(c));
+            const int figure = std::max(rowsWidth(c), footerWidth(c));
             if (!text && header->sectionSize(c) < figure) {
                 view_.setColumnWidth(c, figure);
                 resized = true;
@@ -232,8 +278,8 @@ void DbGridFit::Run()
             used += header->sectionSize(c);
             continue;
         }
-        const int title = std::max(titleWidth(c), footer_.Width(c));
-        const int texts = std::max(title, measures_[c].rows);
+        const int title = std::max(titleWidth(c), footerWidth(c));
+        const int texts = std::max(title, rowsWidth(c));
         fits.append({c, std::max(FieldWidth(*field), texts), texts, text ? title : texts, text});
         used += fits.last().width;
     }

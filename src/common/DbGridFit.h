@@ -4,7 +4,6 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -50,8 +49,11 @@ public:
     void Reset();
     // The font or the style changed: every measure is taken again.
     void Remeasure();
-    // A column whose width the user, a saved layout or the screen chose: the fit leaves it.
+    // A column whose width the user, a saved layout or the screen chose: the fit leaves it. Only
+    // these mark a column: a width set any other way is the fit's to give again.
     void MarkSized(int column) { sized_.insert(column); }
+    // A field's column takes at least what this text takes in a cell, whatever its rows hold.
+    void SetLeast(const QString& fieldName, const QString& sample);
     bool Sized(int column) const { return sized_.contains(column); }
     // With the room left over shared among the fitted columns, so that they fill the grid's width.
     void SetFillsWidth(bool fills) { fillsWidth_ = fills; }
@@ -68,17 +70,24 @@ private:
     // Measures the rows in view that no measure since the data came has seen.
     void measureRows();
     int titleWidth(int column);
+    int footerWidth(int column) const;
+    // What the rows measured and the least text of the column take.
+    int rowsWidth(int column) const;
     bool showsText(int column) const;
 
     QTableView& view_;
     const DbGridModel& model_;
     const DbGridFooter& footer_;
     const Grid grid_;
-    QTimer later_;
+    bool requested_ = false;
     // Set while the fit sets the widths: those are not the user's.
     bool fitting_ = false;
     bool fillsWidth_ = false;
     QSet<int> sized_;
+    // Set while the user drags a column's edge in the title row.
+    bool userSizing_ = false;
+    // By field name in lower case.
+    QHash<QString, QString> least_;
 
     // Per logical column: its title as last measured, the widest text of the rows measured and
     // whether any of them holds words.

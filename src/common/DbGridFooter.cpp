@@ -61,13 +61,13 @@ void DbGridFooter::Refresh()
     update();
 }
 
-int DbGridFooter::Width(int column) const
+QStringList DbGridFooter::Texts(int column) const
 {
-    int width = 0;
+    QStringList texts;
     for (const Cell& cell : cells_)
         if (model_->ColumnOf(cell.field) == column)
-            width = std::max(width, view_->fontMetrics().horizontalAdvance(cell.shown) + 6 + (view_->showGrid() ? 1 : 0));
-    return width;
+            texts << cell.shown;
+    return texts;
 }
 
 void DbGridFooter::paintEvent(QPaintEvent*)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class DbGridModel;
@@ -22,8 +23,8 @@ public:
     QString Text(const QString& fieldName) const;
     // Works the sums and counts out again from the rows.
     void Refresh();
-    // What the column's footer text takes to show whole; 0 without one.
-    int Width(int column) const;
+    // The texts shown under a column (the grid's fit measures them as it measures the cells).
+    QStringList Texts(int column) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -163,7 +163,7 @@ void EmoticonLibrary::Load()
         query_.FieldByName(column.field).SetDisplayLabel(column.title);
         const int c = grid_->Model()->ColumnOf(column.field);
         grid_->setColumnHidden(c, false);
-        grid_->setColumnWidth(c, column.width);
+        grid_->SizeColumn(c, column.width);
     }
     grid_->horizontalHeader()->viewport()->update();
 }

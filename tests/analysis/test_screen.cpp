@@ -340,11 +340,11 @@ TEST_F(AnalysisScreenTest, PopupItemsByLine)
 TEST_F(AnalysisScreenTest, EachReportKeepsItsOwnLayoutInVelonaIni)
 {
     choose(5);
-    form->DBGrid->setColumnWidth(columnOf("OutPay"), 222);
+    form->DBGrid->SizeColumn(columnOf("OutPay"), 222);
     select("Bigo");
     form->menuHideClick();
     choose(6);
-    form->DBGrid->setColumnWidth(columnOf("OutPay"), 155);
+    form->DBGrid->SizeColumn(columnOf("OutPay"), 155);
     choose(5);
     EXPECT_EQ(form->DBGrid->columnWidth(columnOf("OutPay")), 222);
     EXPECT_TRUE(form->DBGrid->isColumnHidden(columnOf("Bigo")));
@@ -372,7 +372,7 @@ TEST_F(AnalysisScreenTest, EachReportKeepsItsOwnLayoutInVelonaIni)
 TEST_F(AnalysisScreenTest, ClosingKeepsTheLayoutAndClosesTheQuery)
 {
     choose(2);
-    form->DBGrid->setColumnWidth(columnOf("Name"), 321);
+    form->DBGrid->SizeColumn(columnOf("Name"), 321);
     form->btnQuit->click();
     EXPECT_FALSE(Dm->QrAnalyze->Active());
     EXPECT_EQ(IniFile(ProgramFile("Velona.ini")).ReadString("A상품 등록 현황", "DBGrid.Name", {}), "2,321,0,1,0,7,0");

@@ -13,8 +13,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTest>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -56,6 +60,25 @@ protected:
     void selectListed(int row) { screen->DBGrid1->setCurrentIndex(screen->DBGrid1->model()->index(row, 0)); }
 
     std::unique_ptr<TFrmAccount> screen;
+};
+
+// Calls back at a widget's first paint.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* widget, std::function<void()> painted) : painted_(std::move(painted))
+    {
+        widget->installEventFilter(this);
+    }
+    bool Painted() const { return !painted_; }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && painted_)
+            std::exchange(painted_, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> painted_;
 };
 
 // Types an entry into the dialog: the category by its code, a description and an amount.
@@ -447,6 +470,44 @@ TEST_F(AccountTest, TheEntryDialogsKeysUnderX)
     d.Inpay->setFocus();
     EXPECT_EQ(d.Inpay->text(), "1250000");
     d.reject();
+}
+
+TEST_F(AccountTest, TheListFirstPaintsItsColumnsFittedAlsoOverAListLeftOpen)
+{
+    for (int i = 1; i <= 3; ++i)
+        addEntry("2025-03-14", 10000 * i, 0, "0001", "매출", "오늘 매출");
+    const auto open = [this] {
+        screen.reset();
+        screen = std::make_unique<TFrmAccount>();
+        screen->Date1->SetDate(clock.now().date());
+        screen->Date2->SetDate(clock.now().date());
+    };
+    // A screen that went without closing the shared query leaves its fields open.
+    open();
+    screen->show();
+    QCoreApplication::processEvents();
+    open();
+    DbGrid* grid = screen->DBGrid1;
+    const auto used = [grid] {
+        int sum = 0;
+        for (int c = 0; c < grid->horizontalHeader()->count(); ++c)
+            sum += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
+        return sum;
+    };
+    int painted = 0;
+    bool scrolled = false;
+    const FirstPaint watch(grid->viewport(), [&] {
+        painted = used();
+        scrolled = grid->horizontalScrollBar()->isVisible();
+    });
+    screen->show();
+    while (!watch.Painted())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listed(), 3);
+    EXPECT_LE(used(), grid->viewport()->width());
+    EXPECT_EQ(painted, used());
+    EXPECT_FALSE(scrolled);
 }
 
 TEST_F(AccountTest, TheScreenFitsTheSmallestScreenUnderX)

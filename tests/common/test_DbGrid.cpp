@@ -340,7 +340,7 @@ TEST_F(DbGridTest, LayoutIsSavedAndRestored)
 {
     QHeaderView* header = grid->horizontalHeader();
     header->moveSection(header->visualIndex(column("Outpay")), 0);
-    grid->setColumnWidth(column("Name"), 177);
+    grid->SizeColumn(column("Name"), 177);
     grid->setColumnHidden(column("No"), true);
     grid->SaveLayout("DBGRID1");
     EXPECT_FALSE(IniFile(ProgramFile("Velona.ini")).ReadString("DBGRID1", "Order", {}).isEmpty());
@@ -507,8 +507,8 @@ TEST_F(DbGridFitTest, AFigureIsNeverCutByASavedWidthALaterRowOrItsTotal)
 {
     setRoom(1200);
     // A width saved when the figures were smaller.
-    grid.horizontalHeader()->resizeSection(column("OutPay"), 20);
-    grid.horizontalHeader()->resizeSection(column("Name"), 30);
+    grid.SizeColumn(column("OutPay"), 20);
+    grid.SizeColumn(column("Name"), 30);
     grid.SaveLayout("SANGPUM");
     DbGrid other;
     ASSERT_NO_FATAL_FAILURE(showRestored(other, 800, 300));
@@ -537,10 +537,19 @@ TEST_F(DbGridFitTest, AFigureIsNeverCutByASavedWidthALaterRowOrItsTotal)
     EXPECT_GE(other.columnWidth(column("OutPay")), other.fontMetrics().horizontalAdvance("124,801,789") + 6);
 }
 
-TEST_F(DbGridFitTest, AColumnTheUserSizedKeepsItsWidthAlsoInTheSavedLayout)
+TEST_F(DbGridFitTest, AColumnTheUserDraggedKeepsItsWidthAlsoInTheSavedLayoutAndAWidthSetOtherwiseDoesNot)
 {
     setRoom(fieldWidth("Name") * 3);
-    grid.horizontalHeader()->resizeSection(column("Name"), 400);
+    // The user drags the right edge of the name's title out to 400 pixels.
+    QWidget* titles = grid.horizontalHeader()->viewport();
+    const QPoint edge(grid.horizontalHeader()->sectionViewportPosition(column("Name")) + width("Name") - 1,
+                      titles->height() / 2);
+    QTest::mousePress(titles, Qt::LeftButton, {}, edge);
+    QTest::mouseMove(titles, edge + QPoint(400 - width("Name"), 0));
+    QTest::mouseRelease(titles, Qt::LeftButton, {}, edge + QPoint(400 - width("Name"), 0));
+    ASSERT_EQ(width("Name"), 400);
+    // A width that neither the user nor the screen chose is the fit's to give again.
+    grid.setColumnWidth(column("BarCode"), 300);
     setRoom(300);
     EXPECT_EQ(width("Name"), 400);
     EXPECT_EQ(width("BarCode"), needed("BarCode"));
