@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +29,7 @@ struct Paste {
 
 const Paste Pastes[] = {
     {"emoji", "Name", "김민💕", {}, "'💕'"},
+    {"rare hanja", "Name", "김丶", {}, "'丶'"},
     {"accent", "Name", "Renée", {}, "'é'"},
     {"decomposed Hangul", "Name", QString("김민지").normalized(QString::NormalizationForm_D), {},
      "'\u1100' '\u1175' '\u11B7' '\u1106' '\u11AB' '\u110C'"},
@@ -68,9 +71,10 @@ protected:
     std::unique_ptr<TFrmCustomer> screen;
 };
 
-// Pasted into a box of 고객 정보 by the clipboard and into its memo by Ctrl+V and saved with 저장: the
-// box keeps a tab or line break as a blank, cut to the field's width, and the memo keeps its lines;
-// both refuse what code page 949 lacks, name it, and keep what they held.
+// Pasted into a box of 고객 정보 by the clipboard, entered into its memo by Ctrl+V, the input method and a
+// composed key, and saved with 저장: the box keeps a tab or line break as a blank, cut to the field's
+// width, and the memo keeps its lines; both refuse what code page 949 lacks, name it, and keep what
+// they held.
 TEST_F(PastingTest, TheCustomerFormsBoxesTakeAPasteAsTheCodePageHoldsIt)
 {
     for (const Paste& p : Pastes) {
@@ -88,14 +92,19 @@ TEST_F(PastingTest, TheCustomerFormsBoxesTakeAPasteAsTheCodePageHoldsIt)
             memoBox->setFocus();
             memoBox->moveCursor(QTextCursor::End);
             QTest::keyClick(memoBox, Qt::Key_V, Qt::ControlModifier);
+            QInputMethodEvent commit;
+            commit.setCommitString(p.text);
+            QApplication::sendEvent(memoBox, &commit);
+            QKeyEvent composed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, p.text);
+            QApplication::sendEvent(memoBox, &composed);
             QApplication::processEvents();
             form->BtnApply()->click();
         });
         screen->btnEdit->click();
         const bool refused = !p.named.isEmpty();
         EXPECT_EQ(stored("00001", p.field), refused ? field : p.held);
-        EXPECT_EQ(stored("00001", "Memo"), refused ? memo : memo + QString(p.text).replace("\r\n", "\n"));
-        EXPECT_EQ(dialogs.texts(), refused ? QStringList(2, Refusal + p.named) : QStringList());
+        EXPECT_EQ(stored("00001", "Memo"), refused ? memo : memo + QString(p.text).replace("\r\n", "\n").repeated(3));
+        EXPECT_EQ(dialogs.texts(), refused ? QStringList(4, Refusal + p.named) : QStringList());
     }
 }
 
