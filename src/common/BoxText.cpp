@@ -5,7 +5,10 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -84,9 +87,14 @@ QString Cp949Refusal(const QString& text)
     if (cp949::encodable(text))
         return {};
     QList<char32_t> lacking;
-    for (const char32_t c : text.toUcs4())
-        if (!lacking.contains(c) && !cp949::encodable(QString::fromUcs4(&c, 1)))
+    QSet<char32_t> seen;
+    for (const char32_t c : text.toUcs4()) {
+        if (seen.contains(c))
+            continue;
+        seen.insert(c);
+        if (!cp949::encodable(QString::fromUcs4(&c, 1)))
             lacking << c;
+    }
     QStringList named;
     for (const char32_t c : lacking.first(std::min<qsizetype>(lacking.size(), NamedAtMost)))
         named << (showsAlone(c) ? "'" + QString::fromUcs4(&c, 1) + "'"

@@ -1,6 +1,5 @@
 #include "CustomerFixture.h"
 
-#include "common/DbGrid.h"
 #include "customers/uGoInput.h"
 
 #include <QApplication>
@@ -51,24 +50,13 @@ protected:
     {
         CustomerTest::SetUp();
         addCustomer("00001", "김하나", {{"Tel1", "02-555-1234"}, {"Juso11", "역삼로 1"}, {"Memo", "첫 방문"}});
-        screen = std::make_unique<TFrmCustomer>();
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        screen->DBGrid1->setFocus();
-    }
-
-    void TearDown() override
-    {
-        screen.reset();
-        CustomerTest::TearDown();
+        openScreen();
     }
 
     QString stored(const QString& gono, const QString& field)
     {
         return value(QString("SELECT %1 FROM Gomast WHERE Gono = '%2'").arg(field, gono)).toString();
     }
-
-    std::unique_ptr<TFrmCustomer> screen;
 };
 
 // Pasted into a box of 고객 정보 by the clipboard, entered into its memo by Ctrl+V, the input method and a
