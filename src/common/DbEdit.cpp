@@ -1,5 +1,6 @@
 #include "common/DbEdit.h"
 
+#include "common/BoxText.h"
 #include "common/TextHelpers.h"
 #include "platform/Cp949.h"
 #include "platform/Dialogs.h"
@@ -14,25 +15,31 @@ Cp949Width::Cp949Width(int bytes, QLineEdit* box) : QValidator(box), box_(box), 
 {
     connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
         shown_ = text;
-        // Taking part of an edit sets the box's text anew, which would forget that the user changed it.
-        if (std::exchange(cut_, false))
+        // Taking an edit otherwise than entered sets the box's text anew, which would forget that the
+        // user changed it.
+        if (std::exchange(changed_, false))
             box_->setModified(true);
     });
 }
 
 QValidator::State Cp949Width::validate(QString& input, int& pos) const
 {
-    if (!cp949::encodable(input)) {
-        // Not from inside the box's own key handling: a modal box there would run in the middle of it.
-        QMetaObject::invokeMethod(
-            const_cast<Cp949Width*>(this), [] { Dialogs::Error("저장할 수 없는 글자는 넣을 수 없습니다."); },
-            Qt::QueuedConnection);
+    // A text the program sets leaves nothing to undo; the user's edit does.
+    const bool edited = box_->isUndoAvailable();
+    const QString entered = input;
+    const QString refusal = EnterLine(input, &pos);
+    if (!refusal.isEmpty()) {
+        // Said to the user of what they entered only, never later of a text the program set.
+        if (edited)
+            RefuseLater(const_cast<Cp949Width*>(this), refusal);
         return Invalid;
     }
-    if (cp949::byteLength(input) <= bytes_)
+    if (cp949::byteLength(input) <= bytes_) {
+        changed_ = changed_ || (edited && input != entered);
         return Acceptable;
-    // A text the program sets (it leaves nothing to undo) is refused whole, as before any edit.
-    if (!box_->isUndoAvailable())
+    }
+    // A text the program sets is refused whole, as before any edit.
+    if (!edited)
         return Invalid;
     // The edit put what was typed or pasted in place of a stretch of the text shown, up to the cursor.
     const QString after = input.mid(pos);
@@ -49,7 +56,7 @@ QValidator::State Cp949Width::validate(QString& input, int& pos) const
         return Invalid;
     input = before + taken + after;
     pos = int(start + taken.size());
-    cut_ = true;
+    changed_ = true;
     return Acceptable;
 }
 

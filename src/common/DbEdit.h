@@ -40,11 +40,12 @@ private:
     QString fieldName_;
 };
 
-// Keeps a box's text within a String field's width in bytes of code page 949, so that nothing is cut
-// silently when the row is saved. A keystroke that does not fit is not taken; of a paste (or a longer
-// text from the input method) the box takes what fits, and the text that was there stays whole. It
-// refuses any character the code page lacks (it would be stored as "?"), saying so once the keystroke
-// or paste is over. Every box bound to a field takes it.
+// Keeps a box's text on one line and within a String field's width in bytes of code page 949, so that
+// nothing is cut silently when the row is saved. A tab or line break becomes a blank. A keystroke that
+// does not fit is not taken; of a paste (or a longer text from the input method) the box takes what
+// fits, and the text that was there stays whole. It refuses any character the code page lacks (it
+// would be stored as "?"), naming it once the keystroke or paste is over. Every box bound to a field
+// takes it.
 class Cp949Width : public QValidator {
 public:
     Cp949Width(int bytes, QLineEdit* box);
@@ -54,5 +55,5 @@ private:
     QLineEdit* box_;
     int bytes_;
     QString shown_;  // the box's text before the edit that is checked
-    mutable bool cut_ = false;
+    mutable bool changed_ = false;  // the edit in hand is taken otherwise than entered
 };

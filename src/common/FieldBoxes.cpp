@@ -1,5 +1,6 @@
 #include "common/FieldBoxes.h"
 
+#include "common/BoxText.h"
 #include "common/DateBox.h"
 #include "common/DbEdit.h"
 #include "common/FormKeys.h"
@@ -8,7 +9,10 @@
 #include "platform/db/DataSet.h"
 
 #include <QComboBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 
@@ -76,9 +80,51 @@ DateBox* TFieldBoxes::Date(const QString& field, Flags flags)
     return static_cast<DateBox*>(add(field, new DateBox(form_), flags));
 }
 
+namespace {
+
+// A memo of a record holds what code page 949 holds, as every box does: a paste, a drop, a key or the
+// input method's text with a character the code page lacks is refused whole, and the refusal names it.
+// Its line breaks stay.
+class RecordMemo : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (takes(source->text()))
+            QPlainTextEdit::insertFromMimeData(source);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (takes(event->text()))
+            QPlainTextEdit::keyPressEvent(event);
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        if (takes(event->commitString())) {
+            QPlainTextEdit::inputMethodEvent(event);
+            return;
+        }
+        QInputMethodEvent ended;  // the composition ends without its text
+        QPlainTextEdit::inputMethodEvent(&ended);
+    }
+
+private:
+    bool takes(const QString& text)
+    {
+        const QString refusal = Cp949Refusal(text);
+        if (!refusal.isEmpty())
+            RefuseLater(this, refusal);
+        return refusal.isEmpty();
+    }
+};
+
+}
+
 QPlainTextEdit* TFieldBoxes::Memo(const QString& field)
 {
-    return static_cast<QPlainTextEdit*>(add(field, MemoBox(form_), {}));
+    return static_cast<QPlainTextEdit*>(add(field, MemoBox<RecordMemo>(form_), {}));
 }
 
 QWidget* TFieldBoxes::Editor(const QString& field) const

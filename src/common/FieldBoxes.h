@@ -48,7 +48,8 @@ public:
     QComboBox* Combo(const QString& field, const QStringList& items, bool editable, Flags flags = {});
     // A date box that may be left empty; a text that is no date is refused with its message.
     DateBox* Date(const QString& field, Flags flags = {});
-    // A box of several lines, which takes Enter as a new line and leaves Tab to the form.
+    // A box of several lines, which takes Enter as a new line and leaves Tab to the form; it refuses
+    // what code page 949 lacks as the edits do.
     QPlainTextEdit* Memo(const QString& field);
 
     // Enter (and with Arrows the arrow keys) leaves a control bound to no field like the boxes.

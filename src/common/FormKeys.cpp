@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QWidget>
 
 int PressedKey(const QEvent* event)
@@ -25,13 +24,6 @@ void SetTabOrder(const QList<QWidget*>& order)
 {
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
-}
-
-QPlainTextEdit* MemoBox(QWidget* parent)
-{
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setTabChangesFocus(true);
-    return memo;
 }
 
 FormKeys::FormKeys(QObject* parent) : QObject(parent) {}

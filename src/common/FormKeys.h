@@ -17,8 +17,15 @@ void MoveFocus(QWidget* w, bool next);
 // Tab goes through the controls in this order.
 void SetTabOrder(const QList<QWidget*>& order);
 
-// A box of several lines: Enter is a new line in it, and Tab leaves it as it leaves every box.
-QPlainTextEdit* MemoBox(QWidget* parent);
+// A box of several lines (of a kind of its own, a memo of a record): Enter is a new line in it, and Tab
+// leaves it as it leaves every box.
+template <class Memo = QPlainTextEdit>
+Memo* MemoBox(QWidget* parent)
+{
+    auto* memo = new Memo(parent);
+    memo->setTabChangesFocus(true);
+    return memo;
+}
 
 // The keys of a form's controls other than its buttons (Enter on a focused button presses it, in
 // every window) and its grids (Enter on a grid is the grid's rowChosen() or RowActivated()). Enter

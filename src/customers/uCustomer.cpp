@@ -1,5 +1,6 @@
 #include "customers/uCustomer.h"
 
+#include "common/BoxText.h"
 #include "common/ClosingSettings.h"
 #include "common/DataSource.h"
 #include "common/DbEdit.h"
@@ -463,7 +464,8 @@ void TFrmCustomer::visitOrNumber(const QString& number)
 void TFrmCustomer::btnInsertClick()
 {
     QString name;
-    if (Dialogs::InputQuery("신규고객등록", "성명을 입력하세요", name)) {
+    // The prompt takes the name as the customer's 성명 box would, before anything is written.
+    if (InputLine("신규고객등록", "성명을 입력하세요", name, customer().FieldByName("Name").Size())) {
         customer().SetIndexName("INAME");
         if (!customer().FindKey({name}) || Dialogs::Confirm("같은 이름이 이미 있습니다.\r\r 등록하시겠습니까?"))
             NewCustomer(name);

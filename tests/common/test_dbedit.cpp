@@ -73,6 +73,7 @@ TEST_F(DbEditTest, TakesWhatFitsTheFieldsWidthInCodePage949Bytes)
         {"김하나", 3, 0, true, "가나다라", "김하나가나"},
         {"김하나박세", 1, 2, true, "abcdefgh", "김abcd박세"},
         {"김하나박세", 2, 0, true, "ab", "김하나박세"},
+        {"김하나", 3, 0, true, "\r\n가나", "김하나 가"},
     };
     for (const auto& e : edits) {
         SCOPED_TRACE((e.shown + " " + e.text).toStdString());
@@ -103,21 +104,32 @@ TEST_F(DbEditTest, TakesWhatFitsTheFieldsWidthInCodePage949Bytes)
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
-TEST_F(DbEditTest, CharactersTheCodePageLacksAreRefusedWithAMessage)
+// Typed or pasted, a character the code page lacks is refused with a message that names it; a text the
+// program sets leaves no message behind.
+TEST_F(DbEditTest, CharactersTheCodePageLacksAreRefusedWithAMessageNamingThem)
 {
-    for (const QString& odd : {QString::fromUtf8("𠀀"), QString::fromUtf8("Å"), QString::fromUtf8("฿"), QString::fromUtf8("ｱ")}) {
-        SCOPED_TRACE(odd.toStdString());
+    const struct {
+        QString odd;
+        QString named;
+    } cases[] = {{"𠀀", "'𠀀'"}, {"Å", "'Å'"}, {"฿", "'฿'"}, {"ｱ", "'ｱ'"}, {"\u200D", "U+200D"}, {"e\u0301", "U+0301"},
+                   {"😀😁😂🤣😃😄😅😆😉😊😋😎😀", "'😀' '😁' '😂' '🤣' '😃' '😄' '😅' '😆' '😉' '😊' 외 2자"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named.toStdString());
         dialogs.clear();
-        TypeInto(box.get(), "박" + odd);
+        TypeInto(box.get(), "박" + c.odd);
         EXPECT_EQ(box->text(), "김하나");
-        QApplication::clipboard()->setText("세나" + odd);
+        QApplication::clipboard()->setText("세나" + c.odd);
         box->selectAll();
         box->paste();
         EXPECT_EQ(box->text(), "김하나");
         QApplication::processEvents();
-        EXPECT_EQ(dialogs.texts(), QStringList(2, "저장할 수 없는 글자는 넣을 수 없습니다."));
+        EXPECT_EQ(dialogs.texts(), QStringList(2, "저장할 수 없는 글자는 넣을 수 없습니다.\r넣지 않은 글자: " + c.named));
         ASSERT_TRUE(box->UpdateRecord());
         EXPECT_EQ(table->FieldByName("Name").AsString(), "김하나");
+        box->setText("박" + c.odd);
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs.texts().size(), 2);
+        box->Load();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "customers/uCustomer.h"
+#include "common/DbGrid.h"
 #include "common/UserRights.h"
 #include "data/uDm.h"
 #include "platform/db/Query.h"
@@ -8,6 +9,8 @@
 #include "support/Modal.h"
 #include "support/ScriptedDialogs.h"
 
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@ protected:
 
     void TearDown() override
     {
+        screen.reset();
         using namespace CustomerSeams;
         for (Seam<void()>* seam : {&SetupReader, &CloseDevices, &CardStep, &TerminalCardUpdate, &OpenPrepaid,
                                    &OpenPreInPay, &OpenInPay, &OpenYeyak})
@@ -34,6 +38,15 @@ protected:
         OpenCapture = nullptr;
         CurrentUserLevel.clear();
         DataModuleTest::TearDown();
+    }
+
+    // Opens the customer screen on the rows added so far, its customer grid focused.
+    void openScreen()
+    {
+        screen = std::make_unique<TFrmCustomer>();
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        screen->DBGrid1->setFocus();
     }
 
     void addCustomer(const QString& gono, const QString& name = {}, const QList<QPair<QString, QVariant>>& more = {})
@@ -68,4 +81,5 @@ protected:
     }
 
     ScriptedDialogs dialogs;
+    std::unique_ptr<TFrmCustomer> screen;
 };

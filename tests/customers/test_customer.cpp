@@ -61,16 +61,7 @@ protected:
         CustomerSeams::OpenYeyak = record("yeyak");
         CustomerSeams::CardStep = record("card");
         CustomerSeams::EditPrepaid = [this](const QString&) { reached << "editprepaid"; };
-        screen = std::make_unique<TFrmCustomer>();
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        screen->DBGrid1->setFocus();
-    }
-
-    void TearDown() override
-    {
-        screen.reset();
-        CustomerTest::TearDown();
+        openScreen();
     }
 
     void key(DbGrid* grid, Qt::Key k)
@@ -79,7 +70,6 @@ protected:
         QTest::keyClick(grid, k);
     }
 
-    std::unique_ptr<TFrmCustomer> screen;
     QStringList reached;
     QString readUnderVisit;  // the card read buffer while the visit screen was open
     QTimer visitCloser;

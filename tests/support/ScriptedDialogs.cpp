@@ -28,7 +28,7 @@ Dialogs::Answer ScriptedDialogs::message(const QString& text, Dialogs::Kind kind
 
 bool ScriptedDialogs::input(const QString& caption, const QString& prompt, QString& value, bool)
 {
-    shown_.append({caption + ": " + prompt, Dialogs::Kind::Confirmation, Dialogs::Buttons::OkCancel});
+    shown_.append({caption + ": " + prompt, Dialogs::Kind::Confirmation, Dialogs::Buttons::OkCancel, value});
     if (inputs_.isEmpty()) {
         ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
         return false;

@@ -13,6 +13,7 @@ public:
         QString text;
         Dialogs::Kind kind;
         Dialogs::Buttons buttons;
+        QString held = {};  // the text an input box held when it showed
     };
 
     ScriptedDialogs();
