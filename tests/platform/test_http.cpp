@@ -96,6 +96,11 @@ TEST_F(HttpTest, FailuresLeaveTheOldFileAsItWas)
     cut.cutAfter = 40000;
     Response cutChunked = cut;
     cutChunked.chunked = true;
+    // Every chunk of the body but not the zero-length one that ends it.
+    Response noLastChunk = LoopbackHttpServer::ok(randomBytes(4000));
+    noLastChunk.chunked = true;
+    noLastChunk.chunkSize = 1000;
+    noLastChunk.cutAfter = 4 * (QByteArray("3e8\r\n").size() + 1000 + 2);
     // These two never go on while the test lasts: only the time limit ends them.
     Response silent = LoopbackHttpServer::ok("late");
     silent.headerDelayMs = 3600000;
@@ -107,10 +112,12 @@ TEST_F(HttpTest, FailuresLeaveTheOldFileAsItWas)
     error500.reason = "Internal Server Error";
     server.respond("/cut", cut);
     server.respond("/cut-chunked", cutChunked);
+    server.respond("/no-last-chunk", noLastChunk);
     server.respond("/silent", silent);
     server.respond("/stalls", stalls);
     server.respond("/error", error500);
     server.respond("/moved", LoopbackHttpServer::redirect(302, "Found", server.url("/cut")));
+    server.respond("/loop", LoopbackHttpServer::redirect(302, "Found", server.url("/loop")));
     server.respond("/to-https", LoopbackHttpServer::redirect(301, "Moved Permanently",
                                                              QUrl(QString("https://127.0.0.1:%1/x").arg(server.port()))));
     quint16 closedPort = 0;
@@ -132,9 +139,11 @@ TEST_F(HttpTest, FailuresLeaveTheOldFileAsItWas)
         {"server error", server.url("/error"), true, "500 Internal Server Error"},
         {"body cut short", server.url("/cut"), true, "끝까지 받지 못했습니다"},
         {"chunked body cut short", server.url("/cut-chunked"), true, "끝까지 받지 못했습니다"},
+        {"chunked body without its last chunk", server.url("/no-last-chunk"), true, "끝까지 받지 못했습니다"},
         {"no answer", server.url("/silent"), true, "응답이 없어", true},
         {"answer stalls", server.url("/stalls"), true, "응답이 없어", true},
         {"redirect not followed", server.url("/moved"), false, "302 Found"},
+        {"endless redirects", server.url("/loop"), true, "넘기는 응답이 너무 많습니다"},
         {"redirect to another scheme", server.url("/to-https"), true, "https://127.0.0.1"},
         {"connection refused", QUrl(QString("http://127.0.0.1:%1/x").arg(closedPort)), true, "서버에 연결할 수 없습니다"},
         {"not a web address", QUrl("file:///etc/hostname"), true, "받을 수 없는 주소"},

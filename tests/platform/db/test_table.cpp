@@ -524,6 +524,54 @@ TEST_F(TableTest, EditStartsFromTheRowAsTheFileHasIt)
     tx.Commit();
 }
 
+// The row being edited is deleted elsewhere before the post: the post is refused and the edit
+// stays, with what was typed, for the user to see or cancel.
+TEST_F(TableTest, PostOfARowDeletedElsewhereIsRefused)
+{
+    db::Database other;
+    other.Open(dir.path());
+    using Deleter = std::function<void(Table& sameProgram)>;
+    const std::pair<const char*, Deleter> deleters[] = {
+        {"another connection", [&](Table&) { other.Exec("DELETE FROM Gomast WHERE Gono = '2'"); }},
+        {"another table of the program",
+         [](Table& b) {
+             ASSERT_TRUE(b.Locate("Gono", {"2"}));
+             b.Delete();
+             QCoreApplication::processEvents(); // the edited table hears of it
+         }},
+    };
+    // A field outside the order keeps the row in its place; the order's own field moves it.
+    for (const QString field : {"Name", "Gono"})
+        for (const auto& [who, deleteTheRow] : deleters) {
+            SCOPED_TRACE(QString("%1, %2").arg(who, field).toStdString());
+            other.Exec("DELETE FROM Gomast");
+            Table a(db, "Gomast");
+            Table b(db, "Gomast");
+            a.SetIndexName("IGONO");
+            a.Open();
+            b.Open();
+            addCustomers(a, {{"1", "a"}, {"2", "b"}, {"3", "c"}});
+            ASSERT_TRUE(a.FindKey({"2"}));
+            a.Edit();
+            a.FieldByName(field).SetAsString("typed");
+            deleteTheRow(b);
+            QSignalSpy posted(&a, &db::DataSet::afterPost);
+            try {
+                a.Post();
+                ADD_FAILURE() << "the post was taken";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.shopText(), "수정하려는 자료가 이미 삭제되었습니다.");
+            }
+            EXPECT_EQ(posted.count(), 0);
+            EXPECT_EQ(a.State(), DataSetState::Edit);
+            EXPECT_EQ(a.FieldByName(field).AsString(), "typed");
+            db::Query written(db);
+            written.SetSQL("SELECT COUNT(*) FROM Gomast WHERE " + field + " = 'typed'");
+            written.Open();
+            EXPECT_EQ(written.Fields(0).AsInteger(), 0);
+        }
+}
+
 TEST_F(TableTest, ValuesOfEveryTypeRoundTrip)
 {
     Table p(db, "Sangpum");
