@@ -726,14 +726,18 @@ ComputedReport BuildProductSummary(const QString& start, const QString& end)
         qint64 issued = 0;
     };
     std::map<qint64, Line> products;
+    // The rows are added up per product code before the product is joined: the figures of grouping
+    // the joined rows by code and name, as a code names one product, without looking the product up
+    // for every row of ten years.
     for (const QVariantList& row :
-         grouped("SELECT S.Code, S.Name, Count(C.Code) as Su1, SUM(C.OutPay) as Pay FROM Sangpum as S, Sales as C "
-                 "WHERE (C.Gdate >= :sDate AND C.Gdate <= :eDate) AND (S.Code = C.Code) GROUP BY S.Code, S.Name",
+         grouped("SELECT S.Code, S.Name, C.Su1, C.Pay FROM Sangpum as S, (SELECT Code, Count(Code) as Su1, "
+                 "SUM(OutPay) as Pay FROM Sales WHERE (Gdate >= :sDate AND Gdate <= :eDate) GROUP BY Code) as C "
+                 "WHERE (S.Code = C.Code)",
                  start, end))
         products[row[0].toLongLong()] = {row[1].toString(), row[2].toLongLong(), std::round(row[3].toDouble()), 0};
     for (const QVariantList& row :
-         grouped("SELECT S.Code,S.Name, SUM(O.Su) as Su2 FROM Sangpum as S, SangpumOut as O WHERE (O.Gdate >= :sDate "
-                 "AND O.Gdate <= :eDate) AND (S.Code = O.Code) GROUP BY S.Code, S.Name",
+         grouped("SELECT S.Code, S.Name, O.Su2 FROM Sangpum as S, (SELECT Code, SUM(Su) as Su2 FROM SangpumOut "
+                 "WHERE (Gdate >= :sDate AND Gdate <= :eDate) GROUP BY Code) as O WHERE (S.Code = O.Code)",
                  start, end)) {
         auto [line, added] = products.try_emplace(row[0].toLongLong(), Line{row[1].toString()});
         line->second.issued = row[2].toLongLong();
