@@ -1,7 +1,9 @@
 // The customer screen on a large shop: opening it, moving between customers with the detail grids
 // following, and a search by name or phone. Beside the screen, a minimal view: bare QTableViews over
 // minimal lazy models painting the same rows and columns of the same tables, and as the floor the bare
-// statements reading them. First of all, the memory the screen takes at its peak.
+// statements reading them. First of all, the memory the screen takes at its peak, and what opening
+// and closing a dialog from it leaves behind.
+#include "common/DbGrid.h"
 #include "customers/uCustomer.h"
 #include "customers/uGoFind.h"
 #include "data/uDm.h"
@@ -12,6 +14,10 @@
 #include "support/Plain.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QTableView>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -127,6 +133,66 @@ void MillionScreenMemory(benchmark::State& state)
     }
 }
 
+// The openings of a dialog in a day at the front desk.
+constexpr int Openings = 300;
+
+// Gives the window the focus back as a window manager does once the dialog over it closes.
+bool waitActive(QWidget& window)
+{
+    window.activateWindow();
+    const QDeadlineTimer deadline(5000);
+    while (!window.isActiveWindow() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return window.isActiveWindow();
+}
+
+// Opens a dialog from `window` (`open` returns when it closes) Openings times, each closed once it is
+// the active window, so that the focused grid under it loses the focus and takes it back every time.
+// The memory before and after, past one opening for what the first one alone loads.
+template <class Open>
+void countOpenings(benchmark::State& state, QWidget& window, QWidget& grid, Open open)
+{
+    QTimer closer;
+    closer.callOnTimeout([] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog && dialog->isActiveWindow())
+            dialog->close();
+    });
+    closer.start(1);
+    const auto round = [&] {
+        open();
+        return waitActive(window) && grid.hasFocus();
+    };
+    for (auto _ : state) {
+        bool back = waitActive(window) && round();
+        const double before = ResidentMiB();
+        for (int i = 0; back && i < Openings; ++i)
+            back = round();
+        if (!back) {
+            state.SkipWithError("the window did not take the focus back");
+            return;
+        }
+        CountGrowth(state, before, ResidentMiB(), Openings);
+    }
+}
+
+void CustomerInfoOpenings(benchmark::State& state)
+{
+    dm();
+    TFrmCustomer screen;
+    screen.show();
+    countOpenings(state, screen, *screen.DBGrid1, [&screen] { screen.btnEditClick(); });
+}
+
+void CustomerInfoOpeningsPlain(benchmark::State& state)
+{
+    MinimalScreen screen;
+    screen.show();
+    auto* grid = screen.findChild<QTableView*>();
+    grid->setFocus();
+    countOpenings(state, screen, *grid, [&screen] { QDialog(&screen).exec(); });
+}
+
 void OpenScreen(benchmark::State& state)
 {
     dm();
@@ -205,6 +271,8 @@ void SearchPlain(benchmark::State& state, const char* field, const QString& text
 
 BENCHMARK(MillionScreenMemory)->Name("memory of the customer screen at 1,000,000 customers, 100 shown")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScreenMemory)->Name("memory of the customer screen, 100 customers shown")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CustomerInfoOpenings)->Name("open and close 고객 정보 from the customer screen, 300 times/ours")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CustomerInfoOpeningsPlain)->Name("open and close 고객 정보 from the customer screen, 300 times/plain")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenScreen)->Name("open the customer screen/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenScreenPlain)->Name("open the customer screen/plain")->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenScreenFloor)->Name("open the customer screen/floor")->Unit(benchmark::kMillisecond);

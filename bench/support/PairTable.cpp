@@ -36,9 +36,18 @@ public:
             const bool paired = side == "ours" || side == "plain" || side == "floor";
             Row& row = this->row(paired ? measure : name);
             (side == "plain" ? row.plain : side == "floor" ? row.floor : row.ours) = ms;
-            for (const auto& [counter, value] : run.counters)
+            for (const auto& [counter, value] : run.counters) {
                 if (counter == "peak MiB")
                     row.peak = value;
+                if (counter == GrowthCounter) {
+                    row.rounds = true;
+                    (side == "plain" ? row.plainGrowth : row.growth) = value;
+                }
+                if (counter == BeforeCounter && side != "plain")
+                    row.before = value;
+                if (counter == AfterCounter && side != "plain")
+                    row.after = value;
+            }
         }
     }
 
@@ -49,6 +58,11 @@ public:
         for (const auto& [measure, row] : rows_) {
             if (row.peak > 0) {
                 std::printf("%-60s %11.1f MiB at its peak\n", measure.c_str(), row.peak);
+                continue;
+            }
+            if (row.rounds) {
+                std::printf("%-60s %8.1f KiB %8.1f KiB a round (plain), resident %.1f -> %.1f MiB\n", measure.c_str(),
+                            row.growth, row.plainGrowth, row.before, row.after);
                 continue;
             }
             std::printf("%-60s %11.3f ", measure.c_str(), row.ours);
@@ -73,7 +87,7 @@ private:
         if (path.isEmpty() || !over.open(QIODevice::Append | QIODevice::Text))
             return;
         for (const auto& [measure, row] : rows_)
-            if (row.plain > 0 && row.ours > OverPlain * row.plain)
+            if (!row.rounds && row.plain > 0 && row.ours > OverPlain * row.plain)
                 over.write(QString("%1 (%2)\n").arg(QString::fromStdString(measure)).arg(row.ours / row.plain, 0, 'f', 2).toUtf8());
     }
 
@@ -82,6 +96,12 @@ private:
         double plain = 0;
         double floor = 0;
         double peak = 0;
+        // A memory row: what a round leaves behind, ours and plain, and our resident memory around the rounds.
+        bool rounds = false;
+        double growth = 0;
+        double plainGrowth = 0;
+        double before = 0;
+        double after = 0;
     };
     // In the order the measures ran.
     Row& row(const std::string& measure)
@@ -127,6 +147,13 @@ void ResetPeakResident()
     QFile clear("/proc/self/clear_refs");
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+}
+
+void CountGrowth(benchmark::State& state, double beforeMiB, double afterMiB, int rounds)
+{
+    state.counters[BeforeCounter] = beforeMiB;
+    state.counters[AfterCounter] = afterMiB;
+    state.counters[GrowthCounter] = (afterMiB - beforeMiB) * 1024 / rounds;
 }
 
 int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare)

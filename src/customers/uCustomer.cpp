@@ -5,6 +5,7 @@
 #include "common/DataSource.h"
 #include "common/DbEdit.h"
 #include "common/DbGrid.h"
+#include "common/FocusColor.h"
 #include "common/FormKeys.h"
 #include "common/ListForm.h"
 #include "common/ReadOnlyBox.h"
@@ -27,6 +28,7 @@
 #include "platform/db/Table.h"
 #include "sales/uClinic.h"
 
+#include <QColor>
 #include <QDate>
 #include <QFile>
 #include <QGridLayout>
@@ -46,7 +48,7 @@
 namespace {
 
 constexpr int RightPanelWidth = 496;
-const char* const GridColor = "background: rgb(255, 204, 255);";
+const QColor GridColor(255, 204, 255);  // the grid that has the focus
 
 db::Table& customer() { return *Dm->DbGomast; }
 
@@ -275,6 +277,7 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : FirstShow(parent)
         keys->OnKey(g, Qt::Key_Escape, [this] { reject(); });
         // After the keys: asked first, it sees every key of the grid.
         g->installEventFilter(this);
+        ColorWhileFocused(*g, GridColor);
     }
     Label3->installEventFilter(this);
     Label5->installEventFilter(this);
@@ -415,10 +418,6 @@ bool TFrmCustomer::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::FocusIn:
         focusedGrid_ = grid;
-        grid->setStyleSheet(GridColor);
-        break;
-    case QEvent::FocusOut:
-        grid->setStyleSheet(QString());
         break;
     case QEvent::KeyPress: {
         // A card reader that types the card's digits into the grid, ended by Enter.

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
@@ -286,6 +287,41 @@ TEST_F(ScreenTest, PhotoIsSavedAsJpegUnderTheCustomerNumber)
     dialogs.choose(text);
     screen->btnPicClick();
     EXPECT_EQ(dialogs.last(), "파일을 형식이 BMP 또는 JPG 형식만 지원됩니다.");
+}
+
+// The grid with the focus is coloured, header and scroll bars with it, as a style sheet "background"
+// on it paints it; a focus change restyles nothing and makes no new palette (each new one costs memory
+// for good).
+TEST_F(ScreenTest, TheFocusedGridAloneIsColoredWithoutARestyle)
+{
+    const QColor pink(255, 204, 255);
+    const QList<DbGrid*> grids{screen->DBGrid1, screen->DBGrid2, screen->DBGrid3};
+    QStringList sheets;
+    for (DbGrid* g : grids)
+        sheets << g->styleSheet();
+    QList<qint64> firstKeys;
+    for (int round = 0; round < 2; ++round)
+        for (DbGrid* focused : grids) {
+            focused->setFocus();
+            for (DbGrid* g : grids) {
+                EXPECT_EQ(g->palette().color(QPalette::Base) == pink, g == focused);
+                EXPECT_EQ(g->horizontalHeader()->palette().color(QPalette::Button) == pink, g == focused);
+            }
+            const qint64 key = focused->horizontalHeader()->palette().cacheKey();
+            if (round == 0)
+                firstKeys << key;
+            else
+                EXPECT_EQ(key, firstKeys[grids.indexOf(focused)]);
+        }
+    for (int i = 0; i < grids.size(); ++i)
+        EXPECT_EQ(grids[i]->styleSheet(), sheets[i]);
+
+    DbGrid* grid = screen->DBGrid2;
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid->setFocus();
+    const QImage colored = grid->grab().toImage();
+    grid->setStyleSheet("background: rgb(255, 204, 255);");
+    EXPECT_TRUE(grid->grab().toImage() == colored) << "the focused grid looks other than the style sheet paints it";
 }
 
 TEST_F(ScreenTest, TraceBoxAndReservationAlert)

@@ -1,0 +1,88 @@
+#include "common/FocusColor.h"
+
+#include <QColor>
+#include <QEvent>
+#include <QList>
+#include <QPalette>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+// The palette with every brush of every group set: a widget given it keeps this very palette rather
+// than a new copy, so that the styles find their cached pictures of it again at the next focus.
+QPalette whole(QPalette palette)
+{
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            palette.setBrush(g, r, palette.brush(g, r));
+        }
+    return palette;
+}
+
+QList<QWidget*> partsOf(QWidget& widget)
+{
+    QList<QWidget*> parts{&widget};
+    for (QWidget* part : widget.findChildren<QWidget*>())
+        if (!part->isWindow())
+            parts << part;
+    return parts;
+}
+
+class FocusColor : public QObject {
+public:
+    FocusColor(QWidget& widget, const QColor& color) : QObject(&widget), widget_(widget), color_(color)
+    {
+        // The parts take the widget's focus for theirs, so that the rule colours them with it: the
+        // header and the scroll bars as well as the cells.
+        for (QWidget* part : partsOf(widget))
+            if (part != &widget && !part->focusProxy())
+                part->setFocusProxy(&widget);
+        widget.setStyleSheet(QString(":focus { background: %1; }").arg(color.name()));
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            show(event->type() == QEvent::FocusIn);
+        return false;
+    }
+
+private:
+    struct Part {
+        QPointer<QWidget> widget;
+        QPalette plain;
+        QPalette colored;
+    };
+
+    void show(bool focused)
+    {
+        // Made at the first focus, when every part is shown with its own palette: the colour takes
+        // the roles that the style sheet's background sets.
+        if (parts_.isEmpty())
+            for (QWidget* w : partsOf(widget_)) {
+                QPalette colored = w->palette();
+                for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window, w->backgroundRole()})
+                    colored.setColor(role, color_);
+                parts_.append({w, whole(w->palette()), whole(colored)});
+            }
+        for (const Part& part : std::as_const(parts_))
+            if (part.widget)
+                part.widget->setPalette(focused ? part.colored : part.plain);
+    }
+
+    QWidget& widget_;
+    const QColor color_;
+    QList<Part> parts_;
+};
+
+}
+
+void ColorWhileFocused(QWidget& widget, const QColor& color)
+{
+    new FocusColor(widget, color);
+}
