@@ -216,7 +216,10 @@ TEST_F(InputTest, EnterAfterACancelledNumberChangeOpensItAgain)
     cancelTheChange();
     QTest::mouseClick(change, Qt::LeftButton);
     ASSERT_EQ(opened, 1);
-    // The form has its focus back once the window system activates it again, later on a busy machine.
+    // A window manager gives the form back its activation once the dialog over it closes; without
+    // one the test asks for it, as a busy X server may drop Qt's own request that raced the close.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return change->hasFocus(); }, 15000));
     cancelTheChange();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
