@@ -133,8 +133,9 @@ void MillionScreenMemory(benchmark::State& state)
     }
 }
 
-// The openings of a dialog in a day at the front desk.
-constexpr int Openings = 300;
+// The openings of a dialog in a day at the front desk; a few in the tests' run, which only checks
+// that the row runs.
+const int Openings = SmokeRun() ? 10 : 300;
 
 // Gives the window the focus back as a window manager does once the dialog over it closes.
 bool waitActive(QWidget& window)
