@@ -447,8 +447,9 @@ TEST_F(ClinicTest, TheReceiptPrintsAfterTheCommitAndAPrinterFailureDoesNotUndoIt
 TEST_F(ClinicTest, ACommittedVisitTakesItsLinesWithItAndGivesNothingBackLater)
 {
     enterVisit();
-    WriteVisit(*dm, PlanVisit(ReadClinicLines(*dm->DbClinicTemp), ReadSalesLines(*dm->DbSalesTemp), "현금", 0, 0),
-               VisitDay, QTime(10, 0));
+    WriteVisit(dm->Database, CurrentCustomer(*dm->DbGomast),
+               PlanVisit(ReadClinicLines(*dm->DbClinicTemp), ReadSalesLines(*dm->DbSalesTemp), "현금", 0, 0), VisitDay,
+               QTime(10, 0));
     EXPECT_EQ(count("ClinicTemp2") + count("SalesTemp2"), 0);
     form.reset();  // the program dies right after the commit
 
