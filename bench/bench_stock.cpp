@@ -51,7 +51,7 @@ void BM_Receipt(benchmark::State& state)
         state.PauseTiming();
         FillLines(dm.Database);
         state.ResumeTiming();
-        PostReceipt(dm, "2025-01-02", false);
+        PostReceipt(dm.Database, CurrentSupplier(*dm.DbCompany), "2025-01-02", false);
     }
     Dm = nullptr;
 }

@@ -43,7 +43,7 @@ void BM_VisitCommit(benchmark::State& state)
         state.ResumeTiming();
         const VisitPlan plan = PlanVisit(ReadClinicLines(*dm.DbClinicTemp), ReadSalesLines(*dm.DbSalesTemp), "현금",
                                          0.05, 0.03);
-        WriteVisit(dm, plan, QDate(2025, 1, 2), QTime(10, 0));
+        WriteVisit(dm.Database, CurrentCustomer(*dm.DbGomast), plan, QDate(2025, 1, 2), QTime(10, 0));
     }
     Dm = nullptr;
 }

@@ -1,55 +1,45 @@
 #include "customers/CustomerLines.h"
 
-#include "data/uDm.h"
-#include "platform/SystemClock.h"
-#include "platform/db/Query.h"
-#include "platform/db/Table.h"
+#include "platform/db/Database.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/RowWrite.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QDate>
 
-void DeleteCustomer(TDm& dm)
+void DeleteCustomer(db::Database& database, const CustomerKey& customer)
 {
-    db::Table& customer = *dm.DbGomast;
-    const QString gono = customer.FieldByName("Gono").AsString();
-    db::Transaction transaction(dm.Database);
-    db::Query& q = *dm.QrTotal;
-    for (const char* table : {"Clinic.DB", "Sales.DB", "Registry.DB", "UsedRegistry.DB"}) {
-        q.SetSQL(QString("DELETE FROM \"%1\" WHERE Gono = :Gono").arg(table));
-        q.ParamByName("Gono").SetAsString(gono);
-        q.ExecSQL();
-    }
-    customer.Delete();
+    db::Transaction transaction(database);
+    for (const char* table : {"Clinic.DB", "Sales.DB", "Registry.DB", "UsedRegistry.DB"})
+        database.Exec(db::ToSqlite(QString("DELETE FROM \"%1\" WHERE Gono = :Gono").arg(table)), {customer.Gono});
+    db::ExecOnRow(database, "DELETE FROM Gomast WHERE No = ?", {customer.No});
     transaction.Commit();
 }
 
-void MoveUsedRegistry(TDm& dm)
+void MoveUsedRegistry(db::Database& database, const QDate& today)
 {
-    db::Query& q = *dm.QrTotal;
-    db::Transaction transaction(dm.Database);
-    q.SetSQL("INSERT INTO \"UsedRegistry.DB\" (Gono, GDate, RDate, RTime, RWeek, RMonth, Code, ClinicName, OutCnt, "
-             "JanCnt, Damdang, Damdangpay, OutPay, InPay, MiPay, PayGubun) "
-             "SELECT Gono, :Today, GDate, GTime, GWeek, GMonth, Code, ClinicName, OutCnt, JanCnt, Damdang, "
-             "Damdangpay, OutPay, InPay, MiPay, PayGubun FROM \"Registry.DB\" WHERE JanCnt < 1");
-    q.ParamByName("Today").SetAsString(Clock().now().date().toString("yyyy-MM-dd"));
-    q.ExecSQL();
-    q.SetSQL("DELETE FROM \"Registry.DB\" WHERE JanCnt < 1");
-    q.ExecSQL();
+    db::Transaction transaction(database);
+    database.Exec(db::ToSqlite("INSERT INTO \"UsedRegistry.DB\" (Gono, GDate, RDate, RTime, RWeek, RMonth, Code, "
+                               "ClinicName, OutCnt, JanCnt, Damdang, Damdangpay, OutPay, InPay, MiPay, PayGubun) "
+                               "SELECT Gono, :Today, GDate, GTime, GWeek, GMonth, Code, ClinicName, OutCnt, JanCnt, "
+                               "Damdang, Damdangpay, OutPay, InPay, MiPay, PayGubun FROM \"Registry.DB\" "
+                               "WHERE JanCnt < 1"),
+                  {today.toString("yyyy-MM-dd")});
+    database.Exec(db::ToSqlite("DELETE FROM \"Registry.DB\" WHERE JanCnt < 1"));
     transaction.Commit();
-    dm.DbRegistry->Refresh();
-    dm.DbUsedRegistry->Refresh();
 }
 
 namespace {
 
-db::Table& linesOf(TDm& dm, CustomerLine kind)
+QString tableOf(CustomerLine kind)
 {
     switch (kind) {
-    case CustomerLine::Package: return *dm.DbRegistry;
-    case CustomerLine::Visit: return *dm.DbClinic;
-    case CustomerLine::Sale: return *dm.DbSales;
+    case CustomerLine::Package: return "Registry";
+    case CustomerLine::Visit: return "Clinic";
+    case CustomerLine::Sale: return "Sales";
     case CustomerLine::UsedPackage: break;
     }
-    return *dm.DbUsedRegistry;
+    return "UsedRegistry";
 }
 
 std::optional<int> code(const db::Field& f)
@@ -61,15 +51,13 @@ std::optional<int> code(const db::Field& f)
 
 }
 
-LineDelete PlanLineDelete(TDm& dm, CustomerLine kind)
+LineDelete PlanLineDelete(const db::DataSet& line, CustomerLine kind, const CustomerKey& customer)
 {
-    const db::Table& line = linesOf(dm, kind);
     const auto amount = [&line](const char* field) { return line.FieldByName(field).AsFloat(); };
     LineDelete plan;
     plan.Kind = kind;
     plan.LineNo = line.FieldByName("No").AsLargeInt();
-    plan.CustomerNo = dm.DbGomast->FieldByName("No").AsLargeInt();
-    plan.Gono = dm.DbGomast->FieldByName("Gono").AsString();
+    plan.Customer = customer;
     switch (kind) {
     case CustomerLine::Package:
         plan.Outpay = amount("OutPay");
@@ -94,28 +82,19 @@ LineDelete PlanLineDelete(TDm& dm, CustomerLine kind)
     return plan;
 }
 
-void WriteLineDelete(TDm& dm, const LineDelete& plan)
+void WriteLineDelete(db::Database& database, const LineDelete& plan)
 {
-    db::Database& database = dm.Database;
     db::Transaction transaction(database);
     if (plan.Kind != CustomerLine::UsedPackage)
         database.Exec("UPDATE Gomast SET Outpay = IFNULL(Outpay, 0) - ?, MiPay = IFNULL(MiPay, 0) - ?, "
                       "BonusJanPay = IFNULL(BonusJanPay, 0) - ? WHERE No = ?",
-                      {plan.Outpay, plan.MiPay, plan.BonusJanPay, plan.CustomerNo});
+                      {plan.Outpay, plan.MiPay, plan.BonusJanPay, plan.Customer.No});
     if (plan.PackageCode)
         database.Exec("UPDATE Registry SET JanCnt = IFNULL(JanCnt, 0) + 1 WHERE No = "
                       "(SELECT No FROM Registry WHERE Gono = ? AND Code = ? ORDER BY No LIMIT 1)",
-                      {plan.Gono, *plan.PackageCode});
+                      {plan.Customer.Gono, *plan.PackageCode});
     if (plan.ProductCode)
         database.Exec("UPDATE Sangpum SET Jaego = IFNULL(Jaego, 0) + 1 WHERE Code = ?", {*plan.ProductCode});
-    db::Table& lines = linesOf(dm, plan.Kind);
-    database.Exec(QString("DELETE FROM %1 WHERE No = ?").arg(db::QuoteName(lines.TableName())), {plan.LineNo});
+    database.Exec(QString("DELETE FROM %1 WHERE No = ?").arg(tableOf(plan.Kind)), {plan.LineNo});
     transaction.Commit();
-    // The screen shows the new totals at once: the customer, its lines and what they gave back.
-    dm.DbGomast->Refresh();
-    lines.Refresh();
-    if (plan.PackageCode)
-        dm.DbRegistry->Refresh();
-    if (plan.ProductCode)
-        dm.DbSangpum->Refresh();
 }

@@ -505,7 +505,8 @@ void TFrmCustomer::btnDeleteClick()
     if (customer().IsEmpty() || !Dialogs::Confirm("고객의 모든정보가 삭제됩니다.\r\r삭제할 까요?"))
         return;
     try {
-        DeleteCustomer(*Dm);
+        DeleteCustomer(Dm->Database, CurrentCustomer(customer()));
+        Dm->Reread();
     } catch (const std::exception& e) {
         Dialogs::ShowError("고객을 삭제하지 못했습니다. 아무것도 바뀌지 않았습니다.", e);
     }
@@ -532,9 +533,10 @@ void TFrmCustomer::deleteDetailRow(DbGrid* grid)
         if (!Dialogs::Confirm(kind.question))
             return;
         // The line is taken by its row number before anything writes and moves the tables.
-        const LineDelete plan = PlanLineDelete(*Dm, kind.line);
+        const LineDelete plan = PlanLineDelete(*rows, kind.line, CurrentCustomer(customer()));
         try {
-            WriteLineDelete(*Dm, plan);
+            WriteLineDelete(Dm->Database, plan);
+            Dm->Reread();
         } catch (const std::exception& e) {
             Dialogs::ShowError("삭제하지 못했습니다. 아무것도 바뀌지 않았습니다.", e);
         }
@@ -561,7 +563,13 @@ void TFrmCustomer::btnClinicClick()
     trace(InpayFlag == 1 ? "Inpay : True" : "Inpay : False");
     trace(ReadFlag == 1 ? "ReadFlag : True" : "ReadFlag : False");
     deviceStep(CustomerSeams::CardStep);
-    Dialogs::Guarded([] { MoveUsedRegistry(*Dm); });
+    MoveUsedRegistry();
+}
+
+void TFrmCustomer::MoveUsedRegistry()
+{
+    if (Dialogs::Guarded([] { ::MoveUsedRegistry(Dm->Database, Clock().now().date()); }))
+        Dm->Reread();
 }
 
 void TFrmCustomer::afterSale()

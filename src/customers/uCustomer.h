@@ -62,6 +62,8 @@ public:
     void LoadGridLayout();
     void SaveGridLayout();
     void ForceForeground();
+    // Moves the used-up packages of every customer, dated today, and shows it; a failure is shown.
+    void MoveUsedRegistry();
 
     QAbstractButton *btnInsert, *btnEdit, *btnDelete, *btnFind, *btnClinic, *btnRegistry, *btnPreInpay, *btnYeyak,
         *btnInpay, *btnRead, *btnIssue, *btnInit, *btnClose;

@@ -298,6 +298,12 @@ TDm::~TDm()
     CloseAllTables();
 }
 
+void TDm::Reread() noexcept
+{
+    for (db::Table* table : tables_)
+        table->CatchUp();
+}
+
 void TDm::OpenAllTables()
 {
     // The restore closes the connection to put another database file in place.

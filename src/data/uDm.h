@@ -37,6 +37,9 @@ public:
     void OpenAllTables();
     // Never fails; gives the tables whose listeners failed on the close (written to the log too).
     QStringList CloseAllTables() noexcept;
+    // After a rule wrote by statements: every table it wrote reads its rows again now, masters before
+    // their details, as a post through the table would have shown them at once.
+    void Reread() noexcept;
 
     // Gives every Float and Integer field of an opened query the format ",0.;-,0.".
     static void QrAnalyzeAfterOpen(db::DataSet& query);

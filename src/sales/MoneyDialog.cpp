@@ -61,7 +61,8 @@ bool MoneyDialog::AmountsGiven(const QList<QPair<QString, QString>>& fieldsAndLa
 bool MoneyDialog::Commit(const RowPlan& plan, const QString& failure)
 {
     try {
-        WriteRowPlan(*Dm, table_, plan);
+        WriteRowPlan(table_, CurrentCustomer(*Dm->DbGomast), plan);
+        Dm->Reread();
         return true;
     } catch (const std::exception& e) {
         Dialogs::ShowError(failure + " 아무것도 저장되지 않았습니다.", e);

@@ -1,7 +1,6 @@
 #include "sales/PaymentCommit.h"
 
 #include "common/TextHelpers.h"
-#include "data/uDm.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 
@@ -60,10 +59,10 @@ void ReopenRow(db::Table& table, const RowValues& values)
         table.FieldByName(name).SetValue(value);
 }
 
-RowPlan PlanPackage(TDm& dm, bool isNew, const QDate& date, const QTime& now)
+RowPlan PlanPackage(const db::DataSet& package, bool isNew, const QDate& date, const QTime& now)
 {
     RowPlan plan;
-    plan.Row = TakeRow(*dm.DbRegistry);
+    plan.Row = TakeRow(package);
     RowValues& row = plan.Row;
     const QString day = date.toString("yyyy-MM-dd");
     row.Set("GDate", day);
@@ -78,10 +77,10 @@ RowPlan PlanPackage(TDm& dm, bool isNew, const QDate& date, const QTime& now)
     return plan;
 }
 
-RowPlan PlanPayment(TDm& dm, PaymentKind kind, const QDate& date)
+RowPlan PlanPayment(const db::DataSet& payment, PaymentKind kind, const QDate& date)
 {
     RowPlan plan;
-    plan.Row = TakeRow(*dm.DbSales);
+    plan.Row = TakeRow(payment);
     RowValues& row = plan.Row;
     const QString day = date.toString("yyyy-MM-dd");
     const double inPay = row.Float("InPay");
@@ -94,12 +93,14 @@ RowPlan PlanPayment(TDm& dm, PaymentKind kind, const QDate& date)
     return plan;
 }
 
-void WriteRowPlan(TDm& dm, db::Table& table, const RowPlan& plan)
+void WriteRowPlan(db::Table& table, const CustomerKey& customer, const RowPlan& plan)
 {
-    db::Transaction tx(dm.Database);
+    db::Database& database = table.GetDatabase();
+    db::Transaction tx(database);
     ReopenRow(table, plan.Row);
+    table.FieldByName("Gono").SetAsString(customer.Gono);
     table.Post();
     if (plan.Customer)
-        PostCustomerChange(*dm.DbGomast, *plan.Customer);
+        PostCustomerChange(database, customer, *plan.Customer);
     tx.Commit();
 }

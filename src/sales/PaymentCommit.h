@@ -34,18 +34,18 @@ struct RowPlan {
     std::optional<CustomerChange> Customer;
 };
 
-// The package in Dm.DbRegistry as the form left it, registered on `date` at `now`. A new package
+// The package row (of Registry) as the form left it, registered on `date` at `now`. A new package
 // adds its price to the customer's takings and its unpaid part to the receivable, and counts as a
 // visit; an edit changes only the package row.
-RowPlan PlanPackage(TDm& dm, bool isNew, const QDate& date, const QTime& now);
+RowPlan PlanPackage(const db::DataSet& package, bool isNew, const QDate& date, const QTime& now);
 
 enum class PaymentKind { Receivable, Deposit };
 
-// The payment or deposit in Dm.DbSales as the form left it, paid on `date`. A payment lowers the
+// The payment or deposit row (of Sales) as the form left it, paid on `date`. A payment lowers the
 // receivable; a deposit counts as takings. Both credit the points typed and count as a visit.
-RowPlan PlanPayment(TDm& dm, PaymentKind kind, const QDate& date);
+RowPlan PlanPayment(const db::DataSet& payment, PaymentKind kind, const QDate& date);
 
-// Posts the row of `table` and the current customer's totals (when the plan moves them) in one
-// transaction: both or neither.
+// Posts the row through `table` (the form's table) as the customer's, and the customer's totals when
+// the plan moves them, in one transaction: both or neither.
 // The table's row is opened again when a failed write left it. Errors go to the caller.
-void WriteRowPlan(TDm& dm, db::Table& table, const RowPlan& plan);
+void WriteRowPlan(db::Table& table, const CustomerKey& customer, const RowPlan& plan);

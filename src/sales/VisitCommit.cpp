@@ -2,8 +2,8 @@
 
 #include "common/TextHelpers.h"
 #include "data/TableSet.h"
-#include "data/uDm.h"
-#include "platform/db/Query.h"
+#include "platform/db/RowWrite.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 
 #include <algorithm>
@@ -27,14 +27,11 @@ void GiveBackLine(db::Database& database, qint64 lineNo)
     database.Exec("DELETE FROM " + LinkTable + " WHERE LineNo = ?", {lineNo});
 }
 
-void SetMoney(db::DataSet& row, const MoneyFields& m, const QString& payGubunField)
-{
-    row.FieldByName(payGubunField).SetAsString(m.PayGubun);
-    row.FieldByName("InPay").SetAsFloat(m.InPay);
-    row.FieldByName("MiPay").SetAsFloat(m.MiPay);
-    row.FieldByName("BonusPoint").SetAsFloat(m.BonusPoint);
 }
 
+CustomerKey CurrentCustomer(const db::DataSet& customers)
+{
+    return {customers.FieldByName("No").AsLargeInt(), customers.FieldByName("Gono").AsString()};
 }
 
 MoneyFields MoneyRule(const QString& lineGjong, double outPay, const QString& payKind, double rate)
@@ -52,20 +49,21 @@ MoneyFields MoneyRule(const QString& lineGjong, double outPay, const QString& pa
 
 bool IsLaterVisit(const QString& lastDate, const QString& eventDate) { return lastDate < eventDate; }
 
-void PostCustomerChange(db::DataSet& customer, const CustomerChange& change)
+void PostCustomerChange(db::Database& database, const CustomerKey& customer, const CustomerChange& change)
 {
-    customer.Edit();
-    auto add = [&customer](const char* field, double delta) {
-        customer.FieldByName(field).SetAsFloat(customer.FieldByName(field).AsFloat() + delta);
-    };
-    add("Outpay", change.Outpay);
-    add("BonusJanPay", change.BonusJanPay);
-    add("MiPay", change.MiPay);
-    if (!change.EventDate.isEmpty() && IsLaterVisit(customer.FieldByName("LastDate").AsString(), change.EventDate)) {
-        customer.FieldByName("LastDate").SetAsString(change.EventDate);
-        add("Incount", 1);
+    QString lastDate;
+    {
+        db::Statement last(database.Handle(), "SELECT LastDate FROM Gomast WHERE No = ?1");
+        last.bind(1, customer.No);
+        if (last.step())
+            lastDate = last.column(0).toString();
     }
-    customer.Post();
+    const bool visit = !change.EventDate.isEmpty() && IsLaterVisit(lastDate, change.EventDate);
+    db::ExecOnRow(database,
+                  "UPDATE Gomast SET Outpay = IFNULL(Outpay, 0) + ?1, BonusJanPay = IFNULL(BonusJanPay, 0) + ?2, "
+                  "MiPay = IFNULL(MiPay, 0) + ?3, LastDate = CASE WHEN ?4 THEN ?5 ELSE LastDate END, "
+                  "Incount = CASE WHEN ?4 THEN IFNULL(Incount, 0) + 1 ELSE Incount END WHERE No = ?6",
+                  {change.Outpay, change.BonusJanPay, change.MiPay, visit, change.EventDate, customer.No});
 }
 
 VisitPlan PlanVisit(const QList<ClinicLine>& clinic, const QList<SalesLine>& sales, const QString& payKind,
@@ -124,92 +122,70 @@ QList<SalesLine> ReadSalesLines(db::DataSet& t)
     return lines;
 }
 
-void WriteVisit(TDm& dm, const VisitPlan& plan, const QDate& visitDate, const QTime& now)
+void WriteVisit(db::Database& database, const CustomerKey& customer, const VisitPlan& plan, const QDate& visitDate,
+                const QTime& now)
 {
     const QString date = visitDate.toString("yyyy-MM-dd");
     const QString month = visitDate.toString("yyyy-MM");
-    db::Transaction tx(dm.Database);
+    db::Transaction tx(database);
+    db::RowInsert clinic(database, "Clinic",
+                         {"Gono", "GDate", "GTime", "GWeek", "GMonth", "Gjong", "Code", "ClinicName", "OutPay",
+                          "Damdang", "DamdangPay", "Bigo", "PayGubun", "InPay", "MiPay", "BonusPoint"});
     for (int i = 0; i < plan.Clinic.size(); ++i) {
         const ClinicLine& line = plan.Clinic[i];
-        db::Table& row = *dm.DbClinic;
-        row.Append();
-        row.FieldByName("GDate").SetAsString(date);
-        row.FieldByName("GTime").SetAsString(now.toString("hh:mm"));
-        row.FieldByName("GWeek").SetAsString(KoreanWeekdayName(visitDate));
-        row.FieldByName("GMonth").SetAsString(month);
-        row.FieldByName("Gjong").SetAsString(line.Gjong);
-        row.FieldByName("Code").SetAsString(QString::number(line.Code));
-        row.FieldByName("ClinicName").SetAsString(line.ClinicName);
-        row.FieldByName("OutPay").SetAsFloat(line.OutPay);
-        row.FieldByName("Damdang").SetAsString(line.Damdang);
-        row.FieldByName("DamdangPay").SetAsFloat(line.DamdangPay);
-        row.FieldByName("Bigo").SetAsString(line.Bigo);
-        SetMoney(row, plan.ClinicMoney[i], "PayGubun");
-        row.Post();
+        const MoneyFields& m = plan.ClinicMoney[i];
+        clinic.Add({customer.Gono, date, now.toString("hh:mm"), KoreanWeekdayName(visitDate), month, line.Gjong,
+                    QString::number(line.Code), line.ClinicName, line.OutPay, line.Damdang, line.DamdangPay, line.Bigo,
+                    m.PayGubun, m.InPay, m.MiPay, m.BonusPoint});
     }
+    db::RowInsert sales(database, "Sales",
+                        {"Gono", "GDate", "GMonth", "Gjong", "Code", "Barcode", "SangpumName", "OutPay", "Damdang",
+                         "Damdangpay", "Paygubun", "InPay", "MiPay", "BonusPoint"});
+    db::Statement stock(database.Handle(), "Update Sangpum Set Jaego=Jaego-1 Where Code = :Code");
     for (int i = 0; i < plan.Sales.size(); ++i) {
         const SalesLine& line = plan.Sales[i];
-        db::Table& row = *dm.DbSales;
-        row.Append();
-        row.FieldByName("GDate").SetAsString(date);
-        row.FieldByName("GMonth").SetAsString(month);
-        row.FieldByName("Gjong").SetAsString("판매");
-        row.FieldByName("Code").SetAsInteger(line.Code);
-        row.FieldByName("Barcode").SetAsString(line.Barcode);
-        row.FieldByName("SangpumName").SetAsString(line.SangpumName);
-        row.FieldByName("OutPay").SetAsFloat(line.OutPay);
-        row.FieldByName("Damdang").SetAsString(line.Damdang);
-        row.FieldByName("Damdangpay").SetAsFloat(line.Damdangpay);
-        SetMoney(row, plan.SalesMoney[i], "Paygubun");
-        row.Post();
-        dm.QrTotal->Close();
-        dm.QrTotal->SetSQL("Update Sangpum Set Jaego=Jaego-1 Where Code = :Code");
-        dm.QrTotal->ParamByName("Code").SetAsInteger(line.Code);
-        dm.QrTotal->ExecSQL();
+        const MoneyFields& m = plan.SalesMoney[i];
+        sales.Add({customer.Gono, date, month, "판매", line.Code, line.Barcode, line.SangpumName, line.OutPay,
+                   line.Damdang, line.Damdangpay, m.PayGubun, m.InPay, m.MiPay, m.BonusPoint});
+        database.Exec(stock, {line.Code});
     }
-    PostCustomerChange(*dm.DbGomast, {plan.Total - plan.PreInpay, plan.Receivable, plan.Points, date});
+    PostCustomerChange(database, customer, {plan.Total - plan.PreInpay, plan.Receivable, plan.Points, date});
     // The paid lines go with the visit: nothing of it can be written twice or given back later.
-    PackageUses::EmptyScratch(dm);
+    PackageUses::EmptyScratch(database);
     tx.Commit();
 }
 
 namespace PackageUses {
 
-void Take(TDm& dm)
+void Take(db::Table& lines, qint64 packageNo)
 {
-    db::Database& database = dm.Database;
+    db::Database& database = lines.GetDatabase();
     EnsureLinkTable(database);
     {
         db::Transaction tx(database);
-        dm.DbClinicTemp->Post();
-        const qint64 lineNo = dm.DbClinicTemp->FieldByName("No").AsLargeInt();
-        db::Table& package = *dm.DbRegistry;
-        package.Edit();
-        package.FieldByName("JanCnt").SetAsInteger(package.FieldByName("JanCnt").AsInteger() - 1);
-        package.Post();
-        database.Exec("INSERT INTO " + LinkTable + " (LineNo, RegistryNo) VALUES (?, ?)",
-                      {lineNo, package.FieldByName("No").AsLargeInt()});
+        lines.Post();
+        const qint64 lineNo = lines.FieldByName("No").AsLargeInt();
+        db::ExecOnRow(database, "UPDATE Registry SET JanCnt = IFNULL(JanCnt, 0) - 1 WHERE No = ?", {packageNo});
+        database.Exec("INSERT INTO " + LinkTable + " (LineNo, RegistryNo) VALUES (?, ?)", {lineNo, packageNo});
         tx.Commit();
     }
     database.NotifyChanges();
 }
 
-void DeleteLine(TDm& dm)
+void DeleteLine(db::Database& database, qint64 lineNo)
 {
-    db::Database& database = dm.Database;
     EnsureLinkTable(database);
     {
         db::Transaction tx(database);
-        GiveBackLine(database, dm.DbClinicTemp->FieldByName("No").AsLargeInt());
-        dm.DbClinicTemp->Delete();
+        GiveBackLine(database, lineNo);
+        database.Exec("DELETE FROM ClinicTemp2 WHERE No = ?", {lineNo});
         tx.Commit();
     }
     database.NotifyChanges();
 }
 
-void GiveBackAll(TDm& dm)
+void GiveBackAll(db::Database& database)
 {
-    db::Database& database = dm.Database;
     EnsureLinkTable(database);
     {
         db::Transaction tx(database);
@@ -217,17 +193,17 @@ void GiveBackAll(TDm& dm)
                       "(SELECT COUNT(*) FROM " + LinkTable + " l JOIN ClinicTemp2 t ON t.No = l.LineNo "
                       "WHERE l.RegistryNo = Registry.No) "
                       "WHERE No IN (SELECT RegistryNo FROM " + LinkTable + ")");
-        EmptyScratch(dm);
+        EmptyScratch(database);
         tx.Commit();
     }
     database.NotifyChanges();
 }
 
-void EmptyScratch(TDm& dm)
+void EmptyScratch(db::Database& database)
 {
-    DropLinks(dm.Database);
-    dm.DbClinicTemp->EmptyTable();
-    dm.DbSalesTemp->EmptyTable();
+    DropLinks(database);
+    database.EmptyTable("ClinicTemp2");
+    database.EmptyTable("SalesTemp2");
 }
 
 void DropLinks(db::Database& database)

@@ -6,11 +6,23 @@
 
 #include <functional>
 
-class TDm;
 namespace db {
 class Database;
 class DataSet;
+class Table;
 }
+
+// The rules of a visit take the database, the customer and the lines as arguments and write by
+// statements, never through where the data module's tables stand; its open tables re-read before
+// their next use, or at once through TDm::Reread.
+
+// The customer a rule writes for: its row in Gomast, and the customer number its lines carry.
+struct CustomerKey {
+    qint64 No = 0;
+    QString Gono;
+};
+// The customer on the current row of a customer table.
+CustomerKey CurrentCustomer(const db::DataSet& customers);
 
 // One line of the treatment table of a visit (a treatment or a package use).
 struct ClinicLine {
@@ -57,8 +69,8 @@ struct CustomerChange {
     QString EventDate;  // "yyyy-MM-dd"; empty when the event is no visit
 };
 
-// Puts the customer row into edit, adds the change and posts it.
-void PostCustomerChange(db::DataSet& customer, const CustomerChange& change);
+// Adds the change to the customer's totals. A customer no longer there is a DbError.
+void PostCustomerChange(db::Database& database, const CustomerKey& customer, const CustomerChange& change);
 
 struct MemTableRow {
     int code = 0;
@@ -88,24 +100,25 @@ VisitPlan PlanVisit(const QList<ClinicLine>& clinic, const QList<SalesLine>& sal
 QList<ClinicLine> ReadClinicLines(db::DataSet& clinicTemp);
 QList<SalesLine> ReadSalesLines(db::DataSet& salesTemp);
 
-// Writes the visit of the current customer of Dm.DbGomast in one transaction: history rows, stock,
-// the customer's totals, and the scratch lines and package links emptied. All or nothing: on an error
-// every table is as before and the error goes to the caller.
-void WriteVisit(TDm& dm, const VisitPlan& plan, const QDate& visitDate, const QTime& now);
+// Writes the customer's visit in one transaction: history rows, stock, the customer's totals, and the
+// scratch lines and package links emptied. All or nothing: on an error every table is as before and
+// the error goes to the caller.
+void WriteVisit(db::Database& database, const CustomerKey& customer, const VisitPlan& plan, const QDate& visitDate,
+                const QTime& now);
 
 // Which package each package-use line of ClinicTemp2 was taken from, so that a use goes back to
 // exactly that package, also after the program died with lines left (the table set's
 // PackageLinkTableDef).
 namespace PackageUses {
-// Lowers the package (the current row of Dm.DbRegistry) by one and posts the pending line
-// appended to Dm.DbClinicTemp, linking the two, in one transaction.
-void Take(TDm& dm);
-// Gives back the use of the current line of Dm.DbClinicTemp and deletes the line.
-void DeleteLine(TDm& dm);
+// Posts the line that `lines` (ClinicTemp2) holds appended and lowers the package with the row number
+// `packageNo` by one, linking the two, in one transaction.
+void Take(db::Table& lines, qint64 packageNo);
+// Gives back the use of the line with the row number `lineNo` and deletes the line.
+void DeleteLine(db::Database& database, qint64 lineNo);
 // Gives every linked use back and empties both scratch tables.
-void GiveBackAll(TDm& dm);
+void GiveBackAll(db::Database& database);
 // Empties both scratch tables and the links.
-void EmptyScratch(TDm& dm);
+void EmptyScratch(db::Database& database);
 // Forgets which packages the lines came from (inside the caller's transaction).
 void DropLinks(db::Database& database);
 }

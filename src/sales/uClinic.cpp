@@ -250,7 +250,8 @@ void TFrmClinic::UseRegistryItem()
     line.FieldByName("Jancnt").SetAsFloat(package.FieldByName("JanCnt").AsInteger() - 1);
     TFrmClinicInput2 dialog(this);
     if (dialog.exec() == QDialog::Accepted) {
-        PackageUses::Take(*Dm);
+        PackageUses::Take(line, package.FieldByName("No").AsLargeInt());
+        Dm->Reread();
         ShowTotals();
     } else {
         line.Cancel();
@@ -307,7 +308,8 @@ void TFrmClinic::ShowTotals()
 void TFrmClinic::RestoreRegistryItems()
 {
     const db::ControlsOff quiet(*Dm->DbRegistry);
-    PackageUses::GiveBackAll(*Dm);
+    PackageUses::GiveBackAll(Dm->Database);
+    Dm->Reread();
 }
 
 void TFrmClinic::DBGrid4KeyDown()
@@ -316,9 +318,10 @@ void TFrmClinic::DBGrid4KeyDown()
     if (line.IsEmpty())
         return;
     if (line.FieldByName("Gjong").AsString() == "선불")
-        PackageUses::DeleteLine(*Dm);
+        PackageUses::DeleteLine(Dm->Database, line.FieldByName("No").AsLargeInt());
     else
         line.Delete();
+    Dm->Reread();
     ShowTotals();
 }
 
@@ -361,12 +364,13 @@ void TFrmClinic::SaveVisit(const QString& payKind, double clinicRate, double sal
         return;
     const QDate date = Vdate->Date();
     try {
-        WriteVisit(*Dm, plan, date, Clock().now().time());
+        WriteVisit(Dm->Database, CurrentCustomer(*Dm->DbGomast), plan, date, Clock().now().time());
     } catch (const std::exception& e) {
         Dialogs::ShowError("방문 내역을 저장하지 못했습니다. 아무것도 저장되지 않았습니다.", e);
         return;
     }
     // From here the visit is on the disk: what fails later is said as such, and the screen closes.
+    Dm->Reread();
     for (const MemTableRow& use : plan.PackageUses) {
         TMemTable& mem = *Dm->MemTable;
         mem.Append();

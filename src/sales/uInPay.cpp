@@ -46,7 +46,7 @@ void TFrmInPay::BitBtn1Click()
         return;
     const QDate date = DateBox()->Date();
     RowPlan plan;
-    if (!Dialogs::Guarded([&] { plan = PlanPayment(*Dm, kind_, date); }))
+    if (!Dialogs::Guarded([&] { plan = PlanPayment(Row(), kind_, date); }))
         return;
     if (!Commit(plan, kind_ == PaymentKind::Receivable ? "입금을 처리하지 못했습니다." : "정액을 등록하지 못했습니다."))
         return;

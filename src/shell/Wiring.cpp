@@ -1,7 +1,6 @@
 #include "shell/Wiring.h"
 
 #include "analysis/uAnalyze.h"
-#include "customers/CustomerLines.h"
 #include "customers/uCustomer.h"
 #include "customers/uGloval.h"
 #include "customers/uLabelPrint.h"
@@ -55,7 +54,7 @@ void WireSeams()
         TFrmCustomer* f = FrmCustomer;
         auto* devices = new CardDevices({f, f->btnRead, f->btnIssue, f->btnInit, f->Memo, [f] { f->btnClinicClick(); },
                                          [](const QString& number) { NewCustomerWithNumber(number); },
-                                         [] { Dialogs::Guarded([] { MoveUsedRegistry(*Dm); }); },
+                                         [f] { f->MoveUsedRegistry(); },
                                          [f] { f->ForceForeground(); }});
         devices->SetupReader();
     };

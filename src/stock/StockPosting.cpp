@@ -1,48 +1,61 @@
 #include "stock/StockPosting.h"
 
 #include "common/CheckDigits.h"
-#include "data/uDm.h"
-#include "platform/db/ControlsOff.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowWrite.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 
 #include <functional>
+#include <memory>
 
 namespace {
 
-void AddToStock(db::Table& products, int code, int quantity)
+// Adds to the stock of a product; a product that is gone is left alone.
+class StockChange {
+public:
+    explicit StockChange(db::Database& database)
+        : database_(database), add_(database.Handle(), "UPDATE Sangpum SET Jaego = IFNULL(Jaego, 0) + ?1 WHERE Code = ?2")
+    {
+    }
+    void Add(int code, int quantity) { database_.Exec(add_, {quantity, code}); }
+
+private:
+    db::Database& database_;
+    db::Statement add_;
+};
+
+// The lines of a scratch table in their order; none when it has no line.
+std::unique_ptr<db::Query> ReadLines(db::Database& database, const QString& table)
 {
-    if (!products.FindKey({code}))
-        return;
-    products.Edit();
-    db::Field& stock = products.FieldByName("Jaego");
-    stock.SetAsFloat(stock.AsFloat() + quantity);
-    products.Post();
+    auto lines = std::make_unique<db::Query>(database);
+    lines->SetSQL("SELECT * FROM " + table + " ORDER BY No");
+    lines->Open();
+    if (lines->IsEmpty())
+        return nullptr;
+    return lines;
 }
 
-// Writes every line in one transaction: `first` (when given), then `line` with the cursor on each
-// line and the products ordered by code, then the emptying of the lines.
-void PostLines(TDm& dm, db::Table& lines, const std::function<void()>& first, const std::function<void()>& line)
+// Writes every line in one transaction: `first` (when given), then `line` with the lines on each
+// line, then the emptying of the table of the lines.
+void PostLines(db::Database& database, db::Query& lines, const QString& table, const std::function<void()>& first,
+               const std::function<void()>& line)
 {
-    db::Table& products = *dm.DbSangpum;
-    const db::ControlsOff quiet{&lines, &products};
-    db::Transaction tx(dm.Database);
+    db::Transaction tx(database);
     if (first)
         first();
-    products.SetIndexFieldNames("Code");
     for (lines.First(); !lines.Eof(); lines.Next())
         line();
-    lines.EmptyTable();
+    database.EmptyTable(table);
     tx.Commit();
 }
 
-// Posts the lines still being edited; false when there is no line.
-bool HasLines(db::Table& lines)
-{
-    lines.Post();
-    return !lines.IsEmpty();
 }
 
+SupplierKey CurrentSupplier(const db::DataSet& suppliers)
+{
+    return {suppliers.FieldByName("No").AsLargeInt(), suppliers.FieldByName("Code").AsInteger(),
+            suppliers.FieldByName("Sangho").AsString()};
 }
 
 QString OfferedBarcode(int code)
@@ -69,124 +82,88 @@ bool IsExactStock(const QString& typed)
     return whole && units <= MaxExactStock && units >= -MaxExactStock;
 }
 
-double ReceiptTotal(TDm& dm)
+double ReceiptTotal(db::Database& database)
 {
-    db::Query& q = *dm.QrAnalyze;
-    q.Close();
-    q.SetSQL(" select SUM(SumPay) as pay from Sangpumintmp");
-    q.Open();
-    const double total = q.FieldByName("pay").AsFloat();
-    q.Close();
-    return total;
+    db::Statement total(database.Handle(), " select SUM(SumPay) as pay from Sangpumintmp");
+    total.step();
+    return total.column(0).toDouble();
 }
 
-void PostReceipt(TDm& dm, const QString& date, bool isReturn)
+void PostReceipt(db::Database& database, const SupplierKey& supplier, const QString& date, bool isReturn)
 {
-    db::Table& lines = *dm.DbSangpumIntmp;
-    if (!HasLines(lines))
+    const std::unique_ptr<db::Query> lines = ReadLines(database, "SangpumInTmp");
+    if (!lines)
         return;
     const int sign = isReturn ? -1 : 1;
-    db::Table& supplier = *dm.DbCompany;
-    db::Table& rows = *dm.DbSangpumIn;
     const auto balance = [&] {
-        const double total = ReceiptTotal(dm);
-        supplier.Edit();
-        supplier.FieldByName("JanPay").SetAsFloat(supplier.FieldByName("JanPay").AsFloat() + sign * total);
-        supplier.Post();
+        db::ExecOnRow(database, "UPDATE Company SET JanPay = IFNULL(JanPay, 0) + ? WHERE No = ?",
+                      {sign * ReceiptTotal(database), supplier.No});
     };
     // Looked up once: a name's search over the fields costs more than the value it finds.
-    const int supplierCode = supplier.FieldByName("Code").AsInteger();
-    const QString supplierName = supplier.FieldByName("Sangho").AsString();
-    db::Field& code = lines.FieldByName("Code");
-    db::Field& units = lines.FieldByName("Su");
-    db::Field& barcode = lines.FieldByName("BarCode");
-    db::Field& name = lines.FieldByName("Name");
-    db::Field& price = lines.FieldByName("Danga");
-    db::Field& amount = lines.FieldByName("SumPay");
-    db::Field& rowDate = rows.FieldByName("GDate");
-    db::Field& rowMonth = rows.FieldByName("GMonth");
-    db::Field& rowSupplier = rows.FieldByName("Companycode");
-    db::Field& rowSupplierName = rows.FieldByName("CompanyName");
-    db::Field& rowCode = rows.FieldByName("SangpumCode");
-    db::Field& rowBarcode = rows.FieldByName("BarCode");
-    db::Field& rowName = rows.FieldByName("SangpumName");
-    db::Field& rowPrice = rows.FieldByName("Danga");
-    db::Field& rowUnits = rows.FieldByName("Su");
-    db::Field& rowAmount = rows.FieldByName("SumPay");
+    db::Field& code = lines->FieldByName("Code");
+    db::Field& units = lines->FieldByName("Su");
+    db::Field& barcode = lines->FieldByName("BarCode");
+    db::Field& name = lines->FieldByName("Name");
+    db::Field& price = lines->FieldByName("Danga");
+    db::Field& amount = lines->FieldByName("SumPay");
+    db::RowInsert rows(database, "SangpumIn",
+                       {"GDate", "GMonth", "Companycode", "CompanyName", "SangpumCode", "BarCode", "SangpumName",
+                        "Danga", "Su", "SumPay"});
+    StockChange stock(database);
     const auto line = [&] {
         const int product = code.AsInteger();
         const int quantity = sign * units.AsInteger();
-        rows.Append();
-        rowDate.SetAsString(date);
-        rowMonth.SetAsString(date.left(7));
-        rowSupplier.SetAsInteger(supplierCode);
-        rowSupplierName.SetAsString(supplierName);
-        rowCode.SetAsInteger(product);
-        rowBarcode.SetAsString(barcode.AsString());
-        rowName.SetAsString(name.AsString());
-        rowPrice.SetAsFloat(price.AsFloat());
-        rowUnits.SetAsInteger(quantity);
-        rowAmount.SetAsFloat(sign * amount.AsFloat());
-        rows.Post();
-        AddToStock(*dm.DbSangpum, product, quantity);
+        rows.Add({date, date.left(7), supplier.Code, supplier.Sangho, product, barcode.AsString(), name.AsString(),
+                  price.AsFloat(), quantity, sign * amount.AsFloat()});
+        stock.Add(product, quantity);
     };
-    PostLines(dm, lines, balance, line);
+    PostLines(database, *lines, "SangpumInTmp", balance, line);
 }
 
-void PostIssue(TDm& dm, const QString& date, bool takeBack)
+void PostIssue(db::Database& database, const QString& date, bool takeBack)
 {
-    db::Table& lines = *dm.DbSangpumOutTmp;
-    if (!HasLines(lines))
+    const std::unique_ptr<db::Query> lines = ReadLines(database, "SangpumOutTmp");
+    if (!lines)
         return;
     const int sign = takeBack ? -1 : 1;
-    db::Table& rows = *dm.DbSangpumOut;
+    db::RowInsert rows(database, "SangpumOut", {"GDate", "GMonth", "Code", "BarCode", "SangpumName", "Su"});
+    StockChange stock(database);
     const auto line = [&] {
-        const int code = lines.FieldByName("Code").AsInteger();
-        const int quantity = sign * lines.FieldByName("Su").AsInteger();
-        rows.Append();
-        rows.FieldByName("GDate").SetAsString(date);
-        rows.FieldByName("GMonth").SetAsString(date.left(7));
-        rows.FieldByName("Code").SetAsInteger(code);
-        rows.FieldByName("BarCode").SetAsString(lines.FieldByName("BarCode").AsString());
-        rows.FieldByName("SangpumName").SetAsString(lines.FieldByName("SangpumName").AsString());
-        rows.FieldByName("Su").SetAsInteger(quantity);
-        rows.Post();
-        AddToStock(*dm.DbSangpum, code, -quantity);
+        const int code = lines->FieldByName("Code").AsInteger();
+        const int quantity = sign * lines->FieldByName("Su").AsInteger();
+        rows.Add({date, date.left(7), code, lines->FieldByName("BarCode").AsString(),
+                  lines->FieldByName("SangpumName").AsString(), quantity});
+        stock.Add(code, -quantity);
     };
-    PostLines(dm, lines, {}, line);
+    PostLines(database, *lines, "SangpumOutTmp", {}, line);
 }
 
-void PreparePayment(TDm& dm)
+void PreparePayment(db::Table& row, const SupplierKey& supplier)
 {
-    db::Table& supplier = *dm.DbCompany;
-    db::Table& row = *dm.DbSangpumIn;
     row.Append();
-    row.FieldByName("Companycode").SetAsInteger(supplier.FieldByName("Code").AsInteger());
-    row.FieldByName("CompanyName").SetAsString(supplier.FieldByName("Sangho").AsString());
+    row.FieldByName("Companycode").SetAsInteger(supplier.Code);
+    row.FieldByName("CompanyName").SetAsString(supplier.Sangho);
     row.FieldByName("SangpumName").SetAsString("결제 처리");
     row.FieldByName("Danga").SetAsFloat(0);
     row.FieldByName("Su").SetAsInteger(0);
     row.FieldByName("SumPay").SetAsFloat(0);
 }
 
-void PostPayment(TDm& dm, const QString& date)
+void PostPayment(db::Table& row, const SupplierKey& supplier, const QString& date)
 {
-    db::Table& supplier = *dm.DbCompany;
-    db::Table& row = *dm.DbSangpumIn;
     const double paid = row.FieldByName("SumPay").AsFloat();
     try {
-        db::Transaction tx(dm.Database);
+        db::Database& database = row.GetDatabase();
+        db::Transaction tx(database);
         row.FieldByName("GDate").SetAsString(date);
         row.FieldByName("GMonth").SetAsString(date.left(7));
         row.Post();
-        supplier.Edit();
-        supplier.FieldByName("JanPay").SetAsFloat(supplier.FieldByName("JanPay").AsFloat() - paid);
-        supplier.Post();
+        db::ExecOnRow(database, "UPDATE Company SET JanPay = IFNULL(JanPay, 0) - ? WHERE No = ?", {paid, supplier.No});
         tx.Commit();
     } catch (...) {
         // A row that was posted went with the rollback: it stands prepared again.
         if (row.State() != db::DataSetState::Insert) {
-            PreparePayment(dm);
+            PreparePayment(row, supplier);
             row.FieldByName("SumPay").SetAsFloat(paid);
         }
         throw;

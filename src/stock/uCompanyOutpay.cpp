@@ -60,7 +60,8 @@ void TFrmCompanyOutpay::BitBtn1Click()
     const double amount = DBEdit2->text().toDouble();
     if (Posted("거래처 결제를 처리하지 못했습니다.", [&] {
             Dm->DbSangpumIn->FieldByName("SumPay").SetAsFloat(amount);
-            PostPayment(*Dm, date);
+            PostPayment(*Dm->DbSangpumIn, CurrentSupplier(*Dm->DbCompany), date);
+            Dm->Reread();
         }))
         accept();
 }

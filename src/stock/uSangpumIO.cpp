@@ -130,7 +130,7 @@ void TFrmSangpumIO::btnPayClick()
         Dialogs::ShowMessage("등록된 거래처가 없습니다.");
         return;
     }
-    PreparePayment(*Dm);
+    PreparePayment(*Dm->DbSangpumIn, CurrentSupplier(*Dm->DbCompany));
     ShowModal(FrmCompanyOutpay, this);
 }
 

@@ -170,7 +170,11 @@ void TFrmSangpumOut::post(bool takeBack)
         return;
     const QString date = GDate->Date().toString("yyyy-MM-dd");
     if (Posted(takeBack ? "상품 환입을 처리하지 못했습니다." : "상품 출고를 처리하지 못했습니다.",
-               [&] { PostIssue(*Dm, date, takeBack); }))
+               [&] {
+                   Dm->DbSangpumOutTmp->Post();
+                   PostIssue(Dm->Database, date, takeBack);
+                   Dm->Reread();
+               }))
         close();
 }
 

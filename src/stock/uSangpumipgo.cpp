@@ -131,7 +131,7 @@ void TFrmSangpumipgo::done(int result)
     QDialog::done(result);
 }
 
-void TFrmSangpumipgo::UpdateTotal() { dspTotal->setText(Money(ReceiptTotal(*Dm))); }
+void TFrmSangpumipgo::UpdateTotal() { dspTotal->setText(Money(ReceiptTotal(Dm->Database))); }
 
 void TFrmSangpumipgo::btnInputClick()
 {
@@ -198,7 +198,11 @@ void TFrmSangpumipgo::post(bool isReturn)
 {
     const QString date = GDate->Date().toString("yyyy-MM-dd");
     if (Posted(isReturn ? "상품 반품을 처리하지 못했습니다." : "상품 입고를 처리하지 못했습니다.",
-               [&] { PostReceipt(*Dm, date, isReturn); }))
+               [&] {
+                   Dm->DbSangpumIntmp->Post();
+                   PostReceipt(Dm->Database, CurrentSupplier(*Dm->DbCompany), date, isReturn);
+                   Dm->Reread();
+               }))
         close();
     else
         UpdateTotal();

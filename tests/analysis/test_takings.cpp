@@ -34,19 +34,6 @@
 
 namespace {
 
-// The clock on one day while it lives; the fixture's clock comes back afterwards.
-class DayClock : public SystemClock {
-public:
-    DayClock(const QDate& day, SystemClock& previous) : at_(day, QTime(20, 0)), previous_(previous) { SetClock(this); }
-    ~DayClock() override { SetClock(&previous_); }
-    QDateTime now() const override { return at_; }
-    bool set(const QDateTime&) override { return false; }
-
-private:
-    QDateTime at_;
-    SystemClock& previous_;
-};
-
 // Three customers, three staff members (one with a name of seven syllables, which the treatment
 // and product lines keep cut to five), seven products, and from 20 February to 2 April: visits paid
 // by each of the four buttons with treatments, prepaid-money lines, a free line, package uses and
@@ -208,7 +195,7 @@ protected:
             if (QString(l.gjong) == "선불") {
                 ASSERT_TRUE(dm->DbRegistry->Locate("ClinicName", {l.name}));
                 t.FieldByName("Jancnt").SetAsInteger(dm->DbRegistry->FieldByName("JanCnt").AsInteger() - 1);
-                PackageUses::Take(*dm);
+                PackageUses::Take(t, dm->DbRegistry->FieldByName("No").AsLargeInt());
             } else {
                 t.Post();
             }
@@ -220,15 +207,15 @@ protected:
                     {"Damdang", l.staff}, {"Damdangpay", l.incentive}});
             s.Post();
         }
-        WriteVisit(*dm, PlanVisit(ReadClinicLines(*dm->DbClinicTemp), ReadSalesLines(*dm->DbSalesTemp), payKind, 0.05, 0.03),
+        WriteVisit(dm->Database, CurrentCustomer(*dm->DbGomast),
+                   PlanVisit(ReadClinicLines(*dm->DbClinicTemp), ReadSalesLines(*dm->DbSalesTemp), payKind, 0.05, 0.03),
                    day, QTime(11, 0));
     }
 
     // The customer screen moving the used-up packages on that day.
     void usedUp(const QDate& day)
     {
-        DayClock on(day, clock);
-        MoveUsedRegistry(*dm);
+        MoveUsedRegistry(dm->Database, day);
     }
 
     void issue(const QDate& day, const QList<std::pair<int, int>>& lines)
@@ -239,7 +226,7 @@ protected:
             set(t, {{"Code", code}, {"Su", quantity}});
             t.Post();
         }
-        PostIssue(*dm, day.toString("yyyy-MM-dd"), false);
+        PostIssue(dm->Database, day.toString("yyyy-MM-dd"), false);
     }
 
     // Every row of the report on Dm->QrAnalyze, each field as its value.

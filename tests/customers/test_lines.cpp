@@ -97,7 +97,8 @@ TEST_P(LineDeleteTest, TheChosenLineGoesWithWhatItGave)
     QStringList others = lineNumbers(tableName).split(',');
     others.removeOne(QString::number(chosen));
 
-    WriteLineDelete(*Dm, PlanLineDelete(*Dm, c.line));
+    WriteLineDelete(Dm->Database, PlanLineDelete(lines, c.line, CurrentCustomer(*Dm->DbGomast)));
+    Dm->Reread();  // as the customer screen does
 
     EXPECT_EQ(lineNumbers(tableName), others.join(','));
     EXPECT_EQ(customerTotals("00001"), c.totals);
@@ -148,7 +149,8 @@ TEST_F(LinesTest, AFailedDeleteLeavesEveryTableAndEveryOpenDatasetAsBefore)
         Dm->Database.Exec(QString("CREATE TRIGGER fail BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'disk'); END")
                               .arg(table));
         const CustomerLine line = QString(table) == "Clinic" ? CustomerLine::Visit : CustomerLine::Package;
-        EXPECT_THROW(WriteLineDelete(*Dm, PlanLineDelete(*Dm, line)), db::DbError);
+        EXPECT_THROW(WriteLineDelete(Dm->Database, PlanLineDelete(*tableOf(line), line, CurrentCustomer(*Dm->DbGomast))),
+                     db::DbError);
         QCoreApplication::processEvents();
         EXPECT_EQ(snapshot(), before);
         Dm->Database.Exec("DROP TRIGGER fail");

@@ -140,7 +140,7 @@ TEST_F(NumberTest, AFailingRowInTheMiddleLeavesEveryTableAsBefore)
 
 TEST_F(NumberTest, DeleteTakesEveryRowOfTheCustomerAndNothingElse)
 {
-    DeleteCustomer(*Dm);
+    DeleteCustomer(Dm->Database, CurrentCustomer(*Dm->DbGomast));
     EXPECT_EQ(rowsEverywhere("00042"), (QList<int>{0, 0, 0, 0, 0, 1}));  // the report scratch table is not the customer's
     EXPECT_EQ(rowsEverywhere("00043"), one);
     EXPECT_TRUE(QFile::exists(ImagesPath + "00042.jpg"));
@@ -149,7 +149,7 @@ TEST_F(NumberTest, DeleteTakesEveryRowOfTheCustomerAndNothingElse)
 TEST_F(NumberTest, AFailingDeleteInTheMiddleLeavesEveryTableAsBefore)
 {
     Dm->Database.Exec("CREATE TRIGGER fail BEFORE DELETE ON Registry BEGIN SELECT RAISE(ABORT, 'disk'); END");
-    EXPECT_THROW(DeleteCustomer(*Dm), db::DbError);
+    EXPECT_THROW(DeleteCustomer(Dm->Database, CurrentCustomer(*Dm->DbGomast)), db::DbError);
     EXPECT_EQ(rowsEverywhere("00042"), one);
     EXPECT_EQ(Dm->DbGomast->RecordCount(), 3);
     EXPECT_EQ(column(Dm->DbClinic, "Gono").size(), 1);

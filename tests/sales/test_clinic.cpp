@@ -438,6 +438,8 @@ TEST_F(ClinicTest, TheReceiptPrintsAfterTheCommitAndAPrinterFailureDoesNotUndoIt
     EXPECT_TRUE(printed[0].contains("카드 결제 금액")) << printed[0].toStdString();
     EXPECT_TRUE(printed[0].contains("피부관리") && printed[0].contains("전신관리") && printed[0].contains("크림"))
         << printed[0].toStdString();
+    // The points of the visit are in the balance: 7% of the treatment and 2% of the product.
+    EXPECT_TRUE(printed[0].contains("적립 잔액 : 12,300")) << printed[0].toStdString();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(count("ClinicTemp2") + count("SalesTemp2"), 0);
     EXPECT_EQ(count("Clinic"), 2);
@@ -448,8 +450,9 @@ TEST_F(ClinicTest, TheReceiptPrintsAfterTheCommitAndAPrinterFailureDoesNotUndoIt
 TEST_F(ClinicTest, ACommittedVisitTakesItsLinesWithItAndGivesNothingBackLater)
 {
     enterVisit();
-    WriteVisit(*dm, PlanVisit(ReadClinicLines(*dm->DbClinicTemp), ReadSalesLines(*dm->DbSalesTemp), "현금", 0, 0),
-               VisitDay, QTime(10, 0));
+    WriteVisit(dm->Database, CurrentCustomer(*dm->DbGomast),
+               PlanVisit(ReadClinicLines(*dm->DbClinicTemp), ReadSalesLines(*dm->DbSalesTemp), "현금", 0, 0), VisitDay,
+               QTime(10, 0));
     EXPECT_EQ(count("ClinicTemp2") + count("SalesTemp2"), 0);
     form.reset();  // the program dies right after the commit
 

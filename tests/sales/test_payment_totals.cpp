@@ -31,7 +31,7 @@ protected:
                                                                         {"InPay", paid}, {"OutCnt", uses},
                                                                         {"JanCnt", uses}, {"PayGubun", payKind}})
             row.FieldByName(field).SetValue(v);
-        WriteRowPlan(*dm, row, PlanPackage(*dm, true, day(), QTime(10, 0)));
+        WriteRowPlan(row, CurrentCustomer(*dm->DbGomast), PlanPackage(row, true, day(), QTime(10, 0)));
     }
 
     // Changes the paid amount and the uses left of the customer's package of that kind. The
@@ -45,7 +45,7 @@ protected:
         row.Edit();
         row.FieldByName("InPay").SetAsFloat(paid);
         row.FieldByName("JanCnt").SetAsInteger(left);
-        WriteRowPlan(*dm, row, PlanPackage(*dm, false, day(), QTime(11, 0)));
+        WriteRowPlan(row, CurrentCustomer(*dm->DbGomast), PlanPackage(row, false, day(), QTime(11, 0)));
         ASSERT_TRUE(row.Locate("Code", {code}));
         keptByEdits_[gono] += owed - row.FieldByName("MiPay").AsFloat();
     }
@@ -60,7 +60,7 @@ protected:
         row.FieldByName("InPay").SetAsFloat(amount);
         row.FieldByName("BonusPoint").SetAsFloat(points);
         row.FieldByName("Paygubun").SetAsString(payKind);
-        WriteRowPlan(*dm, row, PlanPayment(*dm, kind, day()));
+        WriteRowPlan(row, CurrentCustomer(*dm->DbGomast), PlanPayment(row, kind, day()));
     }
 
     void visit(const QString& gono, const QString& payKind, const QList<ClinicLine>& clinic, int products = 0)
@@ -69,7 +69,8 @@ protected:
         QList<SalesLine> sales;
         for (int i = 0; i < products; ++i)
             sales << SalesLine{7, "후불", "880", "크림", 10000, {}, 0};
-        WriteVisit(*dm, PlanVisit(clinic, sales, payKind, 0.0625, 0.125), day(), QTime(12, 0));
+        WriteVisit(dm->Database, CurrentCustomer(*dm->DbGomast), PlanVisit(clinic, sales, payKind, 0.0625, 0.125), day(),
+                   QTime(12, 0));
     }
 
     // Deletes the customer's line of that kind whose amount is `outPay`, as the customer screen does.
@@ -79,7 +80,7 @@ protected:
         db::Table& lines = kind == CustomerLine::Visit ? *dm->DbClinic : kind == CustomerLine::Sale ? *dm->DbSales
                                                                                                    : *dm->DbRegistry;
         ASSERT_TRUE(lines.Locate("OutPay", {outPay}));
-        WriteLineDelete(*dm, PlanLineDelete(*dm, kind));
+        WriteLineDelete(dm->Database, PlanLineDelete(lines, kind, CurrentCustomer(*dm->DbGomast)));
     }
 
     // Every day a little later, so that the visit count moves too.
@@ -122,7 +123,7 @@ TEST_F(TotalsTest, EveryCustomersTotalsAreTheSumsOfItsRows)
     visit("00002", "현금", {line("정액", 50000), line("후불", 20000)});
     visit("00002", "카드", {line("선불", 0, 1, 0)}, 2);
     editPackage("00002", 1, 200000, 0);  // its last use
-    MoveUsedRegistry(*dm);
+    MoveUsedRegistry(dm->Database, clock.now().date());
     editPackage("00001", 2, 50000, 10);
     payment("00003", PaymentKind::Receivable, 10000, 100, "현금");  // paid more than owed: a credit
     visit("00003", "적립사용", {line("후불", 5000)});
@@ -162,6 +163,28 @@ TEST_F(TotalsTest, EveryCustomersTotalsAreTheSumsOfItsRows)
     EXPECT_DOUBLE_EQ(dm->DbGomast->FieldByName("MiPay").AsFloat(), 50000 + 10000 - 5000 + 150000 + 50000);
 }
 
+TEST_F(TotalsTest, AVisitAndAPaymentGoToTheCustomerGivenWhereverTheCustomerTableStands)
+{
+    select("00002");
+    const CustomerKey second = CurrentCustomer(*dm->DbGomast);
+    select("00001");
+    WriteVisit(dm->Database, second,
+               PlanVisit({line("후불", 30000)}, {SalesLine{7, "후불", "880", "크림", 10000, {}, 0}}, "미수", 0, 0), day(),
+               QTime(12, 0));
+    db::Table& row = *dm->DbSales;
+    row.Append();  // among the first customer's lines
+    row.FieldByName("Gjong").SetAsString("입금");
+    row.FieldByName("InPay").SetAsFloat(5000);
+    row.FieldByName("BonusPoint").SetAsFloat(0);
+    row.FieldByName("Paygubun").SetAsString("현금");
+    WriteRowPlan(row, second, PlanPayment(row, PaymentKind::Receivable, day()));
+
+    EXPECT_EQ(rows("SELECT Gono FROM Clinic UNION ALL SELECT Gono FROM Sales").join(',').toStdString(),
+              "00002,00002,00002");
+    EXPECT_EQ(sum("SELECT MiPay FROM Gomast WHERE Gono = :Gono", "00002"), 30000 + 10000 - 5000);
+    EXPECT_EQ(sum("SELECT Outpay + MiPay + Incount FROM Gomast WHERE Gono = :Gono", "00001"), 0);
+}
+
 TEST_F(TotalsTest, AFailedPackageEditLeavesTheRowAndTheCustomerAsTheyWere)
 {
     package("00002", 1, 300000, 100000, "현금");
@@ -169,10 +192,10 @@ TEST_F(TotalsTest, AFailedPackageEditLeavesTheRowAndTheCustomerAsTheyWere)
     db::Table& row = *dm->DbRegistry;
     row.Edit();
     row.FieldByName("InPay").SetAsFloat(300000);
-    const RowPlan plan = PlanPackage(*dm, false, QDate(2026, 3, 1), QTime(9, 0));
+    const RowPlan plan = PlanPackage(row, false, QDate(2026, 3, 1), QTime(9, 0));
     EXPECT_FALSE(plan.Customer);  // an edit moves none of the customer's totals
     dm->Database.Exec("CREATE TRIGGER fail BEFORE UPDATE ON Registry BEGIN SELECT RAISE(ABORT, 'disk'); END");
-    EXPECT_THROW(WriteRowPlan(*dm, row, plan), std::exception);
+    EXPECT_THROW(WriteRowPlan(row, CurrentCustomer(*dm->DbGomast), plan), std::exception);
     EXPECT_EQ(sum("SELECT InPay FROM Registry WHERE Gono = :Gono", "00002"), 100000);
     EXPECT_EQ(sum("SELECT MiPay FROM Gomast WHERE Gono = :Gono", "00002"), 200000);
 
@@ -180,7 +203,7 @@ TEST_F(TotalsTest, AFailedPackageEditLeavesTheRowAndTheCustomerAsTheyWere)
     ReopenRow(row, plan.Row);
     EXPECT_EQ(row.State(), db::DataSetState::Edit);
     dm->Database.Exec("DROP TRIGGER fail");
-    WriteRowPlan(*dm, row, plan);
+    WriteRowPlan(row, CurrentCustomer(*dm->DbGomast), plan);
     EXPECT_EQ(sum("SELECT InPay FROM Registry WHERE Gono = :Gono", "00002"), 300000);
     EXPECT_EQ(sum("SELECT MiPay FROM Registry WHERE Gono = :Gono", "00002"), 0);
     EXPECT_EQ(sum("SELECT MiPay FROM Gomast WHERE Gono = :Gono", "00002"), 200000);

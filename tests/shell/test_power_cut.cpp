@@ -69,7 +69,8 @@ const std::vector<Work>& Works()
          [](TDm& dm, const QString&) {
              select(dm, "00001");
              const QList<ClinicLine> clinic{{"후불", 1, "피부관리", 30000, 0, {}, 0, {}}, {"후불", 2, "전신관리", 50000, 0, {}, 0, {}}};
-             WriteVisit(dm, PlanVisit(clinic, {SalesLine{7, "후불", "880", "크림", 10000, {}, 0}}, "현금", 0.0625, 0.125),
+             WriteVisit(dm.Database, CurrentCustomer(*dm.DbGomast),
+                        PlanVisit(clinic, {SalesLine{7, "후불", "880", "크림", 10000, {}, 0}}, "현금", 0.0625, 0.125),
                         QDate(2025, 3, 5), QTime(12, 0));
          }},
         {"payment",
@@ -86,7 +87,7 @@ const std::vector<Work>& Works()
              row.FieldByName("InPay").SetAsFloat(20000);
              row.FieldByName("BonusPoint").SetAsFloat(0);
              row.FieldByName("Paygubun").SetAsString("현금");
-             WriteRowPlan(dm, row, PlanPayment(dm, PaymentKind::Receivable, QDate(2025, 3, 5)));
+             WriteRowPlan(row, CurrentCustomer(*dm.DbGomast), PlanPayment(row, PaymentKind::Receivable, QDate(2025, 3, 5)));
          }},
         {"goods receipt",
          [](db::Database& shop, const QString&) {
@@ -98,7 +99,7 @@ const std::vector<Work>& Works()
          },
          [](TDm& dm, const QString&) {
              dm.DbCompany->First();
-             PostReceipt(dm, "2025-03-05", false);
+             PostReceipt(dm.Database, CurrentSupplier(*dm.DbCompany), "2025-03-05", false);
          }},
         {"backup",
          [](db::Database& shop, const QString&) { customer(shop, "00001", "김하나"); },

@@ -72,7 +72,7 @@ TEST_F(StockScreensXvfb, EveryStockFormFitsTheScreenAndKeepsItsSize)
     AddRow(dm->DbSangpumIntmp, {{"Code", 1}, {"Su", 1}});
     TFrmBarPrint labels;
     fits(labels);
-    PreparePayment(*dm);
+    PreparePayment(*dm->DbSangpumIn, CurrentSupplier(*dm->DbCompany));
     TFrmCompanyOutpay payment;
     fits(payment);
 }

@@ -29,7 +29,8 @@ protected:
             lines << line;
         }
         dm->DbGomast->First();
-        WriteVisit(*dm, PlanVisit({}, lines, "현금", 0, 0), QDate(2026, 3, 3), QTime(11, 0));
+        WriteVisit(dm->Database, CurrentCustomer(*dm->DbGomast), PlanVisit({}, lines, "현금", 0, 0), QDate(2026, 3, 3),
+                   QTime(11, 0));
     }
     // Each product's stock against its start plus every movement written for it.
     QString drift()
@@ -55,30 +56,30 @@ TEST_F(StockBalanceTest, EveryStockIsItsStartPlusItsMovementsAfterARunOfPostings
     receiptLine(1, 5);
     receiptLine(2, 2);
     receiptLine(1, 1);
-    PostReceipt(*dm, "2026-03-01", false);
+    PostReceipt(dm->Database, CurrentSupplier(*dm->DbCompany), "2026-03-01", false);
     sell({1, 1, 2});
     receiptLine(4, 3);
-    PostReceipt(*dm, "2026-03-02", true);
+    PostReceipt(dm->Database, CurrentSupplier(*dm->DbCompany), "2026-03-02", true);
     issueLine(2, 4);
     issueLine(3, 1);
-    PostIssue(*dm, "2026-03-02", false);
+    PostIssue(dm->Database, "2026-03-02", false);
 
     // A failed posting in the middle of the run counts for nothing; the same lines then count once.
     issueLine(2, 1);
     issueLine(4, 2);
     failOn("UPDATE", "Sangpum", "NEW.Code = 4");
-    EXPECT_THROW(PostIssue(*dm, "2026-03-03", true), std::exception);
+    EXPECT_THROW(PostIssue(dm->Database, "2026-03-03", true), std::exception);
     heal();
-    PostIssue(*dm, "2026-03-03", true);
+    PostIssue(dm->Database, "2026-03-03", true);
     chooseSupplier(2);
     receiptLine(3, 7);
     failOn("INSERT", "SangpumIn", "NEW.SangpumCode = 3");
-    EXPECT_THROW(PostReceipt(*dm, "2026-03-04", false), std::exception);
+    EXPECT_THROW(PostReceipt(dm->Database, CurrentSupplier(*dm->DbCompany), "2026-03-04", false), std::exception);
     heal();
-    PostReceipt(*dm, "2026-03-04", false);
-    PreparePayment(*dm);
+    PostReceipt(dm->Database, CurrentSupplier(*dm->DbCompany), "2026-03-04", false);
+    PreparePayment(*dm->DbSangpumIn, CurrentSupplier(*dm->DbCompany));
     dm->DbSangpumIn->FieldByName("SumPay").SetAsFloat(1000);
-    PostPayment(*dm, "2026-03-04");
+    PostPayment(*dm->DbSangpumIn, CurrentSupplier(*dm->DbCompany), "2026-03-04");
     sell({4, 3});
 
     EXPECT_EQ(drift(), "");

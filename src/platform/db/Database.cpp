@@ -219,6 +219,15 @@ int Database::Exec(Statement& st, const QVariantList& values, const WatchedTable
     return int(sqlite3_total_changes64(handle_) - before);
 }
 
+void Database::EmptyTable(const QString& table, const WatchedTable* origin)
+{
+    Exec("DELETE FROM " + QuoteName(table), {}, origin);
+    // SQLite empties a whole table at once, without telling the update hook of its rows.
+    if (!changed_.contains(table, Qt::CaseInsensitive))
+        changed_ << table;
+    NotifyChanges(origin);
+}
+
 bool Database::TableExists(const QString& name) const
 {
     return schemas().tables.contains(name.toLower());

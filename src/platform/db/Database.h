@@ -111,6 +111,8 @@ public:
     int Exec(const QString& sql, const QVariantList& values = {}, const WatchedTable* origin = nullptr);
     // The same with a statement prepared once and run many times.
     int Exec(Statement& st, const QVariantList& values = {}, const WatchedTable* origin = nullptr);
+    // Deletes every row of the table; open tables on it, but `origin`, re-read before their next use.
+    void EmptyTable(const QString& table, const WatchedTable* origin = nullptr);
 
     // Read for every table at once and kept until the file's schema changes. Table names match without
     // regard to case; a missing table is a DbError.

@@ -10,6 +10,8 @@ namespace db {
 QString SqliteMeaning(int code);
 // The same followed by SQLite's own text.
 QString SqliteErrorText(int code, const QString& sqliteText);
+// The refusal of a write to a row that was deleted after it was read.
+inline QString RowGoneText() { return QStringLiteral("수정하려는 자료가 이미 삭제되었습니다."); }
 
 // Every failure of the engine layer: a bad statement, a missing table, a full disk, a refused edit.
 class DbError : public std::runtime_error {

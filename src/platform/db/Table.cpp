@@ -872,14 +872,19 @@ void Table::Invalidate()
         this,
         [this] {
             refreshQueued_ = false;
-            try {
-                if (Active())
-                    syncCursor();
-            } catch (const std::exception&) {
-                // The next call on the table meets the same error and reports it.
-            }
+            CatchUp();
         },
         Qt::QueuedConnection);
+}
+
+void Table::CatchUp() noexcept
+{
+    try {
+        if (Active())
+            syncCursor();
+    } catch (const std::exception&) {
+        // The next call on the table meets the same error and reports it.
+    }
 }
 
 void Table::initNewRow(Row& row, QList<bool>& changed)
@@ -971,7 +976,7 @@ bool Table::cursorWrite(bool inserting, const Row& values, const QList<bool>& ch
     const QString update = QString("UPDATE %1 SET %2 WHERE rowid = ?").arg(QuoteName(tableName_), sets.join(", "));
     const Written written = writeRow(update, vals << rowid, rowid);
     if (!written.any)
-        throw DbError("수정하려는 자료가 이미 삭제되었습니다.");
+        throw DbError(RowGoneText());
     return placeWritten(false, moved, written.entry);
 }
 
@@ -1280,7 +1285,7 @@ void Table::EmptyTable()
     Database& db = GetDatabase();
     if (!db.TableExists(tableName_))
         throw DbError(QString("테이블 '%1'을(를) 찾을 수 없습니다.").arg(tableName_));
-    db.Exec("DELETE FROM " + QuoteName(tableName_), {}, this);
+    db.EmptyTable(tableName_, this);
     if (Active())
         clearRows();
 }

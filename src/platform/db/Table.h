@@ -57,6 +57,9 @@ public:
     void EmptyTable();
 
     void Invalidate() final;
+    // Reads the rows again now when another cursor or a statement wrote to the table since they were
+    // read, as the next move would; an error is left to the next call on the table, which reports it.
+    void CatchUp() noexcept;
 
     QString Describe() const override { return tableName_; }
 

@@ -469,9 +469,9 @@ TEST_F(TableTest, ChangesByStatementsAndOtherCursorsReachOpenTables)
     EXPECT_EQ(b.RecordCount(), 1);
     EXPECT_EQ(b.FieldByName("Gono").AsString(), "2");
 
-    b.Close();
     a.EmptyTable();
     EXPECT_TRUE(a.IsEmpty());
+    EXPECT_TRUE(b.IsEmpty());
 }
 
 // Edit starts from the row as the file has it. Inside a transaction nothing but this connection can
