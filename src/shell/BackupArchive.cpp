@@ -247,7 +247,8 @@ public:
     }
 
     // Puts every extracted file in place; the replaced ones go to the undo folder first, and each
-    // move is on the disk before the next one takes its name.
+    // move is on the disk before the next one takes its name. A move between two folders is on the
+    // disk only once both are synced.
     QString run()
     {
         for (const File& f : std::as_const(files_)) {
@@ -262,30 +263,31 @@ public:
                 !error.isEmpty())
                 return error;
         }
-        return syncFolders({data_});
+        return syncFolders({path(extracted_), data_});
     }
 
     // Puts the data folder back as it was before run(), from wherever run() stopped; it may be
     // repeated. An error leaves the journal and the undo folder where they are.
     QString undo()
     {
-        bool moved = false;
+        // The folders whose names changed; none when the swap never began.
+        QStringList changed;
         for (const File& f : std::as_const(files_)) {
             const QString target = QDir(data_).filePath(f.name);
             const QString original = QDir(path(undo_)).filePath(f.name);
             if (f.replaces && QFileInfo::exists(original)) {
                 if (const QString error = moveFile(original, target); !error.isEmpty())
                     return error;
-                moved = true;
+                changed << path(undo_) << data_;
             } else if (!f.replaces && !QFileInfo::exists(QDir(path(extracted_)).filePath(f.name))
                        && QFileInfo::exists(target)) {
                 if (!QFile::remove(target))
                     return QString("파일을 지울 수 없습니다: %1").arg(native(target));
-                moved = true;
+                changed << data_;
             }
         }
-        // A swap that never began left the data folder as it was.
-        return moved ? syncFolders({data_}) : QString();
+        changed.removeDuplicates();
+        return syncFolders(changed);
     }
 
     // The swap is over (done or undone): the journal goes first, then the work folders.

@@ -1,10 +1,11 @@
 // The power cut at every file operation of the work that writes the shop's data, in a child process:
-// the disk then holds what was synced and any subset of the rest that POSIX allows (faults::Outcomes),
+// the disk then holds what the syncs forced and a choice of the rest that POSIX allows (faults::PowerLoss),
 // and the next start must find the shop as it was before the work or as it is after it, whole, never
 // a mix, with every archive under its name whole; a cut right after the work returned keeps it.
 #include "customers/uGonoEdit.h"
 #include "data/TableSet.h"
 #include "data/uDm.h"
+#include "platform/DiskFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Table.h"
@@ -15,13 +16,10 @@
 #include "support/FileFaults.h"
 #include "support/ScriptedDialogs.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,7 +42,43 @@ struct Work {
     std::function<void(db::Database& shop, const QString& program)> prepare;
     std::function<void(TDm& dm, const QString& program)> run;
     int parts = 1;
+    // The work ends on the shop that the next start would have found without it.
+    bool keepsTheShop = false;
 };
+
+// The child that runs a work on the shop in `program`, watched, and killed at file operation `cutAt`
+// (none for 0), logging its operations to `log` when that is not empty.
+const char* const WorkChild = "PowerCutChild.DISABLED_RunsTheWork";
+QMap<QString, QString> WorkChildEnvironment(const QString& work, const QString& program, const QString& shadow, long cutAt,
+                                            const QString& log = {})
+{
+    return {{"VELONA_POWER_WORK", work},
+            {"VELONA_POWER_PROGRAM", program},
+            {"VELONA_POWER_SHADOW", shadow},
+            {"VELONA_POWER_CUT_AT", QString::number(cutAt)},
+            {"VELONA_POWER_LOG", log}};
+}
+
+// The restore of the work "restore", killed as it removes its journal: the archive's database stands
+// in the data folder, the shop's own waits in the undo folder, and the next start puts it back.
+void KillRestoreBeforeItsEnd(const QString& program)
+{
+    QTemporaryDir temp;
+    const QString copy = temp.filePath("copy"), log = temp.filePath("ops.log");
+    ASSERT_TRUE(faults::CopyFolder(program, copy));
+    ASSERT_TRUE(QDir().mkpath(temp.filePath("shadow")) && QDir().mkpath(temp.filePath("copy shadow")));
+    ASSERT_EQ(faults::RunChildTest(WorkChild, WorkChildEnvironment("restore", copy, temp.filePath("copy shadow"), 0, log)).exitCode, 0);
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList ops = QString::fromLocal8Bit(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    const qsizetype journalGoes = std::find_if(ops.begin(), ops.end(), [](const QString& op) {
+                                      return op.startsWith("unlink ") && op.endsWith("/Data.restore");
+                                  }) - ops.begin();
+    ASSERT_LT(journalGoes, ops.size()) << Str(ops.join('\n'));
+    const long killAt = journalGoes + 1;
+    ASSERT_TRUE(faults::RunChildTest(WorkChild, WorkChildEnvironment("restore", program, temp.filePath("shadow"), killAt)).killed);
+    ASSERT_TRUE(QFile::exists(program + "/Data.restore"));
+}
 
 void customer(db::Database& shop, const QString& gono, const QString& name, double receivable = 0)
 {
@@ -55,6 +89,22 @@ void select(TDm& dm, const QString& gono)
 {
     dm.DbGomast->SetIndexName("IGONO");
     ASSERT_TRUE(dm.DbGomast->FindKey({gono}));
+}
+
+// The shop of the restore, with the archive of another one.
+void RestoreShop(db::Database& shop, const QString& program)
+{
+    customer(shop, "00001", "김하나");
+    customer(shop, "00002", "이두리");
+    QTemporaryDir other;
+    {
+        db::Database database;
+        database.Open(other.path());
+        for (const db::TableDef& def : TableSet())
+            database.CreateTable(def);
+        customer(database, "00001", "최넷");
+    }
+    ASSERT_TRUE(archive::ZipFolder(other.path(), program + "/other.zip").ok);
 }
 
 const std::vector<Work>& Works()
@@ -122,25 +172,24 @@ const std::vector<Work>& Works()
              const archive::Result r = backup::WriteBackup(program + "/Data", program + "/Backup", When, "Auto_", &dm, nullptr);
              EXPECT_TRUE(r.ok) << Str(r.error);
          }},
-        {"restore",
-         [](db::Database& shop, const QString& program) {
-             customer(shop, "00001", "김하나");
-             customer(shop, "00002", "이두리");
-             QTemporaryDir other;
-             {
-                 db::Database database;
-                 database.Open(other.path());
-                 for (const db::TableDef& def : TableSet())
-                     database.CreateTable(def);
-                 customer(database, "00001", "최넷");
-             }
-             ASSERT_TRUE(archive::ZipFolder(other.path(), program + "/other.zip").ok);
-         },
+        {"restore", RestoreShop,
          [](TDm& dm, const QString& program) {
              const archive::Result r = backup::RestoreBackup(program + "/other.zip", program + "/Data", &dm);
              EXPECT_TRUE(r.ok) << Str(r.error);
          },
          24},
+        {"restore undone at the start",
+         [](db::Database& shop, const QString& program) {
+             RestoreShop(shop, program);
+             KillRestoreBeforeItsEnd(program);
+         },
+         [](TDm&, const QString& program) {
+             ScriptedDialogs dialogs;
+             DataFolderClaim claim;
+             EXPECT_TRUE(claim.Take(program + "/Data")) << Str(dialogs.texts().join('|'));
+             EXPECT_FALSE(QFile::exists(program + "/Data.restore"));
+         },
+         1, true},
         {"number change",
          [](db::Database& shop, const QString& program) {
              shop.Exec("INSERT INTO Gomast (Gono, Name, Imgpath) VALUES ('00042', '김하나', '00042.jpg'), "
@@ -230,42 +279,20 @@ QString ShopAfterStart(const QString& program)
     return state + "\nbeside: " + beside.join(',');
 }
 
-// Every name and every byte of a folder.
-QByteArray Digest(const QString& folder)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    QStringList paths;
-    while (it.hasNext())
-        paths << it.next();
-    paths.sort();
-    for (const QString& path : std::as_const(paths)) {
-        hash.addData(path.mid(folder.size()).toUtf8() + '\0');
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            hash.addData(f.readAll());
-    }
-    return hash.result();
-}
-
-// What the next start finds after the power went, for each outcome the disk may hold (alike disks
-// tried once), by the outcome's description; the disks are made in `work`.
+// What the next start finds after the power went, for each different disk it may leave, by the
+// description of an outcome that leaves it; the disks are made in `work`.
 QList<QPair<QString, QString>> StartsAfterCut(const QString& shadow, const QString& work)
 {
+    const faults::PowerLoss loss(shadow);
+    if (!loss.error().isEmpty())
+        return {{"the shadow", loss.error()}};
     QList<QPair<QString, QString>> found;
-    QSet<QByteArray> tried;
-    const QList<faults::DiskOutcome> outcomes = faults::Outcomes(shadow);
-    for (qsizetype i = 0; i < outcomes.size(); ++i) {
-        const QString disk = QString("%1/outcome-%2").arg(work).arg(i);
-        if (const QString error = faults::CutPower(shadow, disk + "/shop", outcomes[i]); !error.isEmpty()) {
-            found.append({faults::Describe(shadow, outcomes[i]), "the disk could not be made: " + error});
-            continue;
-        }
-        if (const QByteArray digest = Digest(disk + "/shop"); !tried.contains(digest)) {
-            tried.insert(digest);
-            found.append({faults::Describe(shadow, outcomes[i]), ShopAfterStart(disk + "/shop")});
-        }
-        QDir(disk).removeRecursively();
+    int made = 0;
+    for (const auto& [outcome, disk] : loss.disks()) {
+        const QString folder = QString("%1/disk-%2").arg(work).arg(++made);
+        const QString error = disk.make(folder + "/shop");
+        found.append({outcome, error.isEmpty() ? ShopAfterStart(folder + "/shop") : "the disk could not be made: " + error});
+        QDir(folder).removeRecursively();
     }
     return found;
 }
@@ -282,11 +309,9 @@ struct Cut {
 
 void StartCut(Cut& cut, const QString& work, const QString& shop)
 {
-    faults::CopyFolder(shop, cut.program);
+    EXPECT_TRUE(faults::CopyFolder(shop, cut.program));
     QDir().mkpath(cut.shadow);
-    faults::StartChildTest(cut.child, "PowerCutChild.DISABLED_RunsTheWork",
-                           {{"VELONA_POWER_WORK", work}, {"VELONA_POWER_PROGRAM", cut.program},
-                            {"VELONA_POWER_SHADOW", cut.shadow}, {"VELONA_POWER_CUT_AT", QString::number(cut.at)}});
+    faults::StartChildTest(cut.child, WorkChild, WorkChildEnvironment(work, cut.program, cut.shadow, cut.at));
 }
 
 }
@@ -298,7 +323,7 @@ TEST(PowerCutChild, DISABLED_RunsTheWork)
     TDm dm(program + "/Data");
     Dm = &dm;
     faults::WatchPower(program, qEnvironmentVariable("VELONA_POWER_SHADOW"));
-    faults::Arm(qEnvironmentVariable("VELONA_POWER_CUT_AT").toLong());
+    faults::Arm(qEnvironmentVariable("VELONA_POWER_CUT_AT").toLong(), qEnvironmentVariable("VELONA_POWER_LOG"));
     WorkNamed(qEnvironmentVariable("VELONA_POWER_WORK")).run(dm, program);
     const long operations = faults::Disarm();
     Dm = nullptr;
@@ -347,7 +372,7 @@ TEST_P(PowerCut, AtEveryFileOperationTheNextStartFindsTheShopOfBeforeOrOfAfter)
         work.prepare(database, shop.path());
     }
     QTemporaryDir untouched;
-    faults::CopyFolder(shop.path(), untouched.filePath("shop"));
+    ASSERT_TRUE(faults::CopyFolder(shop.path(), untouched.filePath("shop")));
     const QString before = ShopAfterStart(untouched.filePath("shop"));
 
     // The whole work, then the power gone right after it returned.
@@ -359,7 +384,9 @@ TEST_P(PowerCut, AtEveryFileOperationTheNextStartFindsTheShopOfBeforeOrOfAfter)
     const long operations = output.section("operations: ", 1).section('\n', 0, 0).toLong();
     ASSERT_GT(operations, 3) << Str(output);
     const QString after = ShopAfterStart(whole.program);
-    ASSERT_NE(after, before);
+    if (!work.keepsTheShop) {
+        ASSERT_NE(after, before);
+    }
     for (const auto& [outcome, found] : StartsAfterCut(whole.shadow, whole.folder.path()))
         EXPECT_EQ(Str(found), Str(after)) << "the work was lost after it returned: " << Str(outcome);
 
@@ -387,7 +414,7 @@ TEST_P(PowerCut, AtEveryFileOperationTheNextStartFindsTheShopOfBeforeOrOfAfter)
         }
     }
     // A cut at the first operation leaves the shop of before.
-    if (GetParam().part == 1) {
+    if (GetParam().part == 1 && !work.keepsTheShop) {
         EXPECT_GT(outcomes[0], 0);
     }
     std::printf("power cuts at %zu of %ld operations tried: %d disks held the shop of before, %d of after\n",
@@ -397,3 +424,73 @@ TEST_P(PowerCut, AtEveryFileOperationTheNextStartFindsTheShopOfBeforeOrOfAfter)
 INSTANTIATE_TEST_SUITE_P(Works, PowerCut, ::testing::ValuesIn(CutRanges()), [](const auto& info) {
     return QString("%1_%2_of_%3").arg(info.param.work).arg(info.param.part).arg(info.param.parts).replace(' ', '_').toStdString();
 });
+
+namespace {
+
+QByteArray Sectors(const char* fills)
+{
+    QByteArray out;
+    for (const char* c = fills; *c; ++c)
+        out += QByteArray(512, *c);
+    return out;
+}
+
+bool WriteFromStart(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.write(bytes) == bytes.size();
+}
+
+}
+
+// Run in a child process with the file faults preloaded: unsynced writes over two files, four new
+// names, and a move between two folders of which only the one it left is synced.
+TEST(PowerCutChild, DISABLED_RunsTheScript)
+{
+    const QString folder = qEnvironmentVariable("VELONA_POWER_PROGRAM");
+    faults::WatchPower(folder, qEnvironmentVariable("VELONA_POWER_SHADOW"));
+    faults::Arm();
+    ASSERT_TRUE(WriteFromStart(folder + "/p", Sectors("AAAA")));
+    ASSERT_TRUE(WriteFromStart(folder + "/q", Sectors("BBB")));
+    for (const char* name : {"n1", "n2", "n3", "n4"})
+        ASSERT_TRUE(QFile(folder + "/" + name).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::rename(folder + "/from/m", folder + "/to/m"));
+    ASSERT_TRUE(disk::SyncFolder(folder + "/from"));
+    faults::Disarm();
+}
+
+TEST(PowerLoss, DisksHoldOrderedPrefixesOneFileBesideAnotherLaterSectorsOldLengthsAndMovesNotDone)
+{
+    QTemporaryDir temp;
+    const QString folder = QFileInfo(temp.path()).canonicalFilePath() + "/watched";
+    const QString shadow = temp.filePath("shadow");
+    ASSERT_TRUE(QDir().mkpath(folder + "/from") && QDir().mkpath(folder + "/to") && QDir().mkpath(shadow));
+    ASSERT_TRUE(WriteFromStart(folder + "/p", Sectors("aaaa")) && WriteFromStart(folder + "/q", Sectors("b")));
+    ASSERT_TRUE(WriteFromStart(folder + "/from/m", "m"));
+    const faults::ChildRun run = faults::RunChildTest("PowerCutChild.DISABLED_RunsTheScript",
+                                                      {{"VELONA_POWER_PROGRAM", folder}, {"VELONA_POWER_SHADOW", shadow}});
+    ASSERT_EQ(run.exitCode, 0) << Str(run.output);
+    const faults::PowerLoss loss(shadow);
+    ASSERT_EQ(loss.error(), QString());
+
+    const auto has = [](const faults::Disk& d, const QString& path) { return d.files.contains(path); };
+    bool prefix = false, mixed = false, laterSectors = false, oldLength = false, notMoved = false, moved = false;
+    for (const auto& [outcome, d] : loss.disks()) {
+        SCOPED_TRACE(Str(outcome));
+        // n1 to n4 were made in this order before the move: n1 and n2 alone are the first two.
+        prefix = prefix || (has(d, "n1") && has(d, "n2") && !has(d, "n3") && !has(d, "n4"));
+        mixed = mixed || (d.files.value("p") == Sectors("AAAA") && d.files.value("q") == Sectors("b"));
+        laterSectors = laterSectors || d.files.value("p") == Sectors("aaAA");
+        oldLength = oldLength || d.files.value("q") == Sectors("B");
+        // The move is whole or not done: its target folder was never synced.
+        EXPECT_NE(has(d, "from/m"), has(d, "to/m"));
+        notMoved = notMoved || has(d, "from/m");
+        moved = moved || has(d, "to/m");
+    }
+    EXPECT_TRUE(prefix) << "the first two of five name changes";
+    EXPECT_TRUE(mixed) << "one file as written beside another as synced";
+    EXPECT_TRUE(laterSectors) << "a tear that kept the later sectors";
+    EXPECT_TRUE(oldLength) << "a tear that kept the old length";
+    EXPECT_TRUE(notMoved) << "the move not done";
+    EXPECT_TRUE(moved) << "the move done";
+}

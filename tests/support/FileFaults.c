@@ -5,13 +5,13 @@
 // Until armed every call passes straight through.
 //
 // For power cuts it also keeps, under a shadow folder, what a disk may hold of a watched folder when
-// the power goes: each file as of its last fsync (a file made since has nothing) and each folder's
-// names as of the folder's last fsync, with what came after them that no fsync forced: each file's
-// bytes as written (files/<n>.now for a file whose last name went; the test finds the others by
-// inode, listed in "inodes"), and in "names" every change of a name in order ("a" a name made or
-// renamed to, "r" a name removed or renamed from; the lines of one call share its number) between the
-// folders' syncs ("s"). The test builds a disk from that after the process was killed
-// (faults::CutPower): the synced state with any subset of the rest that POSIX allows.
+// the power goes: each file as of its last fsync (a file made since has nothing) and as written
+// (files/<n>.now for a file whose last name went; the test finds the others by inode, listed in
+// "inodes"), each folder's names as they stood before its first change (none for a folder made
+// since), and in "names" every change of a name in order ("a" a name made or renamed to, "r" a name
+// removed or renamed from; the lines of one call share its number) among the folders' syncs ("s").
+// The test builds disks from that after the process ended (faults::PowerLoss): what the syncs forced
+// with a choice of the rest that POSIX allows.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -355,8 +355,8 @@ static void synced(int fd)
                 return;
             index = folderCount++;
             snprintf(folders[index], sizeof folders[0], "%s", path);
+            keepNames(path, index, 0);
         }
-        keepNames(path, index, 0);
         char line[64];
         namesLine(line, snprintf(line, sizeof line, "s %d\n", index));
     } else if (S_ISREG(st.st_mode)) {

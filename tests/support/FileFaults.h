@@ -2,6 +2,9 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 class QProcess;
 
@@ -15,39 +18,43 @@ namespace faults {
 void Arm(long killAt = 0, const QString& logPath = {});
 // In the child: writes to files under folder fail with ENOSPC while armed.
 void FillDisk(const QString& folder);
-// In the child, before Arm(): keep under `shadow` what a disk would hold of `folder` (an absolute
-// path) if the power went at any moment: files as of their last fsync, names as of their folder's.
+// In the child, before Arm(): keep under `shadow` what a disk may hold of `folder` (an absolute path)
+// if the power went at any moment: each file as of its last fsync and as written, each folder's names
+// before its first change, and every change of a name and every sync of a folder in order.
 void WatchPower(const QString& folder, const QString& shadow);
 // In the child: stops, giving the number of operations counted since Arm().
 long Disarm();
 
-// What a disk may hold after the power went: the synced state and a subset of what no sync forced.
-struct DiskOutcome {
-    enum class Names {
-        Synced,  // no name change that no sync forced
-        All,     // every one
-        AllBut,  // every one but the call numbered `call`
-        Only,    // the call numbered `call` alone
-    };
-    enum class Data {
-        Synced,   // each file as of its last sync
-        Written,  // each file as last written
-        Torn,     // the first half of each file's changed sectors as written, the rest as synced
-    };
-    Names names = Names::Synced;
-    int call = 0;  // counted from 0 over the calls that changed names unforced
-    Data data = Data::Synced;
+// One disk that the power may leave: its folders and files by path under the watched folder.
+struct Disk {
+    QStringList folders;
+    QMap<QString, QByteArray> files;
+    // Makes `folder` (a new one) hold this disk; the error, or empty.
+    QString make(const QString& folder) const;
 };
-// Every outcome tried for one cut: each choice of names with each choice of data.
-QList<DiskOutcome> Outcomes(const QString& shadow);
-QString Describe(const QString& shadow, const DiskOutcome& outcome);
 
-// In the test, once the watching child has ended (killed or not): makes `copy` (a new folder) hold
-// what the disk would hold of the watched folder under `outcome`. Empty, or what could not be made.
-QString CutPower(const QString& shadow, const QString& copy, const DiskOutcome& outcome = {});
+// In the test, once the watching child has ended (killed or not): what its shadow says a disk may
+// hold. The name changes that syncs forced (a move between two folders once both were synced) are
+// kept; of the others every prefix in the order they were made, all but one and one alone; each file
+// as synced, as written, torn (its earlier or its later changed sectors written) or as written at
+// its synced length, all files alike, and each unsynced one beside each other choice for the rest
+// with none and with all of those name changes.
+class PowerLoss {
+public:
+    explicit PowerLoss(const QString& shadow);
+    ~PowerLoss();
+    // Why the shadow could not be read; empty when it was.
+    QString error() const;
+    // Each different disk, once, with a description of the first outcome that leaves it.
+    QList<QPair<QString, Disk>> disks() const;
 
-// A plain copy of a folder with everything in it.
-void CopyFolder(const QString& from, const QString& to);
+private:
+    struct Shadow;
+    std::unique_ptr<Shadow> s_;
+};
+
+// A plain copy of a folder with everything in it; false when something could not be copied.
+bool CopyFolder(const QString& from, const QString& to);
 
 struct ChildRun {
     bool killed = false;  // ended by SIGKILL
