@@ -18,7 +18,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -254,6 +257,19 @@ QString UnzipTest(const QString& archive)
     return unzip.exitCode() == 0 ? "" : " (unzip -t: " + QString::fromLocal8Bit(unzip.readAll()).trimmed() + ")";
 }
 
+// A restore's journal that a start finds without the undo folder it names: the start could not tell
+// a swap that never began from one whose originals were lost, so the folder is on the disk first.
+QString JournalWithoutItsUndoFolder(const QString& program)
+{
+    QFile journal(program + "/Data.restore");
+    if (!journal.open(QIODevice::ReadOnly))
+        return {};
+    const QString undo = QJsonDocument::fromJson(journal.readAll()).object().value("undo").toString();
+    if (undo.isEmpty() || QFileInfo(program + "/" + undo).isDir())
+        return {};
+    return "a restore journal without its undo folder " + undo;
+}
+
 // What the next start finds in a program folder: the data, the photos and every finished archive.
 QString ShopAfterStart(const QString& program)
 {
@@ -291,7 +307,10 @@ QList<QPair<QString, QString>> StartsAfterCut(const QString& shadow, const QStri
     for (const auto& [outcome, disk] : loss.disks()) {
         const QString folder = QString("%1/disk-%2").arg(work).arg(++made);
         const QString error = disk.make(folder + "/shop");
-        found.append({outcome, error.isEmpty() ? ShopAfterStart(folder + "/shop") : "the disk could not be made: " + error});
+        const QString journal = error.isEmpty() ? JournalWithoutItsUndoFolder(folder + "/shop") : QString();
+        found.append({outcome, !error.isEmpty()   ? "the disk could not be made: " + error
+                               : !journal.isEmpty() ? journal
+                                                    : ShopAfterStart(folder + "/shop")});
         QDir(folder).removeRecursively();
     }
     return found;
