@@ -601,6 +601,11 @@ Result ExtractInto(const QString& archivePath, const QString& folder, const Prog
             r.error = QString("파일을 바꿀 수 없습니다: %1 (%2)").arg(native(target), error);
         }
     }
+    // A move between two folders is on the disk once both are.
+    if (r.ok && (!disk::SyncFolder(folder) || !disk::SyncFolder(tempFolder))) {
+        r.ok = false;
+        r.error = QString("폴더를 디스크에 쓸 수 없습니다: %1 (%2)").arg(native(folder), disk::ErrorText(errno));
+    }
     QDir(tempFolder).removeRecursively();
     return r;
 }

@@ -74,7 +74,7 @@ Result ExtractToTempFolderBeside(const QString& archivePath, const QString& fold
 
 // Extracts the archive over folder (created when missing): its files replace the files of the same
 // name, other files of folder stay. Nothing in folder changes unless the whole archive extracted
-// cleanly beside it first.
+// cleanly beside it first; the files are on the disk under their names when this reports success.
 Result ExtractInto(const QString& archivePath, const QString& folder, const ProgressFn& progress = {});
 
 }

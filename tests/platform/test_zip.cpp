@@ -440,6 +440,8 @@ TEST(ZipChild, DISABLED_ZipsAndExtracts)
         qEnvironmentVariable("VELONA_CHILD_EXTRACT_FROM"), qEnvironmentVariable("VELONA_CHILD_TARGET"), &temp);
     std::printf("extract: %d %s\n", extracted.ok, extracted.error.toUtf8().constData());
     std::printf("temp: %s\n", temp.toUtf8().constData());
+    if (const QString into = qEnvironmentVariable("VELONA_CHILD_INTO"); !into.isEmpty())
+        std::printf("into: %d\n", archive::ExtractInto(qEnvironmentVariable("VELONA_CHILD_EXTRACT_FROM"), into).ok);
     faults::Disarm();
 }
 
@@ -469,10 +471,11 @@ TEST_F(ZipTest, ArchiveAndExtractedFilesAreOnTheDiskWhenReportedDone)
     ASSERT_TRUE(archive::ZipFolder(data, ready).ok);
     const QString log = dir.filePath("ops.log");
     const QString target = dir.filePath("Restored");
+    const QString into = dir.filePath("Into");
     const faults::ChildRun child = faults::RunChildTest(
         "ZipChild.DISABLED_ZipsAndExtracts", {{"VELONA_CHILD_DATA", data}, {"VELONA_CHILD_ARCHIVE", archive},
                                               {"VELONA_CHILD_EXTRACT_FROM", ready}, {"VELONA_CHILD_TARGET", target},
-                                              {"VELONA_CHILD_LOG", log}});
+                                              {"VELONA_CHILD_INTO", into}, {"VELONA_CHILD_LOG", log}});
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
     const QStringList ops = QString::fromLocal8Bit(readFile(log)).split('\n', Qt::SkipEmptyParts);
     const auto has = [&](const QString& op) { return ops.contains(op); };
@@ -491,4 +494,12 @@ TEST_F(ZipTest, ArchiveAndExtractedFilesAreOnTheDiskWhenReportedDone)
     ASSERT_FALSE(temp.isEmpty()) << child.output.toStdString();
     for (const char* name : {".hidden", "Gomast.DB", "고객사진.jpg"})
         EXPECT_TRUE(has("fsync " + temp + "/" + name)) << name << "\n" << ops.join('\n').toStdString();
+    // Extracted over a folder: each file moved into it, then the folder synced.
+    ASSERT_TRUE(child.output.contains("into: 1")) << child.output.toStdString();
+    qsizetype lastMove = -1;
+    for (qsizetype i = 0; i < ops.size(); ++i)
+        if (ops[i].startsWith("rename") && ops[i].section(' ', 2).startsWith(into + "/"))
+            lastMove = i;
+    ASSERT_GE(lastMove, 0) << ops.join('\n').toStdString();
+    EXPECT_GT(ops.indexOf("fsync " + into, lastMove), lastMove) << ops.join('\n').toStdString();
 }
