@@ -35,24 +35,33 @@ class FocusColor : public QObject {
 public:
     FocusColor(QWidget& widget, const QColor& color) : QObject(&widget), widget_(widget), color_(color)
     {
-        // The parts take the widget's focus for theirs, so that the rule colours them with it: the
-        // header and the scroll bars as well as the cells.
-        for (QWidget* part : partsOf(widget))
-            if (part != &widget && !part->focusProxy())
-                part->setFocusProxy(&widget);
-        widget.setStyleSheet(QString(":focus { background: %1; }").arg(color.name()));
         widget.installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
+        if (event->type() == QEvent::FocusIn && !styled_)
+            style();
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
             show(event->type() == QEvent::FocusIn);
         return false;
     }
 
 private:
+    // Once, at the first focus: a style sheet costs every part a polish, which a widget that never
+    // takes the focus need not pay when its window opens.
+    void style()
+    {
+        styled_ = true;
+        // The parts take the widget's focus for theirs, so that the rule colours them with it: the
+        // header and the scroll bars as well as the cells.
+        for (QWidget* part : partsOf(widget_))
+            if (part != &widget_ && !part->focusProxy())
+                part->setFocusProxy(&widget_);
+        widget_.setStyleSheet(QString(":focus { background: %1; }").arg(color_.name()));
+    }
+
     struct Part {
         QPointer<QWidget> widget;
         QPalette plain;
@@ -77,6 +86,7 @@ private:
 
     QWidget& widget_;
     const QColor color_;
+    bool styled_ = false;
     QList<Part> parts_;
 };
 

@@ -296,11 +296,13 @@ TEST_F(ScreenTest, TheFocusedGridAloneIsColoredWithoutARestyle)
 {
     const QColor pink(255, 204, 255);
     const QList<DbGrid*> grids{screen->DBGrid1, screen->DBGrid2, screen->DBGrid3};
+    // Each grid is styled once, at its first focus.
     QStringList sheets;
-    for (DbGrid* g : grids)
-        sheets << g->styleSheet();
     QList<qint64> firstKeys;
-    for (int round = 0; round < 2; ++round)
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            for (DbGrid* g : grids)
+                sheets << g->styleSheet();
         for (DbGrid* focused : grids) {
             focused->setFocus();
             for (DbGrid* g : grids) {
@@ -313,6 +315,7 @@ TEST_F(ScreenTest, TheFocusedGridAloneIsColoredWithoutARestyle)
             else
                 EXPECT_EQ(key, firstKeys[grids.indexOf(focused)]);
         }
+    }
     for (int i = 0; i < grids.size(); ++i)
         EXPECT_EQ(grids[i]->styleSheet(), sheets[i]);
 
