@@ -153,12 +153,12 @@ void SumOfAColumnPlain(benchmark::State& state)
     db::Statement st(database.Handle(), QString(VisitStatement) + " ORDER BY C.No");
     const int outPay = 4;
     for (auto _ : state) {
-        st.reset();
-        st.bind(1, "2016-01-01");
-        st.bind(2, "2025-12-31");
+        st.Reset();
+        st.Bind(1, "2016-01-01");
+        st.Bind(2, "2025-12-31");
         double sum = 0;
-        while (st.step())
-            sum += st.column(outPay).toDouble();
+        while (st.Step())
+            sum += st.Column(outPay).toDouble();
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -170,10 +170,10 @@ void SumOfAColumnFloor(benchmark::State& state)
     database.Open(shop()->dataPath());
     for (auto _ : state) {
         db::Statement st(database.Handle(), "SELECT TOTAL(OutPay), COUNT(*) FROM (" + QString(VisitStatement) + ")");
-        st.bind(1, "2016-01-01");
-        st.bind(2, "2025-12-31");
-        st.step();
-        benchmark::DoNotOptimize(st.column(0));
+        st.Bind(1, "2016-01-01");
+        st.Bind(2, "2025-12-31");
+        st.Step();
+        benchmark::DoNotOptimize(st.Column(0));
     }
 }
 BENCHMARK(SumOfAColumnFloor)->Name("analysis screen, sum of a column/floor")->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -199,12 +199,12 @@ void ExportCsvPlain(benchmark::State& state)
         QFile out(dir.filePath("visits.csv"));
         out.open(QIODevice::WriteOnly);
         db::Statement st(database.Handle(), QString(VisitStatement) + " ORDER BY C.No");
-        st.bind(1, "2016-01-01");
-        st.bind(2, "2025-12-31");
-        while (st.step()) {
+        st.Bind(1, "2016-01-01");
+        st.Bind(2, "2025-12-31");
+        while (st.Step()) {
             QStringList cells;
-            for (int c = 0; c < st.columnCount(); ++c)
-                cells << st.column(c).toString();
+            for (int c = 0; c < st.ColumnCount(); ++c)
+                cells << st.Column(c).toString();
             out.write(cells.join(',').toUtf8() + "\r\n");
         }
     }

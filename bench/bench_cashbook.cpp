@@ -68,8 +68,8 @@ const QString FiveYearsAgo = "2021-01-04";
 BookPlace Newest(db::Database& database)
 {
     db::Statement st(database.Handle(), "SELECT GDate, Num FROM Account ORDER BY Num DESC LIMIT 1");
-    st.step();
-    return {st.column(0).toString(), st.columnInt64(1)};
+    st.Step();
+    return {st.Column(0).toString(), st.ColumnInt64(1)};
 }
 
 // The balances recomputed after each new entry of the date, the entry itself not timed.
@@ -279,15 +279,15 @@ const PlainOf PlainEntries{
     [](db::Statement& st, PlainPrintout& out) {
         int count = 0;
         double in = 0, outgoing = 0;
-        while (st.step()) {
+        while (st.Step()) {
             out.band(50);
             for (int c = 1; c < 5; ++c)
-                out.text(EntryX[c - 1], EntryW[c - 1], st.column(c).toString());
+                out.text(EntryX[c - 1], EntryW[c - 1], st.Column(c).toString());
             for (int c = 5; c < 8; ++c)
-                out.text(EntryX[c - 1], EntryW[c - 1], Amount(st.column(c).toDouble()), PlainPrintout::Right);
+                out.text(EntryX[c - 1], EntryW[c - 1], Amount(st.Column(c).toDouble()), PlainPrintout::Right);
             ++count;
-            in += st.column(5).toDouble();
-            outgoing += st.column(6).toDouble();
+            in += st.Column(5).toDouble();
+            outgoing += st.Column(6).toDouble();
         }
         out.band(80);
         out.rule(0);
@@ -313,11 +313,11 @@ const PlainOf PlainTotals{
     [](db::Statement& st, PlainPrintout& out) {
         int count = 0;
         double in = 0, outgoing = 0;
-        while (st.step()) {
+        while (st.Step()) {
             out.band(50);
-            const double rowIn = st.column(2).toDouble(), rowOut = st.column(3).toDouble();
-            out.text(TotalsX[0], TotalsW[0], st.column(0).toString());
-            out.text(TotalsX[1], TotalsW[1], st.column(1).toString());
+            const double rowIn = st.Column(2).toDouble(), rowOut = st.Column(3).toDouble();
+            out.text(TotalsX[0], TotalsW[0], st.Column(0).toString());
+            out.text(TotalsX[1], TotalsW[1], st.Column(1).toString());
             out.text(TotalsX[2], TotalsW[2], Amount(rowIn), PlainPrintout::Right);
             out.text(TotalsX[3], TotalsW[3], Amount(rowOut), PlainPrintout::Right);
             out.text(TotalsX[4], TotalsW[4], Amount(rowIn - rowOut), PlainPrintout::Right);
@@ -364,27 +364,27 @@ const PlainOf PlainLedger{
         const auto groupEnd = [&] {
             Totals(out, "소계", " 총 " + QString::number(count) + " 건 입니다.", subtotal(in), subtotal(outgoing), false);
         };
-        while (st.step()) {
-            if (all == 0 || st.column(0).toString() != code) {
+        while (st.Step()) {
+            if (all == 0 || st.Column(0).toString() != code) {
                 if (all > 0)
                     groupEnd();
-                code = st.column(0).toString();
+                code = st.Column(0).toString();
                 count = 0;
                 in = outgoing = 0;
                 out.band(70);
                 out.text(0, 160, "계정코드:", PlainPrintout::Left, 20);
                 out.text(160, 150, code, PlainPrintout::Left, 20);
                 out.text(400, 130, "계정명:", PlainPrintout::Left, 20);
-                out.text(530, 700, st.column(1).toString(), PlainPrintout::Left, 20);
+                out.text(530, 700, st.Column(1).toString(), PlainPrintout::Left, 20);
                 out.rule(65);
             }
             out.band(50);
             ++count;
             ++all;
-            const double rowIn = st.column(4).toDouble(), rowOut = st.column(5).toDouble();
+            const double rowIn = st.Column(4).toDouble(), rowOut = st.Column(5).toDouble();
             out.text(0, 100, QString::number(count), PlainPrintout::Right);
-            out.text(160, 220, st.column(2).toString());
-            out.text(400, 700, st.column(3).toString());
+            out.text(160, 220, st.Column(2).toString());
+            out.text(400, 700, st.Column(3).toString());
             out.text(1100, 360, Amount(rowIn), PlainPrintout::Right);
             out.text(1500, 360, Amount(rowOut), PlainPrintout::Right);
             in += rowIn;
@@ -403,13 +403,13 @@ void Plain(benchmark::State& state, const PlainOf& report, bool bare)
     database.Open(shop()->dataPath());
     db::Statement st(database.Handle(), report.sql);
     for (auto _ : state) {
-        st.reset();
-        st.bind(1, YearFrom);
-        st.bind(2, YearTo);
+        st.Reset();
+        st.Bind(1, YearFrom);
+        st.Bind(2, YearTo);
         if (bare) {
-            while (st.step())
-                for (int c = 0; c < st.columnCount(); ++c)
-                    benchmark::DoNotOptimize(st.column(c));
+            while (st.Step())
+                for (int c = 0; c < st.ColumnCount(); ++c)
+                    benchmark::DoNotOptimize(st.Column(c));
             continue;
         }
         PlainPrintout out(report.headings);

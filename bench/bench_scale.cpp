@@ -320,7 +320,7 @@ void CashBook(benchmark::State& state, Shop& s)
 {
     Open(state, s, [] {
         auto screen = std::make_unique<TFrmAccount>();
-        const QDate today = Clock().now().date();
+        const QDate today = Clock().Now().date();
         screen->Date1->SetDate(today);
         screen->Date2->SetDate(today);
         return screen;

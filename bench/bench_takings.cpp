@@ -64,10 +64,10 @@ void readAll(db::Database& database, const QString& sql, const QVariantList& val
 {
     db::Statement st(database.Handle(), sql);
     for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values[i]);
-    while (st.step())
-        for (int c = 0; c < st.columnCount(); ++c)
-            benchmark::DoNotOptimize(st.column(c));
+        st.Bind(i + 1, values[i]);
+    while (st.Step())
+        for (int c = 0; c < st.ColumnCount(); ++c)
+            benchmark::DoNotOptimize(st.Column(c));
 }
 
 // The takings in one statement: the money rows of the four sources, then per key the figures.

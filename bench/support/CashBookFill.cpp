@@ -35,11 +35,11 @@ void FillBook(const QString& dataPath, int entries, int years)
     {
         db::Statement category(database.Handle(), "INSERT INTO Gaejung (GaejungCode, GaejungName, InorOut) VALUES (?1, ?2, ?3)");
         for (const Category& c : Categories) {
-            category.reset();
-            category.bind(1, c.code);
-            category.bind(2, c.name);
-            category.bind(3, c.kind);
-            category.step();
+            category.Reset();
+            category.Bind(1, c.code);
+            category.Bind(2, c.name);
+            category.Bind(3, c.kind);
+            category.Step();
         }
         db::Statement entry(database.Handle(),
                             "INSERT INTO Account (GDate, GaejungCode, GaejungName, InOutText, Inpay, Outpay, Janpay) "
@@ -59,10 +59,10 @@ void FillBook(const QString& dataPath, int entries, int years)
             const QVariantList values{first.addDays(qint64(i) * days / entries).toString("yyyy-MM-dd"), c->code,
                                       c->name, QString("내역 %1").arg(i % 97), income ? amount : 0.0,
                                       income ? 0.0 : amount, balance};
-            entry.reset();
+            entry.Reset();
             for (int v = 0; v < values.size(); ++v)
-                entry.bind(v + 1, values[v]);
-            entry.step();
+                entry.Bind(v + 1, values[v]);
+            entry.Step();
         }
     }
     tx.Commit();

@@ -89,8 +89,8 @@ TFrmAnalyze::TFrmAnalyze(QWidget* parent) : FirstShow(parent)
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
 
     auto* top = new QHBoxLayout;
-    Edit1 = new DateBox(Clock().now().date(), this);
-    Edit2 = new DateBox(Clock().now().date(), this);
+    Edit1 = new DateBox(Clock().Now().date(), this);
+    Edit2 = new DateBox(Clock().Now().date(), this);
     ComboBox1 = new QComboBox(this);
     for (const ReportLine& line : ReportLines())
         ComboBox1->addItem(line.text);
@@ -206,7 +206,7 @@ QToolButton* TFrmAnalyze::button(const QString& caption)
 void TFrmAnalyze::FirstShown()
 {
     Dialogs::Maximize(*this);
-    const QDate today = Clock().now().date();
+    const QDate today = Clock().Now().date();
     Edit1->SetDate(QDate(today.year(), today.month(), 1));
     Edit2->SetDate(QDate(today.year(), today.month(), today.daysInMonth()));
 }
@@ -401,7 +401,7 @@ void TFrmAnalyze::btnPrintClick()
                                       db::FormatFloat("###,##0", MaxPrintRows)));
         return;
     }
-    print::Preview(GridDocument(content, printTitle_, Clock().now().date().toString("yyyy-MM-dd")), this);
+    print::Preview(GridDocument(content, printTitle_, Clock().Now().date().toString("yyyy-MM-dd")), this);
 }
 
 void TFrmAnalyze::btnSaveClick(ExportFormat format)

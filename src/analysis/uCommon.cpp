@@ -427,10 +427,10 @@ void refill(db::Table& scratch, const QStringList& columns, const QList<QVariant
                          "INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")");
     // Nothing reads between the rows: the open tables are told once, after the last.
     for (const QVariantList& row : rows) {
-        insert.reset();
+        insert.Reset();
         for (int i = 0; i < row.size(); ++i)
-            insert.bind(i + 1, widths[i] > 0 && !row[i].isNull() ? QVariant(cp949::cut(row[i].toString(), widths[i])) : row[i]);
-        insert.step();
+            insert.Bind(i + 1, widths[i] > 0 && !row[i].isNull() ? QVariant(cp949::cut(row[i].toString(), widths[i])) : row[i]);
+        insert.Step();
     }
     database.NotifyChanges();
     transaction.Commit();
@@ -445,14 +445,14 @@ QList<QVariantList> grouped(const QString& sql, const QString& start, const QStr
     for (const auto& [name, value] : values)
         bound.insert(name.toLower(), value);
     db::Statement st(Dm->Database.Handle(), db::ToSqlite(sql));
-    for (int i = 1; i <= st.parameterCount(); ++i)
-        st.bind(i, bound.value(st.parameterName(i).mid(1).toLower()));
+    for (int i = 1; i <= st.ParameterCount(); ++i)
+        st.Bind(i, bound.value(st.ParameterName(i).mid(1).toLower()));
     QList<QVariantList> rows;
-    while (st.step()) {
+    while (st.Step()) {
         QVariantList row;
-        row.reserve(st.columnCount());
-        for (int f = 0; f < st.columnCount(); ++f)
-            row << st.column(f);
+        row.reserve(st.ColumnCount());
+        for (int f = 0; f < st.ColumnCount(); ++f)
+            row << st.Column(f);
         rows << row;
     }
     return rows;
@@ -572,15 +572,15 @@ ComputedReport buildTakings(const QString& start, const QString& end, bool month
             }
         db::Statement rows(Dm->Database.Handle(),
                            db::ToSqlite(takingsStatement(*source, monthly ? source->month : source->day, of)));
-        for (int i = 1; i <= rows.parameterCount(); ++i)
-            rows.bind(i, rows.parameterName(i) == ":sDate" ? start : end);
-        while (rows.step()) {
-            const QString key = rows.column(0).toString();
+        for (int i = 1; i <= rows.ParameterCount(); ++i)
+            rows.Bind(i, rows.ParameterName(i) == ":sDate" ? start : end);
+        while (rows.Step()) {
+            const QString key = rows.Column(0).toString();
             if (key.isEmpty())
                 continue;
             std::array<double, 11>& figures = sums[key];
             for (int i = 0; i < of.size(); ++i)
-                if (const QVariant v = rows.column(i + 1); !v.isNull())
+                if (const QVariant v = rows.Column(i + 1); !v.isNull())
                     figures[columns[i]] += of[i]->sign * v.toDouble();
         }
     }

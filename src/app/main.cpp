@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
 {
     // A second instance ends at once, without a window or a message.
     const SingleInstance instance("Velona");
-    if (!instance.isFirst())
+    if (!instance.IsFirst())
         return 0;
     Application app(argc, argv);
     StartUp::SpeakKorean();

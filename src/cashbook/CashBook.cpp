@@ -28,9 +28,9 @@ int Count(db::Database& database, const QString& sql, const QVariantList& values
 {
     db::Statement st(database.Handle(), sql);
     for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values[i]);
-    st.step();
-    return int(st.columnInt64(0));
+        st.Bind(i + 1, values[i]);
+    st.Step();
+    return int(st.ColumnInt64(0));
 }
 
 }
@@ -80,21 +80,21 @@ int WalkBalances(db::Database& database, const std::optional<BookPlace>& from, d
                                : 0;
     db::Statement walk(database.Handle(), "SELECT Num, Inpay, Outpay, Janpay FROM Account" + after + BookOrder);
     if (from) {
-        walk.bind(1, from->date);
-        walk.bind(2, from->num);
+        walk.Bind(1, from->date);
+        walk.Bind(2, from->num);
     }
     db::Statement write(database.Handle(), "UPDATE Account SET Janpay = ?1 WHERE Num = ?2");
     int done = 0;
     // The walk reads each row before its balance is written; Janpay is in no index, so the walk's
     // order stays as it was.
-    while (walk.step()) {
-        balance = balance + walk.column(1).toDouble() - walk.column(2).toDouble();
-        const QVariant stored = walk.column(3);
+    while (walk.Step()) {
+        balance = balance + walk.Column(1).toDouble() - walk.Column(2).toDouble();
+        const QVariant stored = walk.Column(3);
         if (stored.isNull() || stored.toDouble() != balance) {
-            write.reset();
-            write.bind(1, balance);
-            write.bind(2, walk.columnInt64(0));
-            write.step();
+            write.Reset();
+            write.Bind(1, balance);
+            write.Bind(2, walk.ColumnInt64(0));
+            write.Step();
         }
         ++done;
         if (progress)
@@ -130,15 +130,15 @@ int RecalcBalancesFrom(db::Database& database, const BookPlace& from, const Prog
         db::Statement before(database.Handle(), "SELECT GDate, Num, Janpay FROM Account "
                                                 "WHERE (GDate, Num) < (?1 COLLATE NOCASE, ?2) "
                                                 "ORDER BY GDate COLLATE NOCASE DESC, Num DESC");
-        before.bind(1, from.date);
-        before.bind(2, from.num);
+        before.Bind(1, from.date);
+        before.Bind(2, from.num);
         bool found = false;
-        while (!found && before.step()) {
-            found = !before.column(2).isNull();
+        while (!found && before.Step()) {
+            found = !before.Column(2).isNull();
             if (found)
-                balance = before.column(2).toDouble();
+                balance = before.Column(2).toDouble();
             else
-                start = BookPlace{before.column(0).toString(), before.columnInt64(1)};
+                start = BookPlace{before.Column(0).toString(), before.ColumnInt64(1)};
         }
         // Undated entries come before every date and are not in that walk.
         if (!found || from.date.isEmpty())
@@ -159,9 +159,9 @@ BookPlace PostEntry(db::Table& book, std::optional<BookPlace> staleFrom)
     if (book.State() == db::DataSetState::Edit) {
         const qint64 num = book.FieldByName("Num").AsLargeInt();
         db::Statement stored(book.GetDatabase().Handle(), "SELECT GDate FROM Account WHERE Num = ?1");
-        stored.bind(1, num);
-        if (stored.step())
-            earliest({stored.column(0).toString(), num});
+        stored.Bind(1, num);
+        if (stored.Step())
+            earliest({stored.Column(0).toString(), num});
     }
     book.Post();
     earliest({book.FieldByName("GDate").AsString(), book.FieldByName("Num").AsLargeInt()});
@@ -220,19 +220,19 @@ CarryOver DeletePeriod(db::Database& database, const QString& from, const QStrin
         db::Statement walk(database.Handle(), QString("SELECT Num, Inpay, Outpay FROM Account "
                                                       "WHERE GDate COLLATE NOCASE BETWEEN ?1 AND ?2")
                                                   + BookOrder);
-        walk.bind(1, from);
-        walk.bind(2, to);
-        while (walk.step()) {
-            entries.push_back(walk.columnInt64(0));
-            carry.inpay += walk.column(1).toDouble();
-            carry.outpay += walk.column(2).toDouble();
+        walk.Bind(1, from);
+        walk.Bind(2, to);
+        while (walk.Step()) {
+            entries.push_back(walk.ColumnInt64(0));
+            carry.inpay += walk.Column(1).toDouble();
+            carry.outpay += walk.Column(2).toDouble();
         }
     }
     db::Statement remove(database.Handle(), "DELETE FROM Account WHERE Num = ?1");
     for (const qint64 num : entries) {
-        remove.reset();
-        remove.bind(1, num);
-        remove.step();
+        remove.Reset();
+        remove.Bind(1, num);
+        remove.Step();
         if (progress)
             progress(++carry.deleted, int(entries.size()));
     }
@@ -241,8 +241,8 @@ CarryOver DeletePeriod(db::Database& database, const QString& from, const QStrin
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     const QVariantList values{to, CarryOverCode, QStringLiteral("자료삭제"), from + "~" + to, carry.inpay, carry.outpay};
     for (int i = 0; i < values.size(); ++i)
-        append.bind(i + 1, values[i]);
-    append.step();
+        append.Bind(i + 1, values[i]);
+    append.Step();
     database.NotifyChanges();
     tx.Commit();
     return carry;

@@ -177,7 +177,7 @@ void TFrmAccount::btnInputClick()
     db::Table& t = *Dm->DbAccount;
     if (!Dialogs::Guarded([&] { t.Append(); }))
         return;
-    dialog.DateEdit1->SetDate(Clock().now().date());
+    dialog.DateEdit1->SetDate(Clock().Now().date());
     t.FieldByName("Inpay").SetAsFloat(0);
     t.FieldByName("Outpay").SetAsFloat(0);
     execReopening(dialog);
@@ -224,14 +224,14 @@ void TFrmAccount::recalculate(const std::optional<BookPlace>& from)
     pnlProgress->move(DBGrid1->geometry().center() - pnlProgress->rect().center());
     pnlProgress->show();
     pnlProgress->raise();
-    ALProgressBar1->setPosition(0);
+    ALProgressBar1->SetPosition(0);
     pnlProgress->repaint();
     struct Hide {
         QFrame* panel;
         ~Hide() { panel->hide(); }
     } hide{pnlProgress};
     const Progress progress = [this](int done, int total) {
-        ALProgressBar1->setPosition(int(qint64(done) * 100 / total));
+        ALProgressBar1->SetPosition(int(qint64(done) * 100 / total));
     };
     if (from)
         RecalcBalancesFrom(Dm->Database, *from, progress);

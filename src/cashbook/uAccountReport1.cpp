@@ -47,7 +47,7 @@ ReportDefinition Layout()
                     << Cell(850, 180, Fixed("지출합계:"), Plain(), 20) << Cell(1030, 300, Sum("outPay", Money), Right(), 20)
                     << Cell(1400, 180, Fixed("잔금합계:"), Plain(), 20)
                     << Cell(1580, 280, [](const ReportContext& c) {
-                           return db::FormatFloat(Money, c.sum("inpay") - c.sum("outPay"));
+                           return db::FormatFloat(Money, c.Sum("inpay") - c.Sum("outPay"));
                        }, Right(), 20);
     return r;
 }

@@ -41,7 +41,7 @@ ReportDefinition Layout()
                    << Cell(X[2], W[2], Field("InPay", Money), Right(), 5)
                    << Cell(X[3], W[3], Field("OutPay", Money), Right(), 5)
                    << Cell(X[4], W[4], [](const ReportContext& c) {
-                          return Remains(c.value("InPay").toDouble(), c.value("OutPay").toDouble());
+                          return Remains(c.Value("InPay").toDouble(), c.Value("OutPay").toDouble());
                       }, Right(), 5);
 
     r.summary.height = 80;
@@ -50,7 +50,7 @@ ReportDefinition Layout()
                     << Cell(X[2], W[2], Sum("InPay", Money), Right(), 20)
                     << Cell(X[3], W[3], Sum("OutPay", Money), Right(), 20)
                     << Cell(X[4], W[4], [](const ReportContext& c) {
-                           return Remains(c.sum("InPay"), c.sum("OutPay"));
+                           return Remains(c.Sum("InPay"), c.Sum("OutPay"));
                        }, Right(), 20);
     return r;
 }

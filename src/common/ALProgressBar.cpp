@@ -101,7 +101,7 @@ TALProgressBar::TALProgressBar(QWidget* parent) : QWidget(parent)
     resize(200, 20);
 }
 
-void TALProgressBar::setPosition(int position)
+void TALProgressBar::SetPosition(int position)
 {
     if (position == position_ || position < min_ || position > max_)
         return;

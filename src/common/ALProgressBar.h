@@ -25,38 +25,38 @@ public:
     explicit TALProgressBar(QWidget* parent = nullptr);
 
     int Min() const { return min_; }
-    void setMin(int v) { assign(min_, v); }
+    void SetMin(int v) { assign(min_, v); }
     int Max() const { return max_; }
-    void setMax(int v) { assign(max_, v); }
+    void SetMax(int v) { assign(max_, v); }
     int Position() const { return position_; }
     // A value equal to the current one or outside Min..Max is ignored.
-    void setPosition(int position);
+    void SetPosition(int position);
     TProgressDirection Direction() const { return direction_; }
-    void setDirection(TProgressDirection v) { assign(direction_, v); }
+    void SetDirection(TProgressDirection v) { assign(direction_, v); }
     TBarColorStyle BarColorStyle() const { return style_; }
-    void setBarColorStyle(TBarColorStyle v) { assign(style_, v); }
+    void SetBarColorStyle(TBarColorStyle v) { assign(style_, v); }
     QColor BarColor1() const { return barColor1_; }
-    void setBarColor1(const QColor& v) { assign(barColor1_, v); }
+    void SetBarColor1(const QColor& v) { assign(barColor1_, v); }
     QColor BarColor2() const { return barColor2_; }
-    void setBarColor2(const QColor& v) { assign(barColor2_, v); }
+    void SetBarColor2(const QColor& v) { assign(barColor2_, v); }
     QColor BarColor3() const { return barColor3_; }
-    void setBarColor3(const QColor& v) { assign(barColor3_, v); }
+    void SetBarColor3(const QColor& v) { assign(barColor3_, v); }
     QPixmap BarBitmap() const { return barBitmap_; }
-    void setBarBitmap(const QPixmap& v) { assign(barBitmap_, v); }
+    void SetBarBitmap(const QPixmap& v) { assign(barBitmap_, v); }
     QColor BackgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(const QColor& v) { assign(backgroundColor_, v); }
+    void SetBackgroundColor(const QColor& v) { assign(backgroundColor_, v); }
     bool ShowBorder() const { return showBorder_; }
-    void setShowBorder(bool v) { assign(showBorder_, v); }
+    void SetShowBorder(bool v) { assign(showBorder_, v); }
     QColor BorderColor1() const { return borderColor1_; }
-    void setBorderColor1(const QColor& v) { assign(borderColor1_, v); }
+    void SetBorderColor1(const QColor& v) { assign(borderColor1_, v); }
     QColor BorderColor2() const { return borderColor2_; }
-    void setBorderColor2(const QColor& v) { assign(borderColor2_, v); }
+    void SetBorderColor2(const QColor& v) { assign(borderColor2_, v); }
     bool ShowPosText() const { return showPosText_; }
-    void setShowPosText(bool v) { assign(showPosText_, v); }
+    void SetShowPosText(bool v) { assign(showPosText_, v); }
     QString PosTextPrefix() const { return prefix_; }
-    void setPosTextPrefix(const QString& v) { assign(prefix_, v); }
+    void SetPosTextPrefix(const QString& v) { assign(prefix_, v); }
     QString PosTextSuffix() const { return suffix_; }
-    void setPosTextSuffix(const QString& v) { assign(suffix_, v); }
+    void SetPosTextSuffix(const QString& v) { assign(suffix_, v); }
 
     // The text shown in the middle: prefix, position, suffix.
     QString PosText() const { return prefix_ + QString::number(position_) + suffix_; }

@@ -15,6 +15,6 @@ void TDataSource::SetDataSet(db::DataSet* dataSet)
     dataSet_ = dataSet;
     if (!dataSet)
         return;
-    for (auto signal : {&db::DataSet::rowChanged, &db::DataSet::dataChanged, &db::DataSet::afterClose})
+    for (auto signal : {&db::DataSet::RowChanged, &db::DataSet::DataChanged, &db::DataSet::AfterClose})
         links_ << connect(dataSet, signal, this, &TDataSource::DataChange);
 }

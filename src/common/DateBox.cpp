@@ -82,7 +82,7 @@ void DateBox::ShowCalendar()
         });
     }
     const QDate shown = Date();
-    calendar_->setSelectedDate(shown.isValid() ? shown : Clock().now().date());
+    calendar_->setSelectedDate(shown.isValid() ? shown : Clock().Now().date());
     calendar_->adjustSize();
     // Under the box, or above it where the screen ends below; never past the screen's sides.
     const QRect screen = this->screen()->availableGeometry();

@@ -68,7 +68,7 @@ DbGrid::DbGrid(QWidget* parent)
     horizontalHeader()->setSectionsMovable(true);
     setTabKeyNavigation(false);
     footer_->hide();
-    connect(model_, &DbGridModel::columnsReset, this, &DbGrid::ApplyFieldDefaults);
+    connect(model_, &DbGridModel::ColumnsReset, this, &DbGrid::ApplyFieldDefaults);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         followCursor();
         refreshFooters();
@@ -95,8 +95,8 @@ void DbGrid::SetDataSet(db::DataSet* dataSet)
     if (!dataSet)
         return;
     // A detail that re-reads for a new master row may keep its row count and put its cursor back on top.
-    connect(dataSet, &db::DataSet::rowChanged, this, &DbGrid::followCursor);
-    connect(dataSet, &db::DataSet::dataChanged, this, &DbGrid::followCursor);
+    connect(dataSet, &db::DataSet::RowChanged, this, &DbGrid::followCursor);
+    connect(dataSet, &db::DataSet::DataChanged, this, &DbGrid::followCursor);
 }
 
 int DbGrid::FieldWidth(const db::Field& field) const
@@ -246,9 +246,9 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
         focusNextPrevChild(key == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
         return;
     }
-    if (IsEnter(event) && (isSignalConnected(QMetaMethod::fromSignal(&DbGrid::rowChosen))
+    if (IsEnter(event) && (isSignalConnected(QMetaMethod::fromSignal(&DbGrid::RowChosen))
                            || isSignalConnected(QMetaMethod::fromSignal(&DbGrid::RowActivated)))) {
-        emit rowChosen();
+        emit RowChosen();
         emit RowActivated();
         return;
     }

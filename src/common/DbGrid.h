@@ -69,7 +69,7 @@ public:
 signals:
     // Enter on the grid (IsEnter). A grid that a form chooses rows by, through this signal or the
     // next, takes Enter; in any other it goes on to the window, as in a plain view.
-    void rowChosen();
+    void RowChosen();
     // Enter on the grid or a double click on a row, once each: the one signal of a form that picks a
     // row both ways.
     void RowActivated();

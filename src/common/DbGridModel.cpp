@@ -16,11 +16,11 @@ void DbGridModel::SetDataSet(db::DataSet* dataSet)
     columns_ = fieldNames();
     rows_ = dataSet && dataSet->Active() ? dataSet->ShownRowCount() : 0;
     endResetModel();
-    emit columnsReset();
+    emit ColumnsReset();
     if (!dataSet)
         return;
-    links_ << connect(dataSet, &db::DataSet::dataChanged, this, &DbGridModel::datasetChanged);
-    links_ << connect(dataSet, &db::DataSet::afterClose, this, &DbGridModel::datasetChanged);
+    links_ << connect(dataSet, &db::DataSet::DataChanged, this, &DbGridModel::datasetChanged);
+    links_ << connect(dataSet, &db::DataSet::AfterClose, this, &DbGridModel::datasetChanged);
     links_ << connect(dataSet, &QObject::destroyed, this, [this] { SetDataSet(nullptr); });
 }
 
@@ -44,7 +44,7 @@ void DbGridModel::datasetChanged()
         rows_ = rows;
         endResetModel();
         if (newColumns)
-            emit columnsReset();
+            emit ColumnsReset();
     } else if (rows > 0 && !columns_.isEmpty()) {
         emit dataChanged(index(0, 0), index(rows - 1, int(columns_.size()) - 1));
     }

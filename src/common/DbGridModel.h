@@ -34,7 +34,7 @@ public:
 
 signals:
     // The set of fields changed (the dataset opened with other columns, or closed).
-    void columnsReset();
+    void ColumnsReset();
 
 private:
     void datasetChanged();

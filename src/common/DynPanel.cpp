@@ -21,7 +21,7 @@ TDynPanel::TDynPanel(QWidget* parent)
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     image_->setAttribute(Qt::WA_TransparentForMouseEvents);
     image_->setScaledContents(true);
-    setButtonColor(buttonColor_);
+    SetButtonColor(buttonColor_);
     layoutBar();
     chooseCursor();
 }
@@ -33,7 +33,7 @@ int TDynPanel::barThickness() const
     return onTop() ? buttonHeight_ : buttonWidth_;
 }
 
-void TDynPanel::setExpand(bool expand)
+void TDynPanel::SetExpand(bool expand)
 {
     if (expand == expand_)
         return;
@@ -69,19 +69,19 @@ void TDynPanel::moveNeighbours(const QRect& old, int change)
     }
 }
 
-void TDynPanel::setCollapsable(bool collapsable)
+void TDynPanel::SetCollapsable(bool collapsable)
 {
     collapsable_ = collapsable;
     layoutBar();
 }
 
-void TDynPanel::setButtonAlign(TButtonAlign align)
+void TDynPanel::SetButtonAlign(TButtonAlign align)
 {
     align_ = align;
     layoutBar();
 }
 
-void TDynPanel::setButtonWidth(int width)
+void TDynPanel::SetButtonWidth(int width)
 {
     if (width <= 0)
         return;
@@ -89,7 +89,7 @@ void TDynPanel::setButtonWidth(int width)
     layoutBar();
 }
 
-void TDynPanel::setButtonHeight(int height)
+void TDynPanel::SetButtonHeight(int height)
 {
     if (height <= 0)
         return;
@@ -97,7 +97,7 @@ void TDynPanel::setButtonHeight(int height)
     layoutBar();
 }
 
-void TDynPanel::setButtonColor(const QColor& color)
+void TDynPanel::SetButtonColor(const QColor& color)
 {
     buttonColor_ = color;
     QPalette p = bar_->palette();
@@ -110,7 +110,7 @@ QString TDynPanel::ButtonLabel() const
     return labelText_;
 }
 
-void TDynPanel::setButtonLabel(const QString& text)
+void TDynPanel::SetButtonLabel(const QString& text)
 {
     labelText_ = text;
     layoutBar();
@@ -137,19 +137,19 @@ int CharacterCount(const QString& text)
 
 }
 
-void TDynPanel::setExtendImage(const QPixmap& image)
+void TDynPanel::SetExtendImage(const QPixmap& image)
 {
     extendImage_ = image;
     showImage();
 }
 
-void TDynPanel::setDescendImage(const QPixmap& image)
+void TDynPanel::SetDescendImage(const QPixmap& image)
 {
     descendImage_ = image;
     showImage();
 }
 
-void TDynPanel::setDragable(bool dragable)
+void TDynPanel::SetDragable(bool dragable)
 {
     dragable_ = dragable;
     chooseCursor();
@@ -209,7 +209,7 @@ void TDynPanel::clickAt(const QPoint& pos, Qt::MouseButton button)
     if (button != Qt::LeftButton || !collapsable_)
         return;
     if ((onTop() ? pos.y() : pos.x()) < barThickness())
-        setExpand(!expand_);
+        SetExpand(!expand_);
 }
 
 void TDynPanel::mousePressEvent(QMouseEvent* event)

@@ -17,28 +17,28 @@ public:
     explicit TDynPanel(QWidget* parent = nullptr);
 
     bool Expand() const { return expand_; }
-    void setExpand(bool expand);
+    void SetExpand(bool expand);
     bool Collapsable() const { return collapsable_; }
-    void setCollapsable(bool collapsable);
+    void SetCollapsable(bool collapsable);
     TButtonAlign ButtonAlign() const { return align_; }
-    void setButtonAlign(TButtonAlign align);
+    void SetButtonAlign(TButtonAlign align);
     int ButtonWidth() const { return buttonWidth_; }
-    void setButtonWidth(int width);
+    void SetButtonWidth(int width);
     int ButtonHeight() const { return buttonHeight_; }
-    void setButtonHeight(int height);
+    void SetButtonHeight(int height);
     QColor ButtonColor() const { return buttonColor_; }
-    void setButtonColor(const QColor& color);
+    void SetButtonColor(const QColor& color);
     QString ButtonLabel() const;
-    void setButtonLabel(const QString& text);
+    void SetButtonLabel(const QString& text);
     QPixmap ExtendImage() const { return extendImage_; }
-    void setExtendImage(const QPixmap& image);
+    void SetExtendImage(const QPixmap& image);
     QPixmap DescendImage() const { return descendImage_; }
-    void setDescendImage(const QPixmap& image);
+    void SetDescendImage(const QPixmap& image);
     bool Dragable() const { return dragable_; }
-    void setDragable(bool dragable);
+    void SetDragable(bool dragable);
 
     // The bar, for the form that wants to look at it.
-    QWidget* bar() const { return bar_; }
+    QWidget* Bar() const { return bar_; }
 
 signals:
     // Raised with the new state before the panel changes size.

@@ -53,7 +53,7 @@ void FormKeys::Walk(QWidget* control, Keys keys)
 void FormKeys::OnKey(QWidget* control, Qt::Key key, std::function<void()> action)
 {
     Q_ASSERT_X(key != Qt::Key_Return || !control->inherits("QAbstractItemView"), "FormKeys::OnKey",
-               "Enter on a grid is the grid's rowChosen() or RowActivated()");
+               "Enter on a grid is the grid's RowChosen() or RowActivated()");
     watch(control);
     for (Action& a : actions_)
         if (a.control == control && a.key == key) {

@@ -28,7 +28,7 @@ Memo* MemoBox(QWidget* parent)
 }
 
 // The keys of a form's controls other than its buttons (Enter on a focused button presses it, in
-// every window) and its grids (Enter on a grid is the grid's rowChosen() or RowActivated()). Enter
+// every window) and its grids (Enter on a grid is the grid's RowChosen() or RowActivated()). Enter
 // moves to the next control in the tab order, and in a control that takes the arrows Up and Down
 // move to the previous and the next one; a control may have an action for Enter or another key
 // instead. A key that is walked or acted on is swallowed.

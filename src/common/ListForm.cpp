@@ -15,7 +15,7 @@
 void BindListKeys(DbGrid* grid, FormKeys* keys, const ListActions& actions)
 {
     if (actions.edit)
-        QObject::connect(grid, &DbGrid::rowChosen, keys, actions.edit);
+        QObject::connect(grid, &DbGrid::RowChosen, keys, actions.edit);
     for (const auto& [key, action] : {std::pair(Qt::Key_Insert, actions.insert), std::pair(Qt::Key_Delete, actions.remove),
                                       std::pair(Qt::Key_Escape, actions.close)})
         if (action)
@@ -63,7 +63,7 @@ QPushButton* TListForm::AddButton(const QString& caption, const QString& hint, Q
     const auto run = [action] { Dialogs::Guarded(action); };
     connect(button, &QPushButton::clicked, this, run);
     if (key == Qt::Key_Return)
-        connect(DBGrid1, &DbGrid::rowChosen, this, run);
+        connect(DBGrid1, &DbGrid::RowChosen, this, run);
     else
         keys_->OnKey(DBGrid1, key, run);
     return button;

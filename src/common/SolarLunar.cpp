@@ -37,7 +37,7 @@ QString dateText(int year, int month, int day)
 
 TSolarLunar::TSolarLunar(QObject* parent) : QObject(parent)
 {
-    SetSolarDate(Clock().now().date().toString("yyyy-MM-dd"));
+    SetSolarDate(Clock().Now().date().toString("yyyy-MM-dd"));
 }
 
 // Empties the other date, keeps a text of the date's length and reads it.

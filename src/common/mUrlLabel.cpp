@@ -12,7 +12,7 @@ QString UrlLabelTarget(const QString& url, const QString& caption)
 
 TmUrlLabel::TmUrlLabel(QWidget* parent) : QLabel(parent)
 {
-    setFontColor(QColor(0x00, 0x00, 0xFF));
+    SetFontColor(QColor(0x00, 0x00, 0xFF));
     QFont f = font();
     f.setBold(true);
     f.setUnderline(true);
@@ -21,19 +21,19 @@ TmUrlLabel::TmUrlLabel(QWidget* parent) : QLabel(parent)
     setAlignment((alignment() & ~Qt::AlignVertical_Mask) | Qt::AlignVCenter);
 }
 
-void TmUrlLabel::setURL(const QString& url)
+void TmUrlLabel::SetURL(const QString& url)
 {
     url_ = url;
     if (text() == objectName())
         setText(url);
 }
 
-QColor TmUrlLabel::fontColor() const
+QColor TmUrlLabel::FontColor() const
 {
     return palette().color(QPalette::WindowText);
 }
 
-void TmUrlLabel::setFontColor(const QColor& color)
+void TmUrlLabel::SetFontColor(const QColor& color)
 {
     QPalette p = palette();
     p.setColor(QPalette::WindowText, color);
@@ -45,7 +45,7 @@ void TmUrlLabel::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
-    emit clicked();
+    emit Clicked();
     const QString target = UrlLabelTarget(url_, text());
     if (!target.isEmpty())
         Shell::OpenUrl(target);
@@ -54,13 +54,13 @@ void TmUrlLabel::mouseReleaseEvent(QMouseEvent* event)
 void TmUrlLabel::enterEvent(QEnterEvent* event)
 {
     QLabel::enterEvent(event);
-    savedColor_ = fontColor();
-    setFontColor(ActiveColor);
+    savedColor_ = FontColor();
+    SetFontColor(ActiveColor);
 }
 
 void TmUrlLabel::leaveEvent(QEvent* event)
 {
     QLabel::leaveEvent(event);
     if (savedColor_.isValid())
-        setFontColor(savedColor_);
+        SetFontColor(savedColor_);
 }

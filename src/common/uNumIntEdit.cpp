@@ -128,7 +128,7 @@ TNumIntEdit::TNumIntEdit(QWidget* parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new NumIntValidator(decimalSeparator_, this));
-    setValue(0);
+    SetValue(0);
 }
 
 qint64 TNumIntEdit::Value() const
@@ -136,7 +136,7 @@ qint64 TNumIntEdit::Value() const
     return std::clamp(ParseNumIntText(text()), min_, max_);
 }
 
-void TNumIntEdit::setValue(qint64 value)
+void TNumIntEdit::SetValue(qint64 value)
 {
     if (value > max_ || value < min_) {
         showError();
@@ -145,30 +145,30 @@ void TNumIntEdit::setValue(qint64 value)
     setText(NumIntNumberText(value, digits_, decimalSeparator_));
 }
 
-void TNumIntEdit::setMin(qint64 value)
+void TNumIntEdit::SetMin(qint64 value)
 {
     if (value > max_) {
         Dialogs::ShowMessage("Min-Value has to be less than or equal to Max-Value !");
         value = max_;
     }
     min_ = value;
-    setValue(Value());
+    SetValue(Value());
 }
 
-void TNumIntEdit::setMax(qint64 value)
+void TNumIntEdit::SetMax(qint64 value)
 {
     if (value < min_) {
         Dialogs::ShowMessage("Max-Value has to be greater than or equal to Min-Value !");
         value = min_;
     }
     max_ = value;
-    setValue(Value());
+    SetValue(Value());
 }
 
-void TNumIntEdit::setDigits(int digits)
+void TNumIntEdit::SetDigits(int digits)
 {
     digits_ = std::clamp(digits, 0, 18);
-    setValue(Value());
+    SetValue(Value());
 }
 
 void TNumIntEdit::showError() const

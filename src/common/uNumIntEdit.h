@@ -33,10 +33,10 @@ NumIntKeyResult NumIntKey(const QString& text, int selStart, int selLength, QCha
 // keys pass the filter above; text from an input method, a paste or a drop must look like a number.
 class TNumIntEdit : public QLineEdit {
     Q_OBJECT
-    Q_PROPERTY(qint64 Value READ Value WRITE setValue)
-    Q_PROPERTY(qint64 Min READ Min WRITE setMin)
-    Q_PROPERTY(qint64 Max READ Max WRITE setMax)
-    Q_PROPERTY(int Digits READ Digits WRITE setDigits)
+    Q_PROPERTY(qint64 Value READ Value WRITE SetValue)
+    Q_PROPERTY(qint64 Min READ Min WRITE SetMin)
+    Q_PROPERTY(qint64 Max READ Max WRITE SetMax)
+    Q_PROPERTY(int Digits READ Digits WRITE SetDigits)
     Q_PROPERTY(QString ErrorMessage MEMBER ErrorMessage)
     Q_PROPERTY(QString FormatStr MEMBER FormatStr)
 public:
@@ -47,13 +47,13 @@ public:
     // The text's value, clamped into Min..Max without a message.
     qint64 Value() const;
     // Out of range: the error message shows and the value becomes the nearer limit.
-    void setValue(qint64 value);
+    void SetValue(qint64 value);
     qint64 Min() const { return min_; }
-    void setMin(qint64 value);
+    void SetMin(qint64 value);
     qint64 Max() const { return max_; }
-    void setMax(qint64 value);
+    void SetMax(qint64 value);
     int Digits() const { return digits_; }
-    void setDigits(int digits);
+    void SetDigits(int digits);
 
     QString ErrorMessage = NoText;
     QString FormatStr = "%10n";

@@ -58,8 +58,8 @@ void RecalculateBirthdays(db::Database& database, int year, const std::function<
 {
     constexpr int Batch = 1000;
     db::Statement count(database.Handle(), "SELECT COUNT(*) FROM Gomast");
-    count.step();
-    const int total = int(count.columnInt64(0));
+    count.Step();
+    const int total = int(count.ColumnInt64(0));
     db::Statement read(database.Handle(), "SELECT No, BirthDay, bEm, MarryDay, mEm FROM Gomast WHERE No > ?1 "
                                           "ORDER BY No LIMIT ?2");
     db::Statement write(database.Handle(), "UPDATE Gomast SET ybirthDay = COALESCE(?1, ybirthDay), "
@@ -68,12 +68,12 @@ void RecalculateBirthdays(db::Database& database, int year, const std::function<
     qint64 after = 0;
     for (int done = 0;;) {
         QList<std::pair<qint64, BirthdayRow>> rows;
-        read.reset();
-        read.bind(1, after);
-        read.bind(2, Batch);
-        while (read.step())
-            rows.append({read.columnInt64(0), BirthdayRow{read.column(1).toString(), read.column(2).toString(),
-                                                          read.column(3).toString(), read.column(4).toString()}});
+        read.Reset();
+        read.Bind(1, after);
+        read.Bind(2, Batch);
+        while (read.Step())
+            rows.append({read.ColumnInt64(0), BirthdayRow{read.Column(1).toString(), read.Column(2).toString(),
+                                                          read.Column(3).toString(), read.Column(4).toString()}});
         if (rows.isEmpty())
             break;
         {
@@ -82,12 +82,12 @@ void RecalculateBirthdays(db::Database& database, int year, const std::function<
                 const BirthdayUpdate u = ThisYearDates(calendar, row, year);
                 if (!u.ybirthDay && !u.yMarryday)
                     continue;
-                write.reset();
-                write.bind(1, u.ybirthDay ? QVariant(*u.ybirthDay) : QVariant());
-                write.bind(2, u.Nai ? QVariant(*u.Nai) : QVariant());
-                write.bind(3, u.yMarryday ? QVariant(*u.yMarryday) : QVariant());
-                write.bind(4, no);
-                write.step();
+                write.Reset();
+                write.Bind(1, u.ybirthDay ? QVariant(*u.ybirthDay) : QVariant());
+                write.Bind(2, u.Nai ? QVariant(*u.Nai) : QVariant());
+                write.Bind(3, u.yMarryday ? QVariant(*u.yMarryday) : QVariant());
+                write.Bind(4, no);
+                write.Step();
             }
             transaction.Commit();
         }
@@ -128,7 +128,7 @@ void TFrmBirthDayCalcu::btnRunClick()
     setEnabled(false);
     // Between batches the window paints; what the user types waits until the end.
     const bool done = Dialogs::Guarded([this] {
-        RecalculateBirthdays(Dm->Database, Clock().now().date().year(), [this](int rows, int) {
+        RecalculateBirthdays(Dm->Database, Clock().Now().date().year(), [this](int rows, int) {
             Gauge->setValue(rows);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });

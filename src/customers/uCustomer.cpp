@@ -258,7 +258,7 @@ TFrmCustomer::TFrmCustomer(QWidget* parent) : FirstShow(parent)
     auto* keys = new FormKeys(this);
     for (DbGrid* g : {DBGrid1, DBGrid2, DBGrid3, DBGrid4, DBGrid5}) {
         g->SetReadOnly(true);
-        connect(g, &DbGrid::rowChosen, this, [this, g] {
+        connect(g, &DbGrid::RowChosen, this, [this, g] {
             focusedGrid_ = g;
             gridEnter();
         });
@@ -369,7 +369,7 @@ void TFrmCustomer::done(int result)
 void TFrmCustomer::CheckReservationAlert()
 {
     const int lead = Dm->DbSetup->IsEmpty() ? 0 : Dm->DbSetup->FieldByName("yhour").AsInteger();
-    btnYeyak->setStyleSheet(ReservationDue(Clock().now(), lead) ? "background: red;"
+    btnYeyak->setStyleSheet(ReservationDue(Clock().Now(), lead) ? "background: red;"
                                                                                : "background: white;");
 }
 
@@ -556,7 +556,7 @@ void TFrmCustomer::btnClinicClick()
     if (!customer().IsEmpty()) {
         GreetCustomer();
         TFrmClinic visit(this);
-        visit.SetVisitDate(Clock().now().date());
+        visit.SetVisitDate(Clock().Now().date());
         visit.exec();
     }
     DBGrid1->setFocus();
@@ -568,7 +568,7 @@ void TFrmCustomer::btnClinicClick()
 
 void TFrmCustomer::MoveUsedRegistry()
 {
-    if (Dialogs::Guarded([] { ::MoveUsedRegistry(Dm->Database, Clock().now().date()); }))
+    if (Dialogs::Guarded([] { ::MoveUsedRegistry(Dm->Database, Clock().Now().date()); }))
         Dm->Reread();
 }
 

@@ -29,7 +29,7 @@ std::optional<qint64> numberPart(const QString& gono, int width)
 
 void appendCustomer(db::Table& customers, const QString& gono, const QString& name)
 {
-    const QString today = Clock().now().date().toString("yyyy-MM-dd");
+    const QString today = Clock().Now().date().toString("yyyy-MM-dd");
     customers.Append();
     customers.FieldByName("Gono").SetAsString(gono);
     customers.FieldByName("Name").SetAsString(name);

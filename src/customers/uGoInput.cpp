@@ -150,7 +150,7 @@ void TFrmGoInput::thisYear(bool birthday)
     const QString text = (birthday ? DateBirth : DateMarry)->TextWithoutBlanks();
     if (text.isEmpty())
         return;
-    const int year = Clock().now().date().year();
+    const int year = Clock().Now().date().year();
     TSolarLunar calendar;
     const auto result = ThisYearDate(calendar, text, combo(birthday ? "bEm" : "mEm")->currentText(), year);
     if (!result)

@@ -42,7 +42,7 @@ void GreetCustomer()
     const auto lines = GreetingLines(c.FieldByName("Name").AsString(), c.FieldByName("ybirthDay").AsString(),
                                      c.FieldByName("yMarryday").AsString(),
                                      Dm->DbSetup->FieldByName("BirthChk").AsInteger(),
-                                     Dm->DbSetup->FieldByName("MarryChk").AsInteger(), Clock().now().date());
+                                     Dm->DbSetup->FieldByName("MarryChk").AsInteger(), Clock().Now().date());
     if (!lines)
         return;
     TFrmMessage box;

@@ -29,7 +29,7 @@ namespace {
 db::Query& list() { return *Dm->QrYeyak; }
 db::Table& reservation() { return *Dm->DbYeyak; }
 
-QString today() { return Clock().now().date().toString("yyyy-MM-dd"); }
+QString today() { return Clock().Now().date().toString("yyyy-MM-dd"); }
 
 const QString NoRecipients = QStringLiteral("발송할 명단이 없습니다.");
 
@@ -42,7 +42,7 @@ TFrmYeyak::TFrmYeyak(QWidget* parent) : FirstShow(parent)
 
     auto* bar = new QHBoxLayout;
     const auto date = [this, bar] {
-        auto* d = new DateBox(Clock().now().date(), this);
+        auto* d = new DateBox(Clock().Now().date(), this);
         bar->addWidget(d);
         return d;
     };

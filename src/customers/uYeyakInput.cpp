@@ -35,7 +35,7 @@ TFrmYeyakInput::TFrmYeyakInput(QWidget* parent) : PostingRecordDialog(reservatio
 {
     EdGDate = AddEdit("접수일", "GDate", Flag::Arrows);
     EdGDate->setFocusPolicy(Qt::ClickFocus);
-    DateEdit1 = new DateBox(Clock().now().date(), this);
+    DateEdit1 = new DateBox(Clock().Now().date(), this);
     AddControl("예약일", DateEdit1, Flag::Arrows);
     MaskEdit1 = new TimeBox(this);
     AddControl("예약시간", MaskEdit1, Flag::Arrows);
@@ -64,7 +64,7 @@ void TFrmYeyakInput::FirstShown()
 {
     PostingRecordDialog::FirstShown();
     const QDate day = QDate::fromString(reservation().FieldByName("YDate").AsString(), "yyyy-MM-dd");
-    DateEdit1->SetDate(day.isValid() ? day : Clock().now().date());
+    DateEdit1->SetDate(day.isValid() ? day : Clock().Now().date());
     MaskEdit1->setText(reservation().FieldByName("YTime").AsString());
     DateEdit1->setFocus();
 }

@@ -59,7 +59,7 @@ void AppendSetupRow(db::Database& database)
     db::Table setup(database, "Setup");
     setup.Open();
     setup.Append();
-    for (const auto& [field, value] : SetupDefaultRow(Clock().now().date()))
+    for (const auto& [field, value] : SetupDefaultRow(Clock().Now().date()))
         setup.FieldByName(field).SetValue(value);
     setup.Post();
     setup.Close();

@@ -98,8 +98,8 @@ QString RecoverPhotoRename(const QString& dataFolder)
             db::Database database;
             database.Open(dataFolder);
             db::Statement st(database.Handle(), "SELECT 1 FROM Gomast WHERE Gono = ?1");
-            st.bind(1, rename.gono_);
-            committed = st.step();
+            st.Bind(1, rename.gono_);
+            committed = st.Step();
         } catch (const std::exception& e) {
             return QString("사진 이름 변경을 마치지 못했습니다.\r\r%1").arg(Dialogs::ErrorText(e));
         }

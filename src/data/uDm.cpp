@@ -253,7 +253,7 @@ TDm::TDm(const QString& dataFolder, QObject* parent) : QObject(parent)
         this->*spec.source = components_.make<TDataSource>(table);
         tables_ << table;
         if (spec.declared)
-            connect(table, &db::DataSet::afterOpen, table, [table] { DeclareFields(*table); });
+            connect(table, &db::DataSet::AfterOpen, table, [table] { DeclareFields(*table); });
     }
     for (const TableSpec& spec : TableSpecs()) {
         db::Table* table = this->*spec.member;
@@ -270,7 +270,7 @@ TDm::TDm(const QString& dataFolder, QObject* parent) : QObject(parent)
         if (source)
             this->*source = components_.make<TDataSource>(q);
         if (analyzeFormat)
-            connect(q, &db::DataSet::afterOpen, q, [q] { QrAnalyzeAfterOpen(*q); });
+            connect(q, &db::DataSet::AfterOpen, q, [q] { QrAnalyzeAfterOpen(*q); });
         return q;
     };
     QrAnalyze = query(&TDm::DsAnalyze, true);

@@ -174,7 +174,7 @@ int TP3700Workflow::logged(const QString& name, int code)
 
 void TP3700Workflow::setInitial()
 {
-    logged("SetInitial", api_.SetInitial({0, 1, DownloadId, Clock().now()}));
+    logged("SetInitial", api_.SetInitial({0, 1, DownloadId, Clock().Now()}));
 }
 
 bool TP3700Workflow::OpenTP3700(int port)

@@ -15,7 +15,7 @@ using namespace tw2000;
 
 namespace {
 
-QString today() { return Clock().now().date().toString("MMdd"); }
+QString today() { return Clock().Now().date().toString("MMdd"); }
 
 QString printable(const QByteArray& unit)
 {

@@ -206,7 +206,7 @@ QString readHead(ReceiptHead& h)
     h.Tel = fieldText(shop, "Tel");
     h.Juso1 = fieldText(shop, "Juso1");
     h.Juso2 = fieldText(shop, "Juso2");
-    h.printedAt = Clock().now();
+    h.printedAt = Clock().Now();
 
     const print::FontCheck font = print::ReceiptFont();
     h.fontFamily = font.family;

@@ -226,7 +226,7 @@ void TEmailServer::Send(int connection)
         s.retries = 0;
         s.lastAddress = s.address;
     }
-    s.message = BuildEmailMessage(Content, s.address, Clock().now());
+    s.message = BuildEmailMessage(Content, s.address, Clock().Now());
     s.readAt = 0;
     s.lastCommand.clear();
     s.partialIn.clear();

@@ -24,7 +24,7 @@ QComboBox* Numbers(QWidget* parent, int from, int to, int step, const QString& c
 ReservedSend::ReservedSend(QWidget* parent) : QWidget(parent)
 {
     Check = new QCheckBox("예약발송", this);
-    Date = new DateBox(Clock().now().date(), this);
+    Date = new DateBox(Clock().Now().date(), this);
     Hour = Numbers(this, 0, 23, 1, "09");
     Minute = Numbers(this, 0, 50, 10, "00");
     enableMoment(false);
@@ -45,7 +45,7 @@ void ReservedSend::TickClicked()
     if (!Check->isChecked())
         return;
     // The hour of 72 minutes from now, on that moment's own date.
-    const QDateTime later = Clock().now().addSecs(4320);
+    const QDateTime later = Clock().Now().addSecs(4320);
     Date->SetDate(later.date());
     Hour->setCurrentText(later.toString("HH"));
 }

@@ -23,7 +23,7 @@ release::Result DownloadSmsFile(const release::Manifest& manifest, const QUrl& u
                                 const http::ProgressFn& progress, http::Stopper* stopper)
 {
     const release::Entry* entry = nullptr;
-    if (release::Result listed = release::Find(manifest, "upfile/" + fileName, &entry); !listed.ok())
+    if (release::Result listed = release::Find(manifest, "upfile/" + fileName, &entry); !listed.Ok())
         return listed;
     const QString folder = SmsSettings().DownloadFolder;
     if (!disk::MakeFolder(folder))
@@ -101,22 +101,22 @@ bool TFrmDllDownLoad::Download()
     // The Xroshot library reads the address of its service from the file beside it: both or neither.
     const bool withConf = FileName == "x_msggate_r.dll";
     const release::Entry* entry = nullptr;
-    if (result.ok() && withConf)
+    if (result.Ok() && withConf)
         result = release::Find(manifest, "upfile/x_msggate.conf", &entry);
-    if (result.ok())
+    if (result.Ok())
         result = DownloadSmsFile(manifest, address, FileName, progress, running_.Stopper());
-    if (result.ok() && withConf) {
+    if (result.Ok() && withConf) {
         result = DownloadSmsFile(manifest, address.resolved(QUrl("x_msggate.conf")), "x_msggate.conf", progress,
                                  running_.Stopper());
         // Without its file the library would never know its service, nor be offered again.
-        if (!result.ok())
+        if (!result.Ok())
             QFile::remove(QDir(SmsSettings().DownloadFolder).filePath(FileName));
     }
     if (result.kind == release::Result::Stopped)
         return false;
     if (result.kind == release::Result::Unreachable)
         Dialogs::Error(QString("Error downloading URL: %1\r\r%2").arg(result.address.toDisplayString(), result.text));
-    else if (!result.ok())
+    else if (!result.Ok())
         Dialogs::Error(result.text);
     return true;
 }

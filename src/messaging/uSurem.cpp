@@ -151,7 +151,7 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
     phones->addStretch();
     senderForm->addRow("상호", edtSangho);
     senderForm->addRow("번호", phones);
-    edtSendDate = new DateBox(Clock().now().date(), message);
+    edtSendDate = new DateBox(Clock().Now().date(), message);
     edtSendTime = new TimeBox(message);
     auto* when = new QHBoxLayout;
     when->addWidget(edtSendDate);
@@ -190,8 +190,8 @@ TFrmSurem::TFrmSurem(QWidget* owner) : QDialog(owner)
 
     // The collapsible panel: the palette and the phrase library.
     DynPanel = new TDynPanel(this);
-    DynPanel->setButtonAlign(TDynPanel::alTop);
-    DynPanel->setButtonLabel(PanelOpen);
+    DynPanel->SetButtonAlign(TDynPanel::alTop);
+    DynPanel->SetButtonLabel(PanelOpen);
     auto* panelLayout = new QVBoxLayout(DynPanel);
     panelLayout->setContentsMargins(0, DynPanel->ButtonHeight() + 3, 0, 0);
     auto* panelPages = new QTabWidget(DynPanel);
@@ -351,8 +351,8 @@ void TFrmSurem::setResult(int gridRow, const QString& text, bool uncheck)
 
 void TFrmSurem::showBalance(int cash)
 {
-    edtJanpay->setValue(cash);
-    edtCount->setValue(unitPrice_ > 0 ? cash / unitPrice_ : 0);
+    edtJanpay->SetValue(cash);
+    edtCount->SetValue(unitPrice_ > 0 ? cash / unitPrice_ : 0);
     for (TNumIntEdit* e : {edtJanpay, edtCount}) {
         QPalette p = e->palette();
         p.setColor(QPalette::Text, CountColour);
@@ -410,7 +410,7 @@ void TFrmSurem::btnLogInClick()
     edtPhone3->setText(login_.callback[2]);
     btnLogIn->setEnabled(false);
     btnSend->setEnabled(true);
-    const QDateTime at = Clock().now().addSecs(1728);  // 0.02 day
+    const QDateTime at = Clock().Now().addSecs(1728);  // 0.02 day
     edtSendDate->SetDate(at.date());
     edtSendTime->setText(at.toString("HH:mm"));
 }
@@ -558,7 +558,7 @@ void TFrmSurem::MenuSaveClick()
 
 void TFrmSurem::DynPanelExpend(TDynPanel* sender, bool expand)
 {
-    sender->setButtonLabel(expand ? PanelOpen : PanelClosed);
+    sender->SetButtonLabel(expand ? PanelOpen : PanelClosed);
     // The panel sits in the form's layout: its limits follow its state.
     for (QObject* child : sender->children())
         if (auto* w = qobject_cast<QTabWidget*>(child))

@@ -187,7 +187,7 @@ bool TFrmSuremOnece::takeBalance(bool showFailure)
             Dialogs::ShowMessage(SuremResultText(r));
         return false;
     }
-    edtJanpay->setValue(cash);
+    edtJanpay->SetValue(cash);
     QPalette p = edtJanpay->palette();
     p.setColor(QPalette::Text, QColor(255, 0, 128));
     edtJanpay->setPalette(p);
@@ -236,7 +236,7 @@ void TFrmSuremOnece::btnSendClick()
     const int r = surem::UnitSend(from, edtName->text().trimmed(), edtHp1->text(), edtHp2->text(), edtHp3->text(),
                                   edtMessage->toPlainText());
     if (surem::Succeeded(r)) {
-        edtJanpay->setValue(edtJanpay->Value() - unitPrice_);
+        edtJanpay->SetValue(edtJanpay->Value() - unitPrice_);
         StatusResult->setText("[" + edtName->text() + "] 성공");
     } else {
         Dialogs::ShowMessage(SuremResultText(r));

@@ -435,7 +435,7 @@ void TFrmXroshot::send(XroshotKind kind)
     }
     MemoLog->clear();
     MemoFail->clear();
-    const QDateTime now = Clock().now();
+    const QDateTime now = Clock().Now();
     const ReservedSend& reserve = sms ? *SmsReserve : *TTSReserve;
     const QString sendTime = XroshotSendTime(reserve.Check->isChecked(), reserve.Date->Date(),
                                              reserve.Hour->currentText(), reserve.Minute->currentText(), now);

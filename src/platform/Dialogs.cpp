@@ -26,7 +26,7 @@ QString Title() { return TitleText().isEmpty() ? QApplication::applicationName()
 
 class BoxHandler : public Handler {
 public:
-    Answer message(const QString& text, Kind kind, Buttons buttons) override
+    Answer Message(const QString& text, Kind kind, Buttons buttons) override
     {
         static constexpr QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
                                                      QMessageBox::Critical, QMessageBox::Question};
@@ -61,7 +61,7 @@ public:
         return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
 
-    bool input(const QString& caption, const QString& prompt, QString& value, bool password) override
+    bool Input(const QString& caption, const QString& prompt, QString& value, bool password) override
     {
         QInputDialog dlg(QApplication::activeWindow());
         dlg.setWindowTitle(caption);
@@ -76,7 +76,7 @@ public:
         return true;
     }
 
-    QString fileName(FileChoice choice, const QString& caption, const QString& folder, const QString& filter) override
+    QString FileName(FileChoice choice, const QString& caption, const QString& folder, const QString& filter) override
     {
         QWidget* parent = QApplication::activeWindow();
         switch (choice) {
@@ -113,46 +113,46 @@ QString DisplayText(const QString& text)
     return t;
 }
 
-void ShowMessage(const QString& text) { handler().message(text, Kind::Information, Buttons::Ok); }
-void Information(const QString& text) { handler().message(text, Kind::Information, Buttons::Ok); }
-void Warning(const QString& text) { handler().message(text, Kind::Warning, Buttons::Ok); }
-void Error(const QString& text) { handler().message(text, Kind::Error, Buttons::Ok); }
+void ShowMessage(const QString& text) { handler().Message(text, Kind::Information, Buttons::Ok); }
+void Information(const QString& text) { handler().Message(text, Kind::Information, Buttons::Ok); }
+void Warning(const QString& text) { handler().Message(text, Kind::Warning, Buttons::Ok); }
+void Error(const QString& text) { handler().Message(text, Kind::Error, Buttons::Ok); }
 
 Answer MessageDlg(const QString& text, Kind kind, Buttons buttons)
 {
-    return handler().message(text, kind, buttons);
+    return handler().Message(text, kind, buttons);
 }
 
 bool Confirm(const QString& text)
 {
-    return handler().message(text, Kind::Confirmation, Buttons::YesNo) == Answer::Yes;
+    return handler().Message(text, Kind::Confirmation, Buttons::YesNo) == Answer::Yes;
 }
 
 bool InputQuery(const QString& caption, const QString& prompt, QString& value, bool password)
 {
-    return handler().input(caption, prompt, value, password);
+    return handler().Input(caption, prompt, value, password);
 }
 
 QString GetOpenFileName(const QString& caption, const QString& folder, const QString& filter)
 {
-    return handler().fileName(FileChoice::Open, caption, folder, filter);
+    return handler().FileName(FileChoice::Open, caption, folder, filter);
 }
 
 QString GetSaveFileName(const QString& caption, const QString& folder, const QString& filter)
 {
-    return handler().fileName(FileChoice::Save, caption, folder, filter);
+    return handler().FileName(FileChoice::Save, caption, folder, filter);
 }
 
 QString GetExistingDirectory(const QString& caption, const QString& folder)
 {
-    return handler().fileName(FileChoice::Folder, caption, folder, {});
+    return handler().FileName(FileChoice::Folder, caption, folder, {});
 }
 
 QString ErrorText(const std::exception& error)
 {
     QString text;
     if (const auto* db = dynamic_cast<const db::DbError*>(&error))
-        text = db->shopText();
+        text = db->ShopText();
     else if (dynamic_cast<const std::bad_alloc*>(&error))
         text = QString::fromUtf8("메모리가 부족합니다. 다른 프로그램을 닫고 다시 해 보세요.");
     else if (dynamic_cast<const std::runtime_error*>(&error))

@@ -18,11 +18,11 @@ enum class FileChoice { Open, Save, Folder };
 class Handler {
 public:
     virtual ~Handler() = default;
-    virtual Answer message(const QString& text, Kind kind, Buttons buttons) = 0;
+    virtual Answer Message(const QString& text, Kind kind, Buttons buttons) = 0;
     // Returns false when cancelled; `value` holds the default on entry and the typed text on OK.
-    virtual bool input(const QString& caption, const QString& prompt, QString& value, bool password) = 0;
+    virtual bool Input(const QString& caption, const QString& prompt, QString& value, bool password) = 0;
     // The file or folder chosen; empty when cancelled.
-    virtual QString fileName(FileChoice choice, const QString& caption, const QString& folder,
+    virtual QString FileName(FileChoice choice, const QString& caption, const QString& folder,
                              const QString& filter) = 0;
 };
 

@@ -27,7 +27,7 @@ class IniFile {
 public:
     explicit IniFile(QString path);
 
-    const QString& fileName() const { return path_; }
+    const QString& FileName() const { return path_; }
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     int ReadInteger(const QString& section, const QString& key, int def) const;

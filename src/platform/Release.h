@@ -63,7 +63,7 @@ struct Result {
     Kind kind = Done;
     QString text;
     QUrl address;  // what could not be fetched, when it is unreachable or stopped
-    bool ok() const { return kind == Done; }
+    bool Ok() const { return kind == Done; }
 };
 
 // Checks the manifest's signature against the maker's key and reads it.

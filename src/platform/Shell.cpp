@@ -16,7 +16,7 @@ Handler* installed = nullptr;
 bool Open(const QUrl& url)
 {
     if (installed)
-        return installed->open(url);
+        return installed->Open(url);
     return QDesktopServices::openUrl(url);
 }
 

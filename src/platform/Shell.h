@@ -9,7 +9,7 @@ namespace Shell {
 class Handler {
 public:
     virtual ~Handler() = default;
-    virtual bool open(const QUrl& url) = 0;
+    virtual bool Open(const QUrl& url) = 0;
 };
 
 // Installs a handler (not owned); nullptr restores the desktop services.

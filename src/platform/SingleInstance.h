@@ -14,7 +14,7 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     // True when this process holds the lock (it is the first instance).
-    bool isFirst() const { return first_; }
+    bool IsFirst() const { return first_; }
 
 private:
     std::unique_ptr<QLockFile> lock_;
@@ -31,7 +31,7 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     // True when this object holds the lock; false when another holder has it (or the folder is missing).
-    bool isHeld() const { return fd_ >= 0; }
+    bool IsHeld() const { return fd_ >= 0; }
 
 private:
     int fd_ = -1;

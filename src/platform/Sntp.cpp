@@ -131,5 +131,5 @@ std::optional<QDateTime> SntpTime(const TimeServer& server)
 bool SetClockFromTimeServer(const TimeServer& server)
 {
     const std::optional<QDateTime> time = SntpTime(server);
-    return time && Clock().set(*time);
+    return time && Clock().Set(*time);
 }

@@ -10,9 +10,9 @@ namespace {
 
 class RealClock : public SystemClock {
 public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    QDateTime Now() const override { return QDateTime::currentDateTime(); }
 
-    bool set(const QDateTime& moment) override
+    bool Set(const QDateTime& moment) override
     {
         if (!moment.isValid())
             return false;

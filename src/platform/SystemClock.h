@@ -6,9 +6,9 @@ class SystemClock {
 public:
     virtual ~SystemClock() = default;
     // The current local date and time.
-    virtual QDateTime now() const = 0;
+    virtual QDateTime Now() const = 0;
     // Sets the clock to the moment given; false when the system refused (no right to set it).
-    virtual bool set(const QDateTime& moment) = 0;
+    virtual bool Set(const QDateTime& moment) = 0;
 };
 
 // The clock in use: the real one, or the one a test installed.

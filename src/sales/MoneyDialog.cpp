@@ -34,7 +34,7 @@ MoneyDialog::MoneyDialog(db::Table& row, const QString& caption, QWidget* parent
 
 void MoneyDialog::AddDateBox(const QString& label)
 {
-    dateBox_ = new ::DateBox(Clock().now().date(), this);
+    dateBox_ = new ::DateBox(Clock().Now().date(), this);
     AddControl(label, dateBox_, Flag::Arrows);
 }
 

@@ -54,9 +54,9 @@ void PostCustomerChange(db::Database& database, const CustomerKey& customer, con
     QString lastDate;
     {
         db::Statement last(database.Handle(), "SELECT LastDate FROM Gomast WHERE No = ?1");
-        last.bind(1, customer.No);
-        if (last.step())
-            lastDate = last.column(0).toString();
+        last.Bind(1, customer.No);
+        if (last.Step())
+            lastDate = last.Column(0).toString();
     }
     const bool visit = !change.EventDate.isEmpty() && IsLaterVisit(lastDate, change.EventDate);
     db::ExecOnRow(database,

@@ -86,7 +86,7 @@ TFrmClinic::TFrmClinic(QWidget* parent) : FirstShow(parent)
         [this] { run(&TFrmClinic::AddSalesItem); }, this);
     ChkPrn = new QCheckBox("영수증 출력", this);
 
-    Vdate = new DateBox(Clock().now().date(), this);
+    Vdate = new DateBox(Clock().Now().date(), this);
     dspTotal = ReadOnlyBox(this, Qt::AlignRight);
     dspClinic = ReadOnlyBox(this, Qt::AlignRight);
     dspSales = ReadOnlyBox(this, Qt::AlignRight);
@@ -364,7 +364,7 @@ void TFrmClinic::SaveVisit(const QString& payKind, double clinicRate, double sal
         return;
     const QDate date = Vdate->Date();
     try {
-        WriteVisit(Dm->Database, CurrentCustomer(*Dm->DbGomast), plan, date, Clock().now().time());
+        WriteVisit(Dm->Database, CurrentCustomer(*Dm->DbGomast), plan, date, Clock().Now().time());
     } catch (const std::exception& e) {
         Dialogs::ShowError("방문 내역을 저장하지 못했습니다. 아무것도 저장되지 않았습니다.", e);
         return;

@@ -107,7 +107,7 @@ void TFrmPrepaid::BitBtn1Click()
         return;
     const QDate date = DateBox()->Date();
     RowPlan plan;
-    if (!Dialogs::Guarded([&] { plan = PlanPackage(Row(), mode_ == Mode::New, date, Clock().now().time()); }))
+    if (!Dialogs::Guarded([&] { plan = PlanPackage(Row(), mode_ == Mode::New, date, Clock().Now().time()); }))
         return;
     if (!Commit(plan, mode_ == Mode::New ? "크리닉을 등록하지 못했습니다." : "크리닉을 수정하지 못했습니다."))
         return;

@@ -33,7 +33,7 @@ void AutoBackupOnExit(QWidget& mainForm)
     if (!setup || !setup->Active() || setup->IsEmpty())
         return;
     setup->First();
-    const QDate today = Clock().now().date();
+    const QDate today = Clock().Now().date();
     if (!AutoBackupDue(LoggedIn, today, setup->FieldByName("BackupDate").AsString(),
                        setup->FieldByName("BackupChk").AsInteger()))
         return;

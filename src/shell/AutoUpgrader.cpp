@@ -47,7 +47,7 @@ bool TFrmUpgrade::Download()
     const QString arrived = program + ".update";
     const release::Result result =
         Fetch(settings_.fileUrl, entry_, arrived, QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
-    if (!result.ok()) {
+    if (!result.Ok()) {
         ShowFailure(result, NoFile);
         return false;
     }
@@ -104,7 +104,7 @@ void TAutoUpgrader::Check(std::function<void(const std::optional<release::Entry>
     options.timeoutMs = 10000;
     fetch_ = std::make_unique<release::ManifestFetch>(
         settings_.infoUrl, options, [this, found](const release::Result& result, const release::Manifest& manifest) {
-            const release::Entry* entry = result.ok() ? manifest.Find(settings_.listedPath) : nullptr;
+            const release::Entry* entry = result.Ok() ? manifest.Find(settings_.listedPath) : nullptr;
             if (entry && entry->version > settings_.versionNumber)
                 found(*entry);
             else

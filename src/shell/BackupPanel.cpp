@@ -86,7 +86,7 @@ void TBackupPanel::addButtons(const QList<QPushButton*>& buttons)
 archive::Result TBackupPanel::writeArchive(const QString& backupFolder, const QString& prefix)
 {
     QString path;
-    archive::Result r = backup::WriteBackup(BackupDataFolder(), backupFolder, Clock().now(), prefix, Dm, &path,
+    archive::Result r = backup::WriteBackup(BackupDataFolder(), backupFolder, Clock().Now(), prefix, Dm, &path,
                                             [this](const archive::Progress& p) { progress(p); });
     setArchivePath(path);
     setStatus({});

@@ -13,7 +13,7 @@ DataFolderClaim::~DataFolderClaim() = default;
 bool DataFolderClaim::Take(const QString& dataFolder)
 {
     auto lock = std::make_unique<FolderLock>(dataFolder);
-    if (!lock->isHeld()) {
+    if (!lock->IsHeld()) {
         Dialogs::Error(QString("다른 고객관리 프로그램이 이 자료 폴더를 사용하고 있습니다.\r%1\r\r"
                                "한 자료 폴더는 한 프로그램에서만 쓸 수 있습니다. 다른 프로그램을 닫은 뒤에 다시 시작하세요.")
                            .arg(QDir::toNativeSeparators(dataFolder)));

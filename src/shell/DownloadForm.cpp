@@ -117,7 +117,7 @@ void TDownloadForm::IdHTTP1Status(const QString& text)
 
 void TDownloadForm::IdHTTP1WorkBegin(qint64 size)
 {
-    start_ = Clock().now();
+    start_ = Clock().Now();
     size_ = size;
     ProgressBar1->setRange(0, int(std::clamp<qint64>(size, 1, std::numeric_limits<int>::max())));
     ProgressBar1->setValue(0);
@@ -127,7 +127,7 @@ void TDownloadForm::IdHTTP1WorkBegin(qint64 size)
 void TDownloadForm::IdHTTP1Work(qint64 bytes)
 {
     const QString text =
-        downloads::ProgressText(bytes, size_, downloads::ElapsedSeconds(start_, Clock().now()), speed_);
+        downloads::ProgressText(bytes, size_, downloads::ElapsedSeconds(start_, Clock().Now()), speed_);
     StatusText->setText(QStringLiteral("Download Speed ") + text);
     if (size_ > 0)
         ProgressBar1->setValue(int(qMin<qint64>(bytes, ProgressBar1->maximum())));
@@ -152,9 +152,9 @@ release::Result TDownloadForm::FetchListed(const QString& path, const QString& t
     release::Manifest manifest;
     release::Result result = release::FetchManifest(release::ManifestUrl(downloads::DownloadHost), &manifest, options());
     const release::Entry* entry = nullptr;
-    if (result.ok())
+    if (result.Ok())
         result = release::Find(manifest, path, &entry);
-    if (!result.ok()) {
+    if (!result.Ok()) {
         IdHTTP1Status(" >> " + result.text);
         return result;
     }
@@ -177,7 +177,7 @@ release::Result TDownloadForm::Fetch(const QUrl& url, const release::Entry& entr
     const release::Result result = release::Download(url, entry, target, progress, options, added);
     if (begun)
         IdHTTP1WorkEnd();
-    if (!result.ok())
+    if (!result.Ok())
         IdHTTP1Status(" >> " + result.text);
     return result;
 }

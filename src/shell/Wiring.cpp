@@ -39,7 +39,7 @@ void WireSeams()
     // The customer screen's package, deposit and payment forms, on the row it prepared.
     CustomerSeams::OpenPrepaid = [] {
         TFrmPrepaid form(TFrmPrepaid::Mode::New, FrmCustomer);
-        form.SetDate(Clock().now().date());
+        form.SetDate(Clock().Now().date());
         form.exec();
     };
     CustomerSeams::EditPrepaid = [](const QString& gdate) {

@@ -93,9 +93,9 @@ void TFrmAbout::FormActivate()
     Label8->setText(MemoryText(info.physicalMemoryKb));
     LoadSellerInfo();
     dspHome->setText(SellerInfo.Home);
-    dspHome->setURL(SellerInfo.Home);
+    dspHome->SetURL(SellerInfo.Home);
     dspEmail->setText(SellerInfo.Email);
-    dspEmail->setURL("Mailto:" + SellerInfo.Email);
+    dspEmail->SetURL("Mailto:" + SellerInfo.Email);
     dspName->setText(SellerInfo.Name);
     dspTel->setText(SellerInfo.Tel);
 }

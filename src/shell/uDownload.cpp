@@ -16,7 +16,7 @@ bool TFrmDownload::Download()
 {
     const release::Result result = FetchListed("upfile/vlutil.exe", ProgramFile("vlutil.exe"),
                                                QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
-    if (!result.ok()) {
+    if (!result.Ok()) {
         ShowFailure(result, QStringLiteral("서버에 파일이 없거나, 서버에 연결할 수 없습니다."));
         return false;
     }

@@ -13,7 +13,7 @@ TFrmHelpDown::TFrmHelpDown(QWidget* owner)
 bool TFrmHelpDown::Download()
 {
     const release::Result result = FetchListed("help/velona.chm", ProgramFile("velona.chm"));
-    if (!result.ok()) {
+    if (!result.Ok()) {
         ShowFailure(result, QStringLiteral("서버에 파일이 없거나, 서버에 연결할 수 없습니다."));
         return false;
     }

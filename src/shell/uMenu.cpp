@@ -74,7 +74,7 @@ void ShowStockIO(QWidget* owner)
 void ShowCashBook(QWidget* owner)
 {
     TFrmAccount form(owner);
-    const QDate today = Clock().now().date();
+    const QDate today = Clock().Now().date();
     form.Date1->SetDate(today);
     form.Date2->SetDate(today);
     form.exec();

@@ -23,7 +23,7 @@ bool TFrmZipcodeDownload::Download()
     const QTemporaryDir arrival(QDir(folder).filePath("Zipcode-XXXXXX"));
     const QString file = arrival.filePath("Zipcode.DB");
     const release::Result result = FetchListed("zipcode/Zipcode.DB", file);
-    if (!result.ok()) {
+    if (!result.Ok()) {
         ShowFailure(result, QStringLiteral("서버에 파일[Zipcode.DB]이 없거나, 서버에 연결할 수 없습니다."));
         return false;
     }

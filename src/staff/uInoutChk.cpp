@@ -134,7 +134,7 @@ QLineEdit* TFrmInoutChk::StaffBox(const QString& field) const
 
 void TFrmInoutChk::showClock()
 {
-    VrClock1->setText(Clock().now().toString("hh:mm:ss"));
+    VrClock1->setText(Clock().Now().toString("hh:mm:ss"));
 }
 
 void TFrmInoutChk::showStaff()
@@ -154,7 +154,7 @@ void TFrmInoutChk::btnCheckInClick()
         return;
     if (attendance::IsIn())
         return offerLateEntry("퇴근 체크를 하지 않았습니다.\r\r체크하시겠습니까?");
-    const QDateTime now = Clock().now();
+    const QDateTime now = Clock().Now();
     if (attendance::Attempt([&] { attendance::CheckIn(now, attendance::Entry::Live); }))
         greet("즐거운 하루 보내세요", now);
 }
@@ -165,7 +165,7 @@ void TFrmInoutChk::btnCheckOutClick()
         return;
     if (!attendance::IsIn())
         return offerLateEntry("출근 체크를 하지 않았습니다.\r\r체크하시겠습니까?");
-    const QDateTime now = Clock().now();
+    const QDateTime now = Clock().Now();
     if (attendance::Attempt([&] { attendance::CheckOut(now, attendance::Entry::Live); }))
         greet("안녕히 가십시요", now);
 }

@@ -62,7 +62,7 @@ void TFrmInoutChkMessage::Fill(const QString& name, const QDateTime& moment, con
 
 void TFrmInoutChkMessage::FirstShown()
 {
-    shownAt_ = Clock().now();
+    shownAt_ = Clock().Now();
     Timer1->start();
 }
 
@@ -70,7 +70,7 @@ void TFrmInoutChkMessage::Timer1Timer()
 {
     TDTCalc calc;
     calc.SetStartTime(shownAt_);
-    calc.SetEndTime(Clock().now());
+    calc.SetEndTime(Clock().Now());
     Panel4->setText(CountdownText(calc.Seconds()));
     if (calc.Seconds() >= ShownSeconds) {
         Timer1->stop();

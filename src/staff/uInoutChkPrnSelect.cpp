@@ -35,7 +35,7 @@ TFrmInoutChkPrnSelect::TFrmInoutChkPrnSelect(QWidget* parent) : QDialog(parent)
 
     auto* dateGroup = new QGroupBox(" 출력 기준일 ", this);
     auto* dateLayout = new QHBoxLayout(dateGroup);
-    DateEdit1 = new DateBox(Clock().now().date(), dateGroup);
+    DateEdit1 = new DateBox(Clock().Now().date(), dateGroup);
     dateLayout->addWidget(DateEdit1);
     layout->addWidget(dateGroup);
 

@@ -85,8 +85,8 @@ bool IsExactStock(const QString& typed)
 double ReceiptTotal(db::Database& database)
 {
     db::Statement total(database.Handle(), " select SUM(SumPay) as pay from Sangpumintmp");
-    total.step();
-    return total.column(0).toDouble();
+    total.Step();
+    return total.Column(0).toDouble();
 }
 
 void PostReceipt(db::Database& database, const SupplierKey& supplier, const QString& date, bool isReturn)

@@ -22,7 +22,7 @@ TFrmCompanyOutpay::TFrmCompanyOutpay(QWidget* parent) : FirstShow(parent)
 {
     setWindowTitle("거래처 결제");
     db::Table& row = *Dm->DbSangpumIn;
-    DateEdit1 = new DateBox(Clock().now().date(), this);
+    DateEdit1 = new DateBox(Clock().Now().date(), this);
     DBEdit1 = ReadOnlyBox(this);
     DBEdit1->setText(row.FieldByName("CompanyName").AsString());
     DBEdit2 = new QLineEdit(row.FieldByName("SumPay").AsString(), this);
@@ -50,7 +50,7 @@ TFrmCompanyOutpay::TFrmCompanyOutpay(QWidget* parent) : FirstShow(parent)
 
 void TFrmCompanyOutpay::FirstShown()
 {
-    DateEdit1->SetDate(Clock().now().date());
+    DateEdit1->SetDate(Clock().Now().date());
     DateEdit1->setFocus();
 }
 

@@ -31,10 +31,10 @@ print::ReportDefinition TFrmRepCompanyIO::Definition() const
                      {{QRectF(0, 12, 150, 40), Fixed("거래처"), head},
                       {QRectF(150, 12, 120, 40), Field("Code"), head},
                       {QRectF(270, 12, 600, 40), Field("Sangho"), head},
-                      {QRectF(900, 12, 500, 40), [](const ReportContext& c) { return "TEL:" + c.value("tel").toString(); },
+                      {QRectF(900, 12, 500, 40), [](const ReportContext& c) { return "TEL:" + c.Value("tel").toString(); },
                        head},
                       {QRectF(1400, 12, 500, 40),
-                       [](const ReportContext& c) { return "FAX:" + c.value("fax").toString(); }, head}},
+                       [](const ReportContext& c) { return "FAX:" + c.Value("fax").toString(); }, head}},
                      {}};
     r.detail = {45,
                 {{QRectF(0, 5, 250, 35), Field("Gdate"), cell},

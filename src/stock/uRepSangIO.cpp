@@ -18,7 +18,7 @@ print::ReportDefinition TFrmRepSangIO::Definition() const
     headRight.align = cellRight.align = Qt::AlignRight | Qt::AlignTop;
     const QString money = ",0;-,0";
     const CellText kind = [](const ReportContext& c) {
-        return GoodsRowKind(c.value("SangpumName").toString(), c.value("Su").toInt(), c.value("SumPay").toDouble());
+        return GoodsRowKind(c.Value("SangpumName").toString(), c.Value("Su").toInt(), c.Value("SumPay").toDouble());
     };
     struct Column {
         double left, width;

@@ -81,7 +81,7 @@ TFrmSangpumIO::TFrmSangpumIO(QWidget* parent) : QDialog(parent)
 
     auto* keys = new FormKeys(this);
     for (DbGrid* grid : {DBGrid1, DBGrid2, DBGrid3}) {
-        connect(grid, &DbGrid::rowChosen, this, &TFrmSangpumIO::btnIpgoClick);
+        connect(grid, &DbGrid::RowChosen, this, &TFrmSangpumIO::btnIpgoClick);
         for (const auto& [key, action] : {std::pair(Qt::Key_Insert, &TFrmSangpumIO::btnRegistryClick),
                                           std::pair(Qt::Key_F4, &TFrmSangpumIO::btnPrintClick),
                                           std::pair(Qt::Key_F5, &TFrmSangpumIO::btnPayClick),

@@ -29,11 +29,11 @@ TFrmSangpumOut::TFrmSangpumOut(QWidget* parent) : FirstShow(parent)
 {
     setWindowTitle("상품출고");
     Picker = new ProductPicker([this] { btnInputClick(); }, [this] { btnDeleteClick(); }, this);
-    connect(Picker->DBGrid1, &DbGrid::rowChosen, this, [this] { Dialogs::Guarded([this] { Picker->AddCurrent(); }); });
+    connect(Picker->DBGrid1, &DbGrid::RowChosen, this, [this] { Dialogs::Guarded([this] { Picker->AddCurrent(); }); });
     DBGrid2 = new DbGrid(this);
     DBGrid2->SetDataSource(Dm->DsSangpumOutTmp);
 
-    GDate = new DateBox(Clock().now().date(), this);
+    GDate = new DateBox(Clock().Now().date(), this);
     FlatSpeedButton1 = ListButton("상품 출고", this);
     FlatSpeedButton2 = ListButton("상품 환입", this);
     FlatSpeedButton3 = ListButton("출고 취소", this);
@@ -84,7 +84,7 @@ void TFrmSangpumOut::FirstShown()
 void TFrmSangpumOut::FormActivate()
 {
     Picker->RadioGroup1->ReadFindSangpum();
-    GDate->SetDate(Clock().now().date());
+    GDate->SetDate(Clock().Now().date());
     Picker->edtFind->setFocus();
 }
 

@@ -33,14 +33,14 @@ TFrmSangpumipgo::TFrmSangpumipgo(QWidget* parent) : FirstShow(parent)
     Picker = new ProductPicker([this] { btnInputClick(); }, [this] { btnDeleteClick(); }, this);
     // A scanner types a barcode into the grid, ended by Enter.
     Picker->DBGrid1->installEventFilter(this);
-    connect(Picker->DBGrid1, &DbGrid::rowChosen, this, [this] { Dialogs::Guarded([this] { DBGrid1Enter(); }); });
+    connect(Picker->DBGrid1, &DbGrid::RowChosen, this, [this] { Dialogs::Guarded([this] { DBGrid1Enter(); }); });
     DBGrid2 = new DbGrid(this);
     DBGrid2->SetDataSource(Dm->DsSangpumIntmp);
     (new FormKeys(this))->OnKey(DBGrid2, Qt::Key_Delete, [this] { Dialogs::Guarded([this] { btnDeleteClick(); }); });
 
     edtCompany = ReadOnlyBox(this);
     edtCompany->setText(Dm->DbCompany->FieldByName("Sangho").AsString());
-    GDate = new DateBox(Clock().now().date(), this);
+    GDate = new DateBox(Clock().Now().date(), this);
     dspTotal = ReadOnlyBox(this, Qt::AlignRight);
     auto* header = new QFormLayout;
     header->addRow("입고처", edtCompany);
@@ -117,7 +117,7 @@ void TFrmSangpumipgo::FormActivate()
 {
     BarcodeScanBuffer.clear();
     Picker->RadioGroup1->ReadFindSangpum();
-    GDate->SetDate(Clock().now().date());
+    GDate->SetDate(Clock().Now().date());
     UpdateTotal();
     Picker->edtFind->setFocus();
 }

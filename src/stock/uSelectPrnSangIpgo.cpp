@@ -31,8 +31,8 @@ TFrmSelectPrnSangIpgo::TFrmSelectPrnSangIpgo(QWidget* parent) : FirstShow(parent
     setWindowTitle("출력 선택");
     auto* period = new QGroupBox("기간 선택", this);
     auto* dates = new QFormLayout(period);
-    DateStart = new DateBox(Clock().now().date(), period);
-    DateEnd = new DateBox(Clock().now().date(), period);
+    DateStart = new DateBox(Clock().Now().date(), period);
+    DateEnd = new DateBox(Clock().Now().date(), period);
     dates->addRow("시 작", DateStart);
     dates->addRow("종 료", DateEnd);
     auto* reports = new QGroupBox("레포트 선택", this);
@@ -61,7 +61,7 @@ TFrmSelectPrnSangIpgo::TFrmSelectPrnSangIpgo(QWidget* parent) : FirstShow(parent
 
 void TFrmSelectPrnSangIpgo::FirstShown()
 {
-    const QDate today = Clock().now().date();
+    const QDate today = Clock().Now().date();
     DateStart->SetDate(QDate(today.year(), today.month(), 1));
     DateEnd->SetDate(QDate(today.year(), today.month(), today.daysInMonth()));
 }
@@ -87,7 +87,7 @@ print::Document TFrmSelectPrnSangIpgo::Build(Choice choice)
     }
     q.Open();
     print::DataSetSource rows(q);
-    return print::BuildReport(report, rows, Clock().now());
+    return print::BuildReport(report, rows, Clock().Now());
 }
 
 void TFrmSelectPrnSangIpgo::btnPrintClick()

@@ -20,8 +20,8 @@ protected:
     {
         db::Statement explain(dm->Database.Handle(), "EXPLAIN QUERY PLAN " + db::ToSqlite(q().SQL()));
         QStringList steps;
-        while (explain.step())
-            steps << explain.column(3).toString();
+        while (explain.Step())
+            steps << explain.Column(3).toString();
         return steps;
     }
 

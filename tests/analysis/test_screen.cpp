@@ -260,11 +260,11 @@ TEST_F(AnalysisScreenTest, TheSumOfALargeResultIsTheSumOfItsRows)
         db::Statement visit(dm->Database.Handle(),
                             "INSERT INTO Clinic (Gono, GDate, ClinicName, OutPay, Damdang) VALUES ('00003', ?1, '관리', ?2, ?3)");
         for (int i = 0; i < 15000; ++i) {
-            visit.reset();
-            visit.bind(1, QString("2026-03-%1").arg(1 + i % 28, 2, 10, QChar('0')));
-            visit.bind(2, i % 5 == 0 ? QVariant() : QVariant(1000.0 * (i % 37) + 0.5 * (i % 3)));
-            visit.bind(3, i % 2 ? "김실장" : "박선생");
-            visit.step();
+            visit.Reset();
+            visit.Bind(1, QString("2026-03-%1").arg(1 + i % 28, 2, 10, QChar('0')));
+            visit.Bind(2, i % 5 == 0 ? QVariant() : QVariant(1000.0 * (i % 37) + 0.5 * (i % 3)));
+            visit.Bind(3, i % 2 ? "김실장" : "박선생");
+            visit.Step();
         }
         tx.Commit();
     }

@@ -302,8 +302,8 @@ TEST_F(TakingsShop, MonthlyTakingsAndTheGrandTotalIsWhatTheCustomersWereCredited
     EXPECT_EQ(Dm->QrAnalyze->FieldByName("Gdate").DisplayLabel(), "연월");
     // Every won the customers' takings rose by, once.
     db::Statement credited(dm->Database.Handle(), "SELECT TOTAL(Outpay) FROM Gomast");
-    credited.step();
-    EXPECT_DOUBLE_EQ(credited.column(0).toDouble(), 300000 + 1398000 + 34999.5);
+    credited.Step();
+    EXPECT_DOUBLE_EQ(credited.Column(0).toDouble(), 300000 + 1398000 + 34999.5);
     EXPECT_EQ(footer(takings, "totalpay"), 300000 + 1398000 + 34999.5);
 }
 
@@ -394,8 +394,8 @@ TEST_F(TakingsShop, IncentivesOfEachStaffMemberByHand)
     }
     // The fixture's rows are as the screens cut them.
     db::Statement stored(dm->Database.Handle(), "SELECT Damdang FROM Clinic WHERE ClinicName = '리프팅'");
-    ASSERT_TRUE(stored.step());
-    EXPECT_EQ(stored.column(0).toString(), "황보민서윤");
+    ASSERT_TRUE(stored.Step());
+    EXPECT_EQ(stored.Column(0).toString(), "황보민서윤");
     EXPECT_FALSE(Dm->QrAnalyze->FieldByName("No").Visible());
     EXPECT_EQ(Dm->QrAnalyze->FieldByName("ClinicName").DisplayLabel(), "내 용");
 }

@@ -479,8 +479,8 @@ TEST_F(AccountTest, TheListFirstPaintsItsColumnsFittedAlsoOverAListLeftOpen)
     const auto open = [this] {
         screen.reset();
         screen = std::make_unique<TFrmAccount>();
-        screen->Date1->SetDate(clock.now().date());
-        screen->Date2->SetDate(clock.now().date());
+        screen->Date1->SetDate(clock.Now().date());
+        screen->Date2->SetDate(clock.Now().date());
     };
     // A screen that went without closing the shared query leaves its fields open.
     open();

@@ -162,13 +162,13 @@ TEST_F(DbGridTest, TypedCharactersMoveNothing)
 }
 
 // A form that picks a row by Enter and by a double click hears one signal, once for each; Enter is
-// also the rowChosen() of the forms that pick by Enter alone.
+// also the RowChosen() of the forms that pick by Enter alone.
 TEST_F(DbGridTest, ADoubleClickAndAnEnterActivateTheRowOnceEach)
 {
     int activated = 0;
     int chosen = 0;
     QObject::connect(grid.get(), &DbGrid::RowActivated, [&] { ++activated; });
-    QObject::connect(grid.get(), &DbGrid::rowChosen, [&] { ++chosen; });
+    QObject::connect(grid.get(), &DbGrid::RowChosen, [&] { ++chosen; });
     const QPoint second = grid->visualRect(grid->model()->index(1, column("Name"))).center();
     // A double click comes after the first click's press and release.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second);

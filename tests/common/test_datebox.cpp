@@ -53,7 +53,7 @@ TEST(DateBox, ItSettlesOnWholeDatesAndTheCalendarFillsIt)
 
     // An empty box opens its calendar on today; a click puts the day in the box.
     box.ShowCalendar();
-    EXPECT_EQ(box.Calendar()->selectedDate(), clock.now().date());
+    EXPECT_EQ(box.Calendar()->selectedDate(), clock.Now().date());
     emit box.Calendar()->clicked(QDate(2025, 2, 28));
     EXPECT_TRUE(box.Calendar()->isHidden());
     EXPECT_EQ(box.TextWithoutBlanks(), "2025-02-28");

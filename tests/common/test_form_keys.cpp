@@ -114,7 +114,7 @@ TEST(FormKeys, EnterOnAGridThatChoosesRowsIsTheGridsAndOnAnotherTheWindows)
         int chosen = 0;
         int pressed = 0;
         if (chooses)
-            QObject::connect(grid, &DbGrid::rowChosen, [&chosen] { ++chosen; });
+            QObject::connect(grid, &DbGrid::RowChosen, [&chosen] { ++chosen; });
         QObject::connect(button, &QPushButton::clicked, [&pressed] { ++pressed; });
         dialog.show();
         QApplication::setActiveWindow(&dialog);

@@ -88,7 +88,7 @@ TEST(TNumIntEdit, ShowsTheValueWithSeparatorsAndEditsItWithout)
     EXPECT_EQ(edit->text(), "0");
     EXPECT_TRUE(edit->alignment() & Qt::AlignRight);
 
-    edit->setValue(1234567);
+    edit->SetValue(1234567);
     EXPECT_EQ(edit->text(), "1,234,567");
     edit->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(edit->text(), "1234567");
@@ -105,22 +105,22 @@ TEST(TNumIntEdit, KeepsTheValueInRange)
 {
     ScriptedDialogs dialogs;
     TNumIntEdit edit;
-    edit.setValue(3000000000LL);  // the default message is silent
+    edit.SetValue(3000000000LL);  // the default message is silent
     EXPECT_EQ(edit.Value(), 2147483647);
     EXPECT_TRUE(dialogs.shown().isEmpty());
 
     edit.ErrorMessage = "범위를 벗어났습니다.";
-    edit.setMax(5);
+    edit.SetMax(5);
     EXPECT_EQ(edit.Value(), 5);
     EXPECT_TRUE(dialogs.shown().isEmpty());  // a new limit pulls the value back without a message
-    edit.setValue(-2147483648LL);
+    edit.SetValue(-2147483648LL);
     EXPECT_EQ(edit.Value(), -2147483647);
     EXPECT_EQ(dialogs.texts(), QStringList{"범위를 벗어났습니다."});
 
     dialogs.clear();
-    edit.setMin(10);
+    edit.SetMin(10);
     EXPECT_EQ(edit.Min(), 5);
-    edit.setMax(1);
+    edit.SetMax(1);
     EXPECT_EQ(edit.Max(), 5);
     EXPECT_EQ(dialogs.texts(), (QStringList{"Min-Value has to be less than or equal to Max-Value !",
                                             "Max-Value has to be greater than or equal to Min-Value !"}));
@@ -132,11 +132,11 @@ TEST(TNumIntEdit, TypingMinusWithANonNegativeMinDoesNothing)
 {
     ScriptedDialogs dialogs;
     TNumIntEdit edit;
-    edit.setMin(0);
+    edit.SetMin(0);
     edit.setText("");
     QTest::keyClicks(&edit, "-5");
     EXPECT_EQ(edit.text(), "5");
-    edit.setMin(-10);
+    edit.SetMin(-10);
     edit.setText("");
     QTest::keyClick(&edit, '-');
     EXPECT_EQ(edit.text(), "-0");
@@ -149,10 +149,10 @@ TEST(TNumIntEdit, TypingMinusWithANonNegativeMinDoesNothing)
 TEST(TNumIntEdit, DigitsShowDecimalsAndReadBackTheWholeValue)
 {
     TNumIntEdit edit;
-    edit.setValue(1234);
-    edit.setDigits(30);
+    edit.SetValue(1234);
+    edit.SetDigits(30);
     EXPECT_EQ(edit.Digits(), 18);
-    edit.setDigits(2);
+    edit.SetDigits(2);
     EXPECT_EQ(edit.text(), "1,234" + QString(QLocale::system().decimalPoint()) + "00");
     if (QLocale::system().decimalPoint() == ".") {
         EXPECT_EQ(edit.Value(), 1234);

@@ -15,11 +15,11 @@ struct Bar {
     Bar(int w, int h, TProgressDirection d)
     {
         bar.resize(w, h);
-        bar.setDirection(d);
-        bar.setShowPosText(false);
-        bar.setBackgroundColor(Back);
-        bar.setBorderColor1(Qt::black);
-        bar.setBorderColor2(Qt::white);
+        bar.SetDirection(d);
+        bar.SetShowPosText(false);
+        bar.SetBackgroundColor(Back);
+        bar.SetBorderColor1(Qt::black);
+        bar.SetBorderColor2(Qt::white);
     }
     QImage shot() { return bar.grab().toImage(); }
 };
@@ -82,8 +82,8 @@ TEST(ALProgressBar, ExactHalvesRoundToEven)
 TEST(ALProgressBar, FillsFromTheStartSideInsideTheBorder)
 {
     Bar b(202, 20, pdLeftToRight);
-    b.bar.setMax(200);
-    b.bar.setPosition(50);
+    b.bar.SetMax(200);
+    b.bar.SetPosition(50);
     const QImage img = b.shot();
     EXPECT_NE(img.pixelColor(50, 10), Back);
     EXPECT_EQ(img.pixelColor(51, 10), Back);
@@ -94,7 +94,7 @@ TEST(ALProgressBar, FillsFromTheStartSideInsideTheBorder)
     EXPECT_EQ(img.pixelColor(201, 10), QColor(Qt::white));
     EXPECT_EQ(b.bar.PosText(), "50%");
 
-    b.bar.setPosition(300);  // above Max: unchanged
+    b.bar.SetPosition(300);  // above Max: unchanged
     EXPECT_EQ(b.bar.Position(), 50);
     EXPECT_EQ(b.shot(), img);
 }
@@ -102,11 +102,11 @@ TEST(ALProgressBar, FillsFromTheStartSideInsideTheBorder)
 TEST(ALProgressBar, BottomToTopStartsWithTheFirstColourAtTheBottom)
 {
     Bar b(20, 100, pdBottomToTop);
-    b.bar.setShowBorder(false);
-    b.bar.setBarColorStyle(cs2Colors);
-    b.bar.setBarColor1(QColor(0, 0, 0));
-    b.bar.setBarColor2(QColor(0, 0, 99));
-    b.bar.setPosition(40);
+    b.bar.SetShowBorder(false);
+    b.bar.SetBarColorStyle(cs2Colors);
+    b.bar.SetBarColor1(QColor(0, 0, 0));
+    b.bar.SetBarColor2(QColor(0, 0, 99));
+    b.bar.SetPosition(40);
     const QImage img = b.shot();
     EXPECT_EQ(img.pixelColor(10, 99), QColor(0, 0, 0));
     EXPECT_EQ(img.pixelColor(10, 60), QColor(0, 0, 39));
@@ -128,31 +128,31 @@ TEST(ALProgressBar, ThreeColoursMeetInTheMiddleAndRightToLeftMirrors)
 TEST(ALProgressBar, EmptyRangeAndTiledBitmap)
 {
     Bar b(50, 10, pdTopToBottom);
-    b.bar.setMax(0);
+    b.bar.SetMax(0);
     EXPECT_EQ(b.shot().pixelColor(25, 5), Back);
 
-    b.bar.setMax(10);
-    b.bar.setPosition(10);
+    b.bar.SetMax(10);
+    b.bar.SetPosition(10);
     QPixmap tile(2, 2);
     tile.fill(Qt::magenta);
-    b.bar.setBarBitmap(tile);
+    b.bar.SetBarBitmap(tile);
     EXPECT_EQ(b.shot().pixelColor(25, 5), QColor(Qt::magenta));
 
     // A transparent picture shows the background colour, not what the memory held.
     QPixmap clear(2, 2);
     clear.fill(Qt::transparent);
-    b.bar.setBarBitmap(clear);
+    b.bar.SetBarBitmap(clear);
     EXPECT_EQ(b.shot().pixelColor(25, 5), Back);
 }
 
 TEST(ALProgressBar, CentredPositionText)
 {
     TALProgressBar bar;
-    bar.setBarColorStyle(cs1Color);
-    bar.setBarColor1(Qt::white);
-    bar.setBackgroundColor(Qt::white);
-    bar.setPosTextPrefix("진행 ");
-    bar.setPosition(37);
+    bar.SetBarColorStyle(cs1Color);
+    bar.SetBarColor1(Qt::white);
+    bar.SetBackgroundColor(Qt::white);
+    bar.SetPosTextPrefix("진행 ");
+    bar.SetPosition(37);
     EXPECT_EQ(bar.PosText(), "진행 37%");
     const QImage img = bar.grab().toImage();
     int leftmost = img.width(), rightmost = -1;

@@ -36,7 +36,7 @@ TEST(TSolarLunar, StartsAtTodayAndConvertsEitherWay)
 {
     const RecordingClock clock;
     TSolarLunar c;
-    EXPECT_EQ(c.SolarDate(), iso(clock.now().date()));
+    EXPECT_EQ(c.SolarDate(), iso(clock.Now().date()));
     EXPECT_EQ(c.LunarDate().size(), 10);
 
     c.SetSolarDate("2024-09-17");

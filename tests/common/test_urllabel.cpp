@@ -17,13 +17,13 @@ TEST(TmUrlLabel, LooksLikeALinkAndTakesTheAddressAsCaptionWhenJustPlaced)
     TmUrlLabel label;
     label.setObjectName("dspHome");
     label.setText("dspHome");
-    EXPECT_EQ(label.fontColor(), QColor(Qt::blue));
+    EXPECT_EQ(label.FontColor(), QColor(Qt::blue));
     EXPECT_TRUE(label.font().bold() && label.font().underline());
     EXPECT_EQ(label.cursor().shape(), Qt::PointingHandCursor);
-    label.setURL("www.velona.co.kr");
+    label.SetURL("www.velona.co.kr");
     EXPECT_EQ(label.text(), "www.velona.co.kr");
     label.setText("판매처 홈페이지");
-    label.setURL("www.other.co.kr");
+    label.SetURL("www.other.co.kr");
     EXPECT_EQ(label.text(), "판매처 홈페이지");
 }
 
@@ -33,13 +33,13 @@ TEST(TmUrlLabel, ClickOpensTheAddressOrTheCaption)
     TmUrlLabel label;
     label.resize(200, 20);
     int clicks = 0;
-    QObject::connect(&label, &TmUrlLabel::clicked, [&] { ++clicks; });
+    QObject::connect(&label, &TmUrlLabel::Clicked, [&] { ++clicks; });
 
     label.setText("Mailto:help@velona.co.kr");
     QTest::mouseClick(&label, Qt::LeftButton);
-    label.setURL(" www.velona.co.kr ");
+    label.SetURL(" www.velona.co.kr ");
     QTest::mouseClick(&label, Qt::LeftButton);
-    label.setURL("");
+    label.SetURL("");
     label.setText("  ");
     QTest::mouseClick(&label, Qt::LeftButton);
 
@@ -50,11 +50,11 @@ TEST(TmUrlLabel, ClickOpensTheAddressOrTheCaption)
 TEST(TmUrlLabel, HoverShowsTheActiveColourAndLeavingRestoresIt)
 {
     TmUrlLabel label;
-    label.setFontColor(Qt::darkGreen);
+    label.SetFontColor(Qt::darkGreen);
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QApplication::sendEvent(&label, &enter);
-    EXPECT_EQ(label.fontColor(), QColor(0x80, 0x00, 0x80));
+    EXPECT_EQ(label.FontColor(), QColor(0x80, 0x00, 0x80));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&label, &leave);
-    EXPECT_EQ(label.fontColor(), QColor(Qt::darkGreen));
+    EXPECT_EQ(label.FontColor(), QColor(Qt::darkGreen));
 }

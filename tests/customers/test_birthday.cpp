@@ -169,7 +169,7 @@ TEST_F(BirthdayTest, ASolarLeapDayBirthdayIsGreetedOnTheLastDayOfFebruary)
 TEST_F(BirthdayTest, GreetingBoxShowsForTheCurrentCustomerWhenDue)
 {
     const RecordingClock clock;
-    const QString soon = clock.now().date().addDays(2).toString("yyyy-MM-dd");
+    const QString soon = clock.Now().date().addDays(2).toString("yyyy-MM-dd");
     addCustomer("1", "김하나", {{"ybirthDay", soon}});
     QString shown;
     onModal<TFrmMessage>([&](TFrmMessage* box) {

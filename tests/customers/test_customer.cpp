@@ -229,7 +229,7 @@ TEST_F(ScreenTest, AfterAVisitUsedUpPackagesMove)
     EXPECT_EQ(rowsOf("Registry", "00001"), 0);
     EXPECT_EQ(rowsOf("UsedRegistry", "00001"), 1);
     Dm->DbUsedRegistry->First();
-    EXPECT_EQ(Dm->DbUsedRegistry->FieldByName("GDate").AsString(), clock.now().date().toString("yyyy-MM-dd"));
+    EXPECT_EQ(Dm->DbUsedRegistry->FieldByName("GDate").AsString(), clock.Now().date().toString("yyyy-MM-dd"));
     EXPECT_EQ(Dm->DbUsedRegistry->FieldByName("Code").AsInteger(), 7);
 }
 
@@ -337,7 +337,7 @@ TEST_F(ScreenTest, TraceBoxAndReservationAlert)
     EXPECT_FALSE(screen->Memo->isVisible());
 
     const RecordingClock clock;
-    const QDateTime now = clock.now();
+    const QDateTime now = clock.Now();
     AddRow(Dm->DbYeyak, {{"YDate", now.date().toString("yyyy-MM-dd")}, {"YTime", now.addSecs(600).toString("HH:mm")}});
     screen->CheckReservationAlert();
     EXPECT_TRUE(screen->btnYeyak->styleSheet().contains("red"));

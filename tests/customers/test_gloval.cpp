@@ -110,7 +110,7 @@ TEST_F(GlovalTest, NewCustomerPostsOnF9WithTheDefaults)
     db::Table& g = *Dm->DbGomast;
     ASSERT_EQ(g.RecordCount(), 2);
     ASSERT_TRUE(g.FindKey({"00042"}));
-    const QString today = clock.now().date().toString("yyyy-MM-dd");
+    const QString today = clock.Now().date().toString("yyyy-MM-dd");
     EXPECT_EQ(g.FieldByName("Name").AsString(), "김하나");
     EXPECT_EQ(g.FieldByName("Tel1").AsString(), "02-555-1234");
     EXPECT_EQ(g.FieldByName("Incount").AsFloat(), 1);

@@ -67,7 +67,7 @@ TEST_F(InputTest, ResidentNumberFillsBirthdayAndSexOnlyWhenValid)
 TEST_F(InputTest, ChoosingTheCalendarGivesThisYearsDateAndAge)
 {
     const RecordingClock clock;
-    const int year = clock.now().date().year();
+    const int year = clock.Now().date().year();
     form->DateBirth->setText("1975-03-02");
     choose("bEm", "양");
     EXPECT_EQ(field("ybirthDay"), QString::number(year) + "-03-02");

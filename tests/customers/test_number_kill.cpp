@@ -51,11 +51,11 @@ QString damage(const QString& folder)
     db::Database database;
     database.Open(folder + "/Data");
     db::Statement st(database.Handle(), "SELECT Gono, Imgpath FROM Gomast WHERE Name = '김하나'");
-    if (!st.step())
+    if (!st.Step())
         return "the customer is gone";
-    const QString gono = st.column(0).toString();
-    const QString photo = st.column(1).toString();
-    if (st.step())
+    const QString gono = st.Column(0).toString();
+    const QString photo = st.Column(1).toString();
+    if (st.Step())
         return "the customer is there twice";
     if (gono != "00042" && gono != "00099")
         return "the customer's number is " + gono;
@@ -67,9 +67,9 @@ QString damage(const QString& folder)
         return "the rename's record is left";
     for (const QString& table : NumberedTables) {
         db::Statement rows(database.Handle(), QString("SELECT COUNT(*) FROM %1 WHERE Gono = ?").arg(table));
-        rows.bind(1, gono);
-        rows.step();
-        if (rows.columnInt64(0) != 1)
+        rows.Bind(1, gono);
+        rows.Step();
+        if (rows.ColumnInt64(0) != 1)
             return table + " does not follow the customer's number";
     }
     return {};

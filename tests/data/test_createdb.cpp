@@ -260,7 +260,7 @@ TEST_F(CreateDb, StartOnCurrentTablesWritesNothingToTheDatabase)
         dm.DbGomast->Post();
         ADD_FAILURE() << "the disk is full";
     } catch (const db::DbError& e) {
-        EXPECT_TRUE(e.message().startsWith("디스크가 가득 찼습니다.")) << Str(e.message());
+        EXPECT_TRUE(e.Message().startsWith("디스크가 가득 찼습니다.")) << Str(e.Message());
     }
 }
 

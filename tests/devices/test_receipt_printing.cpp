@@ -85,7 +85,7 @@ TEST_F(ReceiptPrintTest, VisitReceiptReadsTheCurrentCustomerShopAndVisitLines)
     EXPECT_TRUE(printed[0].pageSize.isEmpty());
     ASSERT_EQ(printed[0].pages.size(), 1);
     const print::Page& page = printed[0].pages[0];
-    const QStringList texts = page.texts();
+    const QStringList texts = page.Texts();
     EXPECT_EQ(texts.mid(2, 3), (QStringList{"고객 성명 : 이두리   [ 0002 ]", "전화 번호 : 010-9876-5432 / 031-222-3333",
                                             "적립 잔액 : 4,500"}));
     EXPECT_EQ(texts.mid(8, 8), (QStringList{"후불", "얼굴관리", "  50,000 ", "박실장", "선불", "바디 10회", "       6 ", "최"}));
@@ -107,11 +107,11 @@ TEST_F(ReceiptPrintTest, PackageAndPaymentReceiptsShowTheCustomerAsTheCallerLeft
     ASSERT_TRUE(TMiniPrnter().PrintPaymentReceipt("미수금 입금", "현금", 50000, 500));
     ASSERT_TRUE(TMiniPrnter().PrintPackageReceipt("바디 10회", "박실장", "신용카드", 10, 300000, 0));
     ASSERT_EQ(printed.size(), 2);
-    const QStringList payment = printed[0].pages[0].texts();
+    const QStringList payment = printed[0].pages[0].Texts();
     EXPECT_TRUE(payment.contains("적립 잔액 : 5,000"));
     EXPECT_TRUE(payment.contains("미수 합계 : 20,000"));
     EXPECT_TRUE(payment.contains("현금입금액: 50,000"));
-    const QStringList package = printed[1].pages[0].texts();
+    const QStringList package = printed[1].pages[0].Texts();
     EXPECT_TRUE(package.contains("고객 성명 : 이두리   [ 0002 ]"));
     EXPECT_TRUE(package.contains("카드입금액: 300,000"));
     EXPECT_FALSE(hasPicture(printed[1].pages[0]));

@@ -95,12 +95,12 @@ TEST_F(MessagingScreens, TheCollapsedPanelGivesItsRoomToTheRecipients)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const int open = form.Grid->height();
     const QSize size = form.size();
-    form.DynPanel->setExpand(false);
+    form.DynPanel->SetExpand(false);
     QTest::qWait(50);
     EXPECT_EQ(form.DynPanel->height(), form.DynPanel->ButtonHeight() + 3);
     EXPECT_GT(form.Grid->height(), open + 100);
     EXPECT_EQ(form.size(), size);
-    form.DynPanel->setExpand(true);
+    form.DynPanel->SetExpand(true);
     QTest::qWait(50);
     EXPECT_EQ(form.Grid->height(), open);
 }

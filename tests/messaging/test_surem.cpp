@@ -420,9 +420,9 @@ TEST_F(SuremFormTest, PanelAndPages)
     RecordingShell shell;
     auto form = open();
     EXPECT_EQ(form->DynPanel->ButtonLabel(), "[특수 문자/ 메세지 모음] 숨기기");
-    form->DynPanel->setExpand(false);
+    form->DynPanel->SetExpand(false);
     EXPECT_EQ(form->DynPanel->ButtonLabel(), "[특수 문자/ 메세지 모음] 보이기");
-    form->DynPanel->setExpand(true);
+    form->DynPanel->SetExpand(true);
     EXPECT_EQ(form->DynPanel->ButtonLabel(), "[특수 문자/ 메세지 모음] 숨기기");
 
     form->edtUserId->clear();

@@ -97,7 +97,7 @@ TEST_F(SignedRelease, TheMakersScriptListsEveryFileAndTheProgramVerifiesIt)
     const QByteArray text = sign();
     release::Manifest manifest;
     const release::Result r = release::Verify(text, signature, &manifest);
-    ASSERT_TRUE(r.ok()) << r.text.toStdString();
+    ASSERT_TRUE(r.Ok()) << r.text.toStdString();
     ASSERT_EQ(manifest.entries.size(), 2);
     EXPECT_EQ(manifest.entries[0].path, "help/velona.chm");
     EXPECT_EQ(manifest.entries[0].version, 0);
@@ -117,7 +117,7 @@ TEST_F(SignedRelease, TheScriptWritesTheManifestWhereTheProgramFileAsksForIt)
         release::Manifest manifest;
         const release::Result r = release::Verify(readFile(dir.filePath(manifestPath)),
                                                   readFile(dir.filePath(manifestPath + ".sig")), &manifest);
-        EXPECT_TRUE(r.ok()) << r.text.toStdString();
+        EXPECT_TRUE(r.Ok()) << r.text.toStdString();
     }
 }
 
@@ -161,7 +161,7 @@ TEST(ReleaseHost, FetchesTheManifestAndItsSignatureOrSaysWhyNot)
     server.serveRelease({{"help/velona.chm", "help"}}, "upfile/Velona.exe");
     release::Manifest manifest;
     const QUrl url = release::ManifestUrl(host, "Velona.exe");
-    ASSERT_TRUE(release::FetchManifest(url, &manifest, {}).ok());
+    ASSERT_TRUE(release::FetchManifest(url, &manifest, {}).Ok());
     EXPECT_TRUE(manifest.Find("help/velona.chm"));
     EXPECT_EQ(server.requests().size(), 2);
 

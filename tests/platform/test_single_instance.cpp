@@ -14,13 +14,13 @@ TEST(SingleInstanceProbe, DISABLED_ReportsWhetherFirst)
 {
     const QString name = qEnvironmentVariable("VELONA_LOCK_PROBE");
     SingleInstance probe(name);
-    std::_Exit(probe.isFirst() ? 10 : 20);
+    std::_Exit(probe.IsFirst() ? 10 : 20);
 }
 
 TEST(SingleInstanceProbe, DISABLED_ReportsWhetherTheFolderIsFree)
 {
     const FolderLock probe(qEnvironmentVariable("VELONA_LOCK_PROBE"));
-    std::_Exit(probe.isHeld() ? 10 : 20);
+    std::_Exit(probe.IsHeld() ? 10 : 20);
 }
 
 namespace {
@@ -41,7 +41,7 @@ TEST(SingleInstance, SecondProcessLearnsItIsSecond)
     const QString name = "velona-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
         SingleInstance first(name);
-        ASSERT_TRUE(first.isFirst());
+        ASSERT_TRUE(first.IsFirst());
         EXPECT_EQ(probeExitCode(name), 20);
     }
     // Released with the first instance: the next process is first again.
@@ -54,10 +54,10 @@ TEST(SingleInstance, DataFolderLockHoldsAgainstAnyOtherProcessAndAddsNoFile)
     const QString probe = "DISABLED_ReportsWhetherTheFolderIsFree";
     {
         const FolderLock first(data.path());
-        ASSERT_TRUE(first.isHeld());
+        ASSERT_TRUE(first.IsHeld());
         EXPECT_EQ(probeExitCode(data.path(), probe), 20);
         EXPECT_TRUE(QDir(data.path()).isEmpty());
     }
     EXPECT_EQ(probeExitCode(data.path(), probe), 10);
-    EXPECT_FALSE(FolderLock(data.filePath("missing")).isHeld());
+    EXPECT_FALSE(FolderLock(data.filePath("missing")).IsHeld());
 }

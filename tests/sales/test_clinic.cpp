@@ -423,7 +423,7 @@ TEST_F(ClinicTest, TheReceiptPrintsAfterTheCommitAndAPrinterFailureDoesNotUndoIt
 {
     QStringList printed;
     TMiniPrnter::SetOutput([&](const print::Document& receipt) {
-        printed << receipt.pages.value(0).texts().join("|");
+        printed << receipt.pages.value(0).Texts().join("|");
         EXPECT_EQ(count("Clinic"), 2);  // already committed, lines and all
         EXPECT_EQ(count("ClinicTemp2") + count("SalesTemp2"), 0);
         EXPECT_EQ(customer("Outpay"), 40000);

@@ -123,7 +123,7 @@ TEST_F(TotalsTest, EveryCustomersTotalsAreTheSumsOfItsRows)
     visit("00002", "현금", {line("정액", 50000), line("후불", 20000)});
     visit("00002", "카드", {line("선불", 0, 1, 0)}, 2);
     editPackage("00002", 1, 200000, 0);  // its last use
-    MoveUsedRegistry(dm->Database, clock.now().date());
+    MoveUsedRegistry(dm->Database, clock.Now().date());
     editPackage("00001", 2, 50000, 10);
     payment("00003", PaymentKind::Receivable, 10000, 100, "현금");  // paid more than owed: a credit
     visit("00003", "적립사용", {line("후불", 5000)});

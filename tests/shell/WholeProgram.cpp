@@ -370,7 +370,7 @@ void ProgramWalk::fault(const QString& where, const QString& what)
         faults_ << f;
 }
 
-Dialogs::Answer ProgramWalk::message(const QString& text, Dialogs::Kind, Dialogs::Buttons buttons)
+Dialogs::Answer ProgramWalk::Message(const QString& text, Dialogs::Kind, Dialogs::Buttons buttons)
 {
     messages_ << current_ + ": " + text;
     checkText(text, current_ + " (message)");
@@ -381,7 +381,7 @@ Dialogs::Answer ProgramWalk::message(const QString& text, Dialogs::Kind, Dialogs
     }
 }
 
-bool ProgramWalk::input(const QString& caption, const QString& prompt, QString&, bool)
+bool ProgramWalk::Input(const QString& caption, const QString& prompt, QString&, bool)
 {
     messages_ << current_ + ": " + caption + " / " + prompt;
     checkText(caption, current_ + " (input box)");
@@ -389,7 +389,7 @@ bool ProgramWalk::input(const QString& caption, const QString& prompt, QString&,
     return false;
 }
 
-QString ProgramWalk::fileName(Dialogs::FileChoice, const QString& caption, const QString&, const QString&)
+QString ProgramWalk::FileName(Dialogs::FileChoice, const QString& caption, const QString&, const QString&)
 {
     messages_ << current_ + ": " + caption;
     checkText(caption, current_ + " (file box)");

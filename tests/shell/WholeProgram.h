@@ -91,9 +91,9 @@ public:
     // control that is meant for the mouse alone (a keypad's buttons) and is clicked.
     QHash<QString, int> keys;
 
-    Dialogs::Answer message(const QString& text, Dialogs::Kind kind, Dialogs::Buttons buttons) override;
-    bool input(const QString& caption, const QString& prompt, QString& value, bool password) override;
-    QString fileName(Dialogs::FileChoice choice, const QString& caption, const QString& folder,
+    Dialogs::Answer Message(const QString& text, Dialogs::Kind kind, Dialogs::Buttons buttons) override;
+    bool Input(const QString& caption, const QString& prompt, QString& value, bool password) override;
+    QString FileName(Dialogs::FileChoice choice, const QString& caption, const QString& folder,
                      const QString& filter) override;
 
 private:

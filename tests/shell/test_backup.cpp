@@ -357,8 +357,8 @@ QStringList Column(db::Database& database, const QString& sql)
 {
     db::Statement st(database.Handle(), sql);
     QStringList values;
-    while (st.step())
-        values << st.column(0).toString();
+    while (st.Step())
+        values << st.Column(0).toString();
     return values;
 }
 
@@ -441,8 +441,8 @@ TEST_F(BackupTest, HostileArchivesAreRefusedOrTakenWithoutWhatIsNotTheShopsOwn)
             for (const QString& sql : QString(c.sql).split('\n', Qt::SkipEmptyParts))
                 database.Exec(sql);
             db::Statement names(database.Handle(), "SELECT Name FROM Gomast ORDER BY Gono");
-            while (names.step())
-                archived << names.column(0).toString();
+            while (names.Step())
+                archived << names.Column(0).toString();
         }
         const QString database = work.filePath("Beauty.sqlite");
         if (QString(c.name) == "damaged pages") {
@@ -452,8 +452,8 @@ TEST_F(BackupTest, HostileArchivesAreRefusedOrTakenWithoutWhatIsNotTheShopsOwn)
                 db::Database d;
                 d.Open(work.path());
                 db::Statement root(d.Handle(), "SELECT rootpage FROM sqlite_master WHERE name = 'Gomast'");
-                ASSERT_TRUE(root.step());
-                page = root.column(0).toInt();
+                ASSERT_TRUE(root.Step());
+                page = root.Column(0).toInt();
             }
             QFile f(database);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));

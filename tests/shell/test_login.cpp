@@ -307,7 +307,7 @@ TEST_F(Login, TheCashBookOpensOnToday)
     });
     closer.start(5);
     main.menuAccount->trigger();
-    const QString today = Clock().now().date().toString("yyyy-MM-dd");
+    const QString today = Clock().Now().date().toString("yyyy-MM-dd");
     EXPECT_EQ(period, today + "~" + today);
 }
 

@@ -229,16 +229,16 @@ QString DumpDatabase(const QString& dataFolder)
         QStringList tables;
         {
             db::Statement st(database.Handle(), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
-            while (st.step())
-                tables << st.column(0).toString();
+            while (st.Step())
+                tables << st.Column(0).toString();
         }
         QStringList out;
         for (const QString& table : tables) {
             db::Statement rows(database.Handle(), QString("SELECT rowid, * FROM %1 ORDER BY rowid").arg(db::QuoteName(table)));
-            while (rows.step()) {
+            while (rows.Step()) {
                 QStringList cells{table};
-                for (int i = 0; i < rows.columnCount(); ++i)
-                    cells << rows.column(i).toString();
+                for (int i = 0; i < rows.ColumnCount(); ++i)
+                    cells << rows.Column(i).toString();
                 out << cells.join('|');
             }
         }

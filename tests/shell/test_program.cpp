@@ -183,7 +183,7 @@ std::optional<Window> LogIn(QProcess& process, const QString& user, const QStrin
 TEST_F(Program, SecondInstanceEndsAtOnceWithoutTouchingAnything)
 {
     const SingleInstance first("Velona");
-    ASSERT_TRUE(first.isFirst());
+    ASSERT_TRUE(first.IsFirst());
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"velona", "Velona.ini"}));
     EXPECT_FALSE(QFile::exists(config()));

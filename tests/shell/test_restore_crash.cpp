@@ -31,8 +31,8 @@ QStringList Customers(const QString& dataFolder)
     database.Open(dataFolder);
     db::Statement st(database.Handle(), "SELECT Name FROM Gomast ORDER BY Gono");
     QStringList names;
-    while (st.step())
-        names << st.column(0).toString();
+    while (st.Step())
+        names << st.Column(0).toString();
     return names;
 }
 
@@ -247,7 +247,7 @@ TEST_F(RestoreCrash, JournalOfASwapThatNeverBeganIsDroppedAtTheNextStartWithoutA
 TEST_F(RestoreCrash, SecondProgramOnTheDataFolderIsRefusedWithItsReason)
 {
     const FolderLock otherProgram(data);
-    ASSERT_TRUE(otherProgram.isHeld());
+    ASSERT_TRUE(otherProgram.IsHeld());
     DataFolderClaim claim;
     EXPECT_FALSE(CreateTables({}, [&](const QString& folder) { return claim.Take(folder); }));
     ASSERT_EQ(dialogs.texts().size(), 1);

@@ -190,15 +190,15 @@ QString Rows(const QString& sql)
 {
     db::StatementUse st = Dm->Database.Prepared(sql);
     QStringList rows;
-    while ((*st).step()) {
+    while ((*st).Step()) {
         QStringList values;
-        for (int i = 0; i < (*st).columnCount(); ++i) {
-            const QVariant v = (*st).column(i);
+        for (int i = 0; i < (*st).ColumnCount(); ++i) {
+            const QVariant v = (*st).Column(i);
             values << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString());
         }
         rows << values.join('|');
     }
-    (*st).reset();
+    (*st).Reset();
     return rows.join(';');
 }
 

@@ -25,8 +25,8 @@ public:
     MovableClock(const MovableClock&) = delete;
     MovableClock& operator=(const MovableClock&) = delete;
 
-    QDateTime now() const override { return now_; }
-    bool set(const QDateTime& moment) override
+    QDateTime Now() const override { return now_; }
+    bool Set(const QDateTime& moment) override
     {
         setTo << moment;
         return true;

@@ -287,7 +287,7 @@ TEST_F(Attendance, TheAttendanceGridIsReadOnly)
 TEST_F(Attendance, TheGreetingClosesItselfAfterThreeSeconds)
 {
     TFrmInoutChkMessage box;
-    box.Fill("김미영", clock.now(), "즐거운 하루 보내세요");
+    box.Fill("김미영", clock.Now(), "즐거운 하루 보내세요");
     box.show();
     clock.advance(2);
     box.Timer1Timer();

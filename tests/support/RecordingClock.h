@@ -3,7 +3,7 @@
 
 #include <QList>
 
-// Stands in for the PC clock while it lives: now() answers a fixed moment, and every moment set
+// Stands in for the PC clock while it lives: Now() answers a fixed moment, and every moment set
 // is kept (and refused when the test says so); the real clock is never touched.
 class RecordingClock : public SystemClock {
 public:
@@ -16,10 +16,10 @@ public:
     RecordingClock(const RecordingClock&) = delete;
     RecordingClock& operator=(const RecordingClock&) = delete;
 
-    QDateTime now() const override { return fixed_; }
+    QDateTime Now() const override { return fixed_; }
     // Time passes to the given moment.
     void moveTo(const QDateTime& moment) { fixed_ = moment; }
-    bool set(const QDateTime& moment) override
+    bool Set(const QDateTime& moment) override
     {
         setTo << moment;
         return !refuse;

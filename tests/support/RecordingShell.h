@@ -11,7 +11,7 @@ public:
     RecordingShell(const RecordingShell&) = delete;
     RecordingShell& operator=(const RecordingShell&) = delete;
 
-    bool open(const QUrl& url) override
+    bool Open(const QUrl& url) override
     {
         opened << url;
         return true;

@@ -14,7 +14,7 @@ QStringList ScriptedDialogs::texts() const
     return t;
 }
 
-Dialogs::Answer ScriptedDialogs::message(const QString& text, Dialogs::Kind kind, Dialogs::Buttons buttons)
+Dialogs::Answer ScriptedDialogs::Message(const QString& text, Dialogs::Kind kind, Dialogs::Buttons buttons)
 {
     shown_.append({text, kind, buttons});
     if (buttons == Dialogs::Buttons::Ok)
@@ -26,7 +26,7 @@ Dialogs::Answer ScriptedDialogs::message(const QString& text, Dialogs::Kind kind
     return answers_.dequeue();
 }
 
-bool ScriptedDialogs::input(const QString& caption, const QString& prompt, QString& value, bool)
+bool ScriptedDialogs::Input(const QString& caption, const QString& prompt, QString& value, bool)
 {
     shown_.append({caption + ": " + prompt, Dialogs::Kind::Confirmation, Dialogs::Buttons::OkCancel, value});
     if (inputs_.isEmpty()) {
@@ -40,7 +40,7 @@ bool ScriptedDialogs::input(const QString& caption, const QString& prompt, QStri
     return true;
 }
 
-QString ScriptedDialogs::fileName(Dialogs::FileChoice, const QString& caption, const QString& folder, const QString&)
+QString ScriptedDialogs::FileName(Dialogs::FileChoice, const QString& caption, const QString& folder, const QString&)
 {
     shown_.append({caption, Dialogs::Kind::Confirmation, Dialogs::Buttons::OkCancel});
     folders_ << folder;

@@ -31,9 +31,9 @@ public:
     QString last() const { return shown_.isEmpty() ? QString() : shown_.last().text; }
     void clear() { shown_.clear(); }
 
-    Dialogs::Answer message(const QString& text, Dialogs::Kind kind, Dialogs::Buttons buttons) override;
-    bool input(const QString& caption, const QString& prompt, QString& value, bool password) override;
-    QString fileName(Dialogs::FileChoice choice, const QString& caption, const QString& folder,
+    Dialogs::Answer Message(const QString& text, Dialogs::Kind kind, Dialogs::Buttons buttons) override;
+    bool Input(const QString& caption, const QString& prompt, QString& value, bool password) override;
+    QString FileName(Dialogs::FileChoice choice, const QString& caption, const QString& folder,
                      const QString& filter) override;
     // The folder each file dialog opened in, in order.
     const QStringList& fileFolders() const { return folders_; }

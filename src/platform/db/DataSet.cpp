@@ -58,9 +58,9 @@ void DataSet::Open()
     modified_ = false;
     pos_ = -1;
     resetToFirst();
-    emit stateChanged();
-    emit afterOpen();
-    notify(&DataSet::dataChanged);
+    emit StateChanged();
+    emit AfterOpen();
+    notify(&DataSet::DataChanged);
 }
 
 bool DataSet::Close() noexcept
@@ -87,8 +87,8 @@ bool DataSet::Close() noexcept
     onRow_ = false;
     bof_ = eof_ = true;
     try {
-        emit stateChanged();
-        emit afterClose();
+        emit StateChanged();
+        emit AfterClose();
     } catch (const std::exception& e) {
         report(e.what());
     } catch (...) {
@@ -191,12 +191,12 @@ void DataSet::notify(void (DataSet::*signal)())
 void DataSet::rowsChanged()
 {
     cache_.clear();
-    notify(&DataSet::dataChanged);
+    notify(&DataSet::DataChanged);
 }
 
 void DataSet::emitRowChanged()
 {
-    notify(&DataSet::rowChanged);
+    notify(&DataSet::RowChanged);
 }
 
 void DataSet::setState(DataSetState state)
@@ -204,7 +204,7 @@ void DataSet::setState(DataSetState state)
     if (state_ == state)
         return;
     state_ = state;
-    emit stateChanged();
+    emit StateChanged();
 }
 
 void DataSet::First()
@@ -302,14 +302,14 @@ Field& DataSet::FieldByName(const QString& name) const
     return *f;
 }
 
-QVariant DataSet::value(int index) const
+QVariant DataSet::Value(int index) const
 {
     checkActive();
     const Row& row = (state_ == DataSetState::Edit || state_ == DataSetState::Insert) ? edit_ : current_;
     return index < row.size() ? row[index] : QVariant();
 }
 
-void DataSet::assign(int index, const QVariant& value)
+void DataSet::Assign(int index, const QVariant& value)
 {
     checkActive();
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
@@ -373,8 +373,8 @@ void DataSet::Post()
     edit_.clear();
     state_ = DataSetState::Browse;
     placed(on);
-    emit stateChanged();
-    emit afterPost();
+    emit StateChanged();
+    emit AfterPost();
     rowsChanged();
 }
 
@@ -387,7 +387,7 @@ void DataSet::Cancel()
     edit_.clear();
     state_ = DataSetState::Browse;
     loadCurrent();
-    emit stateChanged();
+    emit StateChanged();
     rowsChanged();
 }
 
@@ -398,7 +398,7 @@ void DataSet::discardEdit()
     modified_ = false;
     edit_.clear();
     state_ = DataSetState::Browse;
-    emit stateChanged();
+    emit StateChanged();
 }
 
 void DataSet::Delete()
@@ -417,7 +417,7 @@ void DataSet::Delete()
     onRow_ = on;
     loadCurrent();
     eof_ = bof_ = !onRow_;
-    emit afterDelete();
+    emit AfterDelete();
     rowsChanged();
 }
 
@@ -470,7 +470,7 @@ void DataSet::EnableControls()
         return;
     if (std::exchange(pending_, false)) {
         cache_.clear();
-        emit dataChanged();
+        emit DataChanged();
     }
 }
 

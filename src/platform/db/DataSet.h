@@ -96,15 +96,15 @@ public:
     void RemoveDetail(DataSet* detail);
 
 signals:
-    void afterOpen();
-    void afterClose();
-    void afterPost();
-    void afterDelete();
+    void AfterOpen();
+    void AfterClose();
+    void AfterPost();
+    void AfterDelete();
     // The cursor moved to another row.
-    void rowChanged();
+    void RowChanged();
     // The rows or their content changed (open, post, delete, cancel, refresh).
-    void dataChanged();
-    void stateChanged();
+    void DataChanged();
+    void StateChanged();
 
 protected:
     // A read-only dataset refuses Edit, Append, Insert and Delete.
@@ -174,8 +174,8 @@ protected:
     const Row& currentRow() const { return current_; }
 
 private:
-    QVariant value(int index) const override;
-    void assign(int index, const QVariant& value) override;
+    QVariant Value(int index) const override;
+    void Assign(int index, const QVariant& value) override;
     void buildFields(const QList<ColumnInfo>& columns);
     void loadCurrent();
     void startInsert(bool appending);

@@ -157,8 +157,8 @@ void Database::Open(const QString& folder)
         Exec("SELECT count(*) FROM sqlite_master");
     } catch (const DbError& e) {
         Close();
-        throw DbError(QString("데이터베이스를 열 수 없습니다: %1\n%2").arg(path, e.message()), e.code(),
-                      cannotOpenText(path, e.code(), e.shopText()));
+        throw DbError(QString("데이터베이스를 열 수 없습니다: %1\n%2").arg(path, e.Message()), e.Code(),
+                      cannotOpenText(path, e.Code(), e.ShopText()));
     }
 }
 
@@ -207,14 +207,14 @@ int Database::Exec(const QString& sql, const QVariantList& values, const Watched
 int Database::Exec(Statement& st, const QVariantList& values, const WatchedTable* origin)
 {
     FinishReads();
-    st.reset();
+    st.Reset();
     for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values[i]);
+        st.Bind(i + 1, values[i]);
     // sqlite3_changes() would keep an older count through a statement that changes no rows.
     const sqlite3_int64 before = sqlite3_total_changes64(Handle());
-    while (st.step()) {
+    while (st.Step()) {
     }
-    st.reset();
+    st.Reset();
     NotifyChanges(origin);
     return int(sqlite3_total_changes64(handle_) - before);
 }
@@ -237,8 +237,8 @@ QStringList Database::TableNames() const
 {
     Statement st(Handle(), "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
     QStringList names;
-    while (st.step())
-        names << st.column(0).toString();
+    while (st.Step())
+        names << st.Column(0).toString();
     return names;
 }
 
@@ -267,9 +267,9 @@ const Database::SchemaCache& Database::schemas() const
 {
     if (!schemaVersion_)
         schemaVersion_ = std::make_unique<Statement>(Handle(), "PRAGMA schema_version");
-    schemaVersion_->reset();
-    const qint64 version = schemaVersion_->step() ? schemaVersion_->columnInt64(0) : -1;
-    schemaVersion_->reset();
+    schemaVersion_->Reset();
+    const qint64 version = schemaVersion_->Step() ? schemaVersion_->ColumnInt64(0) : -1;
+    schemaVersion_->Reset();
     if (version == schemaCache_.version)
         return schemaCache_;
     SchemaCache cache;
@@ -290,16 +290,16 @@ const Database::SchemaCache& Database::schemas() const
                 if (keys[i] && schema->columns[i].type == FieldType::AutoInc)
                     schema->indexes << IndexInfo{QString(), {schema->columns[i].name}, {false}, {false}, true, true, true};
         };
-        while (st.step()) {
-            const QString name = st.column(0).toString();
+        while (st.Step()) {
+            const QString name = st.Column(0).toString();
             if (!schema || name != table) {
                 finish();
                 table = name;
                 schema = &cache.tables[name.toLower()];
                 keys.clear();
             }
-            schema->columns << ColumnFromDecl(st.column(1).toString(), st.column(2).toString());
-            keys << (st.columnInt64(3) > 0);
+            schema->columns << ColumnFromDecl(st.Column(1).toString(), st.Column(2).toString());
+            keys << (st.ColumnInt64(3) > 0);
         }
         finish();
     }
@@ -309,18 +309,18 @@ const Database::SchemaCache& Database::schemas() const
     QString lastIndex;
     TableSchema* schema = nullptr;
     IndexInfo* info = nullptr;
-    while (st.step()) {
-        const QString sqlName = st.column(1).toString();
+    while (st.Step()) {
+        const QString sqlName = st.Column(1).toString();
         cache.indexNames.insert(sqlName);
-        if (sqlName.contains(LookupMark) || st.columnInt64(6) != 1)
+        if (sqlName.contains(LookupMark) || st.ColumnInt64(6) != 1)
             continue;
         if (!info || sqlName != lastIndex) {
             lastIndex = sqlName;
-            schema = &cache.tables[st.column(0).toString().toLower()];
+            schema = &cache.tables[st.Column(0).toString().toLower()];
             IndexInfo fresh;
             const int dollar = int(sqlName.indexOf('$'));
             fresh.name = dollar >= 0 ? sqlName.mid(dollar + 1) : sqlName;
-            fresh.unique = st.columnInt64(2) != 0;
+            fresh.unique = st.ColumnInt64(2) != 0;
             fresh.primary = dollar >= 0 && fresh.name.isEmpty();
             if (fresh.primary) {
                 schema->indexes.prepend(fresh);
@@ -330,9 +330,9 @@ const Database::SchemaCache& Database::schemas() const
                 info = &schema->indexes.last();
             }
         }
-        info->fields << st.column(3).toString();
-        info->descending << (st.columnInt64(4) != 0);
-        info->nocase << (st.column(5).toString().compare("NOCASE", Qt::CaseInsensitive) == 0);
+        info->fields << st.Column(3).toString();
+        info->descending << (st.ColumnInt64(4) != 0);
+        info->nocase << (st.Column(5).toString().compare("NOCASE", Qt::CaseInsensitive) == 0);
     }
     schemaCache_ = std::move(cache);
     return schemaCache_;
@@ -341,7 +341,7 @@ const Database::SchemaCache& Database::schemas() const
 StatementUse::~StatementUse()
 {
     if (st_)
-        st_->reset();
+        st_->Reset();
 }
 
 StatementUse Database::Prepared(const QString& sql)
@@ -349,7 +349,7 @@ StatementUse Database::Prepared(const QString& sql)
     auto it = statements_.find(sql);
     if (it != statements_.end()) {
         if (it->use_count() == 1) {
-            (*it)->reset();
+            (*it)->Reset();
             return StatementUse(*it);
         }
         return StatementUse(std::make_shared<Statement>(Handle(), sql));
@@ -379,7 +379,7 @@ void Database::CreateTable(const TableDef& def)
     // here, not on opening, so that opening a new file writes nothing.
     if (!InTransaction()) {
         Statement pages(Handle(), "PRAGMA page_count");
-        if (pages.step() && pages.columnInt64(0) == 0)
+        if (pages.Step() && pages.ColumnInt64(0) == 0)
             Exec("PRAGMA auto_vacuum=INCREMENTAL");
     }
     Transaction tx(*this);
@@ -414,9 +414,9 @@ void Database::DropIndexes(const QString& table)
     QStringList names;
     {
         Statement list(Handle(), "SELECT name FROM pragma_index_list(?1) WHERE origin = 'c'");
-        list.bind(1, table);
-        while (list.step())
-            names << list.column(0).toString();
+        list.Bind(1, table);
+        while (list.Step())
+            names << list.Column(0).toString();
     }
     Transaction tx(*this);
     for (const QString& n : names)
@@ -479,8 +479,8 @@ void Database::GiveSpaceBack()
     if (InTransaction())
         throw DbError("트랜잭션 중에는 자료를 정리할 수 없습니다.");
     Statement mode(Handle(), "PRAGMA auto_vacuum");
-    const bool incremental = mode.step() && mode.columnInt64(0) == 2;
-    mode.reset();
+    const bool incremental = mode.Step() && mode.ColumnInt64(0) == 2;
+    mode.Reset();
     Exec(incremental ? "PRAGMA incremental_vacuum" : "VACUUM");
 }
 

@@ -24,7 +24,7 @@ bool sameKind(const FieldDef& field, const ColumnInfo& column)
 QString quickCheck(const Database& database, const QString& schema)
 {
     Statement check(database.Handle(), QString("PRAGMA %1.quick_check(1)").arg(QuoteName(schema)));
-    return check.step() ? check.column(0).toString() : QString();
+    return check.Step() ? check.Column(0).toString() : QString();
 }
 
 // A table's declaration in `schema`, or a null string where it has none.
@@ -32,8 +32,8 @@ QString declaration(const Database& database, const QString& schema, const QStri
 {
     Statement sql(database.Handle(), QString("SELECT sql FROM %1.sqlite_master WHERE type = 'table' "
                                              "AND name = ?1 COLLATE NOCASE").arg(QuoteName(schema)));
-    sql.bind(1, table);
-    return sql.step() ? sql.column(0).toString() : QString();
+    sql.Bind(1, table);
+    return sql.Step() ? sql.Column(0).toString() : QString();
 }
 
 }
@@ -63,18 +63,18 @@ QString AttachedFile::Declaration(const QString& table) const { return declarati
 QList<ColumnInfo> AttachedFile::Columns(const QString& table) const
 {
     Statement info(database_.Handle(), QString("SELECT name, type FROM pragma_table_info(?1, ?2)"));
-    info.bind(1, table);
-    info.bind(2, schema_);
+    info.Bind(1, table);
+    info.Bind(2, schema_);
     QList<ColumnInfo> columns;
-    while (info.step())
-        columns << ColumnFromDecl(info.column(0).toString(), info.column(1).toString());
+    while (info.Step())
+        columns << ColumnFromDecl(info.Column(0).toString(), info.Column(1).toString());
     return columns;
 }
 
 bool AttachedFile::HasRows(const QString& table) const
 {
     Statement rows(database_.Handle(), QString("SELECT 1 FROM %1.%2 LIMIT 1").arg(QuoteName(schema_), QuoteName(table)));
-    return rows.step();
+    return rows.Step();
 }
 
 void AttachedFile::CopyRows(const QString& table, const QStringList& fields)

@@ -25,11 +25,11 @@ public:
     {
     }
     // For the log.
-    const QString& message() const { return message_; }
+    const QString& Message() const { return message_; }
     // For a message box, where the engine's English and the statement would only confuse.
-    const QString& shopText() const { return shopText_; }
+    const QString& ShopText() const { return shopText_; }
     // SQLite's extended result code; 0 for a refusal of the layer itself.
-    int code() const { return code_; }
+    int Code() const { return code_; }
 
 private:
     QString message_;

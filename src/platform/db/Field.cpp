@@ -104,7 +104,7 @@ int Field::DisplayWidth() const
 
 QVariant Field::Value() const
 {
-    return owner_.value(index_);
+    return owner_.Value(index_);
 }
 
 bool Field::IsNull() const
@@ -244,7 +244,7 @@ QVariant Field::fromText(const QString& text) const
 
 void Field::store(const QVariant& value)
 {
-    owner_.assign(index_, value);
+    owner_.Assign(index_, value);
 }
 
 void Field::SetAsString(const QString& value)

@@ -11,9 +11,9 @@ namespace db {
 // The row a field reads and writes: its dataset's current row, or the row being edited.
 class FieldRow {
 public:
-    virtual QVariant value(int index) const = 0;
+    virtual QVariant Value(int index) const = 0;
     // Throws DbError unless the row is being edited and the field is writable.
-    virtual void assign(int index, const QVariant& value) = 0;
+    virtual void Assign(int index, const QVariant& value) = 0;
 
 protected:
     ~FieldRow() = default;

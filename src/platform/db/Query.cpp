@@ -346,14 +346,14 @@ std::unique_ptr<Statement> Query::prepare(const QString& sql, QString* rest) con
     if (sql.trimmed().isEmpty())
         throw DbError("실행할 문장이 없습니다.");
     auto st = std::make_unique<Statement>(GetDatabase().Handle(), sql, rest);
-    for (int i = 1; i <= st->parameterCount(); ++i) {
-        const QString name = st->parameterName(i).mid(1);
+    for (int i = 1; i <= st->ParameterCount(); ++i) {
+        const QString name = st->ParameterName(i).mid(1);
         const Param* p = FindParam(name);
         if (!p)
             throw DbError(QString("매개변수 '%1'을(를) 찾을 수 없습니다.").arg(name));
         if (!p->Bound())
             throw DbError(QString("매개변수 '%1'에 값이 없습니다.").arg(p->Name()));
-        st->bind(i, p->Value());
+        st->Bind(i, p->Value());
     }
     return st;
 }
@@ -372,7 +372,7 @@ void Query::ExecSQL()
     // Counted over the run: sqlite3_changes() keeps the last count through an ALTER TABLE.
     const sqlite3_int64 before = sqlite3_total_changes64(db.Handle());
     for (;;) {
-        while (st->step()) {
+        while (st->Step()) {
         }
         if (rest.isEmpty())
             break;
@@ -393,14 +393,14 @@ QList<ColumnInfo> Query::openCursor()
     auto st = prepare(sorted ? whole + "\nLIMIT " + QString::number(FirstRows) : whole);
     rest_ = sorted ? prepare(whole) : nullptr;
     firstPage_.clear();
-    const int n = st->columnCount();
+    const int n = st->ColumnCount();
     if (n == 0)
         throw DbError("행을 돌려주지 않는 문장입니다. ExecSQL로 실행해야 합니다.\n" + sql_, 0,
                       "행을 돌려주지 않는 문장입니다.");
     QStringList columnNames, declared;
     for (int i = 0; i < n; ++i) {
-        columnNames << st->columnName(i);
-        declared << st->columnDeclType(i);
+        columnNames << st->ColumnName(i);
+        declared << st->ColumnDeclType(i);
     }
     rows_.clear();
     rowsBytes_ = 0;
@@ -413,7 +413,7 @@ QList<ColumnInfo> Query::openCursor()
     while (rowsRead() < FirstRows && readRow())
         for (int i = 0; i < n; ++i)
             if (seen[size_t(i)] == SQLITE_NULL)
-                seen[size_t(i)] = sqlite3_column_type(reading_->handle(), i);
+                seen[size_t(i)] = sqlite3_column_type(reading_->Handle(), i);
     GetDatabase().NotifyChanges();
     QList<ColumnInfo> cols;
     std::unique_ptr<ExpressionTypes> expressions;
@@ -456,14 +456,14 @@ ColumnTotal Query::Total(int column) const
     checkActive();
     const QString whole = WithoutFinalOrder(ToSqlite(sql_));
     auto st = prepare(whole);
-    if (column < 0 || column >= st->columnCount())
+    if (column < 0 || column >= st->ColumnCount())
         throw DbError(QString("열 번호 %1이(가) 범위를 벗어났습니다.").arg(column));
     // A column its name alone picks out is read by itself, so that SQLite reads nothing the other
     // columns need (a joined table's rows).
-    const QString name = st->columnName(column);
+    const QString name = st->ColumnName(column);
     int named = 0;
-    for (int i = 0; i < st->columnCount(); ++i)
-        named += st->columnName(i).compare(name, Qt::CaseInsensitive) == 0 ? 1 : 0;
+    for (int i = 0; i < st->ColumnCount(); ++i)
+        named += st->ColumnName(i).compare(name, Qt::CaseInsensitive) == 0 ? 1 : 0;
     // In brackets, a name never falls back to a text literal as a double-quoted one does.
     if (named == 1 && !name.contains(']')) {
         st = prepare("SELECT [" + name + "] FROM (" + whole + "\n)");
@@ -471,8 +471,8 @@ ColumnTotal Query::Total(int column) const
     }
     NumberSum sum;
     ColumnTotal total;
-    while (st->step()) {
-        sum.Add(st->column(column).toDouble());
+    while (st->Step()) {
+        sum.Add(st->Column(column).toDouble());
         ++total.rows;
     }
     total.sum = sum.Value();
@@ -481,25 +481,25 @@ ColumnTotal Query::Total(int column) const
 
 int Query::rowsRead() const
 {
-    return store_ ? store_->count() : int(rows_.size());
+    return store_ ? store_->Count() : int(rows_.size());
 }
 
 bool Query::readRow() const
 {
     while (reading_) {
-        if (!reading_->step()) {
+        if (!reading_->Step()) {
             if (!readRest())
                 stopReading();
             continue;
         }
         if (store_ && firstPage_.isEmpty()) {
-            store_->append(reading_->handle());
+            store_->Append(reading_->Handle());
             return true;
         }
         Row row;
-        row.reserve(reading_->columnCount());
-        for (int i = 0; i < reading_->columnCount(); ++i)
-            row << reading_->column(i);
+        row.reserve(reading_->ColumnCount());
+        for (int i = 0; i < reading_->ColumnCount(); ++i)
+            row << reading_->Column(i);
         if (givenAlready(row))
             continue;
         keep(std::move(row));
@@ -511,7 +511,7 @@ bool Query::readRow() const
 void Query::keep(Row row) const
 {
     if (store_) {
-        store_->append(row);
+        store_->Append(row);
         return;
     }
     rowsBytes_ += rowBytes(row);
@@ -519,7 +519,7 @@ void Query::keep(Row row) const
     if (rowsBytes_ > MemoryBytes) {
         store_ = std::make_unique<ResultStore>(int(rows_.front().size()));
         for (const Row& r : rows_)
-            store_->append(r);
+            store_->Append(r);
         rows_.clear();
         rows_.shrink_to_fit();
     }
@@ -562,7 +562,7 @@ void Query::stopReading() const
     firstPage_.clear();
     GetDatabase().ReadingEnded(this);
     if (store_)
-        store_->finish();
+        store_->Finish();
     count_ = rowsRead();
 }
 
@@ -594,8 +594,8 @@ int Query::rowCount() const
     // Nothing has written since the statement started, so the count agrees with the rows it gives.
     try {
         auto count = prepare("SELECT count(*) FROM (" + WithoutFinalOrder(ToSqlite(sql_)) + "\n)");
-        count->step();
-        count_ = int(count->columnInt64(0));
+        count->Step();
+        count_ = int(count->ColumnInt64(0));
     } catch (const DbError&) {
         // Not a statement that can be counted apart (a PRAGMA): read it to its end.
         while (readRow()) {
@@ -619,7 +619,7 @@ Row Query::fetchRow(int pos)
         return rows_[size_t(pos)];
     // A walk takes the rows after this one next: their page is read back once, when it is whole.
     hasRow(pos - pos % ResultStore::PageRows + ResultStore::PageRows - 1);
-    return store_->row(pos);
+    return store_->Row(pos);
 }
 
 }

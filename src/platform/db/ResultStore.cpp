@@ -53,7 +53,7 @@ ResultStore::~ResultStore()
     sqlite3_close(db_);
 }
 
-void ResultStore::append(sqlite3_stmt* source)
+void ResultStore::Append(sqlite3_stmt* source)
 {
     for (int i = 0; i < columns_; ++i)
         sqlite3_bind_value(insert_, i + 1, sqlite3_column_value(source, i));
@@ -62,7 +62,7 @@ void ResultStore::append(sqlite3_stmt* source)
     ++count_;
 }
 
-void ResultStore::append(const QVariantList& row)
+void ResultStore::Append(const QVariantList& row)
 {
     for (int i = 0; i < columns_; ++i)
         check(db_, bindValue(insert_, i + 1, row[i]));
@@ -71,12 +71,12 @@ void ResultStore::append(const QVariantList& row)
     ++count_;
 }
 
-void ResultStore::finish()
+void ResultStore::Finish()
 {
     check(db_, sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
 }
 
-QVariantList ResultStore::row(int pos)
+QVariantList ResultStore::Row(int pos)
 {
     if (pos < 0 || pos >= count_)
         return QVariantList(columns_);

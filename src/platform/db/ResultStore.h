@@ -22,12 +22,12 @@ public:
     ResultStore& operator=(const ResultStore&) = delete;
 
     // Appends the row on which a statement of any connection stands.
-    void append(sqlite3_stmt* source);
-    void append(const QVariantList& row);
+    void Append(sqlite3_stmt* source);
+    void Append(const QVariantList& row);
     // Ends the filling; rows can be read from then on.
-    void finish();
-    int count() const { return count_; }
-    QVariantList row(int pos);
+    void Finish();
+    int Count() const { return count_; }
+    QVariantList Row(int pos);
 
 private:
     sqlite3* db_ = nullptr;

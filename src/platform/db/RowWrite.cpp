@@ -12,8 +12,8 @@ namespace {
 // Holds the value a field stores, in place of a dataset's row.
 class ValueSlot final : public FieldRow {
 public:
-    QVariant value(int) const override { return held; }
-    void assign(int, const QVariant& value) override { held = value; }
+    QVariant Value(int) const override { return held; }
+    void Assign(int, const QVariant& value) override { held = value; }
     QVariant held;
 };
 

@@ -122,23 +122,23 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
     }
 }
 
-void Statement::bind(int index, const QVariant& value)
+void Statement::Bind(int index, const QVariant& value)
 {
     if (bindValue(stmt_, index, value) != SQLITE_OK)
         throwSqliteError(db_);
 }
 
-int Statement::parameterCount() const
+int Statement::ParameterCount() const
 {
     return sqlite3_bind_parameter_count(stmt_);
 }
 
-QString Statement::parameterName(int index) const
+QString Statement::ParameterName(int index) const
 {
     return QString::fromUtf8(sqlite3_bind_parameter_name(stmt_, index));
 }
 
-bool Statement::step()
+bool Statement::Step()
 {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
@@ -150,33 +150,33 @@ bool Statement::step()
     throwSqliteError(db_, sql);
 }
 
-void Statement::reset()
+void Statement::Reset()
 {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
 
-int Statement::columnCount() const
+int Statement::ColumnCount() const
 {
     return sqlite3_column_count(stmt_);
 }
 
-QString Statement::columnName(int i) const
+QString Statement::ColumnName(int i) const
 {
     return QString::fromUtf8(sqlite3_column_name(stmt_, i));
 }
 
-QString Statement::columnDeclType(int i) const
+QString Statement::ColumnDeclType(int i) const
 {
     return QString::fromUtf8(sqlite3_column_decltype(stmt_, i));
 }
 
-QVariant Statement::column(int i) const
+QVariant Statement::Column(int i) const
 {
     return columnValue(stmt_, i);
 }
 
-qint64 Statement::columnInt64(int i) const
+qint64 Statement::ColumnInt64(int i) const
 {
     return sqlite3_column_int64(stmt_, i);
 }

@@ -19,18 +19,18 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     // Binds a value by 1-based position; an invalid QVariant binds NULL.
-    void bind(int index, const QVariant& value);
-    int parameterCount() const;
-    QString parameterName(int index) const;
+    void Bind(int index, const QVariant& value);
+    int ParameterCount() const;
+    QString ParameterName(int index) const;
     // Steps once; true while a row is there.
-    bool step();
-    void reset();
-    int columnCount() const;
-    QString columnName(int i) const;
-    QString columnDeclType(int i) const;
-    QVariant column(int i) const;
-    qint64 columnInt64(int i) const;
-    sqlite3_stmt* handle() const { return stmt_; }
+    bool Step();
+    void Reset();
+    int ColumnCount() const;
+    QString ColumnName(int i) const;
+    QString ColumnDeclType(int i) const;
+    QVariant Column(int i) const;
+    qint64 ColumnInt64(int i) const;
+    sqlite3_stmt* Handle() const { return stmt_; }
 
 private:
     sqlite3* db_;

@@ -23,7 +23,7 @@ bool isNull(const QVariant& v)
 void bindAll(Statement& st, const QVariantList& values)
 {
     for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values[i]);
+        st.Bind(i + 1, values[i]);
 }
 
 QString stripExtension(const QString& name)
@@ -377,11 +377,11 @@ StatementUse Table::prepared(const QString& sql)
 Table::Entry Table::readEntry(Statement& st) const
 {
     Entry e;
-    e.rowid = st.columnInt64(0);
+    e.rowid = st.ColumnInt64(0);
     e.readAt = GetDatabase().ReadMark();
     e.row.reserve(columns_.size());
     for (int i = 0; i < columns_.size(); ++i)
-        e.row << st.column(1 + i);
+        e.row << st.Column(1 + i);
     return e;
 }
 
@@ -423,9 +423,9 @@ std::vector<Table::Entry> Table::readRows(const QList<Sql>& arms, bool forward, 
         const StatementUse use = prepared(selects.join(" UNION ALL ") + " LIMIT 1 OFFSET ?");
         Statement& st = *use;
         bindAll(st, values << qint64(skip));
-        if (!st.step())
+        if (!st.Step())
             return rows;
-        const std::optional<Entry> first = readById(st.columnInt64(0));
+        const std::optional<Entry> first = readById(st.ColumnInt64(0));
         if (!first)
             return rows;
         rows.push_back(*first);
@@ -442,7 +442,7 @@ std::vector<Table::Entry> Table::readRows(const QList<Sql>& arms, bool forward, 
         const StatementUse use = prepared(QString("SELECT rowid, %1 %2 LIMIT ?").arg(columnList_, f.text));
         Statement& st = *use;
         bindAll(st, QVariantList(f.values) << qint64(count));
-        while (st.step()) {
+        while (st.Step()) {
             rows.push_back(readEntry(st));
             --count;
         }
@@ -456,7 +456,7 @@ std::optional<Table::Entry> Table::firstRow(const Sql& where)
                                  .arg(columnList_, QuoteName(tableName_), where.text.isEmpty() ? "1" : where.text, orderBy()));
     Statement& st = *use;
     bindAll(st, where.values);
-    if (!st.step())
+    if (!st.Step())
         return std::nullopt;
     return readEntry(st);
 }
@@ -484,7 +484,7 @@ int Table::countRows(const QList<Sql>& arms)
     const StatementUse use = prepared("SELECT " + counts.join(" + "));
     Statement& st = *use;
     bindAll(st, values);
-    return st.step() ? int(st.columnInt64(0)) : 0;
+    return st.Step() ? int(st.ColumnInt64(0)) : 0;
 }
 
 bool Table::before(const Entry& a, const Entry& b) const
@@ -912,8 +912,8 @@ QVariantList Table::insertValues(const Row& values)
         const StatementUse use = prepared(QString("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2")
                                               .arg(QuoteName(columns_[i].name), QuoteName(tableName_)));
         Statement& next = *use;
-        next.step();
-        vals << next.columnInt64(0);
+        next.Step();
+        vals << next.ColumnInt64(0);
     }
     return vals;
 }
@@ -929,13 +929,13 @@ Table::Written Table::writeRow(const QString& sql, const QVariantList& values, q
         db.FinishReads();
         bindAll(st, values);
         const sqlite3_int64 before = sqlite3_total_changes64(h);
-        while (st.step()) {
+        while (st.Step()) {
         }
-        st.reset();
+        st.Reset();
         written.any = sqlite3_total_changes64(h) != before;
     } catch (const DbError& error) {
-        if (error.code() == SQLITE_CONSTRAINT_UNIQUE || error.code() == SQLITE_CONSTRAINT_PRIMARYKEY)
-            throw DbError("키 값이 중복되었습니다.\n" + error.message(), error.code(), "키 값이 중복되었습니다.");
+        if (error.Code() == SQLITE_CONSTRAINT_UNIQUE || error.Code() == SQLITE_CONSTRAINT_PRIMARYKEY)
+            throw DbError("키 값이 중복되었습니다.\n" + error.Message(), error.Code(), "키 값이 중복되었습니다.");
         throw;
     }
     db.NotifyChanges(this);
@@ -951,7 +951,7 @@ Table::Written Table::writeRow(const QString& sql, const QVariantList& values, q
                                           .arg(columnList_, in.text.isEmpty() ? "1" : "(" + in.text + ")", QuoteName(tableName_)));
     Statement& st = *use;
     bindAll(st, QVariantList(in.values) << rowid);
-    if (st.step() && st.columnInt64(1 + int(columns_.size())) != 0)
+    if (st.Step() && st.ColumnInt64(1 + int(columns_.size())) != 0)
         written.entry = readEntry(st);
     return written;
 }
@@ -1161,9 +1161,9 @@ void Table::connectMaster()
     if (!master_)
         return;
     master_->AddDetail(this);
-    masterLinks_ << connect(master_, &DataSet::rowChanged, this, &Table::masterChanged);
-    masterLinks_ << connect(master_, &DataSet::dataChanged, this, &Table::masterChanged);
-    masterLinks_ << connect(master_, &DataSet::stateChanged, this, [this] {
+    masterLinks_ << connect(master_, &DataSet::RowChanged, this, &Table::masterChanged);
+    masterLinks_ << connect(master_, &DataSet::DataChanged, this, &Table::masterChanged);
+    masterLinks_ << connect(master_, &DataSet::StateChanged, this, [this] {
         if (master_ && master_->State() != DataSetState::Edit && master_->State() != DataSetState::Browse)
             masterChanged();
     });

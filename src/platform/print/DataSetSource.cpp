@@ -16,7 +16,7 @@ DataSetSource::~DataSetSource()
     }
 }
 
-QStringList DataSetSource::columnNames() const
+QStringList DataSetSource::ColumnNames() const
 {
     QStringList names;
     for (int i = 0; i < dataSet_.FieldCount(); ++i)
@@ -24,28 +24,28 @@ QStringList DataSetSource::columnNames() const
     return names;
 }
 
-void DataSetSource::first()
+void DataSetSource::First()
 {
     dataSet_.First();
 }
 
-void DataSetSource::next()
+void DataSetSource::Next()
 {
     dataSet_.Next();
 }
 
-bool DataSetSource::eof() const
+bool DataSetSource::Eof() const
 {
     return dataSet_.Eof();
 }
 
-QVariant DataSetSource::value(const QString& column) const
+QVariant DataSetSource::Value(const QString& column) const
 {
     const db::Field* field = dataSet_.FindField(column);
     return field && !dataSet_.Eof() ? field->Value() : QVariant();
 }
 
-QVariant DataSetSource::valueAt(int column) const
+QVariant DataSetSource::ValueAt(int column) const
 {
     return column >= 0 && column < dataSet_.FieldCount() && !dataSet_.Eof() ? dataSet_.Fields(column).Value() : QVariant();
 }

@@ -14,12 +14,12 @@ public:
     DataSetSource(const DataSetSource&) = delete;
     DataSetSource& operator=(const DataSetSource&) = delete;
 
-    QStringList columnNames() const override;
-    void first() override;
-    void next() override;
-    bool eof() const override;
-    QVariant value(const QString& column) const override;
-    QVariant valueAt(int column) const override;
+    QStringList ColumnNames() const override;
+    void First() override;
+    void Next() override;
+    bool Eof() const override;
+    QVariant Value(const QString& column) const override;
+    QVariant ValueAt(int column) const override;
 
 private:
     db::DataSet& dataSet_;

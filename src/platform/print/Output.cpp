@@ -202,7 +202,7 @@ QString PrintDocument(const Document& document, QPrinter& printer)
 bool PrintOnChosenPrinter(const Document& document)
 {
     const PrinterChoice choice = ChosenPrinter();
-    if (!choice.ok())
+    if (!choice.Ok())
         return shown(choice.error);
     const QPrinterInfo info = QPrinterInfo::printerInfo(choice.name);
     if (info.isNull())

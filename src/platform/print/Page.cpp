@@ -51,7 +51,7 @@ Item Picture(const QRectF& box, const QImage& picture)
     return item;
 }
 
-QStringList Page::texts() const
+QStringList Page::Texts() const
 {
     QStringList out;
     for (const Item& item : items)
@@ -60,7 +60,7 @@ QStringList Page::texts() const
     return out;
 }
 
-const Item* Page::find(const QString& text) const
+const Item* Page::Find(const QString& text) const
 {
     for (const Item& item : items)
         if (item.kind == Item::Kind::Text && item.text == text)

@@ -54,9 +54,9 @@ Item Picture(const QRectF& box, const QImage& picture);
 struct Page {
     QList<Item> items;
     // The texts of the page in the order they were added.
-    QStringList texts() const;
+    QStringList Texts() const;
     // The first text item whose text is `text`, or nullptr.
-    const Item* find(const QString& text) const;
+    const Item* Find(const QString& text) const;
 };
 
 struct Document {

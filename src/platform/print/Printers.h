@@ -20,7 +20,7 @@ void StorePrinterIndex(int index);
 struct PrinterChoice {
     QString name;
     QString error;   // a Korean message when there is no printer to use
-    bool ok() const { return error.isEmpty(); }
+    bool Ok() const { return error.isEmpty(); }
 };
 // The stored printer, or why there is none.
 PrinterChoice ChosenPrinter();

@@ -57,7 +57,7 @@ struct Totals {
 class Layout : public ReportContext {
 public:
     Layout(const ReportDefinition& report, ReportSource& source, const QDateTime& printedAt)
-        : report_(report), source_(source), columns_(source.columnNames()), printedAt_(printedAt)
+        : report_(report), source_(source), columns_(source.ColumnNames()), printedAt_(printedAt)
     {
         document_.title = report.title;
         document_.pageSize = report.pageSize;
@@ -73,9 +73,9 @@ public:
         // Rows are read into two lists in turn: none is made for each row.
         QVariantList next(columns_.size());
         row_.resize(columns_.size());
-        for (source_.first(); !source_.eof(); source_.next()) {
+        for (source_.First(); !source_.Eof(); source_.Next()) {
             for (int i = 0; i < columns_.size(); ++i)
-                next[i] = source_.valueAt(i);
+                next[i] = source_.ValueAt(i);
             bool newGroup = false;
             if (grouped) {
                 const QString key = groupColumn >= 0 ? next[groupColumn].toString() : QString();
@@ -106,19 +106,19 @@ public:
         return std::move(document_);
     }
 
-    QVariant value(const QString& column) const override
+    QVariant Value(const QString& column) const override
     {
         const qsizetype i = indexOf(column);
         return i >= 0 && i < row_.size() ? row_[i] : QVariant();
     }
-    int count() const override { return scope_->count; }
-    double sum(const QString& column) const override
+    int Count() const override { return scope_->count; }
+    double Sum(const QString& column) const override
     {
         const qsizetype i = indexOf(column);
         return i >= 0 && i < scope_->sums.size() ? scope_->sums[i] : 0;
     }
-    int page() const override { return int(document_.pages.size()); }
-    QDateTime printedAt() const override { return printedAt_; }
+    int PageNumber() const override { return int(document_.pages.size()); }
+    QDateTime PrintedAt() const override { return printedAt_; }
 
 private:
     double bottom() const
@@ -216,10 +216,10 @@ MemoryReportSource::MemoryReportSource(QStringList columns, QList<QVariantList> 
 {
 }
 
-QVariant MemoryReportSource::value(const QString& column) const
+QVariant MemoryReportSource::Value(const QString& column) const
 {
     const qsizetype i = columnIndex(columns_, column);
-    if (eof() || i < 0 || i >= rows_[row_].size())
+    if (Eof() || i < 0 || i >= rows_[row_].size())
         return {};
     return rows_[row_][i];
 }
@@ -231,27 +231,27 @@ CellText Fixed(const QString& text)
 
 CellText Field(const QString& column, const QString& mask)
 {
-    return [column, mask](const ReportContext& c) { return FormatValue(c.value(column), mask); };
+    return [column, mask](const ReportContext& c) { return FormatValue(c.Value(column), mask); };
 }
 
 CellText Sum(const QString& column, const QString& mask)
 {
-    return [column, mask](const ReportContext& c) { return db::FormatFloat(mask, c.sum(column)); };
+    return [column, mask](const ReportContext& c) { return db::FormatFloat(mask, c.Sum(column)); };
 }
 
 CellText Count(const QString& prefix, const QString& suffix)
 {
-    return [prefix, suffix](const ReportContext& c) { return prefix + QString::number(c.count()) + suffix; };
+    return [prefix, suffix](const ReportContext& c) { return prefix + QString::number(c.Count()) + suffix; };
 }
 
 CellText PageNumber(const QString& prefix)
 {
-    return [prefix](const ReportContext& c) { return prefix + QString::number(c.page()); };
+    return [prefix](const ReportContext& c) { return prefix + QString::number(c.PageNumber()); };
 }
 
 CellText PrintedAt(const QString& prefix)
 {
-    return [prefix](const ReportContext& c) { return prefix + c.printedAt().toString("yyyy-MM-dd hh:mm:ss"); };
+    return [prefix](const ReportContext& c) { return prefix + c.PrintedAt().toString("yyyy-MM-dd hh:mm:ss"); };
 }
 
 Document BuildReport(const ReportDefinition& report, ReportSource& source, const QDateTime& printedAt)
@@ -263,7 +263,7 @@ bool PreviewReport(const ReportDefinition& report, ReportSource& source, QWidget
 {
     Document document;
     try {
-        document = BuildReport(report, source, Clock().now());
+        document = BuildReport(report, source, Clock().Now());
     } catch (const std::exception& e) {
         Dialogs::ShowError("출력할 자료를 읽지 못했습니다.", e);
         return false;

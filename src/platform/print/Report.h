@@ -15,25 +15,25 @@ namespace print {
 class ReportSource {
 public:
     virtual ~ReportSource() = default;
-    virtual QStringList columnNames() const = 0;
-    virtual void first() = 0;
-    virtual void next() = 0;
-    virtual bool eof() const = 0;
+    virtual QStringList ColumnNames() const = 0;
+    virtual void First() = 0;
+    virtual void Next() = 0;
+    virtual bool Eof() const = 0;
     // The current row's value of a column named without regard to case; null for no such column.
-    virtual QVariant value(const QString& column) const = 0;
-    // The same by the column's position in columnNames().
-    virtual QVariant valueAt(int column) const { return value(columnNames().value(column)); }
+    virtual QVariant Value(const QString& column) const = 0;
+    // The same by the column's position in ColumnNames().
+    virtual QVariant ValueAt(int column) const { return Value(ColumnNames().value(column)); }
 };
 
 // Rows held in memory, each a list of values in the order of the columns.
 class MemoryReportSource : public ReportSource {
 public:
     MemoryReportSource(QStringList columns, QList<QVariantList> rows);
-    QStringList columnNames() const override { return columns_; }
-    void first() override { row_ = 0; }
-    void next() override { ++row_; }
-    bool eof() const override { return row_ >= rows_.size(); }
-    QVariant value(const QString& column) const override;
+    QStringList ColumnNames() const override { return columns_; }
+    void First() override { row_ = 0; }
+    void Next() override { ++row_; }
+    bool Eof() const override { return row_ >= rows_.size(); }
+    QVariant Value(const QString& column) const override;
 
 private:
     QStringList columns_;
@@ -46,14 +46,14 @@ class ReportContext {
 public:
     // The current row in a detail or group header, the group's last row in a group footer,
     // the last row elsewhere; null before the first row.
-    virtual QVariant value(const QString& column) const = 0;
+    virtual QVariant Value(const QString& column) const = 0;
     // Rows so far in the band's scope (the current group in group bands and the detail of a
     // grouped report, else the whole report): a detail's running number, a footer's count.
-    virtual int count() const = 0;
+    virtual int Count() const = 0;
     // Sum over the same rows of a column's values that are numbers (texts count as nothing).
-    virtual double sum(const QString& column) const = 0;
-    virtual int page() const = 0;
-    virtual QDateTime printedAt() const = 0;
+    virtual double Sum(const QString& column) const = 0;
+    virtual int PageNumber() const = 0;
+    virtual QDateTime PrintedAt() const = 0;
 
 protected:
     ~ReportContext() = default;
@@ -101,7 +101,7 @@ struct ReportDefinition {
 // Lays the report out on pages; printed even without rows (headers and summary). What the source
 // throws passes through.
 Document BuildReport(const ReportDefinition& report, ReportSource& source, const QDateTime& printedAt);
-// Lays the report out, printed at Clock()'s now, and previews it; when the rows cannot be read, a
+// Lays the report out, printed at Clock()'s Now, and previews it; when the rows cannot be read, a
 // message box says so and the result is false.
 bool PreviewReport(const ReportDefinition& report, ReportSource& source, QWidget* parent = nullptr);
 

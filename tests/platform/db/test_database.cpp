@@ -217,7 +217,7 @@ TEST_F(DatabaseTest, BadStatementsAndDoubleQuotedLiteralsFailAsDbError)
         db.Exec("SELECT * FROM Missing");
         FAIL();
     } catch (const DbError& e) {
-        EXPECT_TRUE(e.message().contains("Missing"));
+        EXPECT_TRUE(e.Message().contains("Missing"));
     }
     Database closed;
     EXPECT_THROW(closed.Exec("SELECT 1"), DbError);
@@ -340,8 +340,8 @@ TEST(DatabaseErrors, FailuresOfTheDiskAndTheFileSayWhatHappened)
             t.Post();
             ADD_FAILURE() << "the post should fail";
         } catch (const DbError& e) {
-            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.korean))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(c.sqlite)) << e.message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.korean))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(c.sqlite)) << e.Message().toStdString();
         }
         EXPECT_EQ(t.State(), db::DataSetState::Insert);
         t.Cancel();

@@ -21,7 +21,7 @@ namespace {
 QString Value(db::Database& database, const QString& sql)
 {
     db::Statement st(database.Handle(), sql);
-    return st.step() ? st.column(0).toString() : QString();
+    return st.Step() ? st.Column(0).toString() : QString();
 }
 
 // The rollback journal of a transaction that spilled its change of every customer into the database

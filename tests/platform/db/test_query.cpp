@@ -110,7 +110,7 @@ TEST_F(QueryTest, AfterOpenHookSetsFormatsOnEveryOpen)
 {
     Query q(db);
     int opened = 0;
-    QObject::connect(&q, &db::DataSet::afterOpen, [&] {
+    QObject::connect(&q, &db::DataSet::AfterOpen, [&] {
         ++opened;
         for (int i = 0; i < q.FieldCount(); ++i)
             if (q.Fields(i).IsNumeric())
@@ -224,9 +224,9 @@ TEST_F(QueryTest, AWriteWhileAResultIsReadCommitsAtOnceAndLeavesTheResultAsItWas
     db::Database other;
     other.Open(dir.path());
     db::Statement seen(other.Handle(), "SELECT count(*), sum(OutPay) FROM Clinic");
-    ASSERT_TRUE(seen.step());
-    EXPECT_EQ(seen.columnInt64(0), 3001);
-    EXPECT_EQ(seen.column(1).toDouble(), -3000 + 5);
+    ASSERT_TRUE(seen.Step());
+    EXPECT_EQ(seen.ColumnInt64(0), 3001);
+    EXPECT_EQ(seen.Column(1).toDouble(), -3000 + 5);
 
     EXPECT_EQ(q.RecordCount(), 3000);
     double sum = 0;
@@ -308,12 +308,12 @@ TEST_F(QueryTest, AColumnTotalEqualsTheSumOfTheRowsWalked)
             const QVariant pay = i % 7 == 0 ? QVariant() : i % 11 == 0 ? QVariant(0.1 * i) : QVariant(1000.0 * i);
             // GTime holds texts: numbers, a number with letters after it, blanks.
             const QVariant time = i % 3 == 0 ? QVariant(QString::number(i) + ".25") : i % 3 == 1 ? QVariant("12a") : QVariant();
-            insert.reset();
-            insert.bind(1, QString("%1").arg(i % 500, 5, 10, QChar('0')));
-            insert.bind(2, i % 2 ? "2024-01-01" : "2024-02-01");
-            insert.bind(3, time);
-            insert.bind(4, pay);
-            insert.step();
+            insert.Reset();
+            insert.Bind(1, QString("%1").arg(i % 500, 5, 10, QChar('0')));
+            insert.Bind(2, i % 2 ? "2024-01-01" : "2024-02-01");
+            insert.Bind(3, time);
+            insert.Bind(4, pay);
+            insert.Step();
         }
         tx.Commit();
     }

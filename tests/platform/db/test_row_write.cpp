@@ -25,8 +25,8 @@ protected:
         db::Statement st(db.Handle(), "SELECT typeof(Name) || ':' || IFNULL(Name, '') || '|' || typeof(Code) || ':' || "
                                       "IFNULL(Code, '') || '|' || typeof(Pay) || ':' || IFNULL(Pay, '') || '|' || "
                                       "typeof(Memo) || ':' || IFNULL(Memo, '') FROM Lines WHERE No = ?1");
-        st.bind(1, no);
-        return st.step() ? st.column(0).toString().toStdString() : std::string();
+        st.Bind(1, no);
+        return st.Step() ? st.Column(0).toString().toStdString() : std::string();
     }
 };
 

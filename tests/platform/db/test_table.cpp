@@ -306,7 +306,7 @@ TEST_F(TableTest, DetailFollowsMasterInItsOwnOrderAndAppendFillsLink)
 
     Table detail(db, "Clinic");
     followVisits(detail, master);
-    QSignalSpy detailData(&detail, &db::DataSet::dataChanged);
+    QSignalSpy detailData(&detail, &db::DataSet::DataChanged);
 
     master.First();
     for (const char* d : {"2024-01-01", "2024-05-01", "2024-03-01"}) {
@@ -354,8 +354,8 @@ TEST_F(TableTest, DisabledControlsStopSignalsAndDetailsUntilEnabled)
     Table detail(db, "Clinic");
     twoCustomersAndAVisitOfTheSecond(master, detail);
 
-    QSignalSpy rows(&master, &db::DataSet::rowChanged);
-    QSignalSpy data(&master, &db::DataSet::dataChanged);
+    QSignalSpy rows(&master, &db::DataSet::RowChanged);
+    QSignalSpy data(&master, &db::DataSet::DataChanged);
     master.DisableControls();
     master.First();
     master.Last();
@@ -375,7 +375,7 @@ TEST_F(TableTest, ControlsOffGivesTheGridsBackAlsoAfterAnError)
     Table detail(db, "Clinic");
     twoCustomersAndAVisitOfTheSecond(master, detail);
 
-    QSignalSpy masterData(&master, &db::DataSet::dataChanged);
+    QSignalSpy masterData(&master, &db::DataSet::DataChanged);
     try {
         const db::ControlsOff outer{&master, &detail};
         {
@@ -410,7 +410,7 @@ TEST_F(TableTest, DetailStaysWhileItsMasterKeepsTheLinkValues)
     master.Next();
     master.First();
     detail.Last();
-    QSignalSpy detailData(&detail, &db::DataSet::dataChanged);
+    QSignalSpy detailData(&detail, &db::DataSet::DataChanged);
 
     // Posting or re-reading the master's row without a new link value reads no detail row again.
     master.Edit();
@@ -463,7 +463,7 @@ TEST_F(TableTest, ChangesByStatementsAndOtherCursorsReachOpenTables)
     q.ExecSQL();
     EXPECT_EQ(q.RowsAffected(), 1);
     EXPECT_EQ(a.RecordCount(), 1);
-    QSignalSpy data(&b, &db::DataSet::dataChanged);
+    QSignalSpy data(&b, &db::DataSet::DataChanged);
     QCoreApplication::processEvents(); // the queued re-read tells grids
     EXPECT_EQ(data.count(), 1);
     EXPECT_EQ(b.RecordCount(), 1);
@@ -555,12 +555,12 @@ TEST_F(TableTest, PostOfARowDeletedElsewhereIsRefused)
             a.Edit();
             a.FieldByName(field).SetAsString("typed");
             deleteTheRow(b);
-            QSignalSpy posted(&a, &db::DataSet::afterPost);
+            QSignalSpy posted(&a, &db::DataSet::AfterPost);
             try {
                 a.Post();
                 ADD_FAILURE() << "the post was taken";
             } catch (const DbError& e) {
-                EXPECT_EQ(e.shopText(), "수정하려는 자료가 이미 삭제되었습니다.");
+                EXPECT_EQ(e.ShopText(), "수정하려는 자료가 이미 삭제되었습니다.");
             }
             EXPECT_EQ(posted.count(), 0);
             EXPECT_EQ(a.State(), DataSetState::Edit);
@@ -644,8 +644,8 @@ TEST_F(TableTest, ManyPostedRowsKeepTheFileOrderAcrossPages)
     auto fileOrder = [&] {
         QStringList out;
         db::Statement st(db.Handle(), "SELECT No FROM Mixed ORDER BY K COLLATE NOCASE, N COLLATE NOCASE DESC, rowid");
-        while (st.step())
-            out << st.column(0).toString();
+        while (st.Step())
+            out << st.Column(0).toString();
         return out;
     };
     for (int i = 0; i < 150; ++i) {
@@ -788,8 +788,8 @@ QStringList Numbers(db::Database& db, const char* sql)
 {
     QStringList out;
     db::Statement st(db.Handle(), sql);
-    while (st.step())
-        out << st.column(0).toString();
+    while (st.Step())
+        out << st.Column(0).toString();
     return out;
 }
 

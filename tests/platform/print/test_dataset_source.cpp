@@ -24,10 +24,10 @@ protected:
         table.SetTableName("SangpumIn");
         table.Open();
         auto rows = sample::supplierRows();
-        for (rows.first(); !rows.eof(); rows.next()) {
+        for (rows.First(); !rows.Eof(); rows.Next()) {
             table.Append();
-            for (const QString& column : rows.columnNames())
-                table.FieldByName(column).SetValue(rows.value(column));
+            for (const QString& column : rows.ColumnNames())
+                table.FieldByName(column).SetValue(rows.Value(column));
             table.Post();
         }
     }
@@ -42,11 +42,11 @@ TEST_F(DataSetSourceTest, ATableReportsLikeTheSameRowsInMemory)
     auto memory = sample::supplierRows();
     const print::Document expected = print::BuildReport(sample::supplierReport(), memory, sample::kPrintedAt);
     print::DataSetSource source(table);
-    EXPECT_EQ(source.columnNames(), (QStringList{"No", "Code", "Sangho", "Gdate", "SangpumName", "SumPay"}));
+    EXPECT_EQ(source.ColumnNames(), (QStringList{"No", "Code", "Sangho", "Gdate", "SangpumName", "SumPay"}));
     const print::Document doc = print::BuildReport(sample::supplierReport(), source, sample::kPrintedAt);
     ASSERT_EQ(doc.pages.size(), 2);
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(doc.pages[i].texts(), expected.pages[i].texts()) << "page " << i + 1;
+        EXPECT_EQ(doc.pages[i].Texts(), expected.pages[i].Texts()) << "page " << i + 1;
 }
 
 TEST_F(DataSetSourceTest, TheWalkLeavesGridsAloneAndTheCursorWhereItWas)
@@ -55,19 +55,19 @@ TEST_F(DataSetSourceTest, TheWalkLeavesGridsAloneAndTheCursorWhereItWas)
     table.Edit();
     table.FieldByName("Sangho").Clear();
     table.Post();
-    QSignalSpy moves(&table, &db::DataSet::rowChanged);
+    QSignalSpy moves(&table, &db::DataSet::RowChanged);
     {
         print::DataSetSource source(table);
-        source.first();
-        EXPECT_EQ(source.value("SANGHO"), QVariant(QString("가나상사")));
-        EXPECT_TRUE(source.value("NoSuchField").isNull());
+        source.First();
+        EXPECT_EQ(source.Value("SANGHO"), QVariant(QString("가나상사")));
+        EXPECT_TRUE(source.Value("NoSuchField").isNull());
         for (int i = 1; i < 7; ++i)
-            source.next();
-        EXPECT_TRUE(source.value("Sangho").isNull());
-        EXPECT_EQ(source.value("SangpumName"), QVariant(QString("A-6")));
-        while (!source.eof())
-            source.next();
-        EXPECT_TRUE(source.value("SumPay").isNull());
+            source.Next();
+        EXPECT_TRUE(source.Value("Sangho").isNull());
+        EXPECT_EQ(source.Value("SangpumName"), QVariant(QString("A-6")));
+        while (!source.Eof())
+            source.Next();
+        EXPECT_TRUE(source.Value("SumPay").isNull());
         EXPECT_TRUE(table.ControlsDisabled());
     }
     EXPECT_FALSE(table.ControlsDisabled());

@@ -157,11 +157,11 @@ TEST(PrintOutput, RowsThatCannotBeReadAreAMessageInsteadOfAPreview)
 {
     struct Failing : print::MemoryReportSource {
         Failing() : MemoryReportSource({"Code"}, {{1}, {2}}) {}
-        QVariant value(const QString& column) const override
+        QVariant Value(const QString& column) const override
         {
-            if (!eof() && MemoryReportSource::value(column) == 2)
+            if (!Eof() && MemoryReportSource::Value(column) == 2)
                 throw std::runtime_error("disk I/O error");
-            return MemoryReportSource::value(column);
+            return MemoryReportSource::Value(column);
         }
     } source;
     ScriptedDialogs dialogs;

@@ -30,7 +30,7 @@ TEST_F(PrinterChoiceTest, StoredIndexPicksFromTheListFirstWithoutTheFile)
     EXPECT_EQ(print::ChosenPrinter().name, "사무실 레이저");
     storeIndex(2);
     EXPECT_EQ(print::ChosenPrinter().name, "PDF");
-    EXPECT_TRUE(print::ChosenPrinter().ok());
+    EXPECT_TRUE(print::ChosenPrinter().Ok());
     print::StorePrinterIndex(1);
     EXPECT_EQ(IniFile(folder.file("Velona.ini")).ReadString("Printer", "indx", ""), "1");
     EXPECT_EQ(print::ChosenPrinter().name, "영수증 프린터");
@@ -39,7 +39,7 @@ TEST_F(PrinterChoiceTest, StoredIndexPicksFromTheListFirstWithoutTheFile)
 TEST_F(PrinterChoiceTest, NoPrinterOrAnIndexOutsideTheListIsAMessage)
 {
     installPrinters({});
-    EXPECT_FALSE(print::ChosenPrinter().ok());
+    EXPECT_FALSE(print::ChosenPrinter().Ok());
     EXPECT_EQ(print::ChosenPrinter().error, "설치된 프린터가 없습니다.\r프린터를 설치한 후 다시 출력하세요.");
 
     installPrinters({"하나", "둘"});

@@ -12,7 +12,7 @@ namespace {
 
 double topOf(const Page& page, const QString& text)
 {
-    const Item* item = page.find(text);
+    const Item* item = page.Find(text);
     EXPECT_NE(item, nullptr) << text.toStdString();
     return item ? item->box.top() : -1;
 }
@@ -39,15 +39,15 @@ TEST(Report, RowsThatDoNotFitGoToTheNextPageUnderRepeatedHeaders)
     EXPECT_EQ(topOf(p1, "A-29"), 525 + 29 * 50);
     EXPECT_EQ(topOf(p1, "다라유통"), 2090);
     EXPECT_EQ(topOf(p1, "B-12"), 2145 + 12 * 50);
-    EXPECT_EQ(p1.find("B-13"), nullptr);
+    EXPECT_EQ(p1.Find("B-13"), nullptr);
 
     // Page 2: no title; the detail continues right under the column headers.
-    EXPECT_EQ(p2.find("2025년 3월"), nullptr);
+    EXPECT_EQ(p2.Find("2025년 3월"), nullptr);
     EXPECT_EQ(topOf(p2, "거래처별 거래 내역 출력"), 120);
     EXPECT_EQ(topOf(p2, "상품명"), 310);
     EXPECT_EQ(topOf(p2, "B-13"), 365);
     EXPECT_EQ(topOf(p2, "B-24"), 365 + 11 * 50);
-    EXPECT_EQ(p2.find("다라유통"), nullptr);
+    EXPECT_EQ(p2.Find("다라유통"), nullptr);
 
     // Page numbers in the header and at the foot of each page.
     EXPECT_EQ(topOf(p1, "Page 1"), 220);
@@ -65,16 +65,16 @@ TEST(Report, GroupFootersCountAndSumTheirGroupAndTheSummaryAll)
     const Page& p2 = doc.pages[1];
 
     EXPECT_EQ(topOf(p1, "총 30 건 입니다."), 2030);
-    EXPECT_NE(p1.find("465,000"), nullptr);
-    EXPECT_NE(p1.find("-500"), nullptr);
+    EXPECT_NE(p1.Find("465,000"), nullptr);
+    EXPECT_NE(p1.Find("-500"), nullptr);
     EXPECT_EQ(topOf(p2, "총 25 건 입니다."), 970);
-    EXPECT_NE(p2.find("161,500"), nullptr);
+    EXPECT_NE(p2.Find("161,500"), nullptr);
     EXPECT_EQ(topOf(p2, "합계"), 1040);
-    EXPECT_NE(p2.find("총 55 건"), nullptr);
-    EXPECT_NE(p2.find("626,500"), nullptr);
+    EXPECT_NE(p2.Find("총 55 건"), nullptr);
+    EXPECT_NE(p2.Find("626,500"), nullptr);
 
     // Right-aligned amounts keep their cell's box; the frame of the page comes first.
-    const Item* amount = p2.find("626,500");
+    const Item* amount = p2.Find("626,500");
     ASSERT_NE(amount, nullptr);
     EXPECT_EQ(amount->box, QRectF(1500, 1040, 500, 40));
     EXPECT_TRUE(amount->style.align & Qt::AlignRight);
@@ -93,8 +93,8 @@ TEST(Report, AGroupHeaderDoesNotStayAloneAtTheFootOfAPage)
     print::MemoryReportSource source({"Code", "Sangho", "Gdate", "SangpumName", "SumPay"}, rows);
     const print::Document doc = print::BuildReport(sample::supplierReport(), source, sample::kPrintedAt);
     ASSERT_EQ(doc.pages.size(), 2);
-    EXPECT_NE(doc.pages[0].find("총 43 건 입니다."), nullptr);
-    EXPECT_EQ(doc.pages[0].find("다라유통"), nullptr);
+    EXPECT_NE(doc.pages[0].Find("총 43 건 입니다."), nullptr);
+    EXPECT_EQ(doc.pages[0].Find("다라유통"), nullptr);
     EXPECT_EQ(topOf(doc.pages[1], "다라유통"), 370);
     EXPECT_EQ(topOf(doc.pages[1], "B-0"), 425);
 }
@@ -105,13 +105,13 @@ TEST(Report, WithoutRowsTheHeadersAndAZeroSummaryStillPrint)
     const print::Document doc = print::BuildReport(sample::supplierReport(), none, sample::kPrintedAt);
     ASSERT_EQ(doc.pages.size(), 1);
     const Page& page = doc.pages[0];
-    EXPECT_NE(page.find("거래처별 거래 내역 출력"), nullptr);
-    EXPECT_NE(page.find("상품명"), nullptr);
-    EXPECT_EQ(page.find("거래처"), nullptr);
-    EXPECT_EQ(page.find("총 0 건 입니다."), nullptr);
+    EXPECT_NE(page.Find("거래처별 거래 내역 출력"), nullptr);
+    EXPECT_NE(page.Find("상품명"), nullptr);
+    EXPECT_EQ(page.Find("거래처"), nullptr);
+    EXPECT_EQ(page.Find("총 0 건 입니다."), nullptr);
     EXPECT_EQ(topOf(page, "총 0 건"), 480);
-    EXPECT_NE(page.find("0"), nullptr);
-    EXPECT_NE(page.find("Page. 1"), nullptr);
+    EXPECT_NE(page.Find("0"), nullptr);
+    EXPECT_NE(page.Find("Page. 1"), nullptr);
 }
 
 TEST(Report, DetailCountsRunWithinTheGroupAndCellsComputeFromTheRow)
@@ -123,7 +123,7 @@ TEST(Report, DetailCountsRunWithinTheGroupAndCellsComputeFromTheRow)
                 {{QRectF(0, 0, 100, 40), print::Count(), {}},
                  {QRectF(100, 0, 300, 40),
                   [](const print::ReportContext& c) {
-                      return print::FormatValue(c.value("Inpay").toDouble() - c.value("Outpay").toDouble(), ",0;-,0");
+                      return print::FormatValue(c.Value("Inpay").toDouble() - c.Value("Outpay").toDouble(), ",0;-,0");
                   },
                   {}}},
                 {}};
@@ -135,7 +135,7 @@ TEST(Report, DetailCountsRunWithinTheGroupAndCellsComputeFromTheRow)
     r.summary = {40,
                  {{QRectF(0, 0, 300, 40),
                    [](const print::ReportContext& c) {
-                       return db::FormatFloat(",0;-,0", c.sum("inpay") - c.sum("outpay"));
+                       return db::FormatFloat(",0;-,0", c.Sum("inpay") - c.Sum("outpay"));
                    },
                    {}}},
                  {}};
@@ -146,7 +146,7 @@ TEST(Report, DetailCountsRunWithinTheGroupAndCellsComputeFromTheRow)
                                       {"0201", "재료비", QVariant(), 1500}});
     const print::Document doc = print::BuildReport(r, source, sample::kPrintedAt);
     ASSERT_EQ(doc.pages.size(), 1);
-    EXPECT_EQ(doc.pages[0].texts(),
+    EXPECT_EQ(doc.pages[0].Texts(),
               (QStringList{"매출", "1", "5,000", "2", "2,000", "매출", "7,000",
                            "재료비", "1", "-3,000", "2", "-1,500", "재료비", "", "2,500"}));
 }
@@ -161,5 +161,5 @@ TEST(Report, OnlyNumbersAreSummed)
                  {}};
     print::MemoryReportSource source({"Code", "Amount"}, {{"7", 1500.0}, {"8", "2500"}, {"9", qlonglong(30)}});
     const print::Document doc = print::BuildReport(r, source, sample::kPrintedAt);
-    EXPECT_EQ(doc.pages[0].texts(), (QStringList{"1500", "2500", "30", "1,530", "0"}));
+    EXPECT_EQ(doc.pages[0].Texts(), (QStringList{"1500", "2500", "30", "1,530", "0"}));
 }
