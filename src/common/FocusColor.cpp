@@ -22,13 +22,13 @@ QPalette whole(QPalette palette)
     return palette;
 }
 
-QList<QWidget*> partsOf(QWidget& widget)
+QList<QWidget*> withInner(QWidget& widget)
 {
-    QList<QWidget*> parts{&widget};
-    for (QWidget* part : widget.findChildren<QWidget*>())
-        if (!part->isWindow())
-            parts << part;
-    return parts;
+    QList<QWidget*> widgets{&widget};
+    for (QWidget* inner : widget.findChildren<QWidget*>())
+        if (!inner->isWindow())
+            widgets << inner;
+    return widgets;
 }
 
 class FocusColor : public QObject {
@@ -49,20 +49,20 @@ protected:
     }
 
 private:
-    // Once, at the first focus: a style sheet costs every part a polish, which a widget that never
+    // Once, at the first focus: a style sheet costs every inner widget a polish, which a widget that never
     // takes the focus need not pay when its window opens.
     void style()
     {
         styled_ = true;
-        // The parts take the widget's focus for theirs, so that the rule colours them with it: the
-        // header and the scroll bars as well as the cells.
-        for (QWidget* part : partsOf(widget_))
-            if (part != &widget_ && !part->focusProxy())
-                part->setFocusProxy(&widget_);
+        // The inner widgets take the widget's focus for theirs, so that the rule colours them with
+        // it: the header and the scroll bars as well as the cells.
+        for (QWidget* inner : withInner(widget_))
+            if (inner != &widget_ && !inner->focusProxy())
+                inner->setFocusProxy(&widget_);
         widget_.setStyleSheet(QString(":focus { background: %1; }").arg(color_.name()));
     }
 
-    struct Part {
+    struct Look {
         QPointer<QWidget> widget;
         QPalette plain;
         QPalette colored;
@@ -70,24 +70,24 @@ private:
 
     void show(bool focused)
     {
-        // Made at the first focus, when every part is shown with its own palette: the colour takes
-        // the roles that the style sheet's background sets.
-        if (parts_.isEmpty())
-            for (QWidget* w : partsOf(widget_)) {
+        // Made at the first focus, when every inner widget is shown with its own palette: the colour
+        // takes the roles that the style sheet's background sets.
+        if (looks_.isEmpty())
+            for (QWidget* w : withInner(widget_)) {
                 QPalette colored = w->palette();
                 for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window, w->backgroundRole()})
                     colored.setColor(role, color_);
-                parts_.append({w, whole(w->palette()), whole(colored)});
+                looks_.append({w, whole(w->palette()), whole(colored)});
             }
-        for (const Part& part : std::as_const(parts_))
-            if (part.widget)
-                part.widget->setPalette(focused ? part.colored : part.plain);
+        for (const Look& look : std::as_const(looks_))
+            if (look.widget)
+                look.widget->setPalette(focused ? look.colored : look.plain);
     }
 
     QWidget& widget_;
     const QColor color_;
     bool styled_ = false;
-    QList<Part> parts_;
+    QList<Look> looks_;
 };
 
 }
